@@ -1,0 +1,39 @@
+// Fixed-size types and the export macro shared by the library and its hosts.
+#ifndef QUOR_TYPES_H
+#define QUOR_TYPES_H
+
+#include <stdint.h>
+
+typedef uint8_t u8;
+typedef uint16_t u16;
+typedef uint32_t u32;
+typedef uint64_t u64;
+typedef int8_t i8;
+typedef int16_t i16;
+typedef int32_t i32;
+typedef int64_t i64;
+typedef double real;
+
+// 32-bit result of every operation that can fail; 0 is success.
+typedef u32 StatusCode;
+
+// Wide text is UTF-16.
+typedef char16_t wchar;
+
+#if defined(QUOR_BUILDING_LIBRARY)
+#define QUOR_API __attribute__((visibility("default")))
+#else
+#define QUOR_API
+#endif
+
+#ifdef __cplusplus
+#define QUOR_EXTERN_C extern "C"
+#define QUOR_BEGIN_C extern "C" {
+#define QUOR_END_C }
+#else
+#define QUOR_EXTERN_C extern
+#define QUOR_BEGIN_C
+#define QUOR_END_C
+#endif
+
+#endif

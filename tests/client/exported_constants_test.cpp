@@ -1,0 +1,71 @@
+// A program linked to libQuor64.so sees the exported constants with their exact bits, without
+// calling anything first.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "quor/memory.h"
+#include "quor/reals.h"
+#include "quor/status.h"
+
+namespace {
+
+u64 Bits(double x) {
+  u64 b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+TEST(ExportedConstants, HaveTheirBitPatterns) {
+  struct Row {
+    const double& value;
+    u64 bits;
+  };
+  const Row rows[] = {
+      {___NAN, 0x7FF8000000000000ull},          {___PlsINF, 0x7FF0000000000000ull},
+      {___MnsINF, 0xFFF0000000000000ull},       {___MaxReal, 0x7FEFFFFFFFFFFFFFull},
+      {___SqrtMaxReal, 0x5FF0000000000000ull},  {___Root3MaxReal, 0x554428A2F98D728Bull},
+      {___Root4MaxReal, 0x4FF0000000000000ull}, {___Root5MaxReal, 0x4CBBDB8CDADBE120ull},
+      {___LnMaxReal, 0x40862E42FEFA39EFull},    {___MinReal, 0x0004000000000000ull},
+      {___SqrtMinReal, 0x1FF0000000000000ull},  {___LnMinReal, 0xC0862E42FEFA39EFull},
+      {___MinRegularReal, 0x0330000000000000ull}, {___EpsReal, 0x3CB0000000000000ull},
+      {___2EpsReal, 0x3CC0000000000000ull},     {___5EpsReal, 0x3CD4000000000000ull},
+      {___SqrtEpsReal, 0x3E50000000000000ull},  {___Root3EpsReal, 0x3ED965FEA53D6E3Dull},
+      {___Root4EpsReal, 0x3F20000000000000ull}, {___Root5EpsReal, 0x3F48406003B2AE5Cull},
+      {___LnEpsReal, 0xC04205966F2B4F12ull},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Bits(r.value), r.bits) << std::hex << r.bits;
+}
+
+// The same values, looked up by name as a program loading the library at run time would.
+TEST(ExportedConstants, ReadByNameThroughDlsym) {
+  void* lib = dlopen(QUOR_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  const auto* nan = static_cast<const double*>(dlsym(lib, "___NAN"));
+  const auto* eps = static_cast<const double*>(dlsym(lib, "___EpsReal"));
+  ASSERT_NE(nan, nullptr);
+  ASSERT_NE(eps, nullptr);
+  EXPECT_EQ(Bits(*nan), 0x7FF8000000000000ull);
+  EXPECT_EQ(*eps, 0x1p-52);
+  dlclose(lib);
+}
+
+TEST(ExportedConstants, ErrorCarriedInNaNRoundTrips) {
+  for (u32 code : {0u, 1u, 26u, 0x80001u, 0xFFFFFFFFu}) {
+    const double x = rSetERR(code);
+    EXPECT_TRUE(rIsNAN(x));
+    EXPECT_EQ(rGetERR(x), code);
+  }
+  EXPECT_STREQ(ZqErrorStringA(0x80001), "Allocation failure");
+}
+
+TEST(ExportedConstants, ReleaseThroughAnAlias) {
+  void* block = nullptr;
+  ASSERT_EQ(MemDefaultAllocOrFree(0, &block), 0u);  // freeing null is harmless
+  void* p = malloc(16);
+  RArrKill(&p);
+  EXPECT_EQ(p, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// A private temporary folder per test, removed with everything in it.
+#ifndef QUOR_TEST_TEMP_DIR_H
+#define QUOR_TEST_TEMP_DIR_H
+
+#include <string>
+
+namespace quor_test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path()/name
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace quor_test
+
+#endif
