@@ -79,7 +79,12 @@ const char* const kRows[] = {
     "Evaluation window is too small",
     "Expected a sorted array",
     "Too many function calls",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 74..79
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // 74..79
     "Mixed scoring type",
     nullptr,  // 81
     "Missing or illegal script",

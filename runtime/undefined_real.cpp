@@ -26,11 +26,11 @@ real Real(u64 bits) {
 // Hexadecimal literals give the exact bits; the comments show the patterns.
 #define QUOR_REAL_CONSTANT(name, value) extern "C" QUOR_API const real name = value
 
-QUOR_REAL_CONSTANT(___NAN, __builtin_nan(""));          // 0x7FF8000000000000
-QUOR_REAL_CONSTANT(___PlsINF, __builtin_inf());         // 0x7FF0000000000000
-QUOR_REAL_CONSTANT(___MnsINF, -__builtin_inf());        // 0xFFF0000000000000
-QUOR_REAL_CONSTANT(___MaxReal, 0x1.fffffffffffffp+1023);  // 0x7FEFFFFFFFFFFFFF
-QUOR_REAL_CONSTANT(___SqrtMaxReal, 0x1p+512);             // 0x5FF0000000000000
+QUOR_REAL_CONSTANT(___NAN, __builtin_nan(""));                // 0x7FF8000000000000
+QUOR_REAL_CONSTANT(___PlsINF, __builtin_inf());               // 0x7FF0000000000000
+QUOR_REAL_CONSTANT(___MnsINF, -__builtin_inf());              // 0xFFF0000000000000
+QUOR_REAL_CONSTANT(___MaxReal, 0x1.fffffffffffffp+1023);      // 0x7FEFFFFFFFFFFFFF
+QUOR_REAL_CONSTANT(___SqrtMaxReal, 0x1p+512);                 // 0x5FF0000000000000
 QUOR_REAL_CONSTANT(___Root3MaxReal, 0x1.428a2f98d728bp+341);  // 0x554428A2F98D728B
 QUOR_REAL_CONSTANT(___Root4MaxReal, 0x1p+256);                // 0x4FF0000000000000
 QUOR_REAL_CONSTANT(___Root5MaxReal, 0x1.bdb8cdadbe120p+204);  // 0x4CBBDB8CDADBE120

@@ -14,8 +14,8 @@ foreach(line ${nm_lines})
   if(m)
     set(sym ${CMAKE_MATCH_1})
     set(kind ${CMAKE_MATCH_2})
-    # Linker-made symbols are not ours.
-    if(sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$")
+    # Linker-made symbols and the sanitizer's ODR markers are not ours.
+    if(sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" OR sym MATCHES "^__odr_asan")
       continue()
     endif()
     list(APPEND exported ${sym})

@@ -22,7 +22,8 @@ TEST(CharClasses, AgreeWithTheCLocaleOnEveryCode) {
     EXPECT_EQ(chToLcase(static_cast<wchar>(c)), ascii ? tolower(cc) : static_cast<int>(c));
     const u64 digit = chHexToDigit(static_cast<wchar>(c));
     if (ascii && isxdigit(cc))
-      EXPECT_EQ(digit, static_cast<u64>(std::stoi(std::string(1, static_cast<char>(c)), nullptr, 16)));
+      EXPECT_EQ(digit,
+                static_cast<u64>(std::stoi(std::string(1, static_cast<char>(c)), nullptr, 16)));
     else
       EXPECT_EQ(digit, ~0ull) << c;
   }

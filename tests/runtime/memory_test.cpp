@@ -1,3 +1,5 @@
+#include "quor/memory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "quor/memory.h"
 #include "runtime/memory.h"
 
 using namespace quor;
@@ -13,9 +14,9 @@ using namespace quor;
 namespace {
 
 TEST(Memory, ReleaseResetsTheHolderUnderEveryName) {
-  void (*kills[])(void**) = {MemKill,  CArrKill, CFArrKill, CMatKill,   IArrKill,  IMatKill,
+  void (*kills[])(void**) = {MemKill,   CArrKill,  CFArrKill,  CMatKill,    IArrKill, IMatKill,
                              IQArrKill, IQMatKill, KillString, KillStringA, RArrKill, RMatKill,
-                             RPArrKill, UArrKill, UMatKill,   UQArrKill,  UQMatKill};
+                             RPArrKill, UArrKill,  UMatKill,   UQArrKill,   UQMatKill};
   for (auto kill : kills) {
     u32 status = 7;
     void* block = MemNewFill(&status, 10, nullptr);
@@ -23,8 +24,8 @@ TEST(Memory, ReleaseResetsTheHolderUnderEveryName) {
     EXPECT_EQ(status, 0u);
     kill(&block);
     EXPECT_EQ(block, nullptr);
-    kill(&block);    // twice is harmless
-    kill(nullptr);   // so is no holder
+    kill(&block);   // twice is harmless
+    kill(nullptr);  // so is no holder
   }
 }
 
@@ -34,10 +35,8 @@ TEST(Memory, AllocationLimitsAreRefusedWithoutTheHeap) {
     u64 refused;
   } cases[] = {
       {[](u32* s, u64 n) { return QArrNewFill(s, n, nullptr); }, 1ull << 61},
-      {[](u32* s, u64 n) { return static_cast<void*>(MemNewFill(s, n, nullptr)); },
-       ~0ull},
-      {[](u32* s, u64 n) { return static_cast<void*>(WArrNewFill(s, n, nullptr)); },
-       1ull << 63},
+      {[](u32* s, u64 n) { return static_cast<void*>(MemNewFill(s, n, nullptr)); }, ~0ull},
+      {[](u32* s, u64 n) { return static_cast<void*>(WArrNewFill(s, n, nullptr)); }, 1ull << 63},
   };
   for (const auto& c : cases) {
     u32 status = 5;
