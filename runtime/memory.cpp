@@ -1,6 +1,7 @@
 // The release operation, allocation helpers and the Mem... exports.
 #include "runtime/memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -170,10 +171,14 @@ u64 PhysicalMemory() {
   return static_cast<u64>(pages) * static_cast<u64>(page_size);
 }
 
+// Large blocks come from fresh mappings, so reserving the address range answers whether the
+// heap could give the block; it costs nothing, while a real malloc of gigabytes is slow under
+// memory checkers.
 bool CanAllocate(u64 size) {
-  void* p = std::malloc(static_cast<size_t>(size));
-  if (!p) return false;
-  std::free(p);
+  void* p = mmap(nullptr, static_cast<size_t>(size), PROT_NONE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  munmap(p, static_cast<size_t>(size));
   return true;
 }
 
