@@ -5,7 +5,6 @@
 #define QUOR_RUNTIME_PRINTF_VALUES_H
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 #include "quor/value_types.h"
@@ -13,30 +12,9 @@
 
 namespace quor {
 
-// std::allocator under a type of this library. A string type that names it is instantiated
-// with the library's hidden visibility, so the out-of-line string code the compiler emits for
-// wide text (which libstdc++ does not provide) is not exported from libQuor64.so.
-template <class T>
-struct PrivateAllocator {
-  using value_type = T;
-  PrivateAllocator() = default;
-  template <class U>
-  PrivateAllocator(const PrivateAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
-  void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
-  template <class U>
-  bool operator==(const PrivateAllocator<U>&) const noexcept {
-    return true;
-  }
-  template <class U>
-  bool operator!=(const PrivateAllocator<U>&) const noexcept {
-    return false;
-  }
-};
-
 // Growable text of either width, the engine's output and staging buffer.
 template <class C>
-using PrintfText = std::basic_string<C, std::char_traits<C>, PrivateAllocator<C>>;
+using PrintfText = std::basic_string<C>;
 
 constexpr int kPrintfDefaultPrecision = 6;
 
