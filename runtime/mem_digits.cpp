@@ -32,8 +32,14 @@ void PutByteDigits(u8 byte, i64 mode, char* out) {
 // One group of digits read by the strict reader with its radix prefix; false when the group
 // is not wholly digits of the mode.
 bool ReadGroup(const char* group, u64 digits, i64 mode, u8* byte) {
+  const int radix = mode == kBinaryMode ? 2 : 16;
   char text[2 + 8 + 1] = {'0', mode == kBinaryMode ? 'b' : 'x'};
-  for (u64 i = 0; i < digits; ++i) text[2 + i] = group[i];
+  for (u64 i = 0; i < digits; ++i) {
+    // The reader would pass white around the digits; a group is digits only.
+    const int d = HexValue(Code(group[i]));
+    if (d < 0 || d >= radix) return false;
+    text[2 + i] = group[i];
+  }
   text[2 + digits] = 0;
   u32 flags = NUM_OPT_RADIX_PREFIX;
   const u64 value = ReadQwordStrict(text, &flags, nullptr);

@@ -92,8 +92,8 @@ TEST(NumberRead, QwordStrictFlagsBitForBit) {
     SCOPED_TRACE(c.text);
     u32 flags;
     u64 end;
-    const u64 v = ReadBoth<u64>(c.text, c.options, &flags, &end, StringToQwordStrictA,
-                                StringToQwordStrict);
+    const u64 v =
+        ReadBoth<u64>(c.text, c.options, &flags, &end, StringToQwordStrictA, StringToQwordStrict);
     EXPECT_EQ(v, c.value);
     EXPECT_EQ(flags, c.flags);
     EXPECT_EQ(end, c.end);
@@ -126,8 +126,8 @@ TEST(NumberRead, NarrowerStrictReaders) {
     SCOPED_TRACE(c.text);
     u32 flags;
     u64 end;
-    const u32 v = ReadBoth<u32>(c.text, c.options, &flags, &end, StringToDwordStrictA,
-                                StringToDwordStrict);
+    const u32 v =
+        ReadBoth<u32>(c.text, c.options, &flags, &end, StringToDwordStrictA, StringToDwordStrict);
     EXPECT_EQ(v, static_cast<u32>(c.value));
     EXPECT_EQ(flags, c.flags);
   }
@@ -148,8 +148,8 @@ TEST(NumberRead, NarrowerStrictReaders) {
     SCOPED_TRACE(c.text);
     u32 flags;
     u64 end;
-    const i32 v = ReadBoth<i32>(c.text, c.options, &flags, &end, StringToLongStrictA,
-                                StringToLongStrict);
+    const i32 v =
+        ReadBoth<i32>(c.text, c.options, &flags, &end, StringToLongStrictA, StringToLongStrict);
     EXPECT_EQ(v, c.value);
     EXPECT_EQ(flags, c.flags);
   }
@@ -167,8 +167,8 @@ TEST(NumberRead, NarrowerStrictReaders) {
     SCOPED_TRACE(c.text);
     u32 flags;
     u64 end;
-    const i64 v = ReadBoth<i64>(c.text, c.options, &flags, &end, StringToQlongStrictA,
-                                StringToQlongStrict);
+    const i64 v =
+        ReadBoth<i64>(c.text, c.options, &flags, &end, StringToQlongStrictA, StringToQlongStrict);
     EXPECT_EQ(v, c.value);
     EXPECT_EQ(flags, c.flags);
   }
@@ -183,22 +183,14 @@ struct RealCase {
 
 TEST(NumberRead, Reals) {
   const RealCase cases[] = {
-      {"1.5e3xyz", 1500, 0x20, 5},
-      {"1.5 ", 1.5, 0x20, 3},
-      {"  -2.5", -2.5, 0, 6},
-      {"  ", ___NAN, 0x10, 0},
-      {"", ___NAN, 0x10, 0},
-      {"abc", ___NAN, 0x30, 0},
-      {" +", ___NAN, 0x30, 1},
-      {"1e999", kInf, 0x100, 5},
-      {"-1e999", -kInf, 0x100, 6},
-      {"inf", kInf, 0, 3},
-      {"1e-400", 0, 0, 6},
-      {"0x1p3", 8, 0, 5},
-      {".5", 0.5, 0, 2},
-      {"1,5", 1, 0x20, 1},
-      {"1e-300", 1e-300, 0, 6},
-      {"4.9406564584124654e-324", 4.9406564584124654e-324, 0, 23},
+      {"1.5e3xyz", 1500, 0x20, 5}, {"1.5 ", 1.5, 0x20, 3},
+      {"  -2.5", -2.5, 0, 6},      {"  ", ___NAN, 0x10, 0},
+      {"", ___NAN, 0x10, 0},       {"abc", ___NAN, 0x30, 0},
+      {" +", ___NAN, 0x30, 1},     {"1e999", kInf, 0x100, 5},
+      {"-1e999", -kInf, 0x100, 6}, {"inf", kInf, 0, 3},
+      {"1e-400", 0, 0, 6},         {"0x1p3", 8, 0, 5},
+      {".5", 0.5, 0, 2},           {"1,5", 1, 0x20, 1},
+      {"1e-300", 1e-300, 0, 6},    {"4.9406564584124654e-324", 4.9406564584124654e-324, 0, 23},
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -284,9 +276,9 @@ struct PlainCase {
 
 TEST(NumberRead, PlainIntegerReadersRoundAReal) {
   const PlainCase dword_cases[] = {
-      {"2.5", 3, 0x40},          {"-1", 0, 0x20200},      {"4294967295", 4294967294ll, 0x10100},
-      {"12abc", 12, 0},          {"FF", 0, 0x30},         {"nan", 0, 0x10},
-      {"-0", 0, 0},              {"7", 7, 0},             {"", 0, 0x10},
+      {"2.5", 3, 0x40}, {"-1", 0, 0x20200}, {"4294967295", 4294967294ll, 0x10100},
+      {"12abc", 12, 0}, {"FF", 0, 0x30},    {"nan", 0, 0x10},
+      {"-0", 0, 0},     {"7", 7, 0},        {"", 0, 0x10},
   };
   for (const PlainCase& c : dword_cases) {
     SCOPED_TRACE(c.text);
@@ -299,8 +291,10 @@ TEST(NumberRead, PlainIntegerReadersRoundAReal) {
     EXPECT_EQ(v, static_cast<u32>(c.value));
     EXPECT_EQ(flags, c.flags);
   }
-  const PlainCase long_cases[] = {{"-2.5", -3, 0x40}, {"-3e9", -INT32_MAX, 0x2200},
-                                  {"inf", INT32_MAX, 0x1100}, {"12.0", 12, 0}};
+  const PlainCase long_cases[] = {{"-2.5", -3, 0x40},
+                                  {"-3e9", -INT32_MAX, 0x2200},
+                                  {"inf", INT32_MAX, 0x1100},
+                                  {"12.0", 12, 0}};
   for (const PlainCase& c : long_cases) {
     SCOPED_TRACE(c.text);
     u32 flags;
@@ -340,10 +334,16 @@ TEST(NumberRead, RoundingToIntegerTypes) {
   const real nan = ___NAN;
   const real two52h = 4503599627370495.5, two63 = 9223372036854775808.0;
   const RoundCase dword_cases[] = {
-      {nan, 0, 0x10},          {-1, 0, 0x20200},       {-0.0, 0, 0},
-      {-kInf, 0, 0x20200},     {kInf, 4294967294ll, 0x10100},
-      {4294967294.5, 4294967294ll, 0x10100},           {4294967294.4, 4294967294ll, 0x40},
-      {2.5, 3, 0x40},          {2.0, 2, 0},            {0.49, 0, 0x40},
+      {nan, 0, 0x10},
+      {-1, 0, 0x20200},
+      {-0.0, 0, 0},
+      {-kInf, 0, 0x20200},
+      {kInf, 4294967294ll, 0x10100},
+      {4294967294.5, 4294967294ll, 0x10100},
+      {4294967294.4, 4294967294ll, 0x40},
+      {2.5, 3, 0x40},
+      {2.0, 2, 0},
+      {0.49, 0, 0x40},
   };
   for (const RoundCase& c : dword_cases) {
     u32 flags = 0xFFFF;

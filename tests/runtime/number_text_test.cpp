@@ -42,10 +42,19 @@ struct IntCase {
 
 TEST(NumberText, SignedIntegersInBothWidthsAndBothSizes) {
   const IntCase cases[] = {
-      {0, 2, "0"},       {0, 16, "0"},   {255, 16, "FF"},          {5, 2, "101"},
-      {-1, 16, "-1"},    {-255, 16, "-FF"}, {35, 36, ""},           {7, 1, ""},
-      {7, 0, ""},        {100, 17, ""},  {INT32_MIN, 10, "-2147483648"},
-      {INT32_MAX, 8, "17777777777"},     {-1234567, 10, "-1234567"},
+      {0, 2, "0"},
+      {0, 16, "0"},
+      {255, 16, "FF"},
+      {5, 2, "101"},
+      {-1, 16, "-1"},
+      {-255, 16, "-FF"},
+      {35, 36, ""},
+      {7, 1, ""},
+      {7, 0, ""},
+      {100, 17, ""},
+      {INT32_MIN, 10, "-2147483648"},
+      {INT32_MAX, 8, "17777777777"},
+      {-1234567, 10, "-1234567"},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -189,9 +198,9 @@ TEST(NumberText, RealDigitsAreRoundedNotCut) {
       {9.9999, 3, 10, "10.0"},
       {99999.6, 5, 10, "1.0000e5"},
       {0.2999999, 3, 10, "0.300"},
-      {2.675, 3, 10, "2.67"},  // 2.675 is 2.67499999999999982236431605997495353221893310546875
+      {2.675, 3, 10, "2.67"},     // 2.675 is 2.67499999999999982236431605997495353221893310546875
       {0.15625, 2, 2, "0.0010"},  // 0.00101b: the tie goes to the even digit
-      {0.1, 0, 16, "0.199999999999A"},  // 0x0.1999999999999A
+      {0.1, 0, 16, "0.199999999999A"},                          // 0x0.1999999999999A
       {1.0 / 3.0, 0, 3, "0.10000000000000000000000000000000"},  // 32 digits
   };
   for (const RealCase& c : cases) {
@@ -208,10 +217,9 @@ TEST(NumberText, NanAndInfinitiesInEveryFormatterAndConversion) {
   for (int i = 0; i < 5; ++i) {
     for (u32 radix : {2u, 10u, 16u}) {
       for (u32 digits : {0u, 1u, 6u, 64u}) {
-        EXPECT_EQ(
-            BothWidths([&](char* b) { return RealToBufferA(specials[i], b, digits, radix); },
-                       [&](wchar* b) { return RealToBuffer(specials[i], b, digits, radix); }),
-            texts[i]);
+        EXPECT_EQ(BothWidths([&](char* b) { return RealToBufferA(specials[i], b, digits, radix); },
+                             [&](wchar* b) { return RealToBuffer(specials[i], b, digits, radix); }),
+                  texts[i]);
       }
     }
     char* a = NewStringFromRealA(specials[i], 5, 10);
@@ -415,7 +423,11 @@ TEST(NumberText, OtherRadicesAgreeWithExactIntegerArithmetic) {
     unsigned __int128 v = static_cast<unsigned __int128>(m) << shift;
     real x = std::ldexp(static_cast<real>(m), shift);
     int scale_exp = 0;
-    const int bits_per_digit = radix == 2 ? 1 : radix == 4 ? 2 : radix == 8 ? 3 : radix == 16 ? 4 : 0;
+    const int bits_per_digit = radix == 2    ? 1
+                               : radix == 4  ? 2
+                               : radix == 8  ? 3
+                               : radix == 16 ? 4
+                                             : 0;
     if (bits_per_digit && (rng() & 1)) {
       // x = m * radix^-k exactly.
       const int k = static_cast<int>(rng() % 200);
