@@ -1,0 +1,33 @@
+// The number readers as templates over the text width, for internal callers.
+#ifndef QUOR_RUNTIME_NUMBER_READ_H
+#define QUOR_RUNTIME_NUMBER_READ_H
+
+#include <locale.h>
+
+#include "quor/number_read.h"
+
+namespace quor {
+
+// White for the readers: codes 1 to 32 (bytes 0x80-0xFF are text, never white).
+inline bool IsWhiteCode(u32 c) { return c >= 1 && c <= 32; }
+
+// The option bits a caller may set in the flag word before a call.
+constexpr u32 kNumOptionBits = NUM_OPT_RADIX_PREFIX | NUM_OPT_KEEP_ON_OVERFLOW;
+
+// The process's C locale object for strtod_l and friends (made once, never freed).
+locale_t CNumericLocale();
+
+template <class C>
+real ReadReal(const C* text, u32* flags, u64* end);
+template <class C>
+u64 ReadQwordStrict(const C* text, u32* flags, u64* end);
+template <class C>
+i64 ReadQlongStrict(const C* text, u32* flags, u64* end);
+template <class C>
+u32 ReadDwordStrict(const C* text, u32* flags, u64* end);
+template <class C>
+i32 ReadLongStrict(const C* text, u32* flags, u64* end);
+
+}  // namespace quor
+
+#endif
