@@ -57,6 +57,13 @@ enum : u32 {
   ZQ_OPEN_MESSAGE = 0x10000000,  // FileOpen shows an error box when the file cannot be opened
 };
 
+// Flags of the text search in a file (with the option bits of the substring search).
+enum : u32 {
+  ZQ_LOCATE_FROM_START = 0x10,      // rewind before searching
+  ZQ_LOCATE_SKIP_MATCH = 0x40,      // leave the pointer after the match, not on it
+  ZQ_LOCATE_PAST_END_MARK = 0x100,  // search beyond a character 26 too
+};
+
 // Attribute word of FileGetAttributes and FileIsPresent.
 enum : u32 {
   ZQ_ATTR_FOLDER = 0x10000,
