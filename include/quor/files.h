@@ -167,6 +167,10 @@ QUOR_API bool FilePrint(u64 handle, const wchar* s1, const wchar* s2, const wcha
                         const wchar* s4);
 QUOR_API bool FilePrintA(u64 handle, const char* s1, const char* s2, const char* s3,
                          const char* s4);
+// Formats with the library's printf engine (see printf.h) and writes the text; the invalid
+// handle answers true without writing.
+QUOR_API bool FilePrintf(u64 handle, const wchar* format, ...);
+QUOR_API bool FilePrintfA(u64 handle, const char* format, ...);
 
 // File pointer and size. Methods: 0 from the start, 1 from the pointer, 2 from the end.
 // FileSetPointer answers 1 (the new position in *position when given), 0 on failure and

@@ -221,6 +221,20 @@ TEST_F(FileHandles, TextAndPrintWriteTheirUnits) {
   FileClose(&h, 1);
 }
 
+TEST_F(FileHandles, PrintfWritesTheFormattedText) {
+  u64 h = Open("f", 0x11);
+  EXPECT_TRUE(FilePrintfA(h, "%s=%d;", "n", 42));
+  EXPECT_TRUE(FilePrintf(h, u"%S", u"w"));
+  EXPECT_EQ(Contents(h), std::string("n=42;w\0", 7));
+  EXPECT_TRUE(FilePrintfA(ZQ_INVALID_HANDLE, "%d", 1));
+  FileClose(&h, 1);
+  u64 full = FileOpenA("/dev/full", 0x3);
+  ASSERT_NE(full, ZQ_INVALID_HANDLE);
+  EXPECT_FALSE(FilePrintfA(full, "%d", 7));
+  EXPECT_EQ(ErrorSlot(), ZQ_DISK_FULL);
+  FileClose(&full, 0);
+}
+
 TEST_F(FileHandles, PointerMethodsAndRefusedHandles) {
   dir.Write("f", "0123456789");
   u64 h = Open("f", 0x2);
