@@ -53,6 +53,11 @@ struct RealOrder {
   }
 };
 
+struct KeyedPosition {
+  real key;
+  u64 position;
+};
+
 template <class T>
 bool IsMonotone(u64 n, const T* a, u8 strict, u64* index, bool increasing) {
   if (!a || n < 2) return false;
@@ -132,8 +137,22 @@ extern "C" QUOR_API real* RArrHeapSortDR(u64* keys1, real* keys2, u64 n, void* c
 extern "C" QUOR_API void RArrIndexHeapSort(u64 n, const real* values, u64* index, i32 direction,
                                            RArrCompare compare) {
   if (!values || !index || n == 0) return;
-  for (u64 i = 0; i < n; ++i) index[i] = i;
   const RealOrder order{compare, direction < 0};
+  // Sorting (value, position) pairs makes the same comparisons and moves as sorting the
+  // positions alone, without reaching into the values at random; without room for the pairs
+  // the positions are sorted directly.
+  u32 status;
+  KeyedPosition* pairs = ItemsNewFill<KeyedPosition>(&status, n, nullptr);
+  if (pairs) {
+    for (u64 i = 0; i < n; ++i) pairs[i] = {values[i], i};
+    HeapSortValues(pairs, n, [order](const KeyedPosition& a, const KeyedPosition& b) {
+      return order(a.key, b.key);
+    });
+    for (u64 i = 0; i < n; ++i) index[i] = pairs[i].position;
+    MemKill(reinterpret_cast<void**>(&pairs));
+    return;
+  }
+  for (u64 i = 0; i < n; ++i) index[i] = i;
   HeapSortPositions(
       n, [&](u64 i, u64 j) { return order(values[index[i]], values[index[j]]); },
       [index](u64 i, u64 j) { std::swap(index[i], index[j]); });
