@@ -97,9 +97,12 @@ extern "C" QUOR_API void RArrGridFill(u64 type, real min, real max, u64 n, real*
     RArrFill(n, array, ___NAN);
     return;
   }
-  if (type == GRID_LOGARITHMIC || type == GRID_INVERSE || type == GRID_SQUARE) {
+  if (n == 1) {
     array[0] = min;
-    for (u64 i = 1; i < n; ++i)
+    return;
+  }
+  if (type == GRID_LOGARITHMIC || type == GRID_INVERSE || type == GRID_SQUARE) {
+    for (u64 i = 0; i < n; ++i)
       array[i] = axis.Value(axis.first + static_cast<real>(i) * axis.step);
     return;
   }
@@ -118,7 +121,7 @@ extern "C" QUOR_API real RArrGridValue(u64 i, u64 type, u64 n, real min, real ma
   if (i >= n) return ___NAN;
   const GridAxis axis(type, n, min, max);
   if (!axis.valid) return ___NAN;
-  if (i == 0) return min;
+  if (n == 1) return min;
   return axis.Value(axis.first + static_cast<real>(i) * axis.step);
 }
 
