@@ -167,6 +167,23 @@ QUOR_API bool FilePrint(u64 handle, const wchar* s1, const wchar* s2, const wcha
                         const wchar* s4);
 QUOR_API bool FilePrintA(u64 handle, const char* s1, const char* s2, const char* s3,
                          const char* s4);
+// prefix, the value's digits in radix 2 to 16 and suffix (null texts are skipped). The Dword
+// forms put blanks before the digits up to width characters (0: none); the Long forms ignore
+// their fifth argument; the Real forms write `digits` significant digits (0 or below: as many
+// as a double holds), correctly rounded, "NaN", "+INF" or "-INF". Another radix writes nothing
+// and answers false with 26 "Illegal argument". The invalid handle answers true.
+QUOR_API bool FilePrintDword(u64 handle, const wchar* prefix, u32 value, const wchar* suffix,
+                             u32 width, u32 radix);
+QUOR_API bool FilePrintDwordA(u64 handle, const char* prefix, u32 value, const char* suffix,
+                              u32 width, u32 radix);
+QUOR_API bool FilePrintLong(u64 handle, const wchar* prefix, i32 value, const wchar* suffix,
+                            u64 ignored, u32 radix);
+QUOR_API bool FilePrintLongA(u64 handle, const char* prefix, i32 value, const char* suffix,
+                             u64 ignored, u32 radix);
+QUOR_API bool FilePrintReal(u64 handle, const wchar* prefix, real value, const wchar* suffix,
+                            i32 digits, u32 radix);
+QUOR_API bool FilePrintRealA(u64 handle, const char* prefix, real value, const char* suffix,
+                             i32 digits, u32 radix);
 // Formats with the library's printf engine (see printf.h) and writes the text; the invalid
 // handle answers true without writing.
 QUOR_API bool FilePrintf(u64 handle, const wchar* format, ...);
@@ -183,6 +200,15 @@ QUOR_API u32 FileMoveToEnd(u64 handle, u64* position);
 QUOR_API bool FileGetSize(u64 handle, i64* size);
 // Ends the file at the file pointer.
 QUOR_API bool FileTruncate(u64 handle);
+
+// Searches the file from its pointer (from its start with ZQ_LOCATE_FROM_START) for the text's
+// `length` units (0: its string length); the flags are also the options of the substring search
+// (LOCATE_NO_CASE), and a non-zero wildcard matches any unit. Unless ZQ_LOCATE_PAST_END_MARK is
+// given, a unit 26 ends the searched text. 1 found, the pointer on the match (after it with
+// ZQ_LOCATE_SKIP_MATCH); 0 not found; -1 invalid handle or failed read; -2 a text longer than
+// 0x1000000 units or no memory. An empty text answers 1.
+QUOR_API i64 FileLocateString(u64 handle, const wchar* text, u32 flags, u64 length, wchar wildcard);
+QUOR_API i64 FileLocateStringA(u64 handle, const char* text, u32 flags, u64 length, u8 wildcard);
 
 // Files and folders. A copy is written beside the destination and renamed over it when complete.
 QUOR_API bool FileCopy(const wchar* from, const wchar* to, u32 fail_if_exists);
