@@ -188,6 +188,7 @@ bool cZqFile::Splice(u64 offset, u64 old_length, const void* data, u64 n) {
   if (offset >= size && n == 0) return true;
   if (offset > size) return Fail(ZQ_ILLEGAL_ARGUMENT);
   old_length = std::min(old_length, size - offset);
+  if (old_length == 0 && n == 0) return true;
   const u64 kept = size - old_length;
   if (n > static_cast<u64>(INT64_MAX) - kept) return Fail(ZQ_ILLEGAL_ARGUMENT);
   const u64 new_size = kept + n;

@@ -227,7 +227,15 @@ bool cZqFile::SeekLineStart() {
 }
 
 bool cZqFile::SeekPreviousLine() {
+  if (!BeginOnOpenFile()) return false;
+  const i64 p = position_;
+  i64 size;
+  char last = '\n';
+  if (!FileSizeOf(handle_, &size)) return Fail();
+  // After a last line without line end the position is still inside the line just read.
+  const bool inside_last_line = p == size && ReadByteAt(p - 1, &last) && !EndsLine(last);
   if (!SeekLineStart()) return false;
+  if (inside_last_line) return true;
   if (position_ == 0) return Fail(ZQ_FILE_SYSTEM_ERROR);
   --position_;
   return SeekLineStart();
