@@ -9,11 +9,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "quor/dialogs.h"
 #include "quor/host_services.h"
-#include "runtime/checked_file_platform.h"
+#include "quor/memory.h"
+#include "quor/os.h"
+#include "quor/paths.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/file_layer.h"
 #include "runtime/platform/os_error.h"
+#include "runtime/platform/system_texts.h"
+#include "runtime/platform/temp_files.h"
 #include "runtime/string_groom.h"
 #include "runtime/text_alloc.h"
 
@@ -27,6 +32,24 @@ constexpr char kTemporaryPrefix[] = "~ZQ";
 constexpr char16_t kRefusedInPath[] = u"*?|<>\"";
 // How much of the file's start the discriminator check reads.
 constexpr u64 kDiscriminatorSpan = 100;
+
+// Takes a wide string the library allocated.
+bool TakeWide(wchar* text, std::u16string* out) {
+  if (!text) return false;
+  *out = text;
+  MemKill(reinterpret_cast<void**>(&text));
+  return true;
+}
+
+// A fresh name prefix + random characters in folder ("" the temporary folder). The platform
+// creates the file exclusively; it is removed at once, the object keeps only the name.
+bool NewTemporaryName(const std::string& folder, const char* prefix, std::string* path) {
+  const int fd = CreateTemporaryFile(folder, prefix, path);
+  if (fd < 0) return RecordFailure(folder);
+  close(fd);
+  unlink(path->c_str());
+  return true;
+}
 
 // A name or folder text: trimmed at both ends (inner blanks kept), '\' read as '/'.
 std::u16string PathText(const wchar* text) {
@@ -60,7 +83,7 @@ bool FolderText(const wchar* folder, std::u16string* out) {
   if (!folder) return false;
   if (!*folder) {
     std::string program_folder;
-    if (!ProgramFolder(&program_folder)) return false;
+    if (!SystemText(kTextProgramFolder, false, &program_folder)) return false;
     *out = FromPlatform(program_folder);
   } else {
     *out = PathText(folder);
@@ -99,10 +122,8 @@ bool BuildPath(const wchar* name_arg, const wchar* folder_arg, const wchar* exte
       *path = name;
       return true;
     }
-    std::string located;
-    if (!LocateOnSearchPath(ToPlatform(name), &located)) return false;
-    *path = FromPlatform(located);
-    return true;
+    // The program's folder, the current folder, then the folders of $PATH.
+    return TakeWide(NewFilePathLocator(name.c_str(), nullptr, nullptr, nullptr), path);
   }
 
   std::string temporary;
@@ -166,8 +187,10 @@ bool cZqFile::SetNameByDialog(const wchar* title, const wchar* initial_folder,
   ClearErrorSlot();
   try {
     std::u16string chosen;
-    if (!AskForFile(title, initial_folder, default_extension, filter,
-                    dialog_flags | ZQ_DIALOG_NO_BEEP, owner, dialog_flags_in_out, &chosen) ||
+    if (!TakeWide(
+            NewOsFileSelectDialog(title, initial_folder, default_extension, filter,
+                                  dialog_flags | ZQ_DIALOG_NO_BEEP, owner, dialog_flags_in_out),
+            &chosen) ||
         chosen.empty())
       return Fail(ZQ_UNDEFINED_FILE);
     // The answer names a file relative to the current folder, never one to look up on the
@@ -312,7 +335,8 @@ bool cZqFile::Close() {
 
 void cZqFile::ShowError(const char* message) const {
   const u32 slot = ErrorSlot();
-  ShowFileErrorBox(PlatformName(), message ? message : "");
+  OsMessagefA(ZQ_MESSAGE_ERROR, "FILE HANDLING ERROR\n\nFile: %s\nError: %s",
+              PlatformName().c_str(), message ? message : "");
   SetErrorSlot(slot);
 }
 

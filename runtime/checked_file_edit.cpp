@@ -18,6 +18,7 @@
 #include "runtime/memory.h"
 #include "runtime/platform/file_layer.h"
 #include "runtime/platform/os_error.h"
+#include "runtime/platform/temp_files.h"
 
 namespace quor {
 
@@ -92,16 +93,6 @@ bool SyncFolderOf(const std::string& path) {
   const bool ok = fsync(fd) == 0;
   close(fd);
   return ok;
-}
-
-// Moves a descriptor above the standard streams.
-int AboveStandardStreams(int fd) {
-  if (fd < 0 || fd > 2) return fd;
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  const int saved = errno;
-  close(fd);
-  errno = saved;
-  return moved;
 }
 
 }  // namespace
@@ -224,13 +215,14 @@ bool cZqFile::SpliceByRewrite(u64 size, u64 offset, u64 old_length, const void* 
       named_file.st_ino != open_file.st_ino)
     return false;
 
-  std::string copy_path = target.substr(0, target.rfind('/') + 1) + kEditCopyPrefix + "XXXXXX";
-  const int copy_fd = AboveStandardStreams(mkostemp(&copy_path[0], O_CLOEXEC));
+  const std::string folder = target.substr(0, target.rfind('/') + 1);
+  std::string copy_path;
+  const int copy_fd = CreateTemporaryFile(folder, kEditCopyPrefix, &copy_path);
   if (copy_fd < 0) {
     // A folder we may not write to: edit in place instead.
     if (errno == EACCES || errno == EPERM) return false;
     *tried = true;
-    return RecordFailure(copy_path);
+    return RecordFailure(folder);
   }
   *tried = true;
   const u64 copy = static_cast<u64>(copy_fd);

@@ -311,6 +311,24 @@ TEST_F(CheckedFileDialog, NamesTheObjectByTheChosenFileWithTheDefaultExtension) 
   EXPECT_EQ(call.flags & (ZQ_DIALOG_MUST_EXIST | ZQ_DIALOG_SAVE), ZQ_DIALOG_MUST_EXIST);
 }
 
+TEST_F(CheckedFileDialog, WithoutAnInitialFolderTheLastChosenFolderIsOffered) {
+  quor_test::RecordingHost host;
+  host.file_answers = {dir.File("first.csv"), "/elsewhere/second.csv", dir.File("third.csv")};
+  ASSERT_TRUE(
+      file.SetNameByDialog(u"Save", nullptr, u"csv", u"CSV|*.csv|", ZQ_DIALOG_SAVE, 0, nullptr));
+  // An explicit folder leaves the remembered one alone.
+  ASSERT_TRUE(
+      file.SetNameByDialog(u"Save", u"/given", u"csv", nullptr, ZQ_DIALOG_SAVE, 0, nullptr));
+  EXPECT_EQ(Narrow(file.Path()), "/elsewhere/second.csv");
+  ASSERT_TRUE(file.SetNameByDialog(u"Save", nullptr, u"csv", nullptr, ZQ_DIALOG_SAVE, 0, nullptr));
+  ASSERT_EQ(host.file_dialogs.size(), 3u);
+  EXPECT_EQ(host.file_dialogs[1].initial_folder, "/given");
+  EXPECT_EQ(host.file_dialogs[2].initial_folder, dir.path() + "/");
+  EXPECT_EQ(host.file_dialogs[0].filter, "CSV|*.csv|");
+  EXPECT_EQ(host.file_dialogs[1].filter, "All:|*.*|");
+  EXPECT_NE(host.file_dialogs[0].flags & ZQ_DIALOG_SAVE, 0u);
+}
+
 TEST_F(CheckedFileDialog, ACancelledDialogIsAnUndefinedFileAndKeepsTheName) {
   quor_test::RecordingHost host;
   Name("kept");
