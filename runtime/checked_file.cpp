@@ -1,13 +1,9 @@
 // cZqFile: naming, opening, the discriminator line, closing and the error box.
 #include "runtime/checked_file.h"
 
-#include <errno.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "quor/dialogs.h"
 #include "quor/host_services.h"

@@ -3,7 +3,6 @@
 // them when complete; large ones are moved in place after their growth is reserved on disk.
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -11,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 
 #include "runtime/checked_file.h"
