@@ -6,6 +6,7 @@
 #include "quor/os.h"
 #include "quor/status.h"
 #include "runtime/console_output.h"
+#include "runtime/console_terminal.h"
 
 namespace quor {
 namespace {

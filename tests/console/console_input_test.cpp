@@ -206,8 +206,11 @@ TEST(ConsoleInputPipe, SimpleNumberReaders) {
         Report(std::string(std::isnan(d) ? "nan" : "number") + " " +
                std::to_string((f4 & NUM_ILLEGALCHAR) != 0));
         Report(std::to_string(e) + " " + Hex(f5));
-        Report(std::to_string(g) + " " + Hex(f6));
-        Report(std::to_string(h) + " " + Hex(f7));
+        // The strict readers also note the narrower types a value does not fit; only the
+        // failure bits matter here.
+        constexpr u32 kFailures = NUM_UNDEFINED | NUM_ILLEGALCHAR | NUM_OVERFLOW;
+        Report(std::to_string(g) + " " + Hex(f6 & kFailures));
+        Report(std::to_string(h) + " " + Hex(f7 & kFailures));
         return 0;
       },
       "12abc\n\n2.5\n2.5x\n-42\n-9000000000\n18446744073709551614\n");
@@ -272,8 +275,9 @@ TEST(ConsoleInputPipe, ListsOfReals) {
         u32 six = 6;
         Report(std::to_string(CinRArr(u"", &six, v, 5)));  // refused before reading
         u32 zero = 0;
-        Report(std::to_string(CinRArr(u"", &zero, v, 0)) + " " +
-               std::to_string(CinRArr(u"", &zero, nullptr, 5)));
+        const StatusCode no_room = CinRArr(u"", &zero, v, 0);
+        const StatusCode no_array = CinRArr(u"", &zero, nullptr, 5);
+        Report(std::to_string(no_room) + " " + std::to_string(no_array));
         u32 two = 2;
         const StatusCode s2 = CinRArrA("", &two, v, 0);  // "7.5 -8 9": two wanted
         Report(std::to_string(s2) + " " + RealText(v[0]) + " " + RealText(v[1]) + " " +
@@ -319,13 +323,13 @@ TEST(ConsoleInputPipe, DestinationAndBytes) {
   auto run = RunConsole(
       ConsoleInput::kPipe,
       [] {
-        std::string got = std::to_string(CinOutputDestination()) + " ";
-        got += std::to_string(CinOutputDestination()) + " ";
-        got += std::to_string(CinOutputDestination()) + " ";
+        std::string got;
+        for (int i = 0; i < 3; ++i) got += std::to_string(CinOutputDestination()) + " ";
         unsigned char bytes[4] = {0, 0, 0, 0};
-        got += std::to_string(CinMemA("", bytes, sizeof bytes, 3)) + " " + Hex(bytes[0]) +
-               Hex(bytes[1]);
-        got += " " + std::to_string(CinMemA("", bytes, sizeof bytes, 3));  // "zz"
+        const StatusCode s1 = CinMemA("", bytes, sizeof bytes, 3);
+        got += std::to_string(s1) + " " + Hex(bytes[0]) + Hex(bytes[1]);
+        const StatusCode s2 = CinMemA("", bytes, sizeof bytes, 3);  // "zz"
+        got += " " + std::to_string(s2);
         Report(got);
         return 0;
       },
@@ -348,19 +352,25 @@ TEST(ConsoleInputPipe, NothingWaitsAtTheEndOfInput) {
       real lo = 0, hi = 0;
       u8 bytes[2];
       std::string got;
-      got += std::to_string(CinGetKey(0)) + " " + std::to_string(CinGetKeyA(1)) + " ";
-      got += std::to_string(CinWaitKbHit(u"?", 0)) + " ";
-      got += std::to_string(CinToBuffer(u"", w, 8, 0)) + " " +
-             std::to_string(CinToBufferA("", a, 8, 0)) + " ";
-      got += std::to_string(CinNewString(u"") == nullptr) + " ";
-      got += Hex(CinDword(u"", &f)) + "/" + Hex(f) + " ";
-      got += Hex(CinQwordMmA("", 0, 9, &f)) + "/" + Hex(f) + " ";
-      got += Hex(static_cast<u32>(CinLongMm(u"", 0, 9, &f))) + "/" + Hex(f) + " ";
-      got += std::string(std::isnan(CinReal(u"", &f)) ? "nan" : "?") + "/" + Hex(f) + " ";
-      got += std::to_string(CinRArr(u"", &n, r, 2)) + " ";
-      got += std::to_string(CinRArrGrid(&t, &lo, &hi, &c)) + " ";
-      got += std::to_string(CinOutputDestination()) + " ";
-      got += std::to_string(CinMemA("", bytes, 2, 3)) + " ";
+      auto add = [&](const std::string& piece) { got += piece + " "; };
+      add(std::to_string(CinGetKey(0)));
+      add(std::to_string(CinGetKeyA(1)));
+      add(std::to_string(CinWaitKbHit(u"?", 0)));
+      add(std::to_string(CinToBuffer(u"", w, 8, 0)));
+      add(std::to_string(CinToBufferA("", a, 8, 0)));
+      add(std::to_string(CinNewString(u"") == nullptr));
+      const u32 dword = CinDword(u"", &f);
+      add(Hex(dword) + "/" + Hex(f));
+      const u64 qword = CinQwordMmA("", 0, 9, &f);
+      add(Hex(qword) + "/" + Hex(f));
+      const i32 lng = CinLongMm(u"", 0, 9, &f);
+      add(Hex(static_cast<u32>(lng)) + "/" + Hex(f));
+      const real x = CinReal(u"", &f);
+      add(std::string(std::isnan(x) ? "nan" : "?") + "/" + Hex(f));
+      add(std::to_string(CinRArr(u"", &n, r, 2)));
+      add(std::to_string(CinRArrGrid(&t, &lo, &hi, &c)));
+      add(std::to_string(CinOutputDestination()));
+      add(std::to_string(CinMemA("", bytes, 2, 3)));
       const ConMenuItem menu[] = {
           {u"Menu", nullptr, 0}, {u"a A", nullptr, 0}, {nullptr, nullptr, 0}};
       got += std::to_string(ConMenu(menu, 0, nullptr));

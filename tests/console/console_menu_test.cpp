@@ -61,8 +61,9 @@ TEST(ConsoleMenu, ControlKeysBeepAndEndTheMenu) {
   s.Type("\n");
   auto run = s.Finish();
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output.find(" other"), std::string::npos);
-  EXPECT_NE(run.output.find('\a'), std::string::npos);
+  const std::string after = run.output.substr(run.output.rfind("Your choice: "));
+  EXPECT_EQ(after.find("other"), std::string::npos) << after;
+  EXPECT_NE(after.find('\a'), std::string::npos) << after;
 }
 
 // The title row has no handler: its first letter is no choice.

@@ -17,8 +17,10 @@ using quor_test::RunConsole;
 
 TEST(ConsoleScreen, ClearingSequences) {
   auto body = [] {
-    Report(std::to_string(ConClear()) + std::to_string(ConClearEndOfLine()) +
-           std::to_string(ConClearEndOfScreen()));
+    const u32 a = ConClear();
+    const u32 b = ConClearEndOfLine();
+    const u32 c = ConClearEndOfScreen();
+    Report(std::to_string(a) + std::to_string(b) + std::to_string(c));
     return 0;
   };
   auto terminal = RunConsole(ConsoleInput::kTerminal, body);
@@ -101,8 +103,9 @@ TEST(ConsoleScreen, CursorMove) {
   EXPECT_EQ(terminal.report, "0\n");
   auto piped = RunConsole(ConsoleInput::kDevNull, [] {
     u32 column = 0, row = 0;
-    Report(std::to_string(ConGetOrSetCursorLocation(&column, &row, 0)) + " " +
-           std::to_string(ConGetOrSetCursorLocation(&column, &row, 1)) + " " +
+    const StatusCode set = ConGetOrSetCursorLocation(&column, &row, 0);
+    const StatusCode get = ConGetOrSetCursorLocation(&column, &row, 1);
+    Report(std::to_string(set) + " " + std::to_string(get) + " " +
            std::to_string(quor::ErrorSlot() == ENOTTY));
     return 0;
   });
