@@ -10,6 +10,7 @@
 
 #include "quor/reals.h"
 #include "runtime/char_classes.h"
+#include "runtime/string_ops.h"
 
 namespace quor {
 
@@ -53,7 +54,7 @@ StrictScan ScanStrict(const C* text, u32 options) {
     return s;
   }
   u64 i = 0;
-  while (IsWhiteCode(Code(text[i]))) ++i;
+  while (IsWhite(text[i])) ++i;
   if (text[i] == 0) {
     // Nothing to read: nothing is consumed either.
     s.flags |= NUM_UNDEFINED;
@@ -96,7 +97,7 @@ StrictScan ScanStrict(const C* text, u32 options) {
       s.overflowed = true;
     s.magnitude = next;
   }
-  while (IsWhiteCode(Code(text[i]))) ++i;
+  while (IsWhite(text[i])) ++i;
   if (text[i] != 0) s.flags |= NUM_ILLEGALCHAR;
   s.end = i;
   if (!read_digit) {
@@ -266,7 +267,7 @@ real ReadReal(const C* text, u32* flags, u64* end) {
   }
   u32 w = Options(flags);
   u64 i = 0;
-  while (IsWhiteCode(Code(text[i]))) ++i;
+  while (IsWhite(text[i])) ++i;
   if (text[i] == 0) {
     SetFlags(flags, w | NUM_UNDEFINED);
     SetEnd(end, 0);

@@ -10,32 +10,12 @@
 #include "runtime/char_classes.h"
 #include "runtime/memory.h"
 #include "runtime/number_read.h"
+#include "runtime/string_groom.h"
+#include "runtime/string_ops.h"
 
 namespace quor {
 
 namespace {
-
-enum GroomBit : u32 {
-  kGroomStrip7 = 0x1,
-  kGroomKeepLeading = 0x2,
-  kGroomKeepTrailing = 0x4,
-  kGroomKeepRuns = 0x8,
-  kGroomKeepControls = 0x10,
-  kGroomKeepCR = 0x20,
-  kGroomKeepLF = 0x40,
-  kGroomKeepTab = 0x80,
-  kGroomUpper = 0x100,
-  kGroomLower = 0x200,
-  kGroomNothing = 0x8000,
-};
-
-template <class C>
-u64 Length(const C* s) {
-  u64 n = 0;
-  if (s)
-    while (s[n]) ++n;
-  return n;
-}
 
 template <class C>
 bool SameText(const C* a, u64 na, const C* b, u64 nb, bool ignore_case) {
@@ -45,13 +25,6 @@ bool SameText(const C* a, u64 na, const C* b, u64 nb, bool ignore_case) {
     const C y = ignore_case ? ToUpper(b[i]) : b[i];
     if (x != y) return false;
   }
-  return true;
-}
-
-template <class C>
-bool StartsWith(const C* text, const C* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (*text != *prefix) return false;
   return true;
 }
 
@@ -78,58 +51,7 @@ C* NewJoined(std::initializer_list<Piece<C>> pieces) {
   return out;
 }
 
-// Replaces *held by *held followed by the n units of tail; *held stays when memory runs out.
-template <class C>
-C* AppendToHeld(C** held, const C* tail, u64 n) {
-  C* joined = NewJoined<C>({{*held, Length(*held)}, {tail, n}});
-  if (!joined) return nullptr;
-  std::free(*held);
-  *held = joined;
-  return joined;
-}
-
-bool KeepsControl(u32 c, u32 flags) {
-  return (flags & kGroomKeepControls) || (c == 13 && (flags & kGroomKeepCR)) ||
-         (c == 10 && (flags & kGroomKeepLF)) || (c == 9 && (flags & kGroomKeepTab));
-}
-
 }  // namespace
-
-template <class C>
-C* GroomText(C* s, u32 flags) {
-  if (!s || !*s || (flags & kGroomNothing)) return s;
-  if (sizeof(C) == 1 && (flags & kGroomStrip7))
-    for (C* p = s; *p; ++p) *p = static_cast<C>(*p & 0x7F);
-  constexpr u32 kKeepAll = kGroomKeepLeading | kGroomKeepRuns | kGroomKeepControls;
-  if ((flags & kKeepAll) != kKeepAll) {
-    bool started = (flags & kGroomKeepLeading) != 0;
-    bool last_blank = false;
-    C* out = s;
-    for (const C* p = s; *p; ++p) {
-      C ch = *p;
-      if (Code(ch) < 32 && !KeepsControl(Code(ch), flags)) ch = ' ';
-      if (Code(ch) > 32) {
-        started = true;
-      } else {
-        if (!started) continue;
-        if (ch == ' ' && last_blank && !(flags & kGroomKeepRuns)) continue;
-      }
-      *out++ = ch;
-      last_blank = ch == ' ';
-    }
-    *out = 0;
-  }
-  if (!(flags & kGroomKeepTrailing)) {
-    u64 n = Length(s);
-    while (n > 0 && IsWhiteCode(Code(s[n - 1]))) --n;
-    s[n] = 0;
-  }
-  if (flags & kGroomUpper)
-    for (C* p = s; *p; ++p) *p = ToUpper(*p);
-  else if (flags & kGroomLower)
-    for (C* p = s; *p; ++p) *p = ToLower(*p);
-  return s;
-}
 
 template <class C>
 C* AddListItem(C** list, const C* item, C sep) {
@@ -177,7 +99,7 @@ C* ParseListItem(C** item, C** cursor, C sep, u32 groom) {
   while (*p && *p != sep) ++p;
   if (*p == sep) *p++ = 0;
   *cursor = p;
-  GroomText(start, groom);
+  Groom(start, groom);
   if (item) *item = start;
   return start;
 }
@@ -210,17 +132,17 @@ C* AppendKeyedItem(C** held, const C* key, const C* list, C assign, C sep) {
   const u64 key_len = Length(key);
   for (u64 i = 0; list[i]; ++i) {
     const bool at_item_start = i == 0 || list[i - 1] == sep;
-    if (!at_item_start || !StartsWith(list + i, key) || list[i + key_len] != assign) continue;
+    if (!at_item_start || !StartsWith(list + i, key, false) || list[i + key_len] != assign)
+      continue;
     u64 stop = i + key_len;
     while (list[stop] && list[stop] != sep) ++stop;
     if (list[stop] == sep) ++stop;  // the separator goes with the item
-    return AppendToHeld(held, list + i, stop - i);
+    return AppendText(held, list + i, stop - i);
   }
   return *held;
 }
 
 #define QUOR_INSTANTIATE_LISTS(C)                                 \
-  template C* GroomText<C>(C*, u32);                              \
   template C* AddListItem<C>(C**, const C*, C);                   \
   template bool DeleteListItem<C>(C*, const C*, C);               \
   template C* ParseListItem<C>(C**, C**, C, u32);                 \
@@ -237,7 +159,7 @@ template <class Row, class C>
 u32 IdOfName(const Row* table, const C* text, u32 none) {
   if (!table || !text) return none;
   for (; table->id != 0; ++table)
-    if (table->name && StartsWith(text, table->name)) return table->id;
+    if (table->name && StartsWith(text, table->name, false)) return table->id;
   return none;
 }
 

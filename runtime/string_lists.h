@@ -6,11 +6,6 @@
 
 namespace quor {
 
-// Cleans s in place by GroomFlags (trim, blank control characters, squeeze blanks, force
-// case); white is codes 1 to 32 in both widths. Returns s.
-template <class C>
-C* GroomText(C* s, u32 flags);
-
 template <class C>
 C* AddListItem(C** list, const C* item, C sep);
 template <class C>

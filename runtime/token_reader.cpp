@@ -5,6 +5,7 @@
 
 #include "runtime/char_classes.h"
 #include "runtime/number_read.h"
+#include "runtime/string_ops.h"
 
 namespace quor {
 
@@ -100,7 +101,7 @@ u32 ReadScriptToken(C* token, u64 cap, const C* text, u64* end, bool upper) {
   if (!text) text = kEmpty;
   TokenSink<C> sink(token, cap);
   u64 i = 0;
-  while (IsWhiteCode(Code(text[i]))) ++i;
+  while (IsWhite(text[i])) ++i;
   const u32 c = Code(text[i]);
   u32 kind;
   if (c == 0) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quor/memory.h"
+#include "runtime/string_groom.h"
 #include "runtime/string_lists.h"
 #include "text_width_helpers.h"
 
@@ -147,7 +148,7 @@ TEST(StringLists, AppendingAKeyedItem) {
   }
 }
 
-TEST(StringLists, GroomingFlags) {
+TEST(StringLists, ItemsAreGroomedByTheStringRules) {
   struct Case {
     const char* text;
     u32 flags;
@@ -161,10 +162,10 @@ TEST(StringLists, GroomingFlags) {
   };
   for (const Case& c : cases) {
     std::string s = c.text;
-    EXPECT_STREQ(quor::GroomText(s.data(), c.flags), c.result) << c.text << " " << c.flags;
+    EXPECT_STREQ(quor::Groom(s.data(), c.flags), c.result) << c.text << " " << c.flags;
   }
   std::u16string w = u"  x\u00E9  \u00E9 ";
-  EXPECT_EQ(std::u16string(quor::GroomText(w.data(), 0x1)), u"x\u00E9 \u00E9");
+  EXPECT_EQ(std::u16string(quor::Groom(w.data(), 0x1)), u"x\u00E9 \u00E9");
 }
 
 TEST(StringLists, NamedIdTables) {

@@ -1,0 +1,90 @@
+// The parameter list of a data node or of a zone being read: one 8-bit text of items
+// "name=value=unit", each preceded by a carriage return, appended to and searched as text.
+#ifndef QUOR_DATA_PARAMS_H
+#define QUOR_DATA_PARAMS_H
+
+#include <string>
+#include <string_view>
+
+#include "quor/types.h"
+
+namespace quor {
+
+class cZqAsciPars {
+ public:
+  static constexpr char kItemEnd = '\r';
+  static constexpr char kSeparator = '=';
+  static constexpr u64 kNotFound = ~0ull;
+  static constexpr u32 kGrowthStep = 10000;
+  // Deepest chain of parameter expressions that refer to other parameters; deeper chains
+  // (and every chain that refers back to itself) give an undefined real carrying
+  // ZQ_TOO_MANY_ITERATIONS.
+  static constexpr u32 kMaxExpressionNesting = 32;
+
+  cZqAsciPars() = default;
+  // Throws std::bad_alloc when the text cannot be copied.
+  cZqAsciPars(const cZqAsciPars& other);
+  cZqAsciPars& operator=(const cZqAsciPars&) = delete;
+  virtual ~cZqAsciPars();
+
+  // Becomes a copy of other; 0, or ZQ_NO_MEMORY with the list unchanged.
+  StatusCode Assign(const cZqAsciPars& other);
+  void Clear();
+
+  // Appends the item name=value=unit (null or empty value and unit allowed); an empty name
+  // appends nothing. 0 or ZQ_NO_MEMORY (the list unchanged).
+  StatusCode Append(const char* name, const char* value, const char* unit);
+  // Appends ready-made items separated by single carriage returns, without a trailing one.
+  StatusCode AppendText(const char* text);
+
+  // Offset of the first value character of the first item called name; kNotFound.
+  u64 Locate(const char* name) const;
+  // The value (up to "=", CR or the end) and, when it stopped at "=", the unit (up to CR or
+  // the end), both whole; either output may be null. Returns the offset just past the item's
+  // CR, or kNotFound (both outputs emptied) when the name is absent.
+  u64 GetText(const char* name, std::string* value, std::string* unit) const;
+  // The value as a real: an expression when it starts with "(", else a decimal number; the
+  // undefined real when absent or not a number.
+  real GetReal(const char* name) const;
+  // GetReal rounded half away from zero; all ones when missing, undefined or negative,
+  // 2^64 - 2 from 2^64 on.
+  u64 GetQword(const char* name) const;
+  // Reads n numbers from the value into array: 12 when absent, 28 when fewer numbers stand
+  // there or one is not finite.
+  StatusCode GetReals(const char* name, real* array, u64 n) const;
+  // Iterates the items: start with offset 0 and feed each result back; kNotFound at the end.
+  u64 NextItem(u64 offset, std::string* name, std::string* value, std::string* unit) const;
+  // Removes the first item called name: 0, or 21 when absent.
+  StatusCode Delete(const char* name);
+  // Delete, then Append: the item moves to the end.
+  StatusCode Replace(const char* name, const char* value, const char* unit);
+
+  // The variable callback of parameter expressions: GetReal on the list given as context.
+  static real ValueOfName(const char* name, void* context);
+
+  const char* Text() const { return text_; }
+  u64 Count() const { return count_; }
+  u64 Capacity() const { return capacity_; }
+  u64 UsedLength() const { return used_; }
+
+ private:
+  std::string_view View() const {
+    return text_ ? std::string_view(text_, used_) : std::string_view();
+  }
+  // Makes the first CR when there is no text, and room for extra more characters.
+  StatusCode Reserve(u64 extra);
+  // Replaces the text by a copy of other's.
+  StatusCode CopyFrom(const cZqAsciPars& other);
+  void Write(std::string_view part);
+
+  char* text_ = nullptr;
+  u64 count_ = 0;
+  u64 capacity_ = 0;
+  u64 used_ = kNotFound;
+  u32 growth_ = kGrowthStep;
+  mutable u32 nesting_ = 0;  // expressions being evaluated through GetReal right now
+};
+
+}  // namespace quor
+
+#endif

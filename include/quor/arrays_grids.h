@@ -1,0 +1,36 @@
+// Sample grids: n abscissae from min to max with linear, logarithmic, inverse or square
+// spacing, by GridType.
+#ifndef QUOR_ARRAYS_GRIDS_H
+#define QUOR_ARRAYS_GRIDS_H
+
+#include "quor/types.h"
+
+// Grid kinds; any other code is treated as linear where values are computed.
+enum : u32 {
+  GRID_LINEAR = 1,
+  GRID_LOGARITHMIC = 2,
+  GRID_INVERSE = 3,
+  GRID_SQUARE = 4,
+};
+
+QUOR_BEGIN_C
+// A new array of n grid points (null with status 0 for n = 0, 0x80001 when the heap refuses).
+QUOR_API real* NewRArrGrid(u32* status, u64 type, real min, real max, u64 n);
+// Fills n points. One point is min; a logarithmic or inverse grid with a bound <= 0 has no
+// points and is filled with the undefined real.
+QUOR_API void RArrGridFill(u64 type, real min, real max, u64 n, real* array);
+// Point i of the grid; the undefined real for i >= n or a bound <= 0 of a logarithmic or
+// inverse grid.
+QUOR_API real RArrGridValue(u64 i, u64 type, u64 n, real min, real max);
+// The index of the grid point nearest x, at most n - 1; all ones for a NaN or infinite x,
+// min = max, n < 2 or a logarithmic or inverse grid with a bound <= 0.
+QUOR_API u64 RArrGridIndex(real x, u64 type, u64 n, real min, real max);
+// "Lin", "Log", "Inverse", "Square", or null for another type.
+QUOR_API const char* RArrGridNameFromTypeA(u64 type);
+// The type whose name begins the text (case-sensitive), 0 when none does.
+QUOR_API u32 RArrGridTypeFromNameA(const char* text);
+// 1 when the steps are equal, 2 when the ratios are, within the relative tolerance; else 0.
+QUOR_API u32 RArrTestGridType(const real* x, u64 n, real tolerance);
+QUOR_END_C
+
+#endif

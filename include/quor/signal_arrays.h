@@ -1,0 +1,60 @@
+// Split complex signal arrays (SArr): n real parts followed by n imaginary parts in one block
+// of 2n doubles, and the interleaved single-precision form (CFArr: re, im per value).
+// Blocks from the ...New... functions belong to the caller and are released with SArrKill.
+#ifndef QUOR_SIGNAL_ARRAYS_H
+#define QUOR_SIGNAL_ARRAYS_H
+
+#include "quor/types.h"
+
+QUOR_BEGIN_C
+// Creation and release. The status comes first and is 0 on success.
+QUOR_API real* SArrNew(u32* status, u64 n);
+QUOR_API real* SArrNew0(u32* status, u64 n);
+QUOR_API real* SArrNewCopy(u32* status, u64 n, const real* source);
+QUOR_API real* SArrNewFromTwoRArrs(u32* status, u64 n, const real* re, const real* im);
+QUOR_API real* NewSArrFromFArr(u32* status, u64 n, const float* source);
+QUOR_API real* NewSArrFromCFArr(u32* status, u64 n, const float* source);
+QUOR_API float* CFArrNew(u32* status, u64 n);
+QUOR_API float* NewCFArrFromSArr(u32* status, u64 n, const real* source);
+QUOR_API void SArrKill(void** holder);
+
+// Copies and conversions: 14 for a missing input, 18 for a missing output.
+QUOR_API StatusCode SArrCopy(u64 n, const real* in, real* out);
+QUOR_API StatusCode SArrCopyRealIntoImag(u64 n, const real* in, real* out);
+QUOR_API StatusCode SArrCopyImagIntoReal(u64 n, const real* in, real* out);
+QUOR_API StatusCode SArrFillFromTwoRArrs(u64 n, real* out, const real* re, const real* im);
+QUOR_API StatusCode CFArrToSArrCopy(u64 n, const float* in, real* out);
+QUOR_API StatusCode SArrToCFArrCopy(u64 n, const real* in, float* out);
+QUOR_API StatusCode CFArrCopyToRArr(u64 n, const float* in, real* out);
+
+// Fills.
+QUOR_API StatusCode SArrFill(u64 n, real* array, real value);
+QUOR_API StatusCode SArrZero(u64 n, real* array);
+
+// Element-wise operations; the ...Ip... twins work in place.
+QUOR_API StatusCode SArrAddConst(u64 n, const real* in, real* out, real c_re, real c_im);
+QUOR_API StatusCode SArrIpAddConst(u64 n, real* array, real c_re, real c_im);
+QUOR_API StatusCode SArrMulByReal(u64 n, const real* in, real* out, real f_re, real f_im);
+QUOR_API StatusCode SArrIpMulByReal(u64 n, real* array, real f_re, real f_im);
+QUOR_API StatusCode SArrMulByComplex(u64 n, const real* in, real* out, real c_re, real c_im);
+QUOR_API StatusCode SArrIpMulByComplex(u64 n, real* array, real c_re, real c_im);
+// out = in * out, point by point; the in-place twin squares.
+QUOR_API StatusCode SArrMulBySArr(u64 n, const real* in, real* out);
+QUOR_API StatusCode SArrIpMulBySArr(u64 n, real* array);
+QUOR_API StatusCode SArrInvertSign(u64 n, const real* in, real* out);
+QUOR_API StatusCode SArrIpInvertSign(u64 n, real* array);
+QUOR_API StatusCode SArrSwapRealAndImaginary(u64 n, const real* in, real* out);
+QUOR_API StatusCode SArrReplaceRealByMagnitude(u64 n, const real* in, real* out);
+QUOR_API StatusCode SArrIpReplaceRealByMagnitude(u64 n, real* array);
+QUOR_API StatusCode SArrReplaceRealByPower(u64 n, const real* in, real* out);
+QUOR_API StatusCode SArrIpReplaceRealByPower(u64 n, real* array);
+
+// Reductions: the undefined real for a missing array or n = 0. The index (may be null) of
+// the largest value, the first on ties, is all ones when there is no data.
+QUOR_API real SArrMaxPower(u64 n, const real* array, u64* index);
+QUOR_API real SArrMaxMagnitude(u64 n, const real* array, u64* index);
+QUOR_API real SArrMeanPower(u64 n, const real* array);
+QUOR_API real SArrMeanMagnitude(u64 n, const real* array);
+QUOR_END_C
+
+#endif

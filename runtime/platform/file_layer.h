@@ -1,0 +1,92 @@
+// Internal side of the file layer, for the checked file and the other readers and writers.
+// Every function records a failure in the error slot (RecordFileError) and leaves the slot as
+// it was on success; callers clear it first (ClearErrorSlot) when they need a clean slot.
+#ifndef QUOR_RUNTIME_PLATFORM_FILE_LAYER_H
+#define QUOR_RUNTIME_PLATFORM_FILE_LAYER_H
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "quor/files.h"
+#include "quor/status.h"
+#include "runtime/platform/os_error.h"
+
+namespace quor {
+
+constexpr u64 kInvalidHandle = ZQ_INVALID_HANDLE;
+
+// Records errno for path (or for no path) in the error slot; answers false.
+bool RecordFailure(const std::string& path = std::string());
+
+// Runs body, answering on_no_memory with ZQ_NO_MEMORY in the error slot when it runs out of
+// memory (the exported operations that use std containers run through this).
+template <class Result, class Body>
+Result GuardMemory(Result on_no_memory, Body body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    SetErrorSlot(ZQ_NO_MEMORY);
+    return on_no_memory;
+  }
+}
+
+// A path for the platform: wide text converted to bytes, '\' turned into '/'. Null gives "".
+std::string PlatformPath(const wchar* path);
+std::string PlatformPath(const char* path);
+
+// Opens path with a FileOpenMode word (no message box); kInvalidHandle on failure.
+u64 OpenFileHandle(const std::string& path, u32 mode);
+// Closes *holder and stores kInvalidHandle. With sync, a file open for writing is synced to
+// disk first; a failed sync makes the result false (the handle is closed all the same).
+bool CloseFileHandle(u64* holder, bool sync);
+
+// Transfers at the file pointer, moving it: bytes read (0 at the end of the file) or -1.
+i64 ReadFileBytes(u64 handle, void* buffer, u64 n);
+bool WriteFileBytes(u64 handle, const void* data, u64 n);
+// Transfers at an explicit offset; the file pointer does not move.
+i64 ReadFileAt(u64 handle, void* buffer, u64 n, u64 offset);
+bool WriteFileAt(u64 handle, const void* data, u64 n, u64 offset);
+
+// Moves the file pointer (method 0 start, 1 pointer, 2 end); the new position in *position.
+bool SeekFile(u64 handle, i64 distance, u32 method, u64* position);
+bool FileSizeOf(u64 handle, i64* size);
+// Ends the file at size bytes (the file pointer does not move).
+bool TruncateFileAt(u64 handle, u64 size);
+
+// Text search in an open file from the file pointer: the buffer, end-of-text and overlap logic
+// of FileLocateString. find(text, n) answers the index of the first match of the search text
+// in text[0..n) or -1; length is the search text's length in units (1 to kMaxLocateLength).
+// Answers 1 with the pointer on the match (after it with ZQ_LOCATE_SKIP_MATCH), 0 when not found,
+// -1 when a read or seek fails, -2 without memory for the buffer.
+constexpr u64 kMaxLocateLength = 0x1000000;
+using LocateMatcherA = i64 (*)(void* context, const char* text, u64 n);
+using LocateMatcherW = i64 (*)(void* context, const wchar* text, u64 n);
+i64 LocateInFile(u64 handle, u64 length, u32 flags, LocateMatcherA find, void* context);
+i64 LocateInFile(u64 handle, u64 length, u32 flags, LocateMatcherW find, void* context);
+
+// The attribute word of path (ZQ_ATTR_..., ZQ_ATTR_MISSING when it does not exist).
+u32 AttributeWordOf(const std::string& path);
+bool CopyFileContents(const std::string& from, const std::string& to, bool fail_if_exists);
+bool DeleteFilePath(const std::string& path);
+
+// One entry found by a pattern.
+struct FoundEntry {
+  std::string name;  // without folder
+  FileInfo info;     // the find fields only (ZQ_INFO_FOUND); owns nothing
+  bool IsFolder() const { return (info.attributes & ZQ_FILE_ATTRIBUTE_FOLDER) != 0; }
+};
+
+// folder and name joined with one '/'; an empty folder gives the name alone.
+std::string JoinFolder(const std::string& folder, const std::string& name);
+// The folder part of a pattern, with its final '/', or "" for the current folder.
+std::string PatternFolder(const std::string& pattern);
+// True when name matches the pattern of names (wildcards * and ?; "*.*" matches every name).
+bool NameMatches(const std::string& pattern, const std::string& name);
+// Every entry of the pattern's folder that the pattern finds. False (the error recorded) when the
+// folder cannot be read; true with an empty list when nothing matches.
+bool FindAllEntries(const std::string& pattern, std::vector<FoundEntry>* entries);
+
+}  // namespace quor
+
+#endif
