@@ -26,7 +26,6 @@ constexpr u32 kRealLineCapacityA = 4096;
 constexpr u32 kNoGrooming = 0x8000;  // wide readers keep the line as typed
 constexpr u32 kRepromptCount = 3;
 constexpr u32 kRadix = 10;
-constexpr u32 kEscapeKey = 27;
 
 // ---- Lines ---------------------------------------------------------------------------------
 
@@ -121,7 +120,7 @@ C WaitKey(const C* prompt, u32 flag, bool echo) {
     u8 lead = 0;
     const u32 code = ReadConsoleKey(&lead);
     key = KeyOfWidth(code, lead, prompt);
-    if (key != 0 || flag != 0 || code == kEscapeKey) break;
+    if (key != 0 || flag != 0) break;  // Escape at the end of input is a key too
   }
   if (echo) {
     ConSetTextColorID(CONSOLE_COLOR_INPUT);

@@ -1,5 +1,6 @@
 // Console menus: a table of rows shown with their keys; a key runs its row's handler, any
 // other key ends the menu.
+#include <cstddef>
 #include <string>
 
 #include "quor/console.h"
@@ -10,6 +11,11 @@
 
 namespace quor {
 namespace {
+
+// Menu tables are static data of callers: text, handler and parameter at fixed places.
+static_assert(sizeof(ConMenuItem) == 24 && offsetof(ConMenuItem, handler) == 8 &&
+              offsetof(ConMenuItem, parameter) == 16);
+static_assert(sizeof(ConMenuItemA) == sizeof(ConMenuItem));
 
 constexpr u32 kNoRow = 0xFFFFFFFFu;
 constexpr u32 kBeepMs = 300;

@@ -1,6 +1,7 @@
 #include "console_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace quor_test {
 
@@ -59,18 +61,27 @@ ConsoleSession::ConsoleSession(ConsoleInput input, std::function<int()> body,
   int in[2] = {-1, -1};
   int out[2] = {-1, -1};
   std::string slave_name;
-  if (pipe(report) != 0) return;
+  if (pipe(report) != 0) {
+    ADD_FAILURE() << "cannot make the report pipe";
+    return;
+  }
+  report_ = report[0];
   if (input == ConsoleInput::kTerminal) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      ADD_FAILURE() << "cannot make a pseudo-terminal: " << std::strerror(errno);
+      return;
+    }
     slave_name = ptsname(master_);
     winsize ws{};
     ws.ws_col = kScreenColumns;
     ws.ws_row = kScreenRows;
     ioctl(master_, TIOCSWINSZ, &ws);
   } else {
-    if (pipe(out) != 0) return;
-    if (input == ConsoleInput::kPipe && pipe(in) != 0) return;
+    if (pipe(out) != 0 || (input == ConsoleInput::kPipe && pipe(in) != 0)) {
+      ADD_FAILURE() << "cannot make the pipes";
+      return;
+    }
     master_ = out[0];
   }
   std::fflush(stdout);
@@ -111,7 +122,7 @@ ConsoleSession::ConsoleSession(ConsoleInput input, std::function<int()> body,
     _exit(code & 0xFF);
   }
   close(report[1]);
-  report_ = report[0];
+  if (child_ < 0) ADD_FAILURE() << "cannot fork";
   if (input != ConsoleInput::kTerminal) {
     close(out[1]);
     if (input == ConsoleInput::kPipe) {
@@ -165,6 +176,7 @@ void ConsoleSession::Type(const std::string& bytes) { WriteAll(master_, bytes); 
 
 ConsoleRun ConsoleSession::Finish(int timeout_ms) {
   ConsoleRun run;
+  if (child_ <= 0) return run;
   const long long deadline = NowMs() + timeout_ms;
   int status = 0;
   bool collected = false;
