@@ -3,7 +3,9 @@
 
 #include "quor/arrays.h"
 #include "quor/arrays_grids.h"
+#include "quor/number_read.h"
 #include "quor/reals.h"
+#include "runtime/string_ops.h"
 
 namespace {
 
@@ -56,15 +58,6 @@ struct GridAxis {
   }
 };
 
-// Nearest unsigned integer: halves away from zero, negative or NaN to 0, 2^64 and above to
-// 2^64 - 2, from 2^52 - 0.5 on truncated (those doubles are already whole).
-u64 RoundToQword(real x) {
-  if (!(x > 0)) return 0;
-  if (x >= 18446744073709551616.0) return kNoIndex - 1;
-  if (x >= 4503599627370495.5) return static_cast<u64>(x);
-  return static_cast<u64>(std::round(x));
-}
-
 struct GridName {
   u32 type;
   const char* name;
@@ -78,12 +71,6 @@ constexpr GridName kGridNames[] = {
     {GRID_LOGARITHMIC, "LOG"}, {GRID_INVERSE, "Inverse"},
     {GRID_SQUARE, "Square"},   {0, ""},
 };
-
-bool StartsWith(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (*text != *prefix) return false;
-  return true;
-}
 
 // |ratio - 1| > t; a NaN ratio never fails.
 bool Deviates(real ratio, real t) { return std::fabs(ratio - 1.0) > t; }
@@ -129,7 +116,8 @@ extern "C" QUOR_API u64 RArrGridIndex(real x, u64 type, u64 n, real min, real ma
   if (rIsNAN(x) || min == max || n < 2) return kNoIndex;
   const GridAxis axis(type, n, min, max);
   if (!axis.valid) return kNoIndex;
-  const u64 index = RoundToQword((GridAxis::Coordinate(type, x) - axis.first) / axis.step);
+  const u64 index =
+      uRealRoundToQword((GridAxis::Coordinate(type, x) - axis.first) / axis.step, nullptr);
   return index < n - 1 ? index : n - 1;
 }
 
@@ -142,7 +130,7 @@ extern "C" QUOR_API const char* RArrGridNameFromTypeA(u64 type) {
 extern "C" QUOR_API u32 RArrGridTypeFromNameA(const char* text) {
   if (!text) return 0;
   for (const GridName* row = kGridNames; row->type; ++row)
-    if (StartsWith(text, row->name)) return row->type;
+    if (quor::StartsWith(text, row->name, false)) return row->type;
   return 0;
 }
 

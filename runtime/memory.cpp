@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "arrays/heap_sort.h"
+
 namespace quor {
 
 void* AllocItems(u32* status, u64 count, u64 item_size) {
@@ -220,44 +222,15 @@ extern "C" QUOR_API void InvertBytesOrder(u8* p, u64 n) {
   }
 }
 
-namespace {
-
-struct PointerOrder {
-  ZqCompare cmp;
-  bool descending;
-  // True when a must sort after b.
-  bool After(u64 a, u64 b) const {
+extern "C" QUOR_API void HeapSortByPointers(u64 n, u64* items, ZqCompare cmp, u32 order) {
+  if (!items) return;
+  const bool descending = static_cast<i32>(order) < 0;
+  // True when a must sort after b under the (possibly inverted) comparison.
+  auto after = [cmp, descending](u64 a, u64 b) {
     const i32 c = cmp ? cmp(a, b) : (a < b ? -1 : (a > b ? 1 : 0));
     return descending ? c < 0 : c > 0;
-  }
-};
-
-void SiftDown(u64* items, u64 start, u64 end, const PointerOrder& order) {
-  u64 root = start;
-  for (;;) {
-    u64 child = 2 * root + 1;
-    if (child >= end) return;
-    if (child + 1 < end && order.After(items[child + 1], items[child])) ++child;
-    if (!order.After(items[child], items[root])) return;
-    const u64 t = items[root];
-    items[root] = items[child];
-    items[child] = t;
-    root = child;
-  }
-}
-
-}  // namespace
-
-extern "C" QUOR_API void HeapSortByPointers(u64 n, u64* items, ZqCompare cmp, u32 order) {
-  if (!items || n < 2) return;
-  const PointerOrder o{cmp, static_cast<i32>(order) < 0};
-  for (u64 i = n / 2; i-- > 0;) SiftDown(items, i, n, o);
-  for (u64 end = n - 1; end > 0; --end) {
-    const u64 t = items[0];
-    items[0] = items[end];
-    items[end] = t;
-    SiftDown(items, 0, end, o);
-  }
+  };
+  HeapSortValues(items, n, after);
 }
 
 extern "C" QUOR_API real* rSwap(real* a, real* b) {

@@ -8,7 +8,6 @@
 
 namespace quor {
 
-// White for the readers: codes 1 to 32 (bytes 0x80-0xFF are text, never white).
 
 // The option bits a caller may set in the flag word before a call.
 constexpr u32 kNumOptionBits = NUM_OPT_RADIX_PREFIX | NUM_OPT_KEEP_ON_OVERFLOW;

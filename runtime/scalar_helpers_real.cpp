@@ -1,6 +1,7 @@
 // Real helpers: tolerance tests, comparisons, powers, periods and frequency conversions.
 #include <cmath>
 
+#include "math/special/elementary.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "runtime/scalar_helpers.h"
@@ -90,34 +91,12 @@ extern "C" QUOR_API void rSetMnsINF(real* p) {
   if (p) *p = ___MnsINF;
 }
 
-// Binary exponentiation from the lowest bit; the first factor is taken as it is, so x^1 is x
-// exactly, and n = 0 gives 1 for every x.
-extern "C" QUOR_API real ruPower(real x, u64 n) {
-  real result = 1.0, p = x;
-  bool first = true;
-  for (; n; n >>= 1) {
-    if (n & 1) {
-      result = first ? p : result * p;
-      first = false;
-    }
-    if (n > 1) p *= p;
-  }
-  return result;
-}
+// The power kernels live with the elementary functions; these are their exported names.
+extern "C" QUOR_API real ruPower(real x, u64 n) { return quor::rPowerBySquaring(&x, n); }
 
-extern "C" QUOR_API real riPower(real x, i64 n) {
-  if (n >= 0) return ruPower(x, static_cast<u64>(n));
-  if (x == 0.0) return ___NAN;
-  return 1.0 / ruPower(x, 0 - static_cast<u64>(n));
-}
+extern "C" QUOR_API real riPower(real x, i64 n) { return quor::IntegerPower(x, n); }
 
-extern "C" QUOR_API real rPow(real x, real y) {
-  if (1.0 + y == 1.0) return 1.0;
-  const real t = y * std::log(rAbs(x));
-  if (t > ___LnMaxReal) return ___MaxReal;
-  if (t < ___LnMinReal) return ___MinReal;
-  return std::exp(t);
-}
+extern "C" QUOR_API real rPow(real x, real y) { return quor::AbsRealPower(x, y); }
 
 extern "C" QUOR_API real rMultiplyByRadixToExponent(real x, i32 e, u32 radix) {
   return x * riPower(static_cast<real>(radix), e);

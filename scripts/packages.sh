@@ -1,6 +1,6 @@
 # Debian packages the build and the tests need; sourced by the scripts.
 QUOR_BUILD_PACKAGES=(cmake g++ ninja-build ccache binutils)
-QUOR_TEST_PACKAGES=("${QUOR_BUILD_PACKAGES[@]}" libgtest-dev googletest libbenchmark-dev)
+QUOR_TEST_PACKAGES=("${QUOR_BUILD_PACKAGES[@]}" libgtest-dev googletest libbenchmark-dev locales)
 
 install_missing_packages() {
   local missing=()
@@ -12,4 +12,11 @@ install_missing_packages() {
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+# A locale with a decimal comma, so the tests can check that numbers are read and written the
+# same whatever the user's locale is.
+ensure_comma_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE.utf8$' && return 0
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || echo "note: could not build de_DE.UTF-8"
 }

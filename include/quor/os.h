@@ -180,6 +180,10 @@ QUOR_API i32 OsNoEmailsToMs(const wchar* programPath);
 // empty text, a null caption the program's name without extension.
 QUOR_API i32 OsMessage(u32 kind, const wchar* text, const wchar* caption);
 QUOR_API i32 OsMessageA(u32 kind, const char* text, const char* caption);
+// Formats the arguments with the library's printf engine and shows the text under the
+// program's name; -1 when the text cannot be built.
+QUOR_API i32 OsMessagef(u32 kind, const wchar* format, ...);
+QUOR_API i32 OsMessagefA(u32 kind, const char* format, ...);
 QUOR_END_C
 
 #endif

@@ -3,6 +3,10 @@
 #define QUOR_TYPES_H
 
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#include <uchar.h>
+#endif
 
 typedef uint8_t u8;
 typedef uint16_t u16;

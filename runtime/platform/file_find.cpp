@@ -83,7 +83,7 @@ class EntrySearch {
   bool Next(FoundEntry* entry) {
     while (NextName(&entry->name)) {
       struct statx st;
-      if (!StatusOf(JoinFolder(folder_, entry->name), &st)) continue;  // removed meanwhile
+      if (!StatusOf(CombinePath(folder_, entry->name), &st)) continue;  // removed meanwhile
       InitializeFileInfo(&entry->info);
       FillFoundFields(entry->name, st, &entry->info);
       return true;
@@ -197,7 +197,7 @@ bool FullInfo(const std::string& path, Unit** name, FileInfo* info) {
   if (info) {
     EraseFileInfo(info);
     *info = entry.info;
-    const std::string full = JoinFolder(search->folder(), entry.name);
+    const std::string full = CombinePath(search->folder(), entry.name);
     struct statx st;
     if (StatusOf(full, &st)) {
       info->compressed_size = st.stx_blocks * 512;
@@ -222,11 +222,11 @@ bool CopyEntries(const std::string& pattern, const std::string& folder, ZqOverwr
   const std::string source_folder = PatternFolder(pattern);
   for (const FoundEntry& entry : entries) {
     if (entry.IsFolder()) continue;
-    const std::string destination = JoinFolder(folder, entry.name);
+    const std::string destination = CombinePath(folder, entry.name);
     const bool exists = AttributeWordOf(destination) != ZQ_ATTR_MISSING;
     if (exists && !MayOverwrite(overwrite, destination)) continue;
     if (count) ++*count;
-    if (!CopyFileContents(JoinFolder(source_folder, entry.name), destination, !exists))
+    if (!CopyFileContents(CombinePath(source_folder, entry.name), destination, !exists))
       return false;
   }
   return true;
@@ -240,7 +240,7 @@ bool DeleteEntries(const std::string& pattern, u32* count) {
   for (const FoundEntry& entry : entries) {
     if (entry.IsFolder()) continue;
     if (count) ++*count;
-    if (!DeleteFilePath(JoinFolder(folder, entry.name)) && !first_failure)
+    if (!DeleteFilePath(CombinePath(folder, entry.name)) && !first_failure)
       first_failure = ErrorSlot();
   }
   if (first_failure) SetErrorSlot(first_failure);
@@ -248,13 +248,6 @@ bool DeleteEntries(const std::string& pattern, u32* count) {
 }
 
 }  // namespace
-
-std::string JoinFolder(const std::string& folder, const std::string& name) {
-  std::string path = folder;
-  if (!path.empty() && path.back() != '/') path.push_back('/');
-  path.append(name);
-  return path;
-}
 
 std::string PatternFolder(const std::string& pattern) {
   const auto slash = pattern.find_last_of('/');

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
+#include "quor/os.h"
 #include "runtime/memory.h"
 #include "runtime/platform/boundary_text.h"
-#include "runtime/platform/host_services.h"
 #include "runtime/platform/os_error.h"
 #include "runtime/printf_engine.h"
 
@@ -93,22 +93,13 @@ bool WriteLoop(u64 n, Step step) {
   return TransferLoop(n, true, step) >= 0;
 }
 
-// The program's name without extension, the caption of the layer's error boxes.
-std::string ProgramCaption() {
-  std::string name = program_invocation_short_name ? program_invocation_short_name : "";
-  const auto dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
-}
-
 u64 OpenWithMessage(const std::string& path, u32 mode, const char* cannot_create) {
   ClearErrorSlot();
   const u64 handle = OpenFileHandle(path, mode);
   if (handle == kInvalidHandle && (mode & ZQ_OPEN_MESSAGE)) {
     const u32 slot = ErrorSlot();
     const bool exists = AttributeWordOf(path) != ZQ_ATTR_MISSING;
-    HostMessageBox(ZQ_MESSAGE_ERROR, exists ? "File already exists" : cannot_create,
-                   ProgramCaption());
+    OsMessageA(ZQ_MESSAGE_ERROR, exists ? "File already exists" : cannot_create, nullptr);
     SetErrorSlot(slot);
   }
   return handle;
@@ -172,18 +163,6 @@ bool PrintFormatted(u64 handle, const Unit* format, va_list* args) {
 bool RecordFailure(const std::string& path) {
   RecordFileError(errno, path.empty() ? nullptr : path.c_str());
   return false;
-}
-
-std::string PlatformPath(const wchar* path) {
-  std::string bytes = ToPlatform(path);
-  std::replace(bytes.begin(), bytes.end(), '\\', '/');
-  return bytes;
-}
-
-std::string PlatformPath(const char* path) {
-  std::string bytes = ToPlatform(path);
-  std::replace(bytes.begin(), bytes.end(), '\\', '/');
-  return bytes;
 }
 
 u64 OpenFileHandle(const std::string& path, u32 mode) {

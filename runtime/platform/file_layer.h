@@ -11,6 +11,7 @@
 #include "quor/files.h"
 #include "quor/status.h"
 #include "runtime/platform/os_error.h"
+#include "runtime/platform/paths.h"
 
 namespace quor {
 
@@ -30,10 +31,6 @@ Result GuardMemory(Result on_no_memory, Body body) {
     return on_no_memory;
   }
 }
-
-// A path for the platform: wide text converted to bytes, '\' turned into '/'. Null gives "".
-std::string PlatformPath(const wchar* path);
-std::string PlatformPath(const char* path);
 
 // Opens path with a FileOpenMode word (no message box); kInvalidHandle on failure.
 u64 OpenFileHandle(const std::string& path, u32 mode);
@@ -77,8 +74,6 @@ struct FoundEntry {
   bool IsFolder() const { return (info.attributes & ZQ_FILE_ATTRIBUTE_FOLDER) != 0; }
 };
 
-// folder and name joined with one '/'; an empty folder gives the name alone.
-std::string JoinFolder(const std::string& folder, const std::string& name);
 // The folder part of a pattern, with its final '/', or "" for the current folder.
 std::string PatternFolder(const std::string& pattern);
 // True when name matches the pattern of names (wildcards * and ?; "*.*" matches every name).

@@ -115,7 +115,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool fail_
     return true;
   }
   // The copy is written beside the target and takes its place only when complete.
-  std::string temporary = JoinFolder(PatternFolder(target), ".~zq-copy-XXXXXX");
+  std::string temporary = CombinePath(PatternFolder(target), ".~zq-copy-XXXXXX");
   const int dst = mkostemp(temporary.data(), O_CLOEXEC);
   if (dst < 0) {
     CloseQuietly(src);

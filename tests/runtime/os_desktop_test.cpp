@@ -47,6 +47,19 @@ TEST(OsMessage, HostSeesKindTextAndCaption) {
   EXPECT_EQ(host.messages[4].caption, ProgramStem());
 }
 
+TEST(OsMessage, FormattedTextsGoOutUnderTheProgramName) {
+  RecordingHost host;
+  host.message_answers = {1, 0};
+  EXPECT_EQ(OsMessagefA(ZQ_MESSAGE_WARNING, "Failed to launch\n%s", "/opt/tool"), 1);
+  EXPECT_EQ(OsMessagef(ZQ_MESSAGE_YES_NO, u"Zone %u of %u: drop it?", 3u, 12u), 0);
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].kind, ZQ_MESSAGE_WARNING);
+  EXPECT_EQ(host.messages[0].text, "Failed to launch\n/opt/tool");
+  EXPECT_EQ(host.messages[0].caption, ProgramStem());
+  EXPECT_EQ(host.messages[1].text, "Zone 3 of 12: drop it?");
+  EXPECT_EQ(host.messages[1].caption, ProgramStem());
+}
+
 // Points the standard streams at /dev/null for the life of the object.
 class NoTerminal {
  public:
