@@ -15,24 +15,20 @@
 #endif
 
 // ConsoleColor: the colours of ConSetTextColorID.
-enum : u32 {
-  CONSOLE_COLOR_NORMAL = 0,   // normal text; every other unlisted value too
-  CONSOLE_COLOR_ERROR = 1,    // bright red
-  CONSOLE_COLOR_GREEN = 2,    // bright green
-  CONSOLE_COLOR_BLUE = 3,     // bright blue
-  CONSOLE_COLOR_PROMPT = 4,   // bright yellow: prompts, menu keys
-  CONSOLE_COLOR_INPUT = 5,    // bright cyan: typed input, echoed keys, menu titles
-  CONSOLE_COLOR_MAGENTA = 6,  // bright magenta
-  CONSOLE_COLOR_GREY = 7,     // grey
-};
+#define CONSOLE_COLOR_NORMAL 0u   // normal text; every other unlisted value too
+#define CONSOLE_COLOR_ERROR 1u    // bright red
+#define CONSOLE_COLOR_GREEN 2u    // bright green
+#define CONSOLE_COLOR_BLUE 3u     // bright blue
+#define CONSOLE_COLOR_PROMPT 4u   // bright yellow: prompts, menu keys
+#define CONSOLE_COLOR_INPUT 5u    // bright cyan: typed input, echoed keys, menu titles
+#define CONSOLE_COLOR_MAGENTA 6u  // bright magenta
+#define CONSOLE_COLOR_GREY 7u     // grey
 
 // MenuFlags: options of ConMenu.
-enum : u32 {
-  MENU_ONE_ACTION = 4,    // return after the first handler has run
-  MENU_CLEAR_BEFORE = 8,  // clear the screen before each showing
-  MENU_CLEAR_AFTER = 16,  // clear the screen after a choice, before the handler runs
-  MENU_NO_KEY_WAIT = 32,  // after an action print a line feed instead of waiting for a key
-};
+#define MENU_ONE_ACTION 4u    // return after the first handler has run
+#define MENU_CLEAR_BEFORE 8u  // clear the screen before each showing
+#define MENU_CLEAR_AFTER 16u  // clear the screen after a choice, before the handler runs
+#define MENU_NO_KEY_WAIT 32u  // after an action print a line feed instead of waiting for a key
 
 typedef StatusCode (*ConMenuHandler)(u32 parameter, void* context);
 
