@@ -1,42 +1,27 @@
 // Number and white-space reading shared by the parameter list and the expression evaluator.
 #include "data/params_reading.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include "quor/reals.h"
+#include "runtime/number_read.h"
+#include "runtime/string_groom.h"
 
 namespace quor {
 
-namespace {
-
-// The C locale, made once; never freed, as it serves every later call.
-locale_t CLocale() {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return c_locale;
-}
-
-}  // namespace
-
 real ReadRealA(const char* text, u64* used) {
-  if (used) *used = 0;
-  if (!text) return ___NAN;
-  const char* start = text;
-  while (IsWhiteByte(*start)) ++start;
-  if (*start == '\0') return ___NAN;
-  char* end = nullptr;
-  const real value = strtod_l(start, &end, CLocale());
-  if (end == start) return ___NAN;
-  if (used) *used = static_cast<u64>(end - text);
-  return value;
+  u32 flags = 0;
+  u64 end = 0;
+  const real value = ReadReal(text, &flags, &end);
+  const bool read = (flags & NUM_UNDEFINED) == 0;
+  if (used) *used = read ? end : 0;
+  return read ? value : ___NAN;
 }
 
-std::string_view TrimWhite(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsWhiteByte(text[begin])) ++begin;
-  while (end > begin && IsWhiteByte(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
+std::string TrimWhite(std::string_view text) {
+  std::string copy(text);
+  // Only the two ends go: inner blank runs and control characters stay as they are.
+  Groom(copy.data(), GROOM_KEEP_BLANK_RUNS | GROOM_KEEP_CONTROLS);
+  copy.resize(Length(copy.c_str()));
+  return copy;
 }
 
 }  // namespace quor

@@ -1,0 +1,194 @@
+// The console layer: printing texts, numbers and status messages in eight colours, reading
+// keys, lines and numbers, screen control and menus. The plain names take wide text, the A
+// forms 8-bit text. Text reaches the terminal as UTF-8 bytes on standard output; colours and
+// screen control are ANSI sequences written only when standard output is a terminal.
+#ifndef QUOR_CONSOLE_H
+#define QUOR_CONSOLE_H
+
+#include "quor/types.h"
+
+// Unused trailing text arguments of Cout / CoutPrompt may be left out in C++.
+#ifdef __cplusplus
+#define QUOR_CONSOLE_OPT = nullptr
+#else
+#define QUOR_CONSOLE_OPT
+#endif
+
+// ConsoleColor: the colours of ConSetTextColorID.
+#define CONSOLE_COLOR_NORMAL 0u   // normal text; every other unlisted value too
+#define CONSOLE_COLOR_ERROR 1u    // bright red
+#define CONSOLE_COLOR_GREEN 2u    // bright green
+#define CONSOLE_COLOR_BLUE 3u     // bright blue
+#define CONSOLE_COLOR_PROMPT 4u   // bright yellow: prompts, menu keys
+#define CONSOLE_COLOR_INPUT 5u    // bright cyan: typed input, echoed keys, menu titles
+#define CONSOLE_COLOR_MAGENTA 6u  // bright magenta
+#define CONSOLE_COLOR_GREY 7u     // grey
+
+// MenuFlags: options of ConMenu.
+#define MENU_ONE_ACTION 4u    // return after the first handler has run
+#define MENU_CLEAR_BEFORE 8u  // clear the screen before each showing
+#define MENU_CLEAR_AFTER 16u  // clear the screen after a choice, before the handler runs
+#define MENU_NO_KEY_WAIT 32u  // after an action print a line feed instead of waiting for a key
+
+typedef StatusCode (*ConMenuHandler)(u32 parameter, void* context);
+
+// One row of a menu table; the table ends with a row whose text is null. Row 0 holds the
+// title (and, by convention, the menu's flags as its parameter); in every later row the first
+// character is the row's key and the rest the label.
+typedef struct ConMenuItem {
+  const wchar* text;
+  ConMenuHandler handler;
+  u32 parameter;
+} ConMenuItem;
+
+typedef struct ConMenuItemA {
+  const char* text;
+  ConMenuHandler handler;
+  u32 parameter;
+} ConMenuItemA;
+
+QUOR_BEGIN_C
+
+// ---- Output -------------------------------------------------------------------------------
+// Null strings print nothing.
+QUOR_API void Cout(const wchar* s1, const wchar* s2 QUOR_CONSOLE_OPT,
+                   const wchar* s3 QUOR_CONSOLE_OPT, const wchar* s4 QUOR_CONSOLE_OPT,
+                   const wchar* s5 QUOR_CONSOLE_OPT, const wchar* s6 QUOR_CONSOLE_OPT);
+QUOR_API void CoutA(const char* s1, const char* s2 QUOR_CONSOLE_OPT,
+                    const char* s3 QUOR_CONSOLE_OPT, const char* s4 QUOR_CONSOLE_OPT,
+                    const char* s5 QUOR_CONSOLE_OPT, const char* s6 QUOR_CONSOLE_OPT);
+QUOR_API void CoutStr(const wchar* s);
+QUOR_API void CoutStrA(const char* s);
+QUOR_API void CoutChr(wchar c);
+QUOR_API void CoutChrA(char c);
+QUOR_API void CoutChar(const wchar* prefix, wchar c, const wchar* suffix);
+QUOR_API void CoutCharA(const char* prefix, char c, const char* suffix);
+QUOR_API void CoutBool(const wchar* prefix, u8 value, const wchar* suffix);
+QUOR_API void CoutBoolA(const char* prefix, u8 value, const char* suffix);
+// Blanks pad the digits up to min_width (0 pads nothing).
+QUOR_API void CoutDword(const wchar* prefix, u32 value, const wchar* suffix, u32 min_width,
+                        u32 radix);
+QUOR_API void CoutDwordA(const char* prefix, u32 value, const char* suffix, u32 min_width,
+                         u32 radix);
+QUOR_API void CoutLong(const wchar* prefix, i32 value, const wchar* suffix, u32 min_width,
+                       u32 radix);
+QUOR_API void CoutLongA(const char* prefix, i32 value, const char* suffix, u32 min_width,
+                        u32 radix);
+// The most negative value prints "_InvalidQLONG", all ones "_InvalidQWORD".
+QUOR_API void CoutQlong(const wchar* prefix, i64 value, const wchar* suffix, u32 radix);
+QUOR_API void CoutQlongA(const char* prefix, i64 value, const char* suffix, u32 radix);
+QUOR_API void CoutQword(const wchar* prefix, u64 value, const wchar* suffix, u32 radix);
+QUOR_API void CoutQwordA(const char* prefix, u64 value, const char* suffix, u32 radix);
+// "NULL", "INVALID" for all ones, else "0x" and upper-case hexadecimal digits.
+QUOR_API void CoutPointer(const wchar* prefix, const void* p, const wchar* suffix);
+QUOR_API void CoutPointerA(const char* prefix, const void* p, const char* suffix);
+QUOR_API void CoutReal(const wchar* prefix, real x, const wchar* suffix, u32 digits, u32 radix);
+QUOR_API void CoutRealA(const char* prefix, real x, const char* suffix, u32 digits, u32 radix);
+// The name of each set NumFlags bit, each followed by a blank.
+QUOR_API void CoutNumFlags(const wchar* prefix, u32 flags, const wchar* suffix);
+QUOR_API void CoutNumFlagsA(const char* prefix, u32 flags, const char* suffix);
+// The bytes as digit text: mode 1 eight binary digits a byte, mode 3 two hexadecimal digits.
+QUOR_API void CoutMemA(const char* prefix, const u8* bytes, u64 count, i64 mode);
+// As Cout, in the prompt colour.
+QUOR_API void CoutPrompt(const wchar* s1, const wchar* s2 QUOR_CONSOLE_OPT,
+                         const wchar* s3 QUOR_CONSOLE_OPT, const wchar* s4 QUOR_CONSOLE_OPT,
+                         const wchar* s5 QUOR_CONSOLE_OPT, const wchar* s6 QUOR_CONSOLE_OPT);
+QUOR_API void CoutPromptA(const char* s1, const char* s2 QUOR_CONSOLE_OPT,
+                          const char* s3 QUOR_CONSOLE_OPT, const char* s4 QUOR_CONSOLE_OPT,
+                          const char* s5 QUOR_CONSOLE_OPT, const char* s6 QUOR_CONSOLE_OPT);
+// In the error colour: " Error <status>: <message>" for a status, else the text; then a line
+// feed. With wait set, waits for a key and returns it; else returns the colour change's result.
+QUOR_API u32 CoutError(StatusCode status, const wchar* text, u32 wait);
+QUOR_API u32 CoutErrorA(StatusCode status, const char* text, u32 wait);
+// The text of the library's printf engine (see quor/printf.h).
+QUOR_API void Coutf(const wchar* format, ...);
+QUOR_API void CoutfA(const char* format, ...);
+
+// Non-zero when the colour was set (standard output is a terminal).
+QUOR_API u32 ConSetTextColorID(u32 color);
+// One markup command: "C" and a colour letter (e g h i m p) prints the rest in that colour,
+// "T" sets the terminal's title, "Xs" clears the screen. "S" (a shell command) runs nothing
+// and answers 4 "Shell command error"; everything else answers 0.
+QUOR_API i32 ConScipio(const wchar* text);
+QUOR_API i32 ConScipioA(const char* text);
+
+// ---- Input --------------------------------------------------------------------------------
+// Reads one line (at most capacity - 1 characters are kept, the rest of the line is dropped)
+// and grooms it with StringGroom's flags. 0; 14 at the end of input; 18 for no buffer;
+// 0x80001 when memory runs out.
+QUOR_API StatusCode CinToBuffer(const wchar* prompt, wchar* buffer, u32 capacity, u32 groom);
+QUOR_API StatusCode CinToBufferA(const char* prompt, char* buffer, u32 capacity, u32 groom);
+// The line as a new string (KillString / KillStringA), null at the end of input.
+QUOR_API wchar* CinNewString(const wchar* prompt);
+QUOR_API char* CinNewStringA(const char* prompt);
+// One key without waiting for Enter. flag 0 waits for a key with a character; another flag
+// answers 0 for a key without one (arrows, function keys). At the end of input, or without
+// standard input, 27 (Escape). Without a terminal, a key is the first character of the next
+// input line (an empty line is the line feed) and the rest of that line is dropped.
+QUOR_API wchar CinGetKey(u32 flag);
+QUOR_API char CinGetKeyA(u32 flag);
+// Prints the prompt (may be null), reads a key as CinGetKey does and echoes it.
+QUOR_API wchar CinWaitKbHit(const wchar* prompt, u32 flag);
+QUOR_API char CinWaitKbHitA(const char* prompt, u32 flag);
+// Numbers read from one line; flags (may be null) receives the reader's NumFlags word. A line
+// that cannot be read gives the kind's undefined value with NUM_UNDEFINED. The unsigned
+// readers refuse a minus sign (NUM_ILLEGALCHAR).
+QUOR_API u32 CinDword(const wchar* prompt, u32* flags);
+QUOR_API u32 CinDwordA(const char* prompt, u32* flags);
+QUOR_API i32 CinLong(const wchar* prompt, u32* flags);
+QUOR_API i32 CinLongA(const char* prompt, u32* flags);
+QUOR_API u64 CinQword(const wchar* prompt, u32* flags);
+QUOR_API u64 CinQwordA(const char* prompt, u32* flags);
+QUOR_API i64 CinQlong(const wchar* prompt, u32* flags);
+QUOR_API i64 CinQlongA(const char* prompt, u32* flags);
+QUOR_API real CinReal(const wchar* prompt, u32* flags);
+QUOR_API real CinRealA(const char* prompt, u32* flags);
+// Numbers between min and max, with up to three re-prompts ("    Illegal! Try again: ",
+// "    Too large! Try again: ", "    Too small! Try again: ").
+QUOR_API u32 CinDwordMm(const wchar* prompt, u32 min, u32 max, u32* flags);
+QUOR_API u32 CinDwordMmA(const char* prompt, u32 min, u32 max, u32* flags);
+QUOR_API i32 CinLongMm(const wchar* prompt, i32 min, i32 max, u32* flags);
+QUOR_API i32 CinLongMmA(const char* prompt, i32 min, i32 max, u32* flags);
+QUOR_API u64 CinQwordMm(const wchar* prompt, u64 min, u64 max, u32* flags);
+QUOR_API u64 CinQwordMmA(const char* prompt, u64 min, u64 max, u32* flags);
+QUOR_API i64 CinQlongMm(const wchar* prompt, i64 min, i64 max, u32* flags);
+QUOR_API i64 CinQlongMmA(const char* prompt, i64 min, i64 max, u32* flags);
+QUOR_API real CinRealMm(const wchar* prompt, real min, real max, u32* flags);
+QUOR_API real CinRealMmA(const char* prompt, real min, real max, u32* flags);
+// Reals from one line into array. *count 0: up to capacity reals, their number returned in
+// *count; else exactly *count reals are needed. 0, 22 or 25.
+QUOR_API StatusCode CinRArr(const wchar* prompt, u32* count, real* array, u32 capacity);
+QUOR_API StatusCode CinRArrA(const char* prompt, u32* count, real* array, u32 capacity);
+// Asks for a sample grid: type (the grid types of RArrGridValue), minimum, maximum, count.
+QUOR_API StatusCode CinRArrGrid(u64* type, real* minimum, real* maximum, u64* count);
+// 1 console only, 2 file only, 3 both.
+QUOR_API u32 CinOutputDestination(void);
+// Bytes written as digit text (MemFromAsci's modes) into buffer.
+QUOR_API StatusCode CinMemA(const char* prompt, u8* buffer, u64 capacity, i64 mode);
+
+// ---- Screen control -----------------------------------------------------------------------
+// Non-zero on success, 0 without a terminal.
+QUOR_API u32 ConClear(void);
+QUOR_API u32 ConClearEndOfLine(void);
+QUOR_API u32 ConClearEndOfScreen(void);
+// Blanks the cells from (column1, row1) up to, not including, (column2, row2) in reading
+// order, positions clamped to the screen.
+QUOR_API void ConClearSection(u32 column1, u32 row1, u32 column2, u32 row2, u8 move_cursor);
+// get != 0: reads the cursor position; get == 0: moves the cursor. 0, or 5 "Console
+// management error" (no terminal, or no answer to the position query).
+QUOR_API StatusCode ConGetOrSetCursorLocation(u32* column, u32* row, u8 get);
+
+// ---- Menus --------------------------------------------------------------------------------
+// Shows the menu, reads a key and runs the row's handler until a key of no row is pressed
+// (or once with MENU_ONE_ACTION). ConMenu returns 0; ConMenuA the last handler's status when
+// MENU_ONE_ACTION ends it, else 0.
+QUOR_API StatusCode ConMenu(const ConMenuItem* table, u32 flags, void* context);
+QUOR_API StatusCode ConMenuA(const ConMenuItemA* table, u32 flags, void* context);
+// The index of the first item row (row 1 on; the title row is never a choice) whose text
+// begins with key, or 0xFFFFFFFF.
+QUOR_API u32 ConFindMenuItem(u16 key, const ConMenuItem* table);
+QUOR_API u32 ConFindMenuItemA(u8 key, const ConMenuItemA* table);
+
+QUOR_END_C
+
+#endif

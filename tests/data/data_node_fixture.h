@@ -1,0 +1,140 @@
+// Data sets built in memory for the data node tests, and a member-by-member comparison.
+#ifndef QUOR_TESTS_DATA_DATA_NODE_FIXTURE_H
+#define QUOR_TESTS_DATA_DATA_NODE_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/data_matrix.h"
+#include "data/data_node.h"
+
+namespace quor_test {
+
+using quor::cZqData;
+
+// Lifts the matrix allocation limit of a test when it ends, however it ends.
+struct AllocationBudget {
+  explicit AllocationBudget(u64 successes) { quor::SetMatrixAllocationBudget(successes); }
+  ~AllocationBudget() { quor::SetMatrixAllocationBudget(~0ull); }
+};
+
+// A value that tells zone, block, row and point apart.
+inline real Sample(u64 zone, u64 block, u64 row, u64 point) {
+  return 1000.0 * zone + 100.0 * block + 10.0 * row + 0.5 * point;
+}
+
+// A block of three rows (x, real, imaginary) of the given points.
+inline cZqData* NewBlock(u64 zone, u64 block, u64 points) {
+  auto* node = new cZqData(0);
+  for (u64 r = 0; r < 3; ++r) {
+    std::vector<real> row(points);
+    for (u64 i = 0; i < points; ++i) row[i] = Sample(zone, block, r, i);
+    node->AppendRow(row.data(), points, nullptr);
+  }
+  node->RowKinds()[2] = quor::ROW_FIT;
+  node->PointFlags()[0] = 1;
+  node->RowStatistics()[quor::ROW_STAT_SCALE] = 0.25 * (block + 1);
+  node->results[block % quor::kResultCount] = zone + 0.5;
+  return node;
+}
+
+// A data set of zones holding blocks, each zone with parameters, names and a linked result
+// node, the root with names, a script and a source type.
+inline cZqData* NewDataSet(u64 zones, u64 blocks, u64 points) {
+  static const char kStelar[] = "STELAR";
+  auto* root = new cZqData(0);
+  root->source_type = 5;
+  root->source_type_name = kStelar;
+  root->evaluation_script.Set("// script\n#FOURIER,1");
+  root->file_name.Set(u"run.sdf");
+  root->source_folder.Set(u"/data/");
+  root->source_path.Set(u"/data/run.sdf");
+  for (u64 z = 0; z < zones; ++z) {
+    auto* zone = new cZqData(quor::DATA_SELECTED);
+    zone->zone_number = z + 1;
+    zone->experiment_name.Set("PP/S");
+    zone->experiment_type = 0;
+    zone->host_value = 100 + z;
+    zone->x_grid_type = 2;
+    zone->x_start = 0.001;
+    zone->x_end = 1.0 + z;
+    zone->x_unit.Set("s");
+    zone->parameters.Append("BRLX", std::to_string(z + 1).c_str(), "MHz");
+    zone->parameters.Append("NBLK", std::to_string(blocks).c_str(), nullptr);
+    for (u64 b = 0; b < blocks; ++b) zone->AppendChild(NewBlock(z, b, points));
+    auto* fit = new cZqData(0);
+    const real curve[] = {1.0 * z, 2.0, 3.0};
+    fit->AppendRow(curve, 3, nullptr);
+    zone->SetLinkedResult(fit);
+    root->AppendChild(zone);
+  }
+  return root;
+}
+
+template <class C>
+std::basic_string<C> Text(const C* s) {
+  return s ? std::basic_string<C>(s) : std::basic_string<C>();
+}
+
+// Bit equality, so that undefined reals compare equal to themselves.
+inline bool SameReal(real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// a and b hold the same content in separate storage: every member, every matrix block, the
+// children in order and the linked result nodes.
+inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
+  ASSERT_NE(&a, &b);
+  EXPECT_EQ(a.NodeFlagsWord(), b.NodeFlagsWord());
+  EXPECT_EQ(a.zone_number, b.zone_number);
+  EXPECT_EQ(a.source_type, b.source_type);
+  EXPECT_EQ(a.source_type_name, b.source_type_name);
+  EXPECT_EQ(Text(a.experiment_name.Get()), Text(b.experiment_name.Get()));
+  EXPECT_EQ(a.experiment_type, b.experiment_type);
+  EXPECT_EQ(a.host_value, b.host_value);
+  EXPECT_EQ(Text(a.file_name.Get()), Text(b.file_name.Get()));
+  EXPECT_EQ(Text(a.source_folder.Get()), Text(b.source_folder.Get()));
+  EXPECT_EQ(Text(a.source_path.Get()), Text(b.source_path.Get()));
+  EXPECT_EQ(Text(a.export_path.Get()), Text(b.export_path.Get()));
+  EXPECT_EQ(Text(a.evaluation_script.Get()), Text(b.evaluation_script.Get()));
+  EXPECT_EQ(Text(a.x_unit.Get()), Text(b.x_unit.Get()));
+  EXPECT_EQ(Text(a.parameters.Text()), Text(b.parameters.Text()));
+  EXPECT_EQ(a.x_grid_type, b.x_grid_type);
+  EXPECT_EQ(a.x_start, b.x_start);
+  EXPECT_EQ(a.x_end, b.x_end);
+  EXPECT_EQ(a.x_display_factor, b.x_display_factor);
+  EXPECT_EQ(a.x_display_offset, b.x_display_offset);
+  ASSERT_EQ(a.Rows(), b.Rows());
+  ASSERT_EQ(a.Points(), b.Points());
+  ASSERT_EQ(a.HasMatrix(), b.HasMatrix());
+  if (a.HasMatrix()) {
+    EXPECT_NE(a.Matrix(), b.Matrix());
+    for (u64 i = 0; i < a.GetValueCount(); ++i)
+      EXPECT_TRUE(SameReal(a.Matrix()[i], b.Matrix()[i])) << "value " << i;
+    for (u64 i = 0; i < a.Rows() * quor::kRowStatisticCount; ++i)
+      EXPECT_TRUE(SameReal(a.RowStatistics()[i], b.RowStatistics()[i])) << "statistic " << i;
+    for (u64 r = 0; r < a.Rows(); ++r) EXPECT_EQ(a.RowKinds()[r], b.RowKinds()[r]);
+    for (u64 i = 0; i < a.Points(); ++i) EXPECT_EQ(a.PointFlags()[i], b.PointFlags()[i]);
+  }
+  for (u32 k = 0; k < quor::kResultCount; ++k)
+    EXPECT_TRUE(SameReal(a.results[k], b.results[k])) << "result " << k;
+  ASSERT_EQ(a.GetChildCount(), b.GetChildCount());
+  for (const cZqData *ca = a.FirstChild(), *cb = b.FirstChild(); ca && cb;
+       ca = ca->NextSibling(), cb = cb->NextSibling())
+    ExpectSameContent(*ca, *cb);
+  ASSERT_EQ(a.LinkedResult() == nullptr, b.LinkedResult() == nullptr);
+  if (a.LinkedResult()) ExpectSameContent(*a.LinkedResult(), *b.LinkedResult());
+}
+
+// Number of versions behind root.
+inline u64 ChainLength(const cZqData* root) {
+  u64 n = 0;
+  for (const cZqData* v = root->PreviousVersion(); v; v = v->PreviousVersion()) ++n;
+  return n;
+}
+
+}  // namespace quor_test
+
+#endif
