@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "quor/arrays_sort.h"
 #include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/status.h"
@@ -185,6 +186,14 @@ extern "C" QUOR_API StatusCode SArrFill(u64 n, real* array, real value) {
 }
 
 extern "C" QUOR_API StatusCode SArrZero(u64 n, real* array) { return SArrFill(n, array, 0.0); }
+
+// Every step-th point from start, in both halves; the answer is the imaginary half's.
+extern "C" QUOR_API StatusCode SArrSkipFill(u64 n, real* array, u64 start, u64 step, real re,
+                                            real im) {
+  if (!array) return RArrSkipFill(n, nullptr, start, step, im);
+  RArrSkipFill(n, array, start, step, re);
+  return RArrSkipFill(n, array + n, start, step, im);
+}
 
 // ---- element-wise operations ----
 

@@ -30,6 +30,8 @@ QUOR_API StatusCode CFArrCopyToRArr(u64 n, const float* in, real* out);
 // Fills.
 QUOR_API StatusCode SArrFill(u64 n, real* array, real value);
 QUOR_API StatusCode SArrZero(u64 n, real* array);
+// Sets every step-th point from start to re + i im; a step of 0 answers 26.
+QUOR_API StatusCode SArrSkipFill(u64 n, real* array, u64 start, u64 step, real re, real im);
 
 // Element-wise operations; the ...Ip... twins work in place.
 QUOR_API StatusCode SArrAddConst(u64 n, const real* in, real* out, real c_re, real c_im);

@@ -330,6 +330,15 @@ TEST(SignalArrays, CopiesAndFills) {
   EXPECT_EQ(SArrFillFromTwoRArrs(3, out.data(), nullptr, im), ZQ_MISSING_INPUT);
   EXPECT_EQ(SArrFill(3, nullptr, 1.0), ZQ_MISSING_OUTPUT_BUFFER);
   EXPECT_EQ(SArrZero(3, nullptr), ZQ_MISSING_OUTPUT_BUFFER);
+
+  // Points 1 and 3 of 5 become 2 - 7i; the others keep their values.
+  std::vector<real> five = Split({{1, 10}, {1, 10}, {1, 10}, {1, 10}, {1, 10}});
+  ASSERT_EQ(SArrSkipFill(5, five.data(), 1, 2, 2.0, -7.0), 0u);
+  EXPECT_EQ(five, (std::vector<real>{1, 2, 1, 2, 1, 10, -7, 10, -7, 10}));
+  EXPECT_EQ(SArrSkipFill(5, five.data(), 0, 0, 0.0, 0.0), ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(SArrSkipFill(5, nullptr, 0, 1, 0.0, 0.0), ZQ_MISSING_INPUT);
+  EXPECT_EQ(SArrSkipFill(5, five.data(), 9, 1, 0.0, 0.0), 0u);  // start beyond the end
+  EXPECT_EQ(five[0], 1.0);
 }
 
 }  // namespace
