@@ -13,8 +13,8 @@ namespace quor {
 // x as printf's "%*.*g" of width and precision in the C locale; NaN and the infinities as
 // "NaN", "+INF" and "-INF", right-justified to the width.
 std::string RealField(real x, int width, int precision);
-// The decimal digits of an index.
-std::string IndexText(u64 index);
+// The decimal digits of an array index (a u32, as the printers count).
+std::string IndexText(u32 index);
 
 // Where the texts of one printer call go. With the file bit and no file given, a new file is
 // asked for with the save dialog; that file is closed by Finish (or the destructor), a file

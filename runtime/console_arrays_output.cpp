@@ -67,9 +67,9 @@ std::string RealField(real x, int width, int precision) {
   return buffer;
 }
 
-std::string IndexText(u64 index) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%" PRIu64, index);
+std::string IndexText(u32 index) {
+  char buffer[12];
+  std::snprintf(buffer, sizeof buffer, "%" PRIu32, index);
   return buffer;
 }
 

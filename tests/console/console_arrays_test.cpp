@@ -16,6 +16,7 @@
 #include "quor/files.h"
 #include "quor/signal_arrays.h"
 #include "quor/status.h"
+#include "runtime/console_arrays.h"
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
@@ -101,6 +102,13 @@ TEST(ConsoleArrays, ArrayIndicesAndSpecialValues) {
   for (int i = 7; i <= 10; ++i) expected += "\n " + std::to_string(i) + " " + Pad(17, "0");
   expected += "\n 11 " + Pad(17, "1.2345678901234e+14");
   EXPECT_EQ(Shown([&] { CoutRArrA(nullptr, 12, v.data(), kConsole, 0); }), expected);
+}
+
+// The indices are u32: the largest one prints as itself, not as a wider value with whatever
+// lay beside it.
+TEST(ConsoleArrays, LargestIndexText) {
+  EXPECT_EQ(quor::IndexText(0xFFFFFFFFu), "4294967295");
+  EXPECT_EQ(quor::IndexText(0), "0");
 }
 
 TEST(ConsoleArrays, MatrixRowsAreTabSeparated) {
