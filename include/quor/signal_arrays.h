@@ -57,6 +57,13 @@ QUOR_API real SArrMaxPower(u64 n, const real* array, u64* index);
 QUOR_API real SArrMaxMagnitude(u64 n, const real* array, u64* index);
 QUOR_API real SArrMeanPower(u64 n, const real* array);
 QUOR_API real SArrMeanMagnitude(u64 n, const real* array);
+
+// One line "\n <index>\t<re>\t<im>" per value (%17.15g). flags 1: on the console; 2: into
+// the file (UTF-16 units for CoutSArr, bytes for CoutSArrA). With flag 2 and the invalid
+// handle a new file is asked for with the save dialog and closed again before the call
+// returns; when none is chosen only the console is served. Answers n (0 for a null array).
+QUOR_API u32 CoutSArr(u32 n, const real* array, u32 flags, u64 file);
+QUOR_API u32 CoutSArrA(u32 n, const real* array, u32 flags, u64 file);
 QUOR_END_C
 
 #endif
