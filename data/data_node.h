@@ -165,6 +165,15 @@ class cZqData : public cZqListItem, public cZqList {
   real* RowStatistics() const { return row_stats_; }
   u32* RowKinds() const { return row_kinds_; }
 
+  // ---- Loading (source_types.cpp, text_import.cpp) ----
+  // Loads what the library reads itself into this root: the text tables (1, 14, 15, 16) and
+  // the simulation (12); 9 for the kinds not available; 65 for the instrument files and every
+  // other code, which the host loads through LoadZqDataEx.
+  StatusCode LoadBySourceType(u64 type, const wchar* path);
+  // Reads a table of numbers (type 1, 14, 15 or 16) from path (null: a dialog asks for it)
+  // into this root.
+  StatusCode ImportTextData(u64 type, const wchar* path);
+
   // ---- Deep copy and undo (undo_chain.cpp) ----
   // Copies every member, the matrix blocks, the parameters, all descendants and the linked
   // result node of source into this fresh or reset node; never the previous version. On

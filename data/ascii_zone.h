@@ -1,0 +1,100 @@
+// A zone of an instrument text file as read or about to be written: its header items and the
+// raw text of its data lines. The Stelar reader and writer and the Spin Track reader share it;
+// the nodes of the data tree are built from it.
+#ifndef QUOR_DATA_ASCII_ZONE_H
+#define QUOR_DATA_ASCII_ZONE_H
+
+#include "data/params.h"
+#include "quor/types.h"
+#include "runtime/containers.h"
+
+namespace quor {
+
+class cZqData;
+class cZqFile;
+
+// The kind of a Stelar section line, by the text it begins with; the kind of a file's first
+// section line is the file's layout.
+enum StelarSectionKind : u64 {
+  STELAR_SECTION_ZONE = 1,          // "ZONE"
+  STELAR_SECTION_VERSION = 2,       // "VERSION"
+  STELAR_SECTION_SEQUENCE = 3,      // "NMRD SEQUENCE NAME"
+  STELAR_SECTION_NONE = ~0ull,      // any other line
+};
+
+class cZqAsciZone : public cZqListItem {
+ public:
+  // Room the data text starts with; it doubles when full, so long zones read in linear time.
+  static constexpr u64 kInitialDataCapacity = 1 << 16;
+
+  cZqAsciZone() = default;
+  ~cZqAsciZone() override;
+
+  // Numbers to 0, parameters cleared, data text freed.
+  void Reset();
+
+  // Appends line, a CR and a line feed to the data text and counts it. 0, or ZQ_NO_MEMORY
+  // with the text as it was.
+  StatusCode AppendDataLine(const char* line);
+
+  // Reads this zone's header items and data lines from file (stelar_reader.cpp).
+  StatusCode ReadStelarHeader(cZqFile* file);
+  // Fills a zone node from the items and the data text: its grid, its parameters and its
+  // blocks (stelar_reader.cpp; the Spin Track reader uses it too).
+  StatusCode BuildZoneNode(cZqData* zone_node);
+  // Fills one block node with points x rows values read from the data text at *offset,
+  // which it advances (stelar_reader.cpp).
+  StatusCode ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,
+                       real x_start, real x_end);
+  // Turns the layout-2 item "TAU" = [grid:first:last:count] into BGRD, BINI, BEND and NBLK.
+  StatusCode ConvertTau();
+  // Writes the items and the data text into an open file (stelar_writer.cpp).
+  StatusCode WriteStelarZone(cZqFile* file);
+
+  u64 zone_number = 0;  // from the zone's "ZONE" line (layout 1), else 0
+  cZqAsciPars parameters;
+  u64 data_line_count = 0;
+  // While the header is read, the kind of the zone's own section line; afterwards the
+  // file's layout.
+  u64 section_kind = 0;
+
+  // The data lines, each ended by CR LF; null while none is stored.
+  const char* DataText() const { return data_text_; }
+  u64 DataLength() const { return data_length_; }
+  u64 DataCapacity() const { return data_capacity_; }
+
+ private:
+  char* data_text_ = nullptr;
+  u64 data_capacity_ = 0;  // characters the text can take (the block has one more byte)
+  u64 data_length_ = 0;
+};
+
+// The zones of one file, in file order; deleting the list deletes them.
+class cZqAsciZones : public cZqList {
+ public:
+  explicit cZqAsciZones(void* owner = nullptr) : owner_(owner) {}
+  ~cZqAsciZones() override;
+
+  StatusCode Append(cZqAsciZone* zone) { return cZqList::Append(zone); }
+  void DeleteAll() { cZqList::DeleteAll(1); }
+  u64 Count() const { return cZqList::Count(); }
+  cZqAsciZone* FirstZone() const { return static_cast<cZqAsciZone*>(First()); }
+  cZqAsciZone* LastZone() const { return static_cast<cZqAsciZone*>(Last()); }
+  static cZqAsciZone* NextZone(const cZqAsciZone* zone) {
+    return static_cast<cZqAsciZone*>(zone->Next());
+  }
+
+  u32 options = 0;
+  void* Owner() const { return owner_; }
+
+ private:
+  void* owner_;
+};
+
+// Does nothing: a place where a debugger can stop (after a layout-2 zone's "BR" is handled,
+// and in the fit step).
+void TraceHook(u64 a, u64 b, u64 c);
+
+}  // namespace quor
+
+#endif
