@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "quor/arrays_sort.h"
-#include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/status.h"
 #include "runtime/memory.h"
@@ -118,8 +117,6 @@ extern "C" QUOR_API float* NewCFArrFromSArr(u32* status, u64 n, const real* sour
   if (array) SArrToCFArrCopy(n, source, array);
   return array;
 }
-
-extern "C" QUOR_API void SArrKill(void** holder) { MemKill(holder); }
 
 // ---- copies and conversions ----
 
