@@ -200,7 +200,8 @@ real cZqAsciPars::GetReal(const char* name) const {
 
 u64 cZqAsciPars::GetQword(const char* name) const {
   const real value = GetReal(name);
-  if (std::isnan(value) || value < 0) return kNotFound;
+  // The infinities are undefined reals too: a count of "(1/0)" is no count.
+  if (rIsNAN(value) || value < 0) return kNotFound;
   const real rounded = std::round(value);
   if (rounded >= kTwoPow64) return kNotFound - 1;
   return static_cast<u64>(rounded);

@@ -180,6 +180,8 @@ TEST(ParameterList, GetQwordRoundsAndRefuses) {
       {"-0.2", kAllOnes},
       {"abc", kAllOnes},
       {"(3*5)", 15},
+      {"(1/0)", kAllOnes},
+      {"(-1/0)", kAllOnes},
       {"1e20", kAllOnes - 1},
       {"18446744073709551616", kAllOnes - 1},
       {"9007199254740993", 9007199254740992ull},  // nearest double of 2^53 + 1
