@@ -48,6 +48,22 @@ void FillItems(T* a, u64 n, const T* value) {
   for (u64 i = 0; i < n; ++i) a[i] = v;
 }
 
+// visit(i) for i = start, start + step, ... below n; the index never wraps around. The step
+// must be at least 1 (a step of 0 would never move on).
+template <class Visit>
+void ForEachStride(u64 n, u64 start, u64 step, Visit visit) {
+  for (u64 i = start; i < n; i += step) {
+    visit(i);
+    if (n - i <= step) return;
+  }
+}
+
+template <class T>
+void SkipFillItems(T* a, u64 n, u64 start, u64 step, const T* value) {
+  const T v = *value;
+  ForEachStride(n, start, step, [a, v](u64 i) { a[i] = v; });
+}
+
 // The status rules of the exported copy and fill operations.
 template <class T>
 StatusCode CopyChecked(u64 n, const T* src, T* dst) {
@@ -129,6 +145,9 @@ inline void IArrCopyItems(const u32* src, u64 n, u32* dst) { CopyItems(src, n, d
 inline void RArrFillItems(real* a, u64 n, const real* value) { FillItems(a, n, value); }
 inline void IQArrFillItems(u64* a, u64 n, const u64* value) { FillItems(a, n, value); }
 inline void IArrFillItems(u32* a, u64 n, const u32* value) { FillItems(a, n, value); }
+inline void RArrSkipFillItems(real* a, u64 n, u64 start, u64 step, const real* value) {
+  SkipFillItems(a, n, start, step, value);
+}
 
 // Makes room for at least `needed` items in a block of *capacity items, growing the capacity
 // at least by half each time so that n appends copy O(n) items in all. On failure the old

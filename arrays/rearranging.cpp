@@ -130,10 +130,7 @@ extern "C" QUOR_API StatusCode RArrSkipFill(u64 n, real* a, u64 start, u64 step,
   if (!a || n == 0) return ZQ_MISSING_INPUT;
   // A step of 0 would never leave its place.
   if (step == 0) return ZQ_ILLEGAL_ARGUMENT;
-  for (u64 i = start; i < n; i += step) {
-    a[i] = value;
-    if (n - i <= step) break;  // the next index would reach n (or wrap around)
-  }
+  RArrSkipFillItems(a, n, start, step, &value);
   return ZQ_OK;
 }
 

@@ -2,6 +2,7 @@
 // reverse), so results are reproducible and the order of summation is part of the result.
 #include <cmath>
 
+#include "arrays/array_storage.h"
 #include "math/special/elementary.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"
@@ -110,10 +111,7 @@ extern "C" QUOR_API real RArrSkipSum(u64 n, const real* x, u64 step) {
   // A step of 0 would never leave the first item.
   if (NoData(n, x) || step == 0) return ___NAN;
   real s = 0.0;
-  for (u64 i = 0; i < n; i += step) {
-    s += x[i];
-    if (n - i <= step) break;  // the next index would reach n (or wrap around)
-  }
+  ForEachStride(n, 0, step, [&s, x](u64 i) { s += x[i]; });
   return s;
 }
 
