@@ -8,9 +8,9 @@
 
 #include "quor/mem_digits.h"
 #include "quor/num_flags.h"
-#include "quor/number_text.h"
 #include "quor/status.h"
 #include "runtime/console_terminal.h"
+#include "runtime/number_text.h"
 #include "runtime/platform/desktop.h"
 #include "runtime/printf_engine.h"
 
@@ -50,36 +50,36 @@ std::string PaddedDigits(const char* digits, u64 length, u32 min_width) {
 
 std::string DwordDigits(u32 value, u32 min_width, u32 radix) {
   char buf[kNumberTextRoom];
-  return PaddedDigits(buf, DwordToBufferA(value, buf, radix), min_width);
+  return PaddedDigits(buf, FormatQword(buf, sizeof buf, value, radix), min_width);
 }
 
 std::string LongDigits(i32 value, u32 min_width, u32 radix) {
   char buf[kNumberTextRoom];
-  return PaddedDigits(buf, LongToBufferA(value, buf, radix), min_width);
+  return PaddedDigits(buf, FormatQlong(buf, sizeof buf, value, radix), min_width);
 }
 
 std::string QlongDigits(i64 value, u32 radix) {
   if (value == INT64_MIN) return "_InvalidQLONG";
   char buf[kNumberTextRoom];
-  return std::string(buf, QlongToBufferA(value, buf, radix));
+  return std::string(buf, FormatQlong(buf, sizeof buf, value, radix));
 }
 
 std::string QwordDigits(u64 value, u32 radix) {
   if (value == ~u64{0}) return "_InvalidQWORD";
   char buf[kNumberTextRoom];
-  return std::string(buf, QwordToBufferA(value, buf, radix));
+  return std::string(buf, FormatQword(buf, sizeof buf, value, radix));
 }
 
 // The wide and 8-bit real texts differ for zero and tiny values, so each width keeps its own.
 std::string RealDigits(const wchar*, real x, u32 digits, u32 radix) {
   wchar buf[kNumberTextRoom];
-  const u64 n = RealToBuffer(x, buf, digits, radix);
+  const u64 n = FormatReal(buf, kNumberTextRoom, x, digits, radix, TinyReal::kAutoDigits);
   return ToPlatform(std::u16string(buf, n));
 }
 
 std::string RealDigits(const char*, real x, u32 digits, u32 radix) {
   char buf[kNumberTextRoom];
-  return std::string(buf, RealToBufferA(x, buf, digits, radix));
+  return std::string(buf, FormatReal(buf, sizeof buf, x, digits, radix, TinyReal::kZeroText));
 }
 
 struct FlagName {
@@ -240,12 +240,12 @@ extern "C" QUOR_API void CoutCharA(const char* prefix, char c, const char* suffi
 
 extern "C" QUOR_API void CoutBool(const wchar* prefix, u8 value, const wchar* suffix) {
   char buf[kNumberTextRoom];
-  PrintBetween(prefix, std::string(buf, BoolToBufferA(value, buf)), suffix);
+  PrintBetween(prefix, std::string(buf, quor::FormatBool(buf, sizeof buf, value != 0)), suffix);
 }
 
 extern "C" QUOR_API void CoutBoolA(const char* prefix, u8 value, const char* suffix) {
   char buf[kNumberTextRoom];
-  PrintBetween(prefix, std::string(buf, BoolToBufferA(value, buf)), suffix);
+  PrintBetween(prefix, std::string(buf, quor::FormatBool(buf, sizeof buf, value != 0)), suffix);
 }
 
 extern "C" QUOR_API void CoutDword(const wchar* prefix, u32 value, const wchar* suffix,
@@ -286,12 +286,12 @@ extern "C" QUOR_API void CoutQwordA(const char* prefix, u64 value, const char* s
 
 extern "C" QUOR_API void CoutPointer(const wchar* prefix, const void* p, const wchar* suffix) {
   char buf[kNumberTextRoom];
-  PrintBetween(prefix, std::string(buf, PointerToBufferA(p, buf)), suffix);
+  PrintBetween(prefix, std::string(buf, quor::FormatPointer(buf, sizeof buf, p)), suffix);
 }
 
 extern "C" QUOR_API void CoutPointerA(const char* prefix, const void* p, const char* suffix) {
   char buf[kNumberTextRoom];
-  PrintBetween(prefix, std::string(buf, PointerToBufferA(p, buf)), suffix);
+  PrintBetween(prefix, std::string(buf, quor::FormatPointer(buf, sizeof buf, p)), suffix);
 }
 
 extern "C" QUOR_API void CoutReal(const wchar* prefix, real x, const wchar* suffix, u32 digits,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "quor/reals.h"
@@ -161,8 +162,12 @@ u64 ParseReal(const C* start, real* value, bool* out_of_range) {
   if constexpr (sizeof(C) == 1) {
     narrow = start;
   } else {
-    for (const C* p = start; *p && IsRealTextCode(Code(*p)); ++p)
-      copy.push_back(static_cast<char>(*p));
+    try {
+      for (const C* p = start; *p && IsRealTextCode(Code(*p)); ++p)
+        copy.push_back(static_cast<char>(*p));
+    } catch (const std::bad_alloc&) {
+      return 0;  // no room to read it: no number
+    }
     narrow = copy.c_str();
   }
   const int saved_errno = errno;
@@ -456,9 +461,7 @@ real RoundMagnitude(real m, u32* w) {
 extern "C" QUOR_API u32 uRealRoundToDword(real x, u32* flags) {
   u32 w = 0;
   u32 result = 0;
-  if (std::isnan(x))
-    w = NUM_UNDEFINED;
-  else if (x < 0)
+  if (std::isnan(x) || x < 0)
     w = NUM_U32UNDERFLOW | NUM_UNDERFLOW;
   else if (x >= 4294967294.5) {
     result = 4294967294u;
@@ -472,9 +475,7 @@ extern "C" QUOR_API u32 uRealRoundToDword(real x, u32* flags) {
 extern "C" QUOR_API u64 uRealRoundToQword(real x, u32* flags) {
   u32 w = 0;
   u64 result = 0;
-  if (std::isnan(x))
-    w = NUM_UNDEFINED;
-  else if (x < 0)
+  if (std::isnan(x) || x < 0)
     w = NUM_U64UNDERFLOW | NUM_UNDERFLOW;
   else if (x >= kTwo64) {
     result = 0xFFFFFFFFFFFFFFFEull;

@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "quor/printf.h"
-#include "runtime/char_classes.h"
 #include "runtime/memory.h"
+#include "runtime/number_text.h"
 #include "runtime/printf_spec.h"
 #include "runtime/printf_values.h"
 #include "runtime/text_alloc.h"
@@ -202,13 +202,8 @@ class Engine {
       if (!p) return;
       p = LoadFrom<const void*>(p);
     }
-    const auto bits = reinterpret_cast<uintptr_t>(p);
-    if (bits == 0) return AppendAscii(out_, "NULL");
-    if (bits == ~uintptr_t{0}) return AppendAscii(out_, "INVALID");
-    AppendAscii(out_, "0x");
-    int shift = 4 * (2 * sizeof bits - 1);
-    while (shift > 0 && ((bits >> shift) & 0xF) == 0) shift -= 4;
-    for (; shift >= 0; shift -= 4) out_.push_back(static_cast<C>(DigitChar((bits >> shift) & 0xF)));
+    char text[kPointerTextCap];
+    AppendAscii(out_, std::string(text, FormatPointer(text, sizeof text, p)));
   }
 
   // %n stores only through the address the caller passed; a null address stores nothing.

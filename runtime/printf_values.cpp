@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "runtime/number_text.h"
 #include "runtime/real_digits.h"
 
 namespace quor {
@@ -140,13 +141,8 @@ std::string PrintfQratText(const Qrat& q) {
 }
 
 std::string DecimalText(u64 v) {
-  char digits[20];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  return std::string(first, digits + sizeof digits);
+  char digits[kQwordTextCap];
+  return std::string(digits, FormatQword(digits, sizeof digits, v, 10));
 }
 
 template <class C>

@@ -277,7 +277,7 @@ struct PlainCase {
 TEST(NumberRead, PlainIntegerReadersRoundAReal) {
   const PlainCase dword_cases[] = {
       {"2.5", 3, 0x40}, {"-1", 0, 0x20200}, {"4294967295", 4294967294ll, 0x10100},
-      {"12abc", 12, 0}, {"FF", 0, 0x30},    {"nan", 0, 0x10},
+      {"12abc", 12, 0}, {"FF", 0, 0x30},    {"nan", 0, 0x20200},
       {"-0", 0, 0},     {"7", 7, 0},        {"", 0, 0x10},
   };
   for (const PlainCase& c : dword_cases) {
@@ -334,7 +334,7 @@ TEST(NumberRead, RoundingToIntegerTypes) {
   const real nan = ___NAN;
   const real two52h = 4503599627370495.5, two63 = 9223372036854775808.0;
   const RoundCase dword_cases[] = {
-      {nan, 0, 0x10},
+      {nan, 0, 0x20200},
       {-1, 0, 0x20200},
       {-0.0, 0, 0},
       {-kInf, 0, 0x20200},
@@ -384,7 +384,7 @@ TEST(NumberRead, RoundingToIntegerTypes) {
     u64 value;
     u32 flags;
   } qword_cases[] = {
-      {nan, 0, 0x10},
+      {nan, 0, 0x80200},
       {-1, 0, 0x80200},
       {18446744073709551616.0, 0xFFFFFFFFFFFFFFFEull, 0x40100},
       {kInf, 0xFFFFFFFFFFFFFFFEull, 0x40100},

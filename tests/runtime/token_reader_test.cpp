@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/source_types.h"
 #include "quor/string_lists.h"
 #include "text_width_helpers.h"
 
@@ -138,44 +139,6 @@ TEST(TokenReader, CapacityVariantCutsTheTokenButPassesIt) {
   EXPECT_EQ(end, 0u);
 }
 
-// The default evaluation script that the instrument readers put on a data set.
-const char kDefaultScript[] =
-    "// Cuts away points outside the window. \n"
-    "# Window,   0, 0x0, 0,      , 3, -1,\n"
-    "\n"
-    "// mode 1: replace with a constant\n"
-    "// modes 2(3): magnitude and (regularized) phase\n"
-    "// modes 4(5): square magnitude and (regularized) phase\n"
-    "# Function, 0, 0x0, 0,      , 0, -1, \n"
-    "\n"
-    "// Corrects phase/offset. par: ipoint, epoint, n coefficients\n"
-    "// mode 1: phase each blocks individually\n"
-    "// modes 2,3,4: phase with the strongest/last/first block as reference\n"
-    "# Phasor,   0, 0x0, 0, -FFC , 0, 100, 2\n"
-    "\n"
-    "// mode 1: Savitsky-Golay\n"
-    "# Denoising, 0, 0x0, 0,     , 0, -1, \n"
-    "\n"
-    "// mode 1: window average. par: ipoint, epoint\n"
-    "// mode 2: Savitsky-Golay extrapolation. par: ipoint, epoint, order\n"
-    "// mode 3: Chebyshev extrapolation. par: ipoint, epoint, order\n"
-    "# Quantify, 0, 0x0, 0,      , 0, 15,\n"
-    "\n"
-    "// Creates arrayed Q(tau) data\n"
-    "// mode 1: quantified blocks (multiblock experiments)\n"
-    "// mode 2: filter block data (CPMG only). 1 every 10, from 3\n"
-    "# QArray,   0, 0x0, 1,      , 3, 10,\n"
-    "\n"
-    "// mode 1: multi-exponential fit. par: ipoint, epoint, (n components, Tmin, Tmax)\n"
-    "// mode 2: truncated SVD approx.  par: ipoint, epoint, n Times, Tmin, Tmax, (threshold) \n"
-    "# ExpoFit,  0, 0x0, 1,      , 0, -1, 20, 1e-3, 1\n"
-    "\n"
-    "// Generate a data & evaluation report\n"
-    "# Report,   0, 0x0, *,      , *,  *,\n"
-    "\n"
-    "// Export all data to a Stelar file\n"
-    "# Export,   0, 0x0, *,      , *,  *, Stelar, Test.sdf\n";
-
 // The expected tokens of the lines, written out by hand (kind letter and text).
 const std::pair<int, const char*> kExpectedLines[] = {
     {1, "S/ S/ NCuts Naway Npoints Noutside Nthe Nwindow S."},
@@ -201,9 +164,10 @@ const std::pair<int, const char*> kExpectedLines[] = {
     {35, "S# NExport S, D0 S, D0 Nx0 S, S* S, S, S* S, S* S, NStelar S, NTest S. Nsdf"},
 };
 
+// The library's own default evaluation script, the one the instrument readers put on a data set.
 TEST(TokenReader, SplitsTheDefaultEvaluationScript) {
-  const std::string script = kDefaultScript;
-  ASSERT_EQ(script.size(), 1327u);
+  const std::string script(quor::kDefaultEvaluationScript, quor::kDefaultEvaluationScriptLength);
+  ASSERT_EQ(std::strlen(quor::kDefaultEvaluationScript), quor::kDefaultEvaluationScriptLength);
   // Tokens grouped by the line they start on (the script has no quoted strings, so a token
   // starts its own length before its end index).
   std::vector<std::vector<std::string>> by_line(36);
