@@ -51,12 +51,29 @@ const TextLayout* LayoutOf(u64 type) {
   return nullptr;
 }
 
-// A line read from the file, released with the holder.
-struct LineHolder {
-  char* text = nullptr;
-  ~LineHolder() { MemKill(reinterpret_cast<void**>(&text)); }
-  // False at the end of the file or on a failed read.
-  bool ReadFrom(cZqFile* file) { return file->ReadLineA(&text) > 0; }
+// Reads a file line by line; the last line read is released with the reader.
+class LineReader {
+ public:
+  explicit LineReader(cZqFile* file) : file_(file) {}
+  ~LineReader() { MemKill(reinterpret_cast<void**>(&text_)); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line into Text(); false at the end of the file and on a failed read, whose
+  // status Status() then tells.
+  bool Next() {
+    const i64 got = file_->ReadLineA(&text_);
+    if (got < 0 && !status_)
+      status_ = file_->LastError() ? file_->LastError() : ZQ_FILE_SYSTEM_ERROR;
+    return got > 0;
+  }
+  const char* Text() const { return text_; }
+  StatusCode Status() const { return status_; }
+
+ private:
+  cZqFile* file_;
+  char* text_ = nullptr;
+  StatusCode status_ = ZQ_OK;
 };
 
 bool IsLeadingLine(const char* line) {
@@ -107,20 +124,21 @@ class TextColumns {
     if (!status) capacity_ = kInitialCapacity;
     return status;
   }
-  // Reads the table from line (its first data line) to the first empty line, the end of the
-  // file or a failed read. 28 for a line without x or the first value.
-  StatusCode Read(cZqFile* file, LineHolder* line) {
+  // Reads the table from the line last read (its first data line) to the first empty line
+  // or the end of the file. 28 for a line without x or the first value; a failed read gives
+  // its status.
+  StatusCode Read(LineReader* line) {
     do {
       if (count_ == capacity_) {
         const StatusCode status = Grow();
         if (status) return status;
       }
       real values[kMaxColumns];
-      if (!ReadDataLine(line->text, columns_, values)) return ZQ_WRONG_INPUT_FORMAT;
+      if (!ReadDataLine(line->Text(), columns_, values)) return ZQ_WRONG_INPUT_FORMAT;
       for (u64 k = 0; k < columns_; ++k) data_[k][count_] = values[k];
       ++count_;
-    } while (line->ReadFrom(file) && !StringIsEmptyA(line->text));
-    return ZQ_OK;
+    } while (line->Next() && !StringIsEmptyA(line->Text()));
+    return line->Status();
   }
 
   u64 Count() const { return count_; }
@@ -155,16 +173,16 @@ StatusCode ChooseFile(cZqFile* file, const wchar* path) {
              : ZQ_UNDEFINED_FILE;
 }
 
-// Opens the file and reads its table; the root is not touched here.
+// Opens the file and reads its table; the root is not touched here. A failed read is
+// reported, never taken for the end of the table.
 StatusCode ReadTable(cZqFile* file, TextColumns* columns) {
   if (!file->OpenExisting(0, 0)) return ZQ_MISSING_FILE;
-  LineHolder line;
+  LineReader line(file);
   bool found = false;
-  while (!found && line.ReadFrom(file)) found = !IsLeadingLine(line.text);
-  if (!found) return ZQ_ILLEGAL_FORMAT;
-  StatusCode status = columns->Allocate();
-  if (!status) status = columns->Read(file, &line);
-  return status;
+  while (!found && line.Next()) found = !IsLeadingLine(line.Text());
+  if (!found) return line.Status() ? line.Status() : ZQ_ILLEGAL_FORMAT;
+  const StatusCode status = columns->Allocate();
+  return status ? status : columns->Read(&line);
 }
 
 // The node that holds the parameters and the node that receives the matrix.

@@ -1,5 +1,6 @@
 // Importing tables of numbers from text files into a data tree.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <string>
@@ -319,7 +320,10 @@ TEST_F(TextImportTest, FailuresLeaveTheRootAsItWas) {
       {"heading in words", "time signal\n1 2\n", "t.txt", ZQ_WRONG_INPUT_FORMAT},
       {"bad line after good ones", "1 2\n3 4\n5 x\n", "t.txt", ZQ_WRONG_INPUT_FORMAT},
       {"binary bytes", "\x01\x7f\xfe\xff\x02", "t.txt", ZQ_WRONG_INPUT_FORMAT},
+      // A folder opens but cannot be read: the failed read is reported as such.
+      {"a folder", nullptr, "folder", ZQ_FILE_SYSTEM_ERROR},
   };
+  ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
   cZqData* data_set = quor_test::NewDataSet(2, 2, 4);
   const cZqData before(*data_set);
   for (const FailureCase& c : cases) {
