@@ -1,6 +1,10 @@
 // cZqFile: naming, opening, the discriminator line, closing and the error box.
 #include "runtime/checked_file.h"
 
+#include <errno.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +17,8 @@
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/file_layer.h"
 #include "runtime/platform/os_error.h"
+#include "runtime/platform/paths.h"
 #include "runtime/platform/system_texts.h"
-#include "runtime/platform/temp_files.h"
 #include "runtime/string_groom.h"
 #include "runtime/text_alloc.h"
 
@@ -28,6 +32,9 @@ constexpr char kTemporaryPrefix[] = "~ZQ";
 constexpr char16_t kRefusedInPath[] = u"*?|<>\"";
 // How much of the file's start the discriminator check reads.
 constexpr u64 kDiscriminatorSpan = 100;
+// Random characters in a temporary name, and the names tried before giving up.
+constexpr size_t kRandomNameLength = 6;
+constexpr int kTemporaryNameAttempts = 100;
 
 // Takes a wide string the library allocated.
 bool TakeWide(wchar* text, std::u16string* out) {
@@ -37,14 +44,49 @@ bool TakeWide(wchar* text, std::u16string* out) {
   return true;
 }
 
-// A fresh name prefix + random characters in folder ("" the temporary folder). The platform
-// creates the file exclusively; it is removed at once, the object keeps only the name.
+// Characters of the random part of a temporary name.
+std::string RandomNamePart() {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  u8 bytes[kRandomNameLength];
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    // No random source yet: the clock and the process id, spread by a linear congruence.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    u64 x = static_cast<u64>(now.tv_nsec) ^ (static_cast<u64>(now.tv_sec) << 30) ^
+            (static_cast<u64>(getpid()) << 48);
+    for (u8& b : bytes) {
+      x = x * 6364136223846793005ull + 1442695040888963407ull;
+      b = static_cast<u8>(x >> 56);
+    }
+  }
+  std::string part;
+  for (u8 b : bytes) part.push_back(kChars[b % (sizeof kChars - 1)]);
+  return part;
+}
+
+// A fresh name prefix + random characters + ".tmp" in folder ("" the temporary folder) that no
+// entry holds now. Nothing is created: the object's first Open creates the file exclusively.
 bool NewTemporaryName(const std::string& folder, const char* prefix, std::string* path) {
-  const int fd = CreateTemporaryFile(folder, prefix, path);
-  if (fd < 0) return RecordFailure(folder);
-  close(fd);
-  unlink(path->c_str());
-  return true;
+  std::string dir = folder;
+  if (dir.empty() && !SystemText(kTextTemporaryFolder, false, &dir)) return false;
+  struct stat st;
+  // Failures are recorded for a name in the folder, so that a missing folder reads as one.
+  if (stat(dir.c_str(), &st) != 0) return RecordFailure(CombinePath(dir, prefix));
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return RecordFailure(dir);
+  }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return RecordFailure(dir);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::string candidate = CombinePath(dir, prefix + RandomNamePart() + ".tmp");
+    struct stat existing;
+    if (lstat(candidate.c_str(), &existing) != 0 && errno == ENOENT) {
+      *path = candidate;
+      return true;
+    }
+  }
+  errno = EEXIST;
+  return RecordFailure(dir);
 }
 
 // A name or folder text: trimmed at both ends (inner blanks kept), '\' read as '/'.
@@ -94,7 +136,7 @@ bool IsAcceptablePath(const std::u16string& path) {
 
 // Builds the path of SetName; false when none results.
 bool BuildPath(const wchar* name_arg, const wchar* folder_arg, const wchar* extension,
-               std::u16string* path) {
+               std::u16string* path, bool* temporary_name) {
   std::u16string name = PathText(name_arg);
   bool forced_into_folder = false;
   if (!name.empty() && name[0] == u'%') {
@@ -127,6 +169,7 @@ bool BuildPath(const wchar* name_arg, const wchar* folder_arg, const wchar* exte
                         &temporary))
     return false;
   *path = FromPlatform(temporary);
+  *temporary_name = true;
   return true;
 }
 
@@ -155,6 +198,7 @@ void cZqFile::Reset() {
   size_ = 0;
   last_error_ = 0;
   position_ = 0;
+  temporary_name_ = false;
   FreeBuffer();
 }
 
@@ -163,12 +207,14 @@ bool cZqFile::SetName(const wchar* name, const wchar* folder, const wchar* defau
   ClearErrorSlot();
   try {
     std::u16string path;
-    if (!BuildPath(name, folder, default_extension, &path) || !IsAcceptablePath(path)) {
+    bool temporary = false;
+    if (!BuildPath(name, folder, default_extension, &path, &temporary) || !IsAcceptablePath(path)) {
       const u32 slot = ErrorSlot();
       Reset();
       return Fail(slot ? slot : ZQ_ILLEGAL_FILE_NAME);
     }
     path_ = std::move(path);
+    temporary_name_ = temporary;
     return true;
   } catch (const std::bad_alloc&) {
     Reset();
@@ -237,8 +283,15 @@ bool cZqFile::Open(u32 mode) {
   }
   ClearErrorSlot();
   if (path_.empty()) return Fail(ZQ_UNDEFINED_FILE);
-  const u64 handle = FileOpenA(PlatformName().c_str(), mode);
+  u32 platform_mode = mode;
+  if (temporary_name_) {
+    // Nothing was made for the name yet: what it names now is not ours to open or empty.
+    if ((mode & ZQ_OPEN_EXISTING) && !(mode & ZQ_OPEN_CREATE_NEW)) return Fail(ZQ_MISSING_FILE);
+    platform_mode |= ZQ_OPEN_CREATE_NEW;
+  }
+  const u64 handle = FileOpenA(PlatformName().c_str(), platform_mode);
   if (handle == 0 || handle == kNoHandle) return Fail();
+  temporary_name_ = false;
   handle_ = handle;
   state_ &= ~kLowStateBits;
   if (!(mode & ZQ_OPEN_READ_WRITE)) state_ |= kReadOnlyState;
@@ -281,7 +334,8 @@ bool cZqFile::CreateNew(u32 mode, u8 message) {
 }
 
 i32 cZqFile::CheckDiscriminator(const char* discriminator, u8 message) {
-  if (!IsOpen() && !OpenExisting(0, message)) return kCannotOpen;
+  // A file that cannot be opened is the caller's to report (its status is in LastError()).
+  if (!IsOpen() && !OpenExisting(0, 0)) return kCannotOpen;
   last_error_ = 0;
   ClearErrorSlot();
   const char* wanted = discriminator ? discriminator : "";

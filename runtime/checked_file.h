@@ -58,8 +58,10 @@ class cZqFile {
   // default extension added to a name without '.'. A name beginning with '%' is put into the
   // folder even when it holds a '/'; a bare name without folder is looked up on the search path
   // (program folder, current folder, $PATH); no name gives a fresh temporary name "~ZQ..." in
-  // the folder (or the temporary folder). False, with the object reset, when no valid path
-  // results (also for a path holding any of * ? | < > ").
+  // the folder (or the temporary folder): no file is made for it, and the first Open creates
+  // it exclusively (an entry that has appeared under that name meanwhile is refused, never
+  // opened or emptied). False, with the object reset, when no valid path results (also for a
+  // path holding any of * ? | < > ").
   bool SetName(const wchar* name, const wchar* folder, const wchar* default_extension);
   // Asks for the file with the open or save dialog (flags ZQ_DIALOG_..., no beep) and names the
   // object by the answer. False, with 63 "Undefined file", when the dialog is cancelled or its
@@ -92,8 +94,9 @@ class cZqFile {
   bool CreateNew(u32 mode, u8 message);
   // Opens the file read-only when it is not open and compares its first non-blank text (within
   // the first 100 bytes) with the discriminator's. kDiscriminatorOk (the file stays open, the
-  // position unchanged), kCannotOpen, or kWrongDiscriminator (the file is closed, LastError()
-  // is 61 "Bad file discriminator").
+  // position unchanged), kCannotOpen (no box; the reason in LastError()), or
+  // kWrongDiscriminator (the file is closed, LastError() is 61 "Bad file discriminator"; with
+  // message, the box "No/Bad discriminator").
   i32 CheckDiscriminator(const char* discriminator, u8 message);
   // Creates the file new and writes the discriminator and CR LF; the file stays open after it.
   i32 CreateWithDiscriminator(const char* discriminator, u8 message);
@@ -211,6 +214,8 @@ class cZqFile {
   u64 handle_ = kNoHandle;
   std::u16string path_;
   u32 last_error_ = 0;
+  // The path is a temporary name no file has been made for yet.
+  bool temporary_name_ = false;
   i64 size_ = 0;
   i64 position_ = 0;
   i64 window_capacity_ = 0;

@@ -414,12 +414,15 @@ extern "C" QUOR_API StatusCode CinRArrGrid(u64* type, real* minimum, real* maxim
   *type = asked == 1 ? kLogarithmic : asked == 2 ? kReciprocal : asked == 3 ? kSquare : kLinear;
   const bool positive = *type == kLogarithmic || *type == kReciprocal;
   const real lower = positive ? kSmallestPositiveMinimum : -DBL_MAX;
-  *minimum = CinRealMmA("  Minimum value :", lower, DBL_MAX, nullptr);
-  if (rIsNAN(*minimum)) return ZQ_ILLEGAL_DATA;
-  *maximum = CinRealMmA("  Maximum value :", *minimum, DBL_MAX, nullptr);
-  if (rIsNAN(*maximum)) return ZQ_ILLEGAL_DATA;
-  *count = CinQwordMmA("  Total points  :", 1, 0xFFFFFFFFFFFFFFFEull, nullptr);
-  if (*count == ~u64{0}) return ZQ_ILLEGAL_DATA;
+  // Each value is stored before its check. An input abandoned after its re-prompts is refused
+  // too: its value lies outside the limits (a logarithmic grid from 0, no points at all).
+  u32 flags = 0;
+  *minimum = CinRealMmA("  Minimum value :", lower, DBL_MAX, &flags);
+  if (rIsNAN(*minimum) || flags) return ZQ_ILLEGAL_DATA;
+  *maximum = CinRealMmA("  Maximum value :", *minimum, DBL_MAX, &flags);
+  if (rIsNAN(*maximum) || flags) return ZQ_ILLEGAL_DATA;
+  *count = CinQwordMmA("  Total points  :", 1, 0xFFFFFFFFFFFFFFFEull, &flags);
+  if (*count == ~u64{0} || flags) return ZQ_ILLEGAL_DATA;
   return ZQ_OK;
 }
 

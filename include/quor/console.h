@@ -160,6 +160,8 @@ QUOR_API real CinRealMmA(const char* prompt, real min, real max, u32* flags);
 QUOR_API StatusCode CinRArr(const wchar* prompt, u32* count, real* array, u32 capacity);
 QUOR_API StatusCode CinRArrA(const char* prompt, u32* count, real* array, u32 capacity);
 // Asks for a sample grid: type (the grid types of RArrGridValue), minimum, maximum, count.
+// 0, or 15 when the input ends or a value is still outside its limits after the re-prompts
+// (the values read so far are stored).
 QUOR_API StatusCode CinRArrGrid(u64* type, real* minimum, real* maximum, u64* count);
 // 1 console only, 2 file only, 3 both.
 QUOR_API u32 CinOutputDestination(void);

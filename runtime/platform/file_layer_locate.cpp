@@ -29,7 +29,8 @@ i64 Locate(u64 handle, u64 length, u32 flags, Matcher find, void* context) {
     const i64 got = ReadFileBytes(handle, buffer.data(), capacity);
     if (got < 0) return -1;
     if (got == 0) return 0;
-    u64 units = static_cast<u64>(got) / sizeof(Unit);
+    const u64 read_units = static_cast<u64>(got) / sizeof(Unit);
+    u64 units = read_units;
     if (!(flags & ZQ_LOCATE_PAST_END_MARK))
       units = std::find(buffer.begin(), buffer.begin() + units, static_cast<Unit>(kEndOfTextMark)) -
               buffer.begin();
@@ -40,7 +41,8 @@ i64 Locate(u64 handle, u64 length, u32 flags, Matcher find, void* context) {
       const i64 skip = (flags & ZQ_LOCATE_SKIP_MATCH) ? static_cast<i64>(length * sizeof(Unit)) : 0;
       return SeekFile(handle, back + skip, 1, nullptr) ? 1 : -1;
     }
-    if (static_cast<u64>(got) < capacity) return 0;
+    // The end of the file, or the end-of-text mark: nothing after it is searched.
+    if (static_cast<u64>(got) < capacity || units < read_units) return 0;
     const i64 overlap = static_cast<i64>((length - 1) * sizeof(Unit));
     if (!SeekFile(handle, -overlap, 1, nullptr)) return -1;
   }

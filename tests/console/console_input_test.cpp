@@ -317,6 +317,10 @@ TEST(ConsoleInputPipe, SampleGrid) {
       << swapped.output;
   // A negative point count never becomes a huge one; the end of input leaves 15.
   EXPECT_EQ(grid("2\n1\n2\n-5\n").report.substr(0, 3), "15 ");
+  // Inputs still outside their limits after the re-prompts are refused, each value stored.
+  EXPECT_EQ(grid("1\n0\n-1\n0\n-2\n").report, "15 2 -2 0 0\n");
+  EXPECT_EQ(grid("0\n5\n1\n2\n3\n4\n").report, "15 1 5 4 0\n");
+  EXPECT_EQ(grid("0\n0\n1\n0\n0\n0\n0\n").report, "15 1 0 1 0\n");
 }
 
 TEST(ConsoleInputPipe, DestinationAndBytes) {

@@ -41,13 +41,13 @@ std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
-// Runs the edits both ways: through a rewritten copy (the usual way for small files) and in
-// place (the way of large files).
+// Runs the edits both ways, whatever the file's size: through a rewritten copy (the usual way
+// for small files) and in place (the way of large files).
 class CheckedFileEdit : public FileTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     saved_limit_ = cZqFile::EditRewriteLimit();
-    if (!GetParam()) cZqFile::SetEditRewriteLimit(0);
+    cZqFile::SetEditRewriteLimit(GetParam() ? ~u64{0} : 0);
   }
   void TearDown() override { cZqFile::SetEditRewriteLimit(saved_limit_); }
   void OpenWith(const std::string& bytes) {
@@ -72,12 +72,16 @@ class CheckedFileEdit : public FileTest, public ::testing::WithParamInterface<bo
 INSTANTIATE_TEST_SUITE_P(Ways, CheckedFileEdit, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Rewrite" : "InPlace"; });
 
+// Sizes around the 32 KiB move chunk and around the 8 MiB read window (fewer steps there, each
+// edit moving megabytes).
 TEST_P(CheckedFileEdit, RandomEditsAgreeWithAModel) {
   std::mt19937 random(20240611);
-  for (const size_t size : {0, 1, 32767, 32768, 32769, 70000}) {
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{32767}, size_t{32768}, size_t{32769},
+                            size_t{70000}, size_t{0x800000} - 1, size_t{0x800002} + 3}) {
     std::string model = Pattern(size);
     OpenWith(model);
-    for (int step = 0; step < 24; ++step) {
+    const int steps = size > 70000 ? 6 : 24;
+    for (int step = 0; step < steps; ++step) {
       const int kind = static_cast<int>(random() % 3);
       // Offsets and lengths reach past the end, lengths across the 32 KiB chunks.
       const u64 offset = random() % (model.size() + 4);

@@ -93,6 +93,37 @@ TEST(CheckedFileName, NoNameGivesAFreshTemporaryNameAndNoFile) {
   EXPECT_NE(a, b);
   EXPECT_NE(access(a.c_str(), F_OK), 0);
   EXPECT_NE(access(b.c_str(), F_OK), 0);
+  cZqFile missing_folder(nullptr, W(dir.File("absent")).c_str(), nullptr);
+  EXPECT_EQ(missing_folder.Path(), nullptr);
+  EXPECT_EQ(missing_folder.LastError(), ZQ_MISSING_FOLDER);
+}
+
+// Nothing exists under a temporary name until the object's first open creates it, and that
+// open is exclusive: whatever appears under the name meanwhile (here a link to another file) is
+// neither emptied, nor written, nor read.
+TEST(CheckedFileName, TemporaryNameIsCreatedExclusivelyByTheFirstOpen) {
+  quor_test::TempDir dir;
+  dir.Write("victim", "keep");
+  cZqFile file(nullptr, W(dir.path()).c_str(), nullptr);
+  const std::string path = Narrow(file.Path());
+  ASSERT_EQ(symlink(dir.File("victim").c_str(), path.c_str()), 0);
+  EXPECT_FALSE(file.Open(ZQ_OPEN_READ_WRITE | ZQ_OPEN_EMPTY));
+  EXPECT_FALSE(file.Open(ZQ_OPEN_READ_WRITE));
+  EXPECT_FALSE(file.OpenToRewrite(0, 0));
+  EXPECT_EQ(file.LastError(), ZQ_MISSING_FILE);
+  EXPECT_FALSE(file.OpenExisting(0, 0));
+  EXPECT_EQ(file.LastError(), ZQ_MISSING_FILE);
+  EXPECT_EQ(dir.Read("victim"), "keep");
+
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_TRUE(file.Open(ZQ_OPEN_READ_WRITE | ZQ_OPEN_EMPTY));
+  EXPECT_TRUE(file.WriteLine("made"));
+  ASSERT_TRUE(file.Close());
+  // Once made, the file is the object's own and opens like any other.
+  ASSERT_TRUE(file.OpenExisting(0, 0));
+  EXPECT_EQ(file.Size(), 6);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(dir.Read(path.substr(dir.path().size() + 1)), "made\r\n");
 }
 
 TEST(CheckedFileName, FileNameAndFolderParts) {
@@ -230,8 +261,10 @@ TEST_F(CheckedFileDiscriminator, AcceptsLeadingBlankLinesAndLeavesTheFileOpenAtZ
 TEST_F(CheckedFileDiscriminator, TellsAMissingFileFromAWrongFirstLine) {
   quor_test::RecordingHost host;
   Name("absent");
-  EXPECT_EQ(file.CheckDiscriminator("STELAR Data File", 0), cZqFile::kCannotOpen);
+  // A file that cannot be opened shows no box: the caller reports its status.
+  EXPECT_EQ(file.CheckDiscriminator("STELAR Data File", 1), cZqFile::kCannotOpen);
   EXPECT_EQ(file.LastError(), ZQ_MISSING_FILE);
+  EXPECT_TRUE(host.messages.empty());
 
   for (const char* start : {"STELAR Data", "", "   \r\n", "Other file"}) {
     Make(start);

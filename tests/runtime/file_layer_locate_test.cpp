@@ -67,6 +67,16 @@ TEST_F(FileLocate, EndOfTextMarkHidesWhatFollows) {
   EXPECT_EQ(Search("Setup:", ZQ_LOCATE_FROM_START | ZQ_LOCATE_PAST_END_MARK | ZQ_LOCATE_SKIP_MATCH),
             1);
   EXPECT_EQ(Pointer(), 10u);
+
+  // The mark ends the text for the whole search, not only for the buffer that holds it.
+  std::string bytes(40000, 'x');
+  bytes[10] = '\x1A';
+  bytes.replace(35000, 6, "needle");
+  CloseFileHandle(&handle, false);
+  OpenWith(bytes);
+  EXPECT_EQ(Search("needle", ZQ_LOCATE_FROM_START), 0);
+  EXPECT_EQ(Search("needle", ZQ_LOCATE_FROM_START | ZQ_LOCATE_PAST_END_MARK), 1);
+  EXPECT_EQ(Pointer(), 35000u);
 }
 
 TEST_F(FileLocate, LimitsAndFailures) {
