@@ -72,8 +72,28 @@ cZqList::~cZqList() {
   }
 }
 
+namespace {
+
+// The item that holds a list: the node of a child list, or the list itself when it is also an
+// item (a data node); null for a free-standing list.
+const cZqListItem* HolderOf(const cZqList* list) {
+  if (const auto* children = dynamic_cast<const cZqChildList*>(list)) return children->Node();
+  return dynamic_cast<const cZqListItem*>(list);
+}
+
+// True when item holds list, directly or through the lists of its descendants.
+bool HoldsList(const cZqListItem* item, const cZqList* list) {
+  for (const cZqListItem* up = HolderOf(list); up;
+       up = up->Owner() ? HolderOf(up->Owner()) : nullptr)
+    if (up == item) return true;
+  return false;
+}
+
+}  // namespace
+
 StatusCode cZqList::Append(cZqListItem* item) {
   if (!item) return ZQ_OK;
+  if (HoldsList(item, this)) return ZQ_ILLEGAL_ARGUMENT;
   if (item->owner_) {
     if (item->IsPinned()) return ZQ_NOT_THIS_LIST_ITEM;
     item->Detach();

@@ -65,7 +65,9 @@ class cZqList {
   cZqList& operator=(const cZqList&) = delete;
 
   // Moves the item to the tail of this list. A pinned item that is already linked somewhere
-  // (this list included) cannot move: ZQ_NOT_THIS_LIST_ITEM, nothing changed.
+  // (this list included) cannot move: ZQ_NOT_THIS_LIST_ITEM, nothing changed. An item that
+  // holds this list, itself or through its descendants (a tree node moved under its own
+  // child), would own itself: ZQ_ILLEGAL_ARGUMENT, nothing changed.
   StatusCode Append(cZqListItem* item);
   // Unlinks an item of this list and deletes it unless it is not owned. An item of another
   // list, a free item and a pinned item give ZQ_NOT_THIS_LIST_ITEM and are left alone.

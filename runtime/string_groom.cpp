@@ -77,8 +77,9 @@ template <class C>
 C* Groom(C* s, u32 flags) {
   if (!s || !*s || (flags & GROOM_NOTHING)) return s;
   if constexpr (sizeof(C) == 1) {
+    // 0x80 would clear to a terminator and cut the text short; it becomes a blank instead.
     if (flags & GROOM_CLEAR_BIT7)
-      for (C* p = s; *p; ++p) *p = static_cast<C>(*p & 0x7F);
+      for (C* p = s; *p; ++p) *p = (*p & 0x7F) ? static_cast<C>(*p & 0x7F) : static_cast<C>(kBlank);
   }
   u64 w = 0;
   constexpr u32 kKeepAll = GROOM_KEEP_LEADING_WHITE | GROOM_KEEP_BLANK_RUNS | GROOM_KEEP_CONTROLS;

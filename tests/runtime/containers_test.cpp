@@ -22,19 +22,23 @@ using quor::cZqTreeNode;
 using quor::kItemNotOwned;
 using quor::kItemPinned;
 
-// An item that reports its destruction into a set of live ids.
-class Item : public cZqListItem {
+// A list item or tree node (Base, constructed from arg) that reports its life into a set of live
+// ids.
+template <class Base, class Arg>
+class Tracked : public Base {
  public:
-  Item(int id, std::set<int>* live, u32 flags = 0) : cZqListItem(flags), id_(id), live_(live) {
+  Tracked(int id, std::set<int>* live, Arg arg = Arg()) : Base(arg), id_(id), live_(live) {
     live_->insert(id);
   }
-  ~Item() override { live_->erase(id_); }
+  ~Tracked() override { live_->erase(id_); }
   int id() const { return id_; }
 
  private:
   int id_;
   std::set<int>* live_;
 };
+
+using Item = Tracked<cZqListItem, u32>;
 
 int IdOf(const cZqListItem* item) { return static_cast<const Item*>(item)->id(); }
 
@@ -251,8 +255,34 @@ TEST_F(ListTest, TestEvpFlagsReadsTheFlagsWord) {
   EXPECT_EQ(TestEvpFlags(nullptr, 0xFFFFFFFFu), 0u);
 }
 
+// Helpers of the random-operation models below.
+int Pick(std::mt19937& rng, int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+
+// A random id among the model's entries that are alive; -1 when none is.
+template <class Model>
+int RandomLive(const Model& model, std::mt19937& rng) {
+  std::vector<int> ids;
+  for (auto& [id, m] : model)
+    if (m.alive) ids.push_back(id);
+  return ids.empty() ? -1 : ids[Pick(rng, static_cast<int>(ids.size()))];
+}
+
+// Runs random steps of a model from the test's seed until the first fatal failure.
+class RandomModelTest : public ::testing::TestWithParam<u32> {
+ protected:
+  template <class Model>
+  void Run(int steps) {
+    std::mt19937 rng(GetParam());
+    Model model;
+    for (int step = 0; step < steps && !HasFatalFailure(); ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      model.Step(rng);
+    }
+  }
+};
+
 // Random sequences of list operations checked against a model of one vector per list.
-class ListModelTest : public ::testing::TestWithParam<u32> {};
+class ListModelTest : public RandomModelTest {};
 
 struct ModelItem {
   u32 flags = 0;
@@ -285,7 +315,7 @@ class Harness {
     const int slot = Pick(rng, kLists);
     cZqList& list = *lists_[slot];
     ModelList& ml = model_lists_[slot];
-    const int id = RandomLiveItem(rng);
+    const int id = RandomLive(model_, rng);
     switch (op) {
       case 0:
       case 1: {  // a new item, now and then not owned or pinned
@@ -351,17 +381,6 @@ class Harness {
   }
 
  private:
-  static int Pick(std::mt19937& rng, int n) {
-    return std::uniform_int_distribution<int>(0, n - 1)(rng);
-  }
-
-  int RandomLiveItem(std::mt19937& rng) {
-    std::vector<int> ids;
-    for (auto& [i, m] : model_)
-      if (m.alive) ids.push_back(i);
-    return ids.empty() ? -1 : ids[Pick(rng, static_cast<int>(ids.size()))];
-  }
-
   // Owned items die with the list, pinned ones too; the others become free.
   void DestroyList(int slot) {
     lists_[slot].reset();
@@ -426,14 +445,7 @@ class Harness {
   int next_id_ = 1;
 };
 
-TEST_P(ListModelTest, RandomOperationsAgreeWithTheModel) {
-  std::mt19937 rng(GetParam());
-  Harness harness;
-  for (int step = 0; step < 400 && !::testing::Test::HasFatalFailure(); ++step) {
-    SCOPED_TRACE("step " + std::to_string(step));
-    harness.Step(rng);
-  }
-}
+TEST_P(ListModelTest, RandomOperationsAgreeWithTheModel) { Run<Harness>(400); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ListModelTest, ::testing::Range(1u, 21u));
 
@@ -544,6 +556,21 @@ TEST_F(TreeTest, MovedNodeTakesItsNewParent) {
   EXPECT_EQ(Visit(nullptr), (Names{"A", "A2", "B"}));
 }
 
+// A node moved under itself or one of its descendants would own itself: its subtree would leave
+// every tree, walks would never end and its destruction would delete it twice.
+TEST_F(TreeTest, NodeCannotMoveIntoItsOwnSubtree) {
+  for (Node* holder : {a, a1, a11})
+    EXPECT_EQ(holder->Children().Append(a), ZQ_ILLEGAL_ARGUMENT) << holder->name();
+  EXPECT_EQ(a11->Children().Append(a1), ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(a->Owner(), &forest);
+  EXPECT_EQ(a1->Parent(), a);
+  EXPECT_EQ(Visit(nullptr), (Names{"A", "A1", "A11", "A2", "B"}));
+  // Moves elsewhere in the same tree are fine.
+  EXPECT_EQ(a2->Children().Append(a1), ZQ_OK);
+  EXPECT_EQ(Visit(nullptr), (Names{"A", "A2", "A1", "A11", "B"}));
+  EXPECT_EQ(a1->Children().Append(a2), ZQ_ILLEGAL_ARGUMENT);
+}
+
 TEST_F(TreeTest, DestroyedForestDeletesEveryTreeEvenPinnedChildren) {
   class Pinned : public Node {
    public:
@@ -557,5 +584,170 @@ TEST_F(TreeTest, DestroyedForestDeletesEveryTreeEvenPinnedChildren) {
   std::sort(deleted.begin(), deleted.end());
   EXPECT_EQ(deleted, (Names{"A", "A1", "A11", "A2", "B", "P"}));
 }
+
+// Random sequences of tree operations (new nodes, moves between parents and the forest, unlinks,
+// deletions of nodes and of whole child lists) checked against a model after every step: the
+// forest walks, the walks from a start node, every node's parent and children.
+class TreeModel {
+ public:
+  ~TreeModel() {
+    forest_.reset();
+    for (auto& [id, m] : model_)
+      if (m.alive && m.place == Place::kFree) delete nodes_[id];
+    EXPECT_TRUE(live_.empty());
+  }
+
+  void Step(std::mt19937& rng) {
+    const int x = RandomLive(model_, rng), y = RandomLive(model_, rng);
+    switch (Pick(rng, 10)) {
+      case 0:
+      case 1: {  // a new node under y, or a new root
+        const int id = next_id_++;
+        const bool root = y < 0 || Pick(rng, 3) == 0;
+        nodes_[id] = new Numbered(id, &live_, root ? nullptr : nodes_[y]);
+        model_[id] = ModelNode{};
+        if (root) forest_->Append(nodes_[id]);
+        Attach(id, root ? -1 : y);
+        break;
+      }
+      case 2:
+      case 3:  // move x under y: refused when y lies in x's subtree
+        if (x < 0) break;
+        if (InSubtree(y, x)) {
+          EXPECT_EQ(nodes_[y]->Children().Append(nodes_[x]), ZQ_ILLEGAL_ARGUMENT);
+        } else {
+          EXPECT_EQ(nodes_[y]->Children().Append(nodes_[x]), ZQ_OK);
+          Detach(x);
+          Attach(x, y);
+        }
+        break;
+      case 4:  // move x to the end of the forest
+        if (x < 0) break;
+        EXPECT_EQ(forest_->Append(nodes_[x]), ZQ_OK);
+        Detach(x);
+        Attach(x, -1);
+        break;
+      case 5:  // take x out of every tree
+        if (x < 0) break;
+        nodes_[x]->Unlink();
+        Detach(x);
+        break;
+      case 6:  // delete x with its subtree
+        if (x < 0) break;
+        delete nodes_[x];
+        Detach(x);
+        Kill(x);
+        break;
+      case 7:  // delete x's children, or now and then every tree
+        if (x >= 0 && Pick(rng, 4) != 0) {
+          EXPECT_EQ(nodes_[x]->Children().DeleteAll(1), ZQ_OK);
+          for (int child : std::vector<int>(model_[x].children)) Kill(child);
+          model_[x].children.clear();
+        } else {
+          EXPECT_EQ(forest_->DeleteAll(1), ZQ_OK);
+          for (int root : std::vector<int>(roots_)) Kill(root);
+          roots_.clear();
+        }
+        break;
+      default:  // walks only
+        break;
+    }
+    Check();
+  }
+
+ private:
+  enum class Place { kFree, kRoot, kChild };
+  struct ModelNode {
+    Place place = Place::kFree;
+    int parent = -1;
+    std::vector<int> children;
+    bool alive = true;
+  };
+
+  using Numbered = Tracked<cZqTreeNode, cZqTreeNode*>;
+
+  // True when node lies in the subtree of top (top included).
+  bool InSubtree(int node, int top) {
+    for (int n = node; n >= 0; n = model_[n].parent)
+      if (n == top) return true;
+    return false;
+  }
+
+  void Attach(int id, int parent) {
+    ModelNode& m = model_[id];
+    m.parent = parent;
+    m.place = parent < 0 ? Place::kRoot : Place::kChild;
+    (parent < 0 ? roots_ : model_[parent].children).push_back(id);
+  }
+
+  void Detach(int id) {
+    ModelNode& m = model_[id];
+    if (m.place != Place::kFree) {
+      auto& siblings = m.place == Place::kRoot ? roots_ : model_[m.parent].children;
+      siblings.erase(std::find(siblings.begin(), siblings.end(), id));
+    }
+    m.place = Place::kFree;
+    m.parent = -1;
+  }
+
+  // The node and its subtree are gone (its own list links are the caller's business).
+  void Kill(int id) {
+    model_[id].alive = false;
+    for (int child : model_[id].children) Kill(child);
+  }
+
+  void PreOrder(int id, std::vector<int>* out) {
+    out->push_back(id);
+    for (int child : model_[id].children) PreOrder(child, out);
+  }
+
+  std::vector<int> Walked(cZqTreeNode* start) {
+    std::vector<int> ids;
+    EXPECT_EQ(forest_->Walk(
+                  [](cZqTreeNode* n, void* c) {
+                    static_cast<std::vector<int>*>(c)->push_back(static_cast<Numbered*>(n)->id());
+                    return 0u;
+                  },
+                  &ids, start),
+              0u);
+    return ids;
+  }
+
+  void Check() {
+    std::vector<int> all;
+    for (int root : roots_) PreOrder(root, &all);
+    ASSERT_EQ(Walked(nullptr), all);
+    ASSERT_EQ(forest_->Count(), roots_.size());
+    std::set<int> alive;
+    for (auto& [id, m] : model_) {
+      if (!m.alive) continue;
+      alive.insert(id);
+      Numbered* node = nodes_[id];
+      std::vector<int> subtree;
+      PreOrder(id, &subtree);
+      ASSERT_EQ(Walked(node), subtree) << id;
+      ASSERT_EQ(node->Parent(), m.parent < 0 ? nullptr : nodes_[m.parent]) << id;
+      ASSERT_EQ(node->Owner() == forest_.get(), m.place == Place::kRoot) << id;
+      ASSERT_EQ(node->Owner() == nullptr, m.place == Place::kFree) << id;
+      ASSERT_EQ(node->Children().Count(), m.children.size()) << id;
+      const cZqTreeNode* first = node->FirstChild();
+      ASSERT_EQ(first, m.children.empty() ? nullptr : nodes_[m.children.front()]) << id;
+    }
+    ASSERT_EQ(live_, alive);
+  }
+
+  std::unique_ptr<cZqForest> forest_ = std::make_unique<cZqForest>();
+  std::vector<int> roots_;
+  std::map<int, ModelNode> model_;
+  std::map<int, Numbered*> nodes_;
+  std::set<int> live_;
+  int next_id_ = 1;
+};
+
+class TreeModelTest : public RandomModelTest {};
+
+TEST_P(TreeModelTest, RandomOperationsAgreeWithTheModel) { Run<TreeModel>(300); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TreeModelTest, ::testing::Range(1u, 21u));
 
 }  // namespace

@@ -86,6 +86,11 @@ TYPED_TEST(StringCleanup, HighCharactersSurvive) {
 TEST(StringGroomBit7, ClearsTheHighBitIn8BitTextOnly) {
   char s[] = "x\xE9y";
   EXPECT_STREQ(StringGroomA(s, GROOM_CLEAR_BIT7), "xiy");
+  // The one byte that would clear to 0 must not end the text there.
+  char cut[] = "a\xC3\x80 b\x80";
+  EXPECT_STREQ(StringGroomA(cut, GROOM_CLEAR_BIT7 | GROOM_KEEP_BLANK_RUNS), "aC  b");
+  char squeezed[] = "a\x80\x80 b";
+  EXPECT_STREQ(StringGroomA(squeezed, GROOM_CLEAR_BIT7), "a b");
   char16_t w[] = u"x\u00E9y";
   EXPECT_EQ(std::u16string(StringGroom(w, GROOM_CLEAR_BIT7)), u"x\u00E9y");
 }
