@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,13 @@ class InstrumentLoadTest : public ::testing::Test {
     return Load(DATA_SOURCE_STELAR, dir_.File(name));
   }
   cZqData* Zone(u64 index) const { return root_->GetChild(index); }
+  // The host was shown exactly one warning, and it holds every part.
+  void ExpectOneWarning(std::initializer_list<const char*> parts) const {
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].kind, ZQ_MESSAGE_WARNING);
+    for (const char* part : parts)
+      EXPECT_NE(host_.messages[0].text.find(part), std::string::npos) << part;
+  }
 
   TempDir dir_;
   RecordingHost host_;

@@ -396,9 +396,7 @@ TEST_F(StelarReader, ZonesCutShortAreLeftOutWithAWarning) {
   ASSERT_EQ(root_->GetChildCount(), 2u);
   ExpectExact(Zone(0), a);
   ExpectExact(Zone(1), b);
-  ASSERT_EQ(host_.messages.size(), 1u);
-  EXPECT_EQ(host_.messages[0].kind, ZQ_MESSAGE_WARNING);
-  EXPECT_NE(host_.messages[0].text.find("Zone 3 was not loaded"), std::string::npos);
+  ExpectOneWarning({"Zone 3 was not loaded"});
   EXPECT_EQ(host_.messages[0].text.find("Zone 2"), std::string::npos);
   EXPECT_TRUE(root_->evaluation_script.IsSet());
 }
@@ -408,8 +406,7 @@ TEST_F(StelarReader, ZoneWhoseHeaderIsCutOffIsNamed) {
   ASSERT_EQ(LoadStelarText(text), ZQ_OK);
   ASSERT_EQ(root_->GetChildCount(), 1u);
   ExpectExact(Zone(0), ZoneA());
-  ASSERT_EQ(host_.messages.size(), 1u);
-  EXPECT_NE(host_.messages[0].text.find("Zone 7 was not loaded"), std::string::npos);
+  ExpectOneWarning({"Zone 7 was not loaded"});
 }
 
 TEST_F(StelarReader, FileWithoutACompleteZoneFails) {
@@ -417,9 +414,7 @@ TEST_F(StelarReader, FileWithoutACompleteZoneFails) {
   const std::string text = StelarLayout1({With(ZoneA(), "NBLK", "5"), With(ZoneB(), "NBLK", "4")});
   EXPECT_EQ(LoadStelarText(text), ZQ_UNEXPECTED_FILE_END);
   EXPECT_EQ(root_->GetChildCount(), 0u);
-  ASSERT_EQ(host_.messages.size(), 1u);
-  EXPECT_NE(host_.messages[0].text.find("Zone 1"), std::string::npos);
-  EXPECT_NE(host_.messages[0].text.find("Zone 2"), std::string::npos);
+  ExpectOneWarning({"Zone 1", "Zone 2"});
   EXPECT_FALSE(root_->evaluation_script.IsSet());
 }
 
@@ -433,9 +428,7 @@ TEST_F(StelarReader, DataLineLackingANumberLeavesItsZoneOut) {
   ASSERT_EQ(LoadStelarText(text), ZQ_OK);
   ASSERT_EQ(root_->GetChildCount(), 1u);
   EXPECT_EQ(Zone(0)->zone_number, 1u);
-  ASSERT_EQ(host_.messages.size(), 1u);
-  EXPECT_NE(host_.messages[0].text.find("Zone 2 was not loaded: a data line lacks a number"),
-            std::string::npos);
+  ExpectOneWarning({"Zone 2 was not loaded: a data line lacks a number"});
 }
 
 TEST_F(StelarReader, LineStartingWithALetterEndsTheData) {
@@ -445,8 +438,7 @@ TEST_F(StelarReader, LineStartingWithALetterEndsTheData) {
   ASSERT_EQ(LoadStelarText(text), ZQ_OK);
   ASSERT_EQ(root_->GetChildCount(), 1u);
   ExpectExact(Zone(0), ZoneB());
-  ASSERT_EQ(host_.messages.size(), 1u);
-  EXPECT_NE(host_.messages[0].text.find("header"), std::string::npos);
+  ExpectOneWarning({"header"});
 }
 
 // ---- Choosing the file ----

@@ -140,7 +140,6 @@ std::string WriteSpinTrack(const std::string& folder, const std::string& base, c
     h << "BS = " << z.bs << "  // points per block\r\n";
     h << "DW = us = " << Exact(z.dw_us) << "\r\n";
     h << "BRLX = MHz = " << Exact(z.field_mhz) << "\r\n";
-    if (options.header_xoff) h << "XOFF = " << Exact(z.xoff_s) << "\r\n";
     for (const std::string& line : options.header_lines) h << line << "\r\n";
   }
   for (size_t k = 0; k < delays_us.size(); ++k) {

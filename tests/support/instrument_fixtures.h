@@ -62,7 +62,6 @@ std::string StelarLayout1(const std::vector<SignalZone>& zones, const StelarOpti
 std::string StelarLayout2(const std::vector<SignalZone>& zones, const StelarOptions& options = {});
 
 struct SpinTrackOptions {
-  bool header_xoff = false;               // an "XOFF" line (seconds) in the header
   std::vector<std::string> header_lines;  // further header lines, written as given
 };
 
