@@ -19,6 +19,24 @@ run_build() {
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 }
 
+# A bounded libFuzzer campaign on the Stelar reader (fuzz/, built with clang). It works in a
+# temporary folder (its corpus copy, its inputs and any crash artifact), removed afterwards; a
+# finding fails the run.
+run_fuzz() {
+  CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja
+  cmake --build build-fuzz -j "$jobs"
+  local work status=0
+  work=$(mktemp -d)
+  mkdir "$work/corpus"
+  cp fuzz/corpus/stelar/* "$work/corpus/"
+  (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/stelar_reader_fuzzer" corpus \
+    -max_total_time=60 -timeout=10 -artifact_prefix="$work/" -print_final_stats=1) || status=$?
+  rm -rf "$work"
+  return "$status"
+}
+
+# The fuzzing campaign runs first, so that the test runs' summaries close the output.
+run_fuzz
 # The options are given in full: the run command configures build/ without tests or benchmarks.
 run_build build -DCMAKE_BUILD_TYPE=Release -DQUOR_TESTS=ON -DQUOR_BENCH=ON
 ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
