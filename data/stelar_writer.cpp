@@ -135,8 +135,11 @@ std::vector<NeededItem> NeededItems(const cZqData& zone, const ZoneSurvey& surve
   const cZqAsciPars& parameters = zone.parameters;
   const cZqData& first = *zone.FirstChild();
   const bool x_grid = !survey.time_column;  // the reader computes x from XOFF and DW
-  const real dw = (first.x_end - first.x_start) /
-                  (static_cast<real>(survey.points - 1) * kSecondsPerMicrosecond);
+  // The dwell time of the block's grid; with one point any finite one gives x end = x start.
+  const real dw = survey.points > 1
+                      ? (first.x_end - first.x_start) /
+                            (static_cast<real>(survey.points - 1) * kSecondsPerMicrosecond)
+                      : 0.0;
   const bool zone_grid = zone.x_grid_type == kLinearGrid || zone.x_grid_type == kLogGrid;
   const char* experiment = zone.experiment_name.Get();
   return {
@@ -146,7 +149,7 @@ std::vector<NeededItem> NeededItems(const cZqData& zone, const ZoneSurvey& surve
       {"XOFF", RealText(first.x_start),
        std::isfinite(first.x_start) && parameters.GetReal("XOFF") != first.x_start,
        x_grid && std::isfinite(first.x_start)},
-      {"DW", RealText(dw), false, x_grid && survey.points > 1 && std::isfinite(dw)},
+      {"DW", RealText(dw), false, x_grid && std::isfinite(dw)},
       {"EXP", experiment ? experiment : "", false, experiment && *experiment},
       {"BGRD", zone.x_grid_type == kLogGrid ? "LOG" : "LIN", false, zone_grid},
       {"BINI", RealText(zone.x_start), false, zone_grid && std::isfinite(zone.x_start)},
