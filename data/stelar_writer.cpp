@@ -262,17 +262,6 @@ StatusCode MoveFailure(int err, const std::string& target) {
   return err == EEXIST ? ZQ_FILE_SYSTEM_ERROR : StatusFromErrno(err, target.c_str());
 }
 
-// Gives the complete file its name; a file that took the name meanwhile is never replaced.
-StatusCode MoveIntoPlace(const std::string& from, const std::string& target) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-    return ZQ_OK;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return MoveFailure(errno, target);
-  // File systems without the no-replace rename: a new hard link is just as exclusive.
-  if (link(from.c_str(), target.c_str()) != 0) return MoveFailure(errno, target);
-  unlink(from.c_str());
-  return ZQ_OK;
-}
-
 StatusCode WriteNewFile(const std::string& target, cZqAsciZone* zone) {
   struct stat existing;
   if (lstat(target.c_str(), &existing) == 0) return ZQ_FILE_SYSTEM_ERROR;
@@ -294,6 +283,16 @@ StatusCode WriteNewFile(const std::string& target, cZqAsciZone* zone) {
 }
 
 }  // namespace
+
+StatusCode MoveIntoPlace(const std::string& from, const std::string& target) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return ZQ_OK;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return MoveFailure(errno, target);
+  // File systems without the no-replace rename: a new hard link is just as exclusive.
+  if (link(from.c_str(), target.c_str()) != 0) return MoveFailure(errno, target);
+  unlink(from.c_str());
+  return ZQ_OK;
+}
 
 StatusCode ExportStelarZone(cZqAsciZone* export_zone, cZqData* zone_node) {
   if (!export_zone || !zone_node) return ZQ_MISSING_INPUT;

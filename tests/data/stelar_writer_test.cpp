@@ -432,6 +432,19 @@ TEST_F(StelarWriter, AnExistingTargetIsRefusedAndKept) {
   EXPECT_EQ(FolderEntries(dir_.path()), before);
 }
 
+// The last step, alone: a name taken after the target was checked is not taken over.
+TEST_F(StelarWriter, TheFinishedFileNeverReplacesAnother) {
+  dir_.Write("new", "complete");
+  dir_.Write("taken", "someone else's");
+  EXPECT_EQ(MoveIntoPlace(dir_.File("new"), dir_.File("taken")), ZQ_FILE_SYSTEM_ERROR);
+  EXPECT_EQ(dir_.Read("taken"), "someone else's");
+  EXPECT_EQ(dir_.Read("new"), "complete");
+
+  ASSERT_EQ(MoveIntoPlace(dir_.File("new"), dir_.File("free")), 0u);
+  EXPECT_EQ(dir_.Read("free"), "complete");
+  EXPECT_EQ(FolderEntries(dir_.path()), (std::set<std::string>{"free", "taken"}));
+}
+
 TEST_F(StelarWriter, WithoutPathTheSaveDialogChoosesTheTarget) {
   auto zone = NewZone({{"NBLK", "1", ""}, {"BS", "4", ""}}, 1, 4, 0.0, 1e-6, 1.0);
   host_.file_answers.push_back(dir_.File("chosen"));
