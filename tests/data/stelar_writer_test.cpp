@@ -19,14 +19,13 @@
 
 #include "data/ascii_zone.h"
 #include "data/data_node.h"
+#include "instrument_load_support.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/status.h"
 #include "runtime/checked_file.h"
 #include "runtime/platform/boundary_text.h"
-#include "support/host_hooks.h"
 #include "support/instrument_fixtures.h"
-#include "support/temp_dir.h"
 
 using namespace quor;
 
@@ -113,15 +112,14 @@ real LargestSample(const cZqData& zone) {
   return largest;
 }
 
-class StelarWriter : public ::testing::Test {
+class StelarWriter : public quor_test::InstrumentLoadTest {
  protected:
   // Exports zone to a new file and loads that file into root_; answers its first zone.
   cZqData* RoundTrip(cZqData* zone, const std::string& name = "zone.sdf") {
     path_ = dir_.File(name);
     EXPECT_EQ(ExportToFileEx(zone, kStelar, W(path_).c_str()), 0u);
     text_ = dir_.Read(name);
-    root_ = std::make_unique<cZqData>(0);
-    EXPECT_EQ(LoadZqDataEx(root_.get(), kStelar, W(path_).c_str()), 0u);
+    EXPECT_EQ(Load(kStelar, path_), 0u);
     EXPECT_EQ(root_->GetChildCount(), 1u);
     return root_->FirstChild();
   }
@@ -160,10 +158,7 @@ class StelarWriter : public ::testing::Test {
     }
   }
 
-  quor_test::RecordingHost host_;
-  quor_test::TempDir dir_;
   std::string path_, text_;
-  std::unique_ptr<cZqData> root_;
 };
 
 // The layout byte by byte: discriminator, an empty line, "ZONE" first, NAME=value and
