@@ -209,7 +209,7 @@ StatusCode ReadStelarZones(cZqStelarData* zones, cZqFile* file) {
     if (!zone) return ZQ_NO_MEMORY;
     zone->section_kind = kind;
     status = ZQ_OK;
-    if (previous && kind == STELAR_SECTION_SEQUENCE)
+    if (previous && layout == STELAR_SECTION_VERSION && kind == STELAR_SECTION_SEQUENCE)
       status = zone->parameters.Assign(previous->parameters);
     if (status == ZQ_OK) status = zone->ReadStelarHeader(file);
     zone->section_kind = layout;
