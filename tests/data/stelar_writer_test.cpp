@@ -289,6 +289,27 @@ TEST_F(StelarWriter, ZoneFromALayout2FileRoundTrips) {
   EXPECT_EQ(back->x_end, zone->x_end);
 }
 
+// A zone of another format (a Spin Track acquisition, no "ZONE" item, no "EXPT") is written so
+// that the Stelar reader reads it: its items, samples, x values and delays come back.
+TEST_F(StelarWriter, ZoneFromASpinTrackAcquisitionRoundTrips) {
+  quor_test::SignalZone z;
+  z.bs = 20;
+  const std::string header =
+      quor_test::WriteSpinTrack(dir_.path(), "run", z, {100.0, 1000.0, 10000.0, 100000.0});
+  cZqData source_root(0);
+  ASSERT_EQ(LoadZqDataEx(&source_root, DATA_SOURCE_RS, W(header).c_str()), 0u);
+  cZqData* zone = source_root.FirstChild();
+  ASSERT_NE(zone, nullptr);
+
+  cZqData* back = RoundTrip(zone);
+  EXPECT_EQ(Lines(text_)[2], "ZONE=1");
+  ExpectItemsKept(zone->parameters, back->parameters, {});
+  ExpectSamplesKept(*zone, *back, false);
+  EXPECT_EQ(back->x_grid_type, zone->x_grid_type);
+  EXPECT_NEAR(back->x_start, zone->x_start, 1e-14 * std::fabs(zone->x_start));
+  EXPECT_NEAR(back->x_end, zone->x_end, 1e-14 * std::fabs(zone->x_end));
+}
+
 // After points were cut from every block, BS is the new point count and XOFF the new x start;
 // after a block was dropped NBLK is the new block count.
 TEST_F(StelarWriter, CutZoneIsWrittenWithItsNewSize) {
