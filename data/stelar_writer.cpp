@@ -18,6 +18,7 @@
 
 #include "data/ascii_zone.h"
 #include "data/data_node.h"
+#include "quor/arrays_grids.h"
 #include "quor/host_services.h"
 #include "quor/number_text.h"
 #include "quor/status.h"
@@ -44,7 +45,6 @@ constexpr real kTimeUnitLimit = 9.2e18;
 // "DW" is in microseconds.
 constexpr real kSecondsPerMicrosecond = 1e-6;
 constexpr u64 kXRow = 0, kRealRow = 1, kImagRow = 2, kSampleRows = 3;
-constexpr u64 kLogGrid = 2, kLinearGrid = 1;
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kItemSeparator = '=';
@@ -140,7 +140,7 @@ std::vector<NeededItem> NeededItems(const cZqData& zone, const ZoneSurvey& surve
                       ? (first.x_end - first.x_start) /
                             (static_cast<real>(survey.points - 1) * kSecondsPerMicrosecond)
                       : 0.0;
-  const bool zone_grid = zone.x_grid_type == kLinearGrid || zone.x_grid_type == kLogGrid;
+  const bool zone_grid = zone.x_grid_type == GRID_LINEAR || zone.x_grid_type == GRID_LOGARITHMIC;
   const char* experiment = zone.experiment_name.Get();
   return {
       {"NBLK", std::to_string(survey.blocks),
@@ -151,7 +151,7 @@ std::vector<NeededItem> NeededItems(const cZqData& zone, const ZoneSurvey& surve
        x_grid && std::isfinite(first.x_start)},
       {"DW", RealText(dw), false, x_grid && std::isfinite(dw)},
       {"EXP", experiment ? experiment : "", false, experiment && *experiment},
-      {"BGRD", zone.x_grid_type == kLogGrid ? "LOG" : "LIN", false, zone_grid},
+      {"BGRD", zone.x_grid_type == GRID_LOGARITHMIC ? "LOG" : "LIN", false, zone_grid},
       {"BINI", RealText(zone.x_start), false, zone_grid && std::isfinite(zone.x_start)},
       {"BEND", RealText(zone.x_end), false, zone_grid && std::isfinite(zone.x_end)},
   };
