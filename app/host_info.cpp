@@ -51,11 +51,14 @@ void CopySystemText(wchar* slot, u32 capacity, u32 code) {
   MemKill(reinterpret_cast<void**>(&text));
 }
 
+// The banner, cut to the block's capacity when that is smaller than the banner.
 void WriteLibraryBanner(ZqAppInfo* info) {
   char banner[64];
-  const int n = std::snprintf(banner, sizeof banner, kLibraryBannerFormat, kLibraryVersionMajor,
-                              kLibraryVersionMinor, kLibraryVersionBuild);
-  for (int i = 0; i <= n; ++i) info->libraryBanner[i] = static_cast<wchar>(banner[i]);
+  int n = std::snprintf(banner, sizeof banner, kLibraryBannerFormat, kLibraryVersionMajor,
+                        kLibraryVersionMinor, kLibraryVersionBuild);
+  if (n >= static_cast<int>(info->textCapacity)) n = static_cast<int>(info->textCapacity) - 1;
+  for (int i = 0; i < n; ++i) info->libraryBanner[i] = static_cast<wchar>(banner[i]);
+  info->libraryBanner[n] = 0;
 }
 
 void CompleteHostInfo(ZqAppInfo* info) {
