@@ -1,0 +1,416 @@
+// The Stelar data file reader, and the zone and block builders the Spin Track reader shares.
+#include "data/stelar_reader.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "data/expression.h"
+#include "quor/arrays_grids.h"
+#include "quor/data_io.h"
+#include "quor/number_read.h"
+#include "quor/reals.h"
+#include "quor/status.h"
+#include "runtime/memory.h"
+#include "runtime/number_read.h"
+
+namespace quor {
+
+namespace {
+
+constexpr char kDiscriminator[] = "STELAR Data File";
+constexpr char kCaption[] = "Stelar data file";
+constexpr FileChoice kChoice = {u"Specify an existing Stelar data file", u"sdf",
+                                u"Stelar data files (sdf)|*.sdf|All files|*.*|"};
+
+constexpr real kMicro = 1e-6;
+constexpr real kTimeUnit = 1e-7;  // the time column of zones with an experiment type code
+constexpr u64 kNoValue = ~0ull;
+constexpr u64 kMaxExperimentName = 511;
+constexpr u64 kLayout2StartNumber = 4;  // the time column of the first data line
+
+// Texts of the notes on zones left out.
+constexpr char kHeaderCutOff[] = "the file ends in its header";
+constexpr char kDataCutShort[] = "its data end before NBLK x BS points";
+constexpr char kBadDataLine[] = "a data line lacks a number";
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool StartsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+u64 SectionKindOf(const char* line) {
+  if (StartsWith(line, "ZONE")) return STELAR_SECTION_ZONE;
+  if (StartsWith(line, "VERSION")) return STELAR_SECTION_VERSION;
+  if (StartsWith(line, "NMRD SEQUENCE NAME")) return STELAR_SECTION_SEQUENCE;
+  return STELAR_SECTION_NONE;
+}
+
+bool IsLayout2Kind(u64 kind) {
+  return kind == STELAR_SECTION_VERSION || kind == STELAR_SECTION_SEQUENCE;
+}
+
+// Reads the next number of the data line at *offset without passing its end; false when the
+// line holds no further number.
+bool NextNumberInLine(const char* text, u64* offset, real* value) {
+  u64 i = *offset;
+  while (text[i] != 0 && text[i] != '\r' && text[i] != '\n' && static_cast<u8>(text[i]) <= 32) ++i;
+  if (text[i] == 0 || text[i] == '\r' || text[i] == '\n') return false;
+  char* stop = nullptr;
+  *value = strtod_l(text + i, &stop, CNumericLocale());
+  if (stop == text + i) return false;
+  *offset = static_cast<u64>(stop - text);
+  return true;
+}
+
+// Moves *offset past the line end (the line feed) of the data line it is in.
+void PassLineEnd(const char* text, u64* offset) {
+  const char* end = std::strchr(text + *offset, '\n');
+  *offset = end ? static_cast<u64>(end - text) + 1 : *offset + std::strlen(text + *offset);
+}
+
+// The n-th number (from 1) of the text, reading the numbers one after the other across lines;
+// the undefined real when the text has fewer.
+real NthNumber(const char* text, u64 n) {
+  if (!text) return ___NAN;
+  u64 offset = 0;
+  real value = ___NAN;
+  for (u64 k = 0; k < n; ++k) {
+    u32 flags = 0;
+    u64 used = 0;
+    value = ReadReal(text + offset, &flags, &used);
+    if (flags & NUM_UNDEFINED) return ___NAN;
+    offset += used;
+  }
+  return value;
+}
+
+std::string ValueOf(const cZqAsciPars& parameters, const char* name) {
+  std::string value;
+  parameters.GetText(name, &value, nullptr);
+  return value;
+}
+
+// The experiment name as a node keeps it: cut at the first byte below 33 or from 128 up.
+std::string ExperimentNameFrom(const std::string& text) {
+  size_t n = 0;
+  while (n < text.size() && n < kMaxExperimentName) {
+    const u8 c = static_cast<u8>(text[n]);
+    if (c < 33 || c >= 128) break;
+    ++n;
+  }
+  return text.substr(0, n);
+}
+
+// The sequence file's name without folder and extension: /seq/PP.seq gives PP.
+std::string SequenceName(std::string path) {
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos) path.erase(0, slash + 1);
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos) path.erase(dot);
+  return path;
+}
+
+// The text from *from up to the next stop character, which must be there; *from moves past it.
+bool NextField(const std::string& text, char stop, size_t* from, std::string* field) {
+  const size_t end = text.find(stop, *from);
+  if (end == std::string::npos) return false;
+  *field = text.substr(*from, end - *from);
+  *from = end + 1;
+  return true;
+}
+
+}  // namespace
+
+// ---- Reading the file into zones ----
+
+StatusCode NextStelarSection(cZqFile* file, u64* kind) {
+  *kind = STELAR_SECTION_NONE;
+  LineReader reader(file);
+  switch (reader.NextNonEmpty()) {
+    case LineReader::kEnd:
+      return ZQ_UNEXPECTED_FILE_END;
+    case LineReader::kReadFailure:
+      return ZQ_ILLEGAL_FORMAT;
+    case LineReader::kNoMemory:
+      return ZQ_NO_MEMORY;
+    case LineReader::kLine:
+      break;
+  }
+  *kind = SectionKindOf(reader.Text());
+  return reader.StepBack() ? ZQ_OK : ZQ_ILLEGAL_FORMAT;
+}
+
+StatusCode cZqAsciZone::ReadStelarHeader(cZqFile* file) {
+  const bool layout2_rules = IsLayout2Kind(section_kind);
+  LineReader reader(file);
+  HeaderLine item;
+  bool first_line = true;
+  for (;;) {
+    switch (reader.NextNonEmpty()) {
+      case LineReader::kEnd:
+        return ZQ_UNEXPECTED_FILE_END;
+      case LineReader::kReadFailure:
+        return ZQ_FILE_SYSTEM_ERROR;
+      case LineReader::kNoMemory:
+        return ZQ_NO_MEMORY;
+      case LineReader::kLine:
+        break;
+    }
+    SplitHeaderLine(reader.Text(), layout2_rules ? ':' : 0, &item);
+    if (item.name == "DATA") break;
+    const char* name = item.name.c_str();
+    const StatusCode status =
+        layout2_rules ? parameters.Replace(name, item.value.c_str(), item.unit.c_str())
+                      : parameters.Append(name, item.value.c_str(), item.unit.c_str());
+    if (status != ZQ_OK) return status;
+    if (first_line && section_kind == STELAR_SECTION_ZONE && item.name == "ZONE")
+      zone_number = StringToDwordA(item.value.c_str(), nullptr, nullptr, 10);
+    first_line = false;
+  }
+  if (layout2_rules) {  // the column titles
+    const LineReader::Result titles = reader.Next();
+    if (titles == LineReader::kNoMemory) return ZQ_NO_MEMORY;
+    if (titles != LineReader::kLine) return ZQ_OK;
+  }
+  for (;;) {
+    const LineReader::Result result = reader.NextNonEmpty();
+    if (result == LineReader::kNoMemory) return ZQ_NO_MEMORY;
+    if (result != LineReader::kLine) return ZQ_OK;  // the end of the file ends the data
+    const char* line = reader.Text();
+    const char* from = line + FirstNonWhite(line);
+    if (IsAsciiLetter(*from)) return reader.StepBack() ? ZQ_OK : ZQ_FILE_SYSTEM_ERROR;
+    const StatusCode status = AppendDataLine(from);
+    if (status != ZQ_OK) return status;
+  }
+}
+
+StatusCode ReadStelarZones(cZqStelarData* zones, cZqFile* file) {
+  u64 layout = 0;
+  StatusCode status = NextStelarSection(file, &layout);
+  if (status != ZQ_OK) return status;
+  if (layout == STELAR_SECTION_NONE) return ZQ_ILLEGAL_FORMAT;
+  cZqAsciZone* previous = nullptr;
+  for (;;) {
+    u64 kind = layout;
+    if (previous) {
+      status = NextStelarSection(file, &kind);
+      if (status == ZQ_UNEXPECTED_FILE_END) break;  // the last zone has been read
+      if (status != ZQ_OK) return status;
+      if (layout != STELAR_SECTION_VERSION) {
+        kind = layout;
+      } else if (kind == STELAR_SECTION_NONE) {
+        return ZQ_ILLEGAL_FORMAT;
+      }
+    }
+    auto* zone = new (std::nothrow) cZqAsciZone();
+    if (!zone) return ZQ_NO_MEMORY;
+    zone->section_kind = kind;
+    status = ZQ_OK;
+    if (previous && kind == STELAR_SECTION_SEQUENCE)
+      status = zone->parameters.Assign(previous->parameters);
+    if (status == ZQ_OK) status = zone->ReadStelarHeader(file);
+    zone->section_kind = layout;
+    if (status != ZQ_OK) {
+      const u64 name = zone->zone_number ? zone->zone_number : zones->Count() + 1;
+      delete zone;
+      if (status != ZQ_UNEXPECTED_FILE_END) return status;
+      zones->NoteDroppedZone(name, kHeaderCutOff);
+      break;
+    }
+    zones->Append(zone);
+    previous = zone;
+  }
+  return zones->Count() ? ZQ_OK : ZQ_MISSING_INPUT;
+}
+
+// ---- Building the nodes ----
+
+StatusCode cZqAsciZone::ConvertTau() {
+  std::string tau;
+  if (parameters.GetText("TAU", &tau, nullptr) == cZqAsciPars::kNotFound)
+    return ZQ_MISSING_PARAMETERS;
+  size_t from = FirstNonWhite(tau.c_str());
+  if (tau[from] != '[') return ZQ_WRONG_INPUT_FORMAT;
+  ++from;
+  std::string grid, first, last, count;
+  if (!NextField(tau, ':', &from, &grid) || !NextField(tau, ':', &from, &first) ||
+      !NextField(tau, ':', &from, &last) || !NextField(tau, ']', &from, &count))
+    return ZQ_WRONG_INPUT_FORMAT;
+  const std::string bini = AllDigits(EvaluateParameterExpression(&parameters, first.c_str()) * kMicro);
+  const std::string bend = AllDigits(EvaluateParameterExpression(&parameters, last.c_str()) * kMicro);
+  StatusCode status = parameters.Replace("BGRD", CleanedText(grid).c_str(), nullptr);
+  if (status == ZQ_OK) status = parameters.Replace("BINI", bini.c_str(), nullptr);
+  if (status == ZQ_OK) status = parameters.Replace("BEND", bend.c_str(), nullptr);
+  if (status == ZQ_OK) status = parameters.Replace("NBLK", CleanedText(count).c_str(), nullptr);
+  return status;
+}
+
+StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
+  if (!zone_node) return ZQ_MISSING_INPUT;
+  const bool layout2 = section_kind == STELAR_SECTION_VERSION;
+  StatusCode status = ZQ_OK;
+  if (layout2) {
+    status = ConvertTau();
+    if (status != ZQ_OK) return status;
+  }
+  u64 nblk = parameters.GetQword("NBLK");
+  const u64 bs = parameters.GetQword("BS");
+  if (nblk == kNoValue || bs == kNoValue || bs == 0) return ZQ_MISSING_PARAMETERS;
+  if (nblk == 0) nblk = 1;
+  // Every point is one data line: a zone claims no more points than its lines hold.
+  u64 points = 0;
+  if (!CheckedMul(nblk, bs, &points)) return ZQ_ILLEGAL_DATA_SIZE;
+  if (points > data_line_count) return ZQ_UNEXPECTED_FILE_END;
+
+  std::string name;
+  if (section_kind == STELAR_SECTION_ZONE) {
+    name = ValueOf(parameters, "EXP");
+  } else if (layout2) {
+    name = SequenceName(ValueOf(parameters, "NMRD SEQUENCE NAME"));
+    const std::string br = ValueOf(parameters, "BR");
+    if (!br.empty()) status = parameters.Replace("BRLX", br.c_str(), nullptr);
+    if (status != ZQ_OK) return status;
+    TraceHook(0, 0, 0);
+  }
+  name = ExperimentNameFrom(name);
+  if (!name.empty() && (status = zone_node->experiment_name.Set(name.c_str())) != ZQ_OK)
+    return status;
+  const u64 expt = parameters.GetQword("EXPT");
+  zone_node->experiment_type = expt == kNoValue ? 0 : expt;
+
+  const real x_start = layout2 ? NthNumber(data_text_, kLayout2StartNumber) * kMicro
+                               : parameters.GetReal("XOFF");
+  const real x_end = x_start + static_cast<real>(bs - 1) * kMicro * parameters.GetReal("DW");
+
+  zone_node->x_grid_type = ValueOf(parameters, "BGRD") == "LOG" ? GRID_LOGARITHMIC : GRID_LINEAR;
+  zone_node->x_start = parameters.GetReal("BINI");
+  zone_node->x_end = parameters.GetReal("BEND");
+  status = zone_node->parameters.Assign(parameters);
+  if (status != ZQ_OK) return status;
+
+  u64 offset = 0;
+  for (u64 k = 0; k < nblk; ++k) {
+    auto* block = new (std::nothrow) cZqData(0);
+    if (!block) return ZQ_NO_MEMORY;
+    block->zone_number = zone_node->zone_number;
+    block->source_type = zone_node->source_type;
+    block->source_type_name = zone_node->source_type_name;
+    block->experiment_type = zone_node->experiment_type;
+    status = ReadBlock(block, &offset, bs, 3, 0, x_start, x_end);
+    if (status != ZQ_OK) {
+      delete block;
+      return status;
+    }
+    zone_node->AppendChild(block);
+  }
+  return ZQ_OK;
+}
+
+StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows,
+                                  u64 grid_type, real x_start, real x_end) {
+  if (!block || !offset) return ZQ_MISSING_INPUT;
+  if (!data_text_) return ZQ_OK;
+  if (rows == 0 || points == 0) return ZQ_ILLEGAL_DATA_SIZE;
+  // Each point is a line of at least one character and CR LF: the text left must hold them.
+  if (*offset > data_length_ || points > (data_length_ - *offset) / 3)
+    return ZQ_UNEXPECTED_FILE_END;
+  const real vfac = parameters.GetReal("VFAC");
+  const bool scaled = std::isfinite(vfac);
+  StatusCode status = block->SetData(points, rows, grid_type, x_start, x_end);
+  if (status != ZQ_OK) return status;
+
+  const bool x_from_grid =
+      block->source_type != DATA_SOURCE_RS &&
+      !(block->source_type == DATA_SOURCE_STELAR && block->experiment_type != 0);
+  const real x_factor = block->source_type == DATA_SOURCE_RS ? kMicro : kTimeUnit;
+  const bool grid_known = std::isfinite(x_start) && std::isfinite(x_end);
+  const real grid_start = grid_known ? x_start : 0.0;
+  const real grid_end = grid_known ? x_end : 1.0;
+  real* matrix = block->Matrix();
+  u64 at = *offset;
+  for (u64 i = 0; i < points; ++i) {
+    if (at >= data_length_) status = ZQ_UNEXPECTED_FILE_END;
+    for (u64 r = 0; r < rows && status == ZQ_OK; ++r) {
+      real value = 0;
+      if (r == 0 && x_from_grid) {
+        value = RArrGridValue(i, grid_type, points, grid_start, grid_end);
+      } else if (!NextNumberInLine(data_text_, &at, &value)) {
+        status = ZQ_ILLEGAL_DATA;
+      } else {
+        value *= r == 0 ? x_factor : (scaled ? vfac : 1.0);
+      }
+      matrix[r * points + i] = value;
+    }
+    if (status != ZQ_OK) {
+      block->ClearMatrix();
+      return status;
+    }
+    PassLineEnd(data_text_, &at);
+  }
+  *offset = at;
+  if (!std::isfinite(block->x_start) || !std::isfinite(block->x_end)) {
+    block->x_start = matrix[0];
+    block->x_end = matrix[points - 1];
+  }
+  return ZQ_OK;
+}
+
+StatusCode cZqStelarData::Open(const wchar* path) {
+  const StatusCode status = ChooseFile(path, kChoice);
+  if (status != ZQ_OK) return status;
+  switch (file.CheckDiscriminator(kDiscriminator, 0)) {
+    case cZqFile::kDiscriminatorOk:
+      return PassOverFirstLine(&file);
+    case cZqFile::kCannotOpen:
+      return ZQ_MISSING_FILE;
+    default:
+      return ZQ_ILLEGAL_FILE;
+  }
+}
+
+StatusCode cZqStelarData::BuildNodes(cZqData* root) {
+  if (!root || Count() == 0) return ZQ_MISSING_INPUT;
+  StatusCode first_left_out = ZQ_OK;
+  u64 built = 0, ordinal = 0;
+  for (cZqAsciZone* zone = FirstZone(); zone; zone = NextZone(zone)) {
+    ++ordinal;
+    cZqData* node = NewZoneNode(DATA_SOURCE_STELAR, zone->zone_number);
+    if (!node) return ZQ_NO_MEMORY;
+    const StatusCode status = zone->BuildZoneNode(node);
+    if (status == ZQ_OK) {
+      root->AppendChild(node);
+      ++built;
+      continue;
+    }
+    delete node;
+    if (status != ZQ_UNEXPECTED_FILE_END && status != ZQ_ILLEGAL_DATA) return status;
+    NoteDroppedZone(zone->zone_number ? zone->zone_number : ordinal,
+                    status == ZQ_ILLEGAL_DATA ? kBadDataLine : kDataCutShort);
+    if (first_left_out == ZQ_OK) first_left_out = status;
+  }
+  return built ? ZQ_OK : first_left_out;
+}
+
+StatusCode LoadStelarData(cZqData* root, const wchar* path) {
+  if (!root) return ZQ_MISSING_OUTPUT_BUFFER;
+  cZqStelarData reader;
+  StatusCode status = reader.Open(path);
+  if (status == ZQ_OK) {
+    status = ReadStelarZones(&reader, &reader.file);
+    reader.file.Close();
+    if (status != ZQ_OK) {
+      reader.Reset();
+    } else {
+      reader.state |= cZqReaderState::kLoaded;
+      status = reader.BuildNodes(root);
+    }
+  }
+  if (status == ZQ_OK) status = AttachDefaultScript(root);
+  reader.ShowNotes(kCaption);
+  return status;
+}
+
+}  // namespace quor
