@@ -72,6 +72,19 @@ TEST(CommandEntry, QuietFlagSilencesTheFrameButNotTheStatus) {
   EXPECT_TRUE(host.notes.empty());
 }
 
+// The quiet bit silences the notifications commands send besides the frame's, too.
+TEST(CommandEntry, QuietFlagSilencesTheCommandsNotifications) {
+  RecordingAppHost host;
+  host.app->flags = ZQ_APP_QUIET;
+  host.app->dataRoot = new quor::cZqData(0);
+  host.Send(ZQ_CMD_CLOSE_DATA);  // 15
+  u64 record[5] = {0, 0, 0, 0, 13};
+  host.Send(ZQ_CMD_NOTIFY_17, record);  // 17
+  EXPECT_EQ(host.app->result, 13u);
+  EXPECT_EQ(host.app->dataRoot, nullptr);
+  EXPECT_TRUE(host.notes.empty());
+}
+
 TEST(CommandEntry, WithoutCallbackNothingIsCalled) {
   RecordingAppHost host;
   host.app->hostCallback = nullptr;

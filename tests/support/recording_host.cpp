@@ -5,8 +5,7 @@
 
 #include "quor/status.h"
 
-// The reader and writer are linked when present; until then notifications 30 and 40 answer 9.
-#pragma weak LoadZqDataEx
+// The writer is linked when present; until then notification 40 answers 9.
 #pragma weak ExportToFileEx
 
 namespace quor_test {
@@ -81,7 +80,6 @@ u32 RecordingAppHost::Answer(u32 code) {
   if (code == ZQ_NOTE_LOAD_FILE) {
     const auto* record = reinterpret_cast<const ZqHostFileRecord*>(app->argument);
     load_records.push_back(*record);
-    if (!load) return ZQ_NOT_IMPLEMENTED;
     return load(static_cast<ZqDataNode*>(record->dataSet), record->sourceType, record->path);
   }
   if (code == ZQ_NOTE_EXPORT_FILE) {
