@@ -55,7 +55,8 @@ cZqData* cZqReaderState::NewZoneNode(u64 source_type, u64 zone_number) {
   node->source_type = source_type;
   node->source_type_name = DataSourceTypeName(source_type);
   if (TakeWide(file.NewFileName(), &node->file_name) != ZQ_OK ||
-      node->source_folder.CopyFrom(folder) != ZQ_OK || node->source_path.Set(file.Path()) != ZQ_OK) {
+      node->source_folder.CopyFrom(folder) != ZQ_OK ||
+      node->source_path.Set(file.Path()) != ZQ_OK) {
     delete node;
     return nullptr;
   }

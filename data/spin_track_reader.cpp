@@ -1,14 +1,16 @@
 // The Spin Track reader: a header file and one data file per block, read into one zone.
 #include "data/spin_track_reader.h"
 
+#include <locale.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/num_flags.h"
-#include "quor/printf.h"
 #include "quor/status.h"
 #include "runtime/number_read.h"
 #include "runtime/string_groom.h"
@@ -47,12 +49,28 @@ StatusCode LineStatus(LineReader::Result result) {
   }
 }
 
+// Makes this thread's C runtime conversions use the C locale while alive; the global locale
+// is never changed.
+class CLocaleScope {
+ public:
+  CLocaleScope() : previous_(uselocale(CNumericLocale())) {}
+  ~CLocaleScope() {
+    if (previous_) uselocale(previous_);
+  }
+  CLocaleScope(const CLocaleScope&) = delete;
+  CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+ private:
+  locale_t previous_;
+};
+
 // The delays as the "%g" texts of their values, separated by ",".
 std::string DelayList(const std::vector<real>& delays) {
+  const CLocaleScope c_locale;
   std::string list;
   for (real delay : delays) {
     char text[64];
-    SprintfToBufferA(text, sizeof text, "%g", delay);
+    std::snprintf(text, sizeof text, "%g", delay);
     if (!list.empty()) list += ',';
     list += text;
   }

@@ -162,9 +162,9 @@ StatusCode cZqAsciZone::ReadStelarHeader(cZqFile* file) {
     SplitHeaderLine(reader.Text(), layout2_rules ? ':' : 0, &item);
     if (item.name == "DATA") break;
     const char* name = item.name.c_str();
-    const StatusCode status =
-        layout2_rules ? parameters.Replace(name, item.value.c_str(), item.unit.c_str())
-                      : parameters.Append(name, item.value.c_str(), item.unit.c_str());
+    const StatusCode status = layout2_rules
+                                  ? parameters.Replace(name, item.value.c_str(), item.unit.c_str())
+                                  : parameters.Append(name, item.value.c_str(), item.unit.c_str());
     if (status != ZQ_OK) return status;
     if (first_line && section_kind == STELAR_SECTION_ZONE && item.name == "ZONE")
       zone_number = StringToDwordA(item.value.c_str(), nullptr, nullptr, 10);
@@ -239,8 +239,10 @@ StatusCode cZqAsciZone::ConvertTau() {
   if (!NextField(tau, ':', &from, &grid) || !NextField(tau, ':', &from, &first) ||
       !NextField(tau, ':', &from, &last) || !NextField(tau, ']', &from, &count))
     return ZQ_WRONG_INPUT_FORMAT;
-  const std::string bini = AllDigits(EvaluateParameterExpression(&parameters, first.c_str()) * kMicro);
-  const std::string bend = AllDigits(EvaluateParameterExpression(&parameters, last.c_str()) * kMicro);
+  const std::string bini =
+      AllDigits(EvaluateParameterExpression(&parameters, first.c_str()) * kMicro);
+  const std::string bend =
+      AllDigits(EvaluateParameterExpression(&parameters, last.c_str()) * kMicro);
   StatusCode status = parameters.Replace("BGRD", CleanedText(grid).c_str(), nullptr);
   if (status == ZQ_OK) status = parameters.Replace("BINI", bini.c_str(), nullptr);
   if (status == ZQ_OK) status = parameters.Replace("BEND", bend.c_str(), nullptr);
@@ -281,8 +283,8 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
   const u64 expt = parameters.GetQword("EXPT");
   zone_node->experiment_type = expt == kNoValue ? 0 : expt;
 
-  const real x_start = layout2 ? NthNumber(data_text_, kLayout2StartNumber) * kMicro
-                               : parameters.GetReal("XOFF");
+  const real x_start =
+      layout2 ? NthNumber(data_text_, kLayout2StartNumber) * kMicro : parameters.GetReal("XOFF");
   const real x_end = x_start + static_cast<real>(bs - 1) * kMicro * parameters.GetReal("DW");
 
   zone_node->x_grid_type = ValueOf(parameters, "BGRD") == "LOG" ? GRID_LOGARITHMIC : GRID_LINEAR;
@@ -309,8 +311,8 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
   return ZQ_OK;
 }
 
-StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows,
-                                  u64 grid_type, real x_start, real x_end) {
+StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,
+                                  real x_start, real x_end) {
   if (!block || !offset) return ZQ_MISSING_INPUT;
   if (!data_text_) return ZQ_OK;
   if (rows == 0 || points == 0) return ZQ_ILLEGAL_DATA_SIZE;

@@ -84,15 +84,6 @@ bool ReserveGrowth(u64 handle, u64 size, u64 growth) {
   return RecordFailure();
 }
 
-bool SyncFolderOf(const std::string& path) {
-  const std::string folder = path.substr(0, path.rfind('/') + 1);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = fsync(fd) == 0;
-  close(fd);
-  return ok;
-}
-
 }  // namespace
 
 u64 cZqFile::EditRewriteLimit() { return g_edit_rewrite_limit; }

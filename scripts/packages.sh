@@ -1,6 +1,8 @@
 # Debian packages the build and the tests need; sourced by the scripts.
 QUOR_BUILD_PACKAGES=(cmake g++ ninja-build ccache binutils)
-QUOR_TEST_PACKAGES=("${QUOR_BUILD_PACKAGES[@]}" libgtest-dev googletest libbenchmark-dev locales)
+# clang and its runtime libraries build the libFuzzer targets.
+QUOR_TEST_PACKAGES=("${QUOR_BUILD_PACKAGES[@]}" libgtest-dev googletest libbenchmark-dev locales
+  clang libclang-rt-dev)
 
 install_missing_packages() {
   local missing=()

@@ -18,6 +18,23 @@ run_build() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 
+# A bounded libFuzzer campaign on the Stelar reader (fuzz/, built with clang). It works in a
+# temporary folder (its corpus copy, its inputs and any crash artifact), removed afterwards; a
+# finding fails the run.
+run_fuzz() {
+  CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja
+  cmake --build build-fuzz -j "$jobs"
+  local work status=0
+  work=$(mktemp -d)
+  mkdir "$work/corpus"
+  cp fuzz/corpus/stelar/* "$work/corpus/"
+  (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/stelar_reader_fuzzer" corpus \
+    -max_total_time=60 -timeout=10 -artifact_prefix="$work/" -print_final_stats=1) || status=$?
+  rm -rf "$work"
+  return "$status"
+}
+
 run_build build -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_SANITIZE=ON -DQUOR_BENCH=OFF
+run_fuzz

@@ -275,6 +275,16 @@ bool TruncateFileAt(u64 handle, u64 size) {
   return true;
 }
 
+bool SyncFolderOf(const std::string& path) {
+  std::string folder = path.substr(0, path.rfind('/') + 1);
+  if (folder.empty()) folder = ".";
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
 }  // namespace quor
 
 using namespace quor;

@@ -64,6 +64,9 @@ i64 LocateInFile(u64 handle, u64 length, u32 flags, LocateMatcherW find, void* c
 
 // The attribute word of path (ZQ_ATTR_..., ZQ_ATTR_MISSING when it does not exist).
 u32 AttributeWordOf(const std::string& path);
+// Syncs the folder that holds path (the current folder for a bare name), so that a file just
+// created or renamed there survives a crash; false when it cannot be opened or synced.
+bool SyncFolderOf(const std::string& path);
 bool CopyFileContents(const std::string& from, const std::string& to, bool fail_if_exists);
 bool DeleteFilePath(const std::string& path);
 

@@ -1,0 +1,90 @@
+// Loading a Stelar data file of 100 zones x 32 blocks x 512 points (layout 1, integer data
+// with a VFAC item, as an instrument writes them) through LoadZqDataEx.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "data/data_node.h"
+#include "quor/data_io.h"
+#include "quor/host_services.h"
+#include "quor/status.h"
+
+namespace {
+
+constexpr int kZones = 100;
+constexpr int kBlocks = 32;
+constexpr int kPoints = 512;
+
+// Inversion recovery sampled on a logarithmic delay grid; every block a decaying signal.
+void WriteFile(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "STELAR Data File\r\n";
+  char line[64];
+  for (int z = 1; z <= kZones; ++z) {
+    out << "ZONE = " << z << "\r\nEXP = IRPP/S\r\nEXPT = 0\r\nBRLX = MHz = " << 0.01 * z
+        << "\r\nNBLK = " << kBlocks << "\r\nBS = " << kPoints
+        << "\r\nDW = 2\r\nXOFF = 1e-5\r\nBGRD = LOG\r\nBINI = 0.001\r\nBEND = 1\r\n"
+        << "VFAC = 1e-3\r\nDATA\r\n";
+    for (int k = 0; k < kBlocks; ++k) {
+      const double tau = 1e-3 * std::pow(1000.0, k / (kBlocks - 1.0));
+      const double m = 1.0 - 2.0 * std::exp(-tau * 5.0);
+      for (int i = 0; i < kPoints; ++i) {
+        const double re = 1e6 * m * std::exp(-(1e-5 + 2e-6 * i) * 2000.0);
+        std::snprintf(line, sizeof line, "%.0f\t%.0f\r\n", re, 0.1 * re);
+        out << line;
+      }
+    }
+  }
+}
+
+class StelarFile {
+ public:
+  StelarFile() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quor-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    folder_ = pattern;
+    path_ = folder_ + "/large.sdf";
+    WriteFile(path_);
+    wide_.assign(path_.begin(), path_.end());
+  }
+  ~StelarFile() {
+    std::remove(path_.c_str());
+    rmdir(folder_.c_str());
+  }
+  const char16_t* Path() const { return wide_.c_str(); }
+
+ private:
+  std::string folder_, path_;
+  std::u16string wide_;
+};
+
+void BM_LoadStelar_100x32x512(benchmark::State& state) {
+  ZqHostServices silent{};
+  silent.size = sizeof silent;
+  silent.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
+  ZqSetHostServices(&silent);
+  const StelarFile file;
+  for (auto _ : state) {
+    quor::cZqData root(0);
+    if (LoadZqDataEx(&root, DATA_SOURCE_STELAR, file.Path()) != ZQ_OK ||
+        root.GetChildCount() != kZones || root.GetChild(kZones - 1)->GetChildCount() != kBlocks) {
+      state.SkipWithError("the file did not load");
+      break;
+    }
+  }
+  state.counters["points"] =
+      benchmark::Counter(static_cast<double>(kZones) * kBlocks * kPoints * state.iterations(),
+                         benchmark::Counter::kIsRate);
+  ZqSetHostServices(nullptr);
+}
+BENCHMARK(BM_LoadStelar_100x32x512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+// The Stelar data file writer: one zone of the data tree saved as a layout-1 Stelar file that
+// the Stelar reader reads back into the same parameters and samples.
+#ifndef QUOR_DATA_STELAR_WRITER_H
+#define QUOR_DATA_STELAR_WRITER_H
+
+#include <string>
+
+#include "quor/types.h"
+
+namespace quor {
+
+class cZqAsciZone;
+class cZqData;
+
+// The discriminator line that opens every Stelar data file.
+extern const char kStelarDiscriminator[];
+
+// Fills export_zone (reset first) from a zone node: its parameter items, "ZONE" first and
+// "VFAC" and "DATA" last, and one data line per point of every block with the values scaled to
+// integers of at most 1,000,000 (the time in 1e-7 s before them when "EXPT" is not 0).
+// 14 without parameters or first block points, or for a block without real and imaginary rows;
+// 17 for blocks of different point counts; 15 for a value that is not finite (or a time that no
+// integer holds); ZQ_NO_MEMORY.
+StatusCode ExportStelarZone(cZqAsciZone* export_zone, cZqData* zone_node);
+
+// Writes export_zone as a new Stelar data file at path (null: the save dialog asks for it).
+// The file is written beside the target under a temporary name, synced and only then moved to
+// the target, which must not exist: the target is either absent or complete. 59 for a rejected
+// path, 56 for a cancelled dialog, 48 when the target exists, the file layer's status (48-58)
+// when a write fails; 14 without a zone.
+StatusCode WriteStelarData(cZqAsciZone* export_zone, const wchar* path);
+
+// Gives the complete file at from the name target, atomically and only while target is free: a
+// file that took the name meanwhile is never replaced (48). Else the file layer's status.
+StatusCode MoveIntoPlace(const std::string& from, const std::string& target);
+
+}  // namespace quor
+
+#endif

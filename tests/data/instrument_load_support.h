@@ -1,0 +1,77 @@
+// Helpers of the instrument reader tests: a private folder, a recording host (so no dialog or
+// box ever shows), loading through LoadZqDataEx and reading back parameters.
+#ifndef QUOR_TESTS_DATA_INSTRUMENT_LOAD_SUPPORT_H
+#define QUOR_TESTS_DATA_INSTRUMENT_LOAD_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "data/data_node.h"
+#include "quor/data_io.h"
+#include "support/host_hooks.h"
+#include "support/instrument_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace quor_test {
+
+using quor::cZqData;
+
+inline std::u16string WidePath(const std::string& path) {
+  return std::u16string(path.begin(), path.end());
+}
+
+struct ItemText {
+  bool found = false;
+  std::string value, unit;
+};
+
+inline ItemText ItemOf(const cZqData* node, const char* name) {
+  ItemText item;
+  item.found = node->parameters.GetText(name, &item.value, &item.unit) != ~0ull;
+  return item;
+}
+
+// The value of point i of row r of a node's matrix.
+inline double At(const cZqData* node, u64 r, u64 i) {
+  return node->Matrix()[r * node->Points() + i];
+}
+
+// Relative closeness for values that went through a text with all their digits.
+inline bool Close(double expected, double actual, double tolerance = 1e-12) {
+  return expected == actual || std::fabs(expected - actual) <= tolerance * std::fabs(expected);
+}
+
+class InstrumentLoadTest : public ::testing::Test {
+ protected:
+  // Loads path with the source type into a fresh root.
+  StatusCode Load(u64 type, const std::string& path) {
+    root_ = std::make_unique<cZqData>(0);
+    const std::u16string wide = WidePath(path);
+    return LoadZqDataEx(root_.get(), type, wide.c_str());
+  }
+  // Writes text as a file of the folder and loads it as a Stelar data file.
+  StatusCode LoadStelarText(const std::string& text, const std::string& name = "run.sdf") {
+    dir_.Write(name, text);
+    return Load(DATA_SOURCE_STELAR, dir_.File(name));
+  }
+  cZqData* Zone(u64 index) const { return root_->GetChild(index); }
+  // The host was shown exactly one warning, and it holds every part.
+  void ExpectOneWarning(std::initializer_list<const char*> parts) const {
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].kind, ZQ_MESSAGE_WARNING);
+    for (const char* part : parts)
+      EXPECT_NE(host_.messages[0].text.find(part), std::string::npos) << part;
+  }
+
+  TempDir dir_;
+  RecordingHost host_;
+  std::unique_ptr<cZqData> root_;
+};
+
+}  // namespace quor_test
+
+#endif
