@@ -104,6 +104,54 @@ TEST_F(LoadDataTest, GeneratedStelarFileAnswersTheZoneQueries) {
   EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_DATA_CLOSED, 2}));
 }
 
+// A zone exported through command 108 (the host writing it on notification 40) reads back
+// with the same blocks, parameters and axes.
+TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
+  SignalZone zone;
+  zone.nblk = 5;
+  zone.bs = 12;
+  zone.field_mhz = 7.5;
+  dir.Write("source.sdf", StelarLayout1({zone}));
+  Load(5, Wide(dir.File("source.sdf")));
+  ASSERT_EQ(host.app->status, 0u);
+
+  const std::u16string target = Wide(dir.File("copy.sdf"));
+  ZqExportRequest request{5, target.c_str(), nullptr, 0, -1, 0};
+  host.Clear();
+  host.Send(ZQ_CMD_EXPORT_DATA, &request);
+  ASSERT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2}));
+
+  // The whole data set is no zone: the writer refuses it and the command reports that.
+  const std::u16string whole_target = Wide(dir.File("whole.sdf"));
+  ZqExportRequest whole{5, whole_target.c_str(), nullptr, -1, -1, 0};
+  host.Clear();
+  host.Send(ZQ_CMD_EXPORT_DATA, &whole);
+  EXPECT_EQ(host.app->status, ZQ_WRONG_INPUT_FORMAT);
+  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2, 3}));
+
+  RecordingAppHost reader;
+  ZqLoadRequest load{5, target.c_str(), ZQ_LOAD_PATH_GIVEN, nullptr};
+  reader.Send(ZQ_CMD_LOAD_DATA, &load);
+  ASSERT_EQ(reader.app->status, 0u);
+  EXPECT_EQ(reader.Send(ZQ_CMD_ZONE_COUNT)->result, 1u);
+  EXPECT_EQ(reader.Send(ZQ_CMD_BLOCK_COUNT, 0u)->result, zone.nblk);
+  EXPECT_EQ(reader.Send(ZQ_CMD_BLOCK_POINT_COUNT, 0u)->result, zone.bs);
+  EXPECT_EQ(RealResult(reader.Send(ZQ_CMD_ZONE_X_START, 0u)), zone.bini_s);
+  EXPECT_EQ(RealResult(reader.Send(ZQ_CMD_ZONE_X_END, 0u)), zone.bend_s);
+  EXPECT_EQ(Text(ResultAs<char>(reader.Send(ZQ_CMD_EXPERIMENT_NAME, 0u))), "IRPP/S");
+  ZqParameterRequest field{0, "BRLX", 0, nullptr};
+  reader.Send(ZQ_CMD_PARAMETER_VALUE, &field);
+  char* value = ResultAs<char>(reader.app);
+  EXPECT_EQ(std::stod(Text(value)), zone.field_mhz);
+  reader.Send(ZQ_CMD_FREE_RESULT, &value);
+  const auto* copy = static_cast<cZqData*>(reader.app->dataRoot)->GetChild(0)->GetChild(4);
+  // The file holds integers scaled so that the largest value is 1e6: one step of that scale
+  // is the tolerance.
+  const double step = zone.amplitude / 1e6;
+  for (unsigned i = 0; i < zone.bs; ++i) EXPECT_NEAR(copy->GetRow(1)[i], zone.Real(4, i), step);
+}
+
 TEST_F(LoadDataTest, MissingFileLeavesNoDataSet) {
   Load(5, Wide(dir.File("absent.sdf")));
   EXPECT_NE(host.app->status, 0u);

@@ -3,11 +3,6 @@
 #include <cstring>
 #include <map>
 
-#include "quor/status.h"
-
-// The writer is linked when present; until then notification 40 answers 9.
-#pragma weak ExportToFileEx
-
 namespace quor_test {
 
 namespace {
@@ -85,7 +80,6 @@ u32 RecordingAppHost::Answer(u32 code) {
   if (code == ZQ_NOTE_EXPORT_FILE) {
     const auto* request = reinterpret_cast<const ZqExportRequest*>(app->argument);
     export_records.push_back(*request);
-    if (!write) return ZQ_NOT_IMPLEMENTED;
     return write(static_cast<ZqDataNode*>(request->node), request->format, request->path);
   }
   return 0;
