@@ -134,6 +134,10 @@ void Notify(ZqApp* app, u32 code) {
   if (CanNotify(app)) app->hostCallback(code, app);
 }
 
+u32 NotifyEvenWhenQuiet(ZqApp* app, u32 code) {
+  return app->hostCallback ? app->hostCallback(code, app) : 0;
+}
+
 u32 NotifyWithRecord(ZqApp* app, u32 code, u64 record, u32 unsent) {
   if (!CanNotify(app)) return unsent;
   app->argument = record;

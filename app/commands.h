@@ -17,6 +17,9 @@ using CommandHandler = void (*)(ZqApp* app);
 bool CanNotify(const ZqApp* app);
 // Sends notification code when CanNotify; the answer is dropped.
 void Notify(ZqApp* app, u32 code);
+// Sends notification code whenever a callback is set, quiet or not: the host's name
+// (notification 9), which the configuration commands need. 0 without a callback.
+u32 NotifyEvenWhenQuiet(ZqApp* app, u32 code);
 // Places record in the argument field and sends notification code; answers the host's return
 // value, or unsent when CanNotify is false (nothing is placed then).
 u32 NotifyWithRecord(ZqApp* app, u32 code, u64 record, u32 unsent);
@@ -41,7 +44,7 @@ u64 AsWord(T* pointer) {
 // The result field holds the bits of value.
 void SetRealResult(ZqApp* app, real value);
 
-inline cZqData* DataRoot(const ZqApp* app) { return static_cast<cZqData*>(app->dataRoot); }
+inline cZqData* DataRoot(const ZqApp* app) { return app->dataRoot; }
 // The zone of the data set at index, or the data set itself for an index equal to the zone
 // count when self_allowed. Null with *status 23 without data, 26 without such a node.
 cZqData* FindZone(const ZqApp* app, u64 index, bool self_allowed, StatusCode* status);

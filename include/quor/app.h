@@ -7,6 +7,7 @@
 
 #include <stddef.h>
 
+#include "quor/data_io.h"
 #include "quor/types.h"
 
 typedef struct ZqApp ZqApp;
@@ -26,7 +27,7 @@ struct ZqApp {
   HostCallback hostCallback;  // null: no notifications
   u64 argument;               // the request: an index, a text or a record address
   u64 result;                 // the answer: an integer, the bits of a double or a pointer
-  void* dataRoot;             // the data set (a library data node), null without data
+  ZqDataNode* dataRoot;       // the data set, null without data
 };
 
 // AppFlags: the bits of ZqApp.flags the library reads.
@@ -171,16 +172,16 @@ typedef struct ZqLoadRequest {
 typedef struct ZqExportRequest {
   u32 format;  // DataSourceType
   const wchar* path;
-  void* node;      // filled by the library
-  i64 zoneIndex;   // -1: the whole data set
-  i64 blockIndex;  // -1: the zone itself
+  ZqDataNode* node;  // filled by the library
+  i64 zoneIndex;     // -1: the whole data set
+  i64 blockIndex;    // -1: the zone itself
   u32 option;
 } ZqExportRequest;
 
 // HostFileRecord (notification 30).
 typedef struct ZqHostFileRecord {
   u64 sourceType;
-  void* dataSet;
+  ZqDataNode* dataSet;
   const wchar* path;  // null: the host asks the user
   u64 zero;
 } ZqHostFileRecord;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/commands.h"
 #include "app_test_support.h"
 #include "data/data_node.h"
 #include "quor/console.h"
@@ -83,6 +84,21 @@ TEST(CommandEntry, QuietFlagSilencesTheCommandsNotifications) {
   EXPECT_EQ(host.app->result, 13u);
   EXPECT_EQ(host.app->dataRoot, nullptr);
   EXPECT_TRUE(host.notes.empty());
+}
+
+// The host's name is asked even of a quiet host; without a callback nothing is called.
+TEST(CommandEntry, HostNameIsAskedEvenWhenQuiet) {
+  RecordingAppHost host;
+  host.app->flags = ZQ_APP_QUIET;
+  host.react = [](u32 code, u32* answer) {
+    *answer = code == ZQ_NOTE_HOST_NAME ? 7 : 0;
+    return true;
+  };
+  EXPECT_EQ(quor::NotifyEvenWhenQuiet(host.app, ZQ_NOTE_HOST_NAME), 7u);
+  EXPECT_EQ(host.Codes(), Codes{ZQ_NOTE_HOST_NAME});
+  host.app->hostCallback = nullptr;
+  EXPECT_EQ(quor::NotifyEvenWhenQuiet(host.app, ZQ_NOTE_HOST_NAME), 0u);
+  EXPECT_EQ(host.notes.size(), 1u);
 }
 
 TEST(CommandEntry, WithoutCallbackNothingIsCalled) {

@@ -36,7 +36,7 @@ class ExportTest : public testing::Test {
     host.app->dataRoot = NewDataSet();
     host.write = WriteSucceeds;
   }
-  cZqData* Root() const { return static_cast<cZqData*>(host.app->dataRoot); }
+  cZqData* Root() const { return host.app->dataRoot; }
   void Export(u32 format, i64 zone, i64 block) {
     request = {format, u"/tmp/out.sdf", nullptr, zone, block, 3};
     host.Clear();

@@ -29,7 +29,7 @@ class LoadDataTest : public testing::Test {
     host.Send(ZQ_CMD_LOAD_DATA, &request);
   }
   ZqApp* Query(u32 code, u64 index) { return host.Send(code, index); }
-  cZqData* Root() const { return static_cast<cZqData*>(host.app->dataRoot); }
+  cZqData* Root() const { return host.app->dataRoot; }
 
   RecordingAppHost host;
   TempDir dir;
@@ -145,7 +145,7 @@ TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
   char* value = ResultAs<char>(reader.app);
   EXPECT_EQ(std::stod(Text(value)), zone.field_mhz);
   reader.Send(ZQ_CMD_FREE_RESULT, &value);
-  const auto* copy = static_cast<cZqData*>(reader.app->dataRoot)->GetChild(0)->GetChild(4);
+  const auto* copy = reader.app->dataRoot->GetChild(0)->GetChild(4);
   // The file holds integers scaled so that the largest value is 1e6: one step of that scale
   // is the tolerance.
   const double step = zone.amplitude / 1e6;

@@ -57,7 +57,7 @@ cZqData* NewDataSet() {
 class ZoneCommandsTest : public testing::Test {
  protected:
   void SetUp() override { host.app->dataRoot = NewDataSet(); }
-  cZqData* Root() const { return static_cast<cZqData*>(host.app->dataRoot); }
+  cZqData* Root() const { return host.app->dataRoot; }
   cZqData* Zone(u64 z) const { return Root()->GetChild(z); }
   ZqApp* Query(u32 code, u64 index) {
     host.Clear();
@@ -300,14 +300,14 @@ TEST_F(ZoneCommandsTest, ZonesAreRestoredFromOlderVersions) {
   delete root->GetChild(2);
   delete root->GetChild(1);  // the oldest: one zone
   auto mark = [&](const char* value) {
-    cZqData* r = static_cast<cZqData*>(host.app->dataRoot);
+    cZqData* r = host.app->dataRoot;
     r->GetChild(1)->parameters.Replace("BRLX", value, nullptr);
   };
-  ASSERT_NE(quor::PushUndo(reinterpret_cast<cZqData**>(&host.app->dataRoot)), nullptr);
+  ASSERT_NE(quor::PushUndo(&host.app->dataRoot), nullptr);
   Root()->AppendChild(new cZqData(0));
   Root()->GetChild(1)->parameters.Append("BRLX", "1", nullptr);
   for (const char* value : {"2", "3"}) {
-    ASSERT_NE(quor::PushUndo(reinterpret_cast<cZqData**>(&host.app->dataRoot)), nullptr);
+    ASSERT_NE(quor::PushUndo(&host.app->dataRoot), nullptr);
     mark(value);
   }
   // Now: current "3", previous versions "2", "1", and the oldest without zone 1.

@@ -75,12 +75,12 @@ u32 RecordingAppHost::Answer(u32 code) {
   if (code == ZQ_NOTE_LOAD_FILE) {
     const auto* record = reinterpret_cast<const ZqHostFileRecord*>(app->argument);
     load_records.push_back(*record);
-    return load(static_cast<ZqDataNode*>(record->dataSet), record->sourceType, record->path);
+    return load(record->dataSet, record->sourceType, record->path);
   }
   if (code == ZQ_NOTE_EXPORT_FILE) {
     const auto* request = reinterpret_cast<const ZqExportRequest*>(app->argument);
     export_records.push_back(*request);
-    return write(static_cast<ZqDataNode*>(request->node), request->format, request->path);
+    return write(request->node, request->format, request->path);
   }
   return 0;
 }
