@@ -1,0 +1,173 @@
+// The command entry: creation and destruction of the application object, the frame every
+// other command runs in, and the dispatch of command codes to their handlers.
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app/commands.h"
+
+namespace quor {
+
+namespace {
+
+constexpr u32 kFirstTableCode = ZQ_CMD_RUN;
+constexpr u32 kLastTableCode = ZQ_CMD_CLEAR_RECENT_FILES;
+constexpr u32 kKeepCodeBits = ZQ_APP_KEEP_CODE | ZQ_APP_KEEP_CODE_TOO;
+
+struct CommandRow {
+  u32 code;
+  CommandHandler handler;
+};
+
+// Commands of the table range 3..145; codes without a row are unknown.
+constexpr CommandRow kCommandRows[] = {
+    {ZQ_CMD_RUN, RunHost},
+    {ZQ_CMD_ERROR_TEXT_W, ErrorTextW},
+    {ZQ_CMD_ERROR_TEXT_A, ErrorTextA},
+    {ZQ_CMD_SHELL_OPEN, ShellOpenCommand},
+    {ZQ_CMD_LOCAL_TIME_TEXT, LocalTimeText},
+    {ZQ_CMD_EXTRACT_BLOCK, ExtractBlock},
+    {ZQ_CMD_ZONE_SOURCE_PATH, ZoneQuery},
+    {ZQ_CMD_OPEN_ZONE_LOCATION, OpenZoneLocation},
+    {ZQ_CMD_LOAD_DATA, LoadData},
+    {ZQ_CMD_ZONE_SOURCE_PATH_TOO, ZoneQuery},
+    {ZQ_CMD_ZONE_FILE_NAME, ZoneQuery},
+    {ZQ_CMD_ZONE_FILE_PATH, ZoneQuery},
+    {ZQ_CMD_CLOSE_DATA, CloseDataCommand},
+    {ZQ_CMD_DELETE_OBJECT, DeleteObject},
+    {ZQ_CMD_ZONE_COUNT, ZoneCount},
+    {ZQ_CMD_PARAMETER_COUNT, ZoneQuery},
+    {ZQ_CMD_PARAMETER_TEXT, ParameterText},
+    {ZQ_CMD_EXPORT_DATA, ExportData},
+    {ZQ_CMD_BLOCK_COUNT, ZoneQuery},
+    {ZQ_CMD_EXPERIMENT_NAME, ZoneQuery},
+    {ZQ_CMD_NOTIFY_17, NotifyRecord},
+    {ZQ_CMD_NOT_AVAILABLE, NotAvailable},
+    {ZQ_CMD_SOURCE_TYPE, ZoneQuery},
+    {ZQ_CMD_ZONE_NAME, ZoneQuery},
+    {ZQ_CMD_NOT_AVAILABLE_TOO, NotAvailable},
+    {ZQ_CMD_NO_OPERATION, NoOperation},
+    {ZQ_CMD_FREE_RESULT, FreeResult},
+    {ZQ_CMD_FREE_RESULT_TOO, FreeResult},
+    {ZQ_CMD_SET_PARAMETER, SetParameter},
+    {ZQ_CMD_PARAMETER_VALUE, ParameterValue},
+    {ZQ_CMD_BLOCK_POINT_COUNT, ZoneQuery},
+    {ZQ_CMD_BLOCK_X_START, ZoneQuery},
+    {ZQ_CMD_BLOCK_X_END, ZoneQuery},
+    {ZQ_CMD_BLOCK_X_UNIT, ZoneQuery},
+    {ZQ_CMD_BLOCK_GRID_TYPE, ZoneQuery},
+    {ZQ_CMD_ZONE_X_START, ZoneQuery},
+    {ZQ_CMD_ZONE_X_END, ZoneQuery},
+    {ZQ_CMD_ZONE_X_UNIT, ZoneQuery},
+    {ZQ_CMD_ZONE_GRID_TYPE, ZoneQuery},
+    {ZQ_CMD_ZONE_INDEX_WORD, ZoneQuery},
+    {ZQ_CMD_SET_ZONE_INDEX_WORD, SetZoneIndexWord},
+    {ZQ_CMD_WRITE_TEXT_FILE, WriteTextFile},
+    {ZQ_CMD_RESTORE_ZONE, RestoreZoneLatest},
+    {ZQ_CMD_RESTORE_ZONE_OLDEST, RestoreZoneOldest},
+};
+
+// The console commands, tested one by one.
+constexpr CommandRow kConsoleRows[] = {
+    {ZQ_CMD_CONSOLE_MARKUP, ConsoleMarkup},
+    {ZQ_CMD_CONSOLE_PRINT_W, ConsolePrintW},
+    {ZQ_CMD_CONSOLE_PRINT_A, ConsolePrintA},
+    {ZQ_CMD_CONSOLE_MENU, ConsoleMenuCommand},
+};
+
+using CommandTable = std::array<CommandHandler, kLastTableCode - kFirstTableCode + 1>;
+
+const CommandTable& Table() {
+  static const CommandTable table = [] {
+    CommandTable t{};
+    for (const CommandRow& row : kCommandRows) t[row.code - kFirstTableCode] = row.handler;
+    return t;
+  }();
+  return table;
+}
+
+CommandHandler FindHandler(u32 code) {
+  if (code >= kFirstTableCode && code <= kLastTableCode) return Table()[code - kFirstTableCode];
+  for (const CommandRow& row : kConsoleRows)
+    if (row.code == code) return row.handler;
+  return nullptr;
+}
+
+ZqApp* CreateApp() {
+  auto* app = static_cast<ZqApp*>(std::calloc(1, sizeof(ZqApp)));
+  if (app) app->code = ZQ_CMD_CREATE;
+  return app;
+}
+
+void DestroyApp(ZqApp* app) {
+  if (!app) return;
+  CloseData(app);
+  std::free(app);
+}
+
+void RunFrame(u32 code, ZqApp* app) {
+  const u64 argument = app->argument;
+  app->status = ZQ_OK;
+  app->code = code;
+  Notify(app, ZQ_NOTE_COMMAND_STARTS);
+  if (CommandHandler handler = FindHandler(code)) {
+    try {
+      handler(app);
+    } catch (const std::bad_alloc&) {
+      app->status = ZQ_NO_MEMORY;
+    }
+  } else {
+    app->status = ZQ_UNKNOWN_COMMAND;
+  }
+  app->argument = argument;
+  Notify(app, ZQ_NOTE_COMMAND_ENDED);
+  if (!(app->flags & kKeepCodeBits)) app->code = 0;
+  if (app->status != ZQ_OK) Notify(app, ZQ_NOTE_COMMAND_FAILED);
+}
+
+}  // namespace
+
+bool CanNotify(const ZqApp* app) { return app->hostCallback && !(app->flags & ZQ_APP_QUIET); }
+
+void Notify(ZqApp* app, u32 code) {
+  if (CanNotify(app)) app->hostCallback(code, app);
+}
+
+u32 NotifyEvenWhenQuiet(ZqApp* app, u32 code) {
+  return app->hostCallback ? app->hostCallback(code, app) : 0;
+}
+
+u32 NotifyWithRecord(ZqApp* app, u32 code, u64 record, u32 unsent) {
+  if (!CanNotify(app)) return unsent;
+  app->argument = record;
+  return app->hostCallback(code, app);
+}
+
+void CloseData(ZqApp* app) {
+  cZqData* root = DataRoot(app);
+  if (!root) return;
+  KillObject(&root);
+  app->dataRoot = nullptr;
+  // A console host refreshes its title here once the console front end exists.
+  if (LibraryHostInfo().hostKind == ZQ_HOST_GUI) Notify(app, ZQ_NOTE_DATA_CLOSED);
+}
+
+void SetRealResult(ZqApp* app, real value) { std::memcpy(&app->result, &value, sizeof value); }
+
+}  // namespace quor
+
+using namespace quor;
+
+extern "C" QUOR_API ZqApp* LibCommand(u32 code, ZqApp* app) {
+  if (code == ZQ_CMD_CREATE) return CreateApp();
+  if (code == ZQ_CMD_DESTROY) {
+    DestroyApp(app);
+    return nullptr;
+  }
+  if (!app) return nullptr;
+  RunFrame(code, app);
+  return app;
+}
+
+extern "C" QUOR_API ZqApp* QuorCommand(u32 code, ZqApp* app) { return LibCommand(code, app); }

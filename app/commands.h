@@ -1,0 +1,91 @@
+// Internal side of the command entry: the notification helpers every command uses, the
+// zone lookup shared by the data commands, and the handlers the dispatch table holds.
+#ifndef QUOR_APP_COMMANDS_H
+#define QUOR_APP_COMMANDS_H
+
+#include "data/data_node.h"
+#include "quor/app.h"
+#include "quor/status.h"
+#include "runtime/memory.h"
+
+namespace quor {
+
+// A command handler: reads app->argument, answers in app->status and app->result.
+using CommandHandler = void (*)(ZqApp* app);
+
+// True when the host wants notifications: a callback is set and the quiet bit is clear.
+bool CanNotify(const ZqApp* app);
+// Sends notification code when CanNotify; the answer is dropped.
+void Notify(ZqApp* app, u32 code);
+// Sends notification code whenever a callback is set, quiet or not: the host's name
+// (notification 9), which the configuration commands need. 0 without a callback.
+u32 NotifyEvenWhenQuiet(ZqApp* app, u32 code);
+// Places record in the argument field and sends notification code; answers the host's return
+// value, or unsent when CanNotify is false (nothing is placed then).
+u32 NotifyWithRecord(ZqApp* app, u32 code, u64 record, u32 unsent);
+
+// The request record in the argument field, null when there is none.
+template <class T>
+T* Request(const ZqApp* app) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(app->argument));
+}
+// The request record, or null with status missing (22 "Missing argument(s)" by default) when
+// the host gave none.
+template <class T>
+T* RequiredRequest(ZqApp* app, StatusCode missing = ZQ_MISSING_ARGUMENTS) {
+  T* request = Request<T>(app);
+  if (!request) app->status = missing;
+  return request;
+}
+template <class T>
+u64 AsWord(T* pointer) {
+  return static_cast<u64>(reinterpret_cast<uintptr_t>(pointer));
+}
+// The result field holds the bits of value.
+void SetRealResult(ZqApp* app, real value);
+
+inline cZqData* DataRoot(const ZqApp* app) { return app->dataRoot; }
+// The zone of the data set at index, or the data set itself for an index equal to the zone
+// count when self_allowed. Null with *status 23 without data, 26 without such a node.
+cZqData* FindZone(const ZqApp* app, u64 index, bool self_allowed, StatusCode* status);
+
+// Deletes the data tree and tells the host (notification 15 to a desktop host); nothing
+// without data. Commands 102 and 2.
+void CloseData(ZqApp* app);
+
+// The library's copy of the host information block.
+const ZqAppInfo& LibraryHostInfo();
+
+// ---- Handlers ----
+void RunHost(ZqApp* app);             // 3
+void ErrorTextW(ZqApp* app);          // 4
+void ErrorTextA(ZqApp* app);          // 5
+void ShellOpenCommand(ZqApp* app);    // 6
+void LocalTimeText(ZqApp* app);       // 7
+void ExtractBlock(ZqApp* app);        // 94
+void ZoneQuery(ZqApp* app);           // 96, 99-101, 105, 109, 110, 113, 114, 128-136, 140
+void OpenZoneLocation(ZqApp* app);    // 97
+void LoadData(ZqApp* app);            // 98
+void CloseDataCommand(ZqApp* app);    // 102
+void DeleteObject(ZqApp* app);        // 103
+void ZoneCount(ZqApp* app);           // 104
+void ParameterText(ZqApp* app);       // 106
+void ExportData(ZqApp* app);          // 108
+void NotifyRecord(ZqApp* app);        // 111
+void NotAvailable(ZqApp* app);        // 112, 116
+void NoOperation(ZqApp* app);         // 119
+void FreeResult(ZqApp* app);          // 124, 125
+void SetParameter(ZqApp* app);        // 126
+void ParameterValue(ZqApp* app);      // 127
+void SetZoneIndexWord(ZqApp* app);    // 141
+void WriteTextFile(ZqApp* app);       // 142
+void RestoreZoneLatest(ZqApp* app);   // 143
+void RestoreZoneOldest(ZqApp* app);   // 144
+void ConsoleMarkup(ZqApp* app);       // 1000
+void ConsolePrintW(ZqApp* app);       // 1001
+void ConsolePrintA(ZqApp* app);       // 1002
+void ConsoleMenuCommand(ZqApp* app);  // 1003
+
+}  // namespace quor
+
+#endif

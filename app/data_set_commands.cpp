@@ -1,0 +1,122 @@
+// Commands on the data set as a whole: loading (with the host loading the instrument files),
+// closing, counting zones and exporting (with the host writing the instrument formats).
+#include <new>
+
+#include "app/commands.h"
+#include "data/source_types.h"
+
+namespace quor {
+
+namespace {
+
+// Deletes the zones appended after the first keep ones: a failed load into an existing data
+// set leaves it as it was.
+void DropZonesAfter(cZqData* root, u64 keep) {
+  while (root->GetChildCount() > keep) {
+    cZqData* zone = root->LastChild();
+    KillObject(&zone);
+  }
+}
+
+// A new zone at the end of root holding the ready-made parameter items of text.
+StatusCode AppendSimulationZone(cZqData* root, const char* text) {
+  auto* zone = new (std::nothrow) cZqData(0);
+  if (!zone) return ZQ_NO_MEMORY;
+  root->AppendChild(zone);
+  return zone->parameters.AppendText(text);
+}
+
+StatusCode LoadInto(ZqApp* app, cZqData* root, const ZqLoadRequest& request, const wchar* path) {
+  StatusCode status = ZQ_OK;
+  if (request.sourceType == DATA_SOURCE_SIMULATION)
+    status = AppendSimulationZone(root, request.simulationText);
+  if (!status) status = root->LoadBySourceType(request.sourceType, path);
+  if (status == ZQ_UNKNOWN_DATA_SOURCE) {
+    ZqHostFileRecord record{request.sourceType, root, path, 0};
+    status = NotifyWithRecord(app, ZQ_NOTE_LOAD_FILE, AsWord(&record), status);
+  }
+  return status;
+}
+
+// The results table export of the library; the formats it does not write yet answer 9, the
+// instrument formats 65 (the host writes them).
+StatusCode ExportResults(u32 format) {
+  switch (format) {
+    case DATA_SOURCE_TEXT:
+    case DATA_SOURCE_JSON:
+    case DATA_SOURCE_XML:
+    case DATA_SOURCE_JCAMP:
+    case DATA_SOURCE_EXCEL:
+    case DATA_SOURCE_CLIPBOARD:
+      return ZQ_NOT_IMPLEMENTED;
+    default:
+      return ZQ_UNKNOWN_DATA_SOURCE;
+  }
+}
+
+constexpr i64 kWhole = -1;
+
+}  // namespace
+
+void LoadData(ZqApp* app) {
+  const auto* request = Request<const ZqLoadRequest>(app);
+  if (!request) return;
+  const wchar* path = nullptr;
+  if (request->loadFlags & ZQ_LOAD_PATH_GIVEN) {
+    if (!request->path) {
+      app->status = ZQ_MISSING_FILE;
+      return;
+    }
+    path = request->path;
+  }
+  cZqData* root = DataRoot(app);
+  const bool created = !root;
+  if (created && !(root = new (std::nothrow) cZqData(0))) {
+    app->status = ZQ_NO_MEMORY;
+    return;
+  }
+  app->dataRoot = root;
+  const u64 zones_before = root->GetChildCount();
+  const StatusCode status = LoadInto(app, root, *request, path);
+  // The host may have taken the data set out or replaced it during notification 30.
+  if (status && DataRoot(app) == root) {
+    if (created) {
+      KillObject(&root);
+      app->dataRoot = nullptr;
+    } else {
+      DropZonesAfter(root, zones_before);
+    }
+  }
+  app->status = status;
+}
+
+void CloseDataCommand(ZqApp* app) { CloseData(app); }
+
+void ZoneCount(ZqApp* app) {
+  const cZqData* root = DataRoot(app);
+  app->result = root ? root->GetChildCount() : 0;
+}
+
+void ExportData(ZqApp* app) {
+  auto* request = RequiredRequest<ZqExportRequest>(app, ZQ_ILLEGAL_ARGUMENT);
+  if (!request) return;
+  cZqData* node = DataRoot(app);
+  if (request->zoneIndex != kWhole) {
+    StatusCode status;
+    node = FindZone(app, static_cast<u64>(request->zoneIndex), false, &status);
+    if (!node) {
+      app->status = ZQ_ILLEGAL_ARGUMENT;
+      return;
+    }
+    if (request->blockIndex != kWhole) node = node->GetChild(static_cast<u64>(request->blockIndex));
+  }
+  StatusCode status = ExportResults(request->format);
+  if (status == ZQ_FILE_SYSTEM_ERROR) status = ZQ_ILLEGAL_FILE_NAME;
+  if (status == ZQ_UNKNOWN_DATA_SOURCE) {
+    request->node = node;
+    status = NotifyWithRecord(app, ZQ_NOTE_EXPORT_FILE, AsWord(request), status);
+  }
+  app->status = status;
+}
+
+}  // namespace quor

@@ -1,0 +1,96 @@
+// The host information block: the library's own copy and the start command that completes the
+// host's block, keeps it and hands control to the host.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "app/commands.h"
+#include "quor/memory.h"
+#include "quor/os.h"
+#include "runtime/platform/system_texts.h"
+
+namespace quor {
+
+namespace {
+
+constexpr u32 kLibraryVersionMajor = 1;
+constexpr u32 kLibraryVersionMinor = 0;
+constexpr u32 kLibraryVersionBuild = 520;
+constexpr const char kLibraryBannerFormat[] = "Corvella %" PRIu32 ".%" PRIu32 ".%" PRIu32;
+
+ZqAppInfo DefaultHostInfo() {
+  ZqAppInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.textCapacity = ZQ_APP_TEXT_CAPACITY;
+  info.hostKind = ZQ_HOST_GUI;
+  info.hostVersionMajor = 1;
+  info.hostVersionMinor = 0;
+  info.hostVersionBuild = 10;
+  return info;
+}
+
+ZqAppInfo& HostInfoCopy() {
+  static ZqAppInfo copy = DefaultHostInfo();
+  return copy;
+}
+
+// Copies text into a slot of capacity units (terminator included); a text that would not fit
+// leaves the slot empty, since a cut path names another file or folder.
+void CopyWhole(wchar* slot, u32 capacity, const wchar* text) {
+  slot[0] = 0;
+  if (!text) return;
+  u64 n = 0;
+  while (text[n]) ++n;
+  if (n >= capacity) return;
+  std::memcpy(slot, text, (n + 1) * sizeof(wchar));
+}
+
+void CopySystemText(wchar* slot, u32 capacity, u32 code) {
+  wchar* text = OsStringNewCopy(code);
+  CopyWhole(slot, capacity, text);
+  MemKill(reinterpret_cast<void**>(&text));
+}
+
+// The banner, cut to the block's capacity when that is smaller than the banner.
+void WriteLibraryBanner(ZqAppInfo* info) {
+  char banner[64];
+  int n = std::snprintf(banner, sizeof banner, kLibraryBannerFormat, kLibraryVersionMajor,
+                        kLibraryVersionMinor, kLibraryVersionBuild);
+  if (n >= static_cast<int>(info->textCapacity)) n = static_cast<int>(info->textCapacity) - 1;
+  for (int i = 0; i < n; ++i) info->libraryBanner[i] = static_cast<wchar>(banner[i]);
+  info->libraryBanner[n] = 0;
+}
+
+void CompleteHostInfo(ZqAppInfo* info) {
+  info->libraryVersionMajor = kLibraryVersionMajor;
+  info->libraryVersionMinor = kLibraryVersionMinor;
+  info->libraryVersionBuild = kLibraryVersionBuild;
+  WriteLibraryBanner(info);
+  CopySystemText(info->programFolder, info->textCapacity, kTextProgramFolder);
+  CopySystemText(info->programFileName, info->textCapacity, kTextProgramFileName);
+}
+
+}  // namespace
+
+const ZqAppInfo& LibraryHostInfo() { return HostInfoCopy(); }
+
+void RunHost(ZqApp* app) {
+  auto* info = RequiredRequest<ZqAppInfo>(app);
+  if (!info) return;
+  // The slots hold ZQ_APP_TEXT_CAPACITY units; a block that claims more or no room is refused.
+  if (info->textCapacity == 0 || info->textCapacity > ZQ_APP_TEXT_CAPACITY) {
+    app->status = ZQ_ILLEGAL_ARGUMENT;
+    return;
+  }
+  CompleteHostInfo(info);
+  std::memcpy(&HostInfoCopy(), info, sizeof *info);
+  if (info->hostKind == ZQ_HOST_GUI && CanNotify(app)) {
+    app->hostCallback(ZQ_NOTE_BUILD_WINDOWS, app);
+    // Sent without testing the quiet bit again; a host that removed its callback gets nothing.
+    if (app->hostCallback) app->hostCallback(ZQ_NOTE_RUN_EVENT_LOOP, app);
+  } else if (HostInfoCopy().hostKind == ZQ_HOST_CONSOLE) {
+    app->status = ZQ_NOT_IMPLEMENTED;  // the console front end is not built yet
+  }
+}
+
+}  // namespace quor

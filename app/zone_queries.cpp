@@ -1,0 +1,114 @@
+// The zone queries: one table row per command, naming whether the data set itself may be
+// asked for and what the answer is.
+#include "app/commands.h"
+#include "quor/os.h"
+
+namespace quor {
+
+namespace {
+
+enum class Target { kNodeOrSelf, kZone, kFirstBlock };
+
+struct ZoneQueryRow {
+  u32 code;
+  Target target;
+  void (*answer)(ZqApp* app, const cZqData& node);
+};
+
+void Word(ZqApp* app, u64 value) { app->result = value; }
+template <class C>
+void Text(ZqApp* app, const OwnedText<C>& text) {
+  app->result = AsWord(text.Get());
+}
+
+void Folder(ZqApp* app, const cZqData& n) { Text(app, n.source_folder); }
+void FileName(ZqApp* app, const cZqData& n) { Text(app, n.file_name); }
+void FilePath(ZqApp* app, const cZqData& n) { Text(app, n.source_path); }
+void ParameterCount(ZqApp* app, const cZqData& n) { Word(app, n.parameters.Count()); }
+void ExperimentName(ZqApp* app, const cZqData& n) { app->result = AsWord(n.GetExperimentName()); }
+void SourceType(ZqApp* app, const cZqData& n) { Word(app, n.source_type); }
+void NodeName(ZqApp* app, const cZqData& n) { app->result = AsWord(n.source_type_name); }
+void HostValue(ZqApp* app, const cZqData& n) { Word(app, n.host_value); }
+void ChildCount(ZqApp* app, const cZqData& n) { Word(app, n.GetChildCount()); }
+void PointCount(ZqApp* app, const cZqData& n) { Word(app, n.Points()); }
+void XStart(ZqApp* app, const cZqData& n) { SetRealResult(app, n.x_start); }
+void XEnd(ZqApp* app, const cZqData& n) { SetRealResult(app, n.x_end); }
+void XUnit(ZqApp* app, const cZqData& n) { Text(app, n.x_unit); }
+void GridType(ZqApp* app, const cZqData& n) { Word(app, n.x_grid_type); }
+
+constexpr ZoneQueryRow kZoneQueries[] = {
+    {ZQ_CMD_ZONE_SOURCE_PATH, Target::kNodeOrSelf, Folder},
+    {ZQ_CMD_ZONE_SOURCE_PATH_TOO, Target::kNodeOrSelf, Folder},
+    {ZQ_CMD_ZONE_FILE_NAME, Target::kNodeOrSelf, FileName},
+    {ZQ_CMD_ZONE_FILE_PATH, Target::kNodeOrSelf, FilePath},
+    {ZQ_CMD_PARAMETER_COUNT, Target::kNodeOrSelf, ParameterCount},
+    {ZQ_CMD_EXPERIMENT_NAME, Target::kNodeOrSelf, ExperimentName},
+    {ZQ_CMD_SOURCE_TYPE, Target::kNodeOrSelf, SourceType},
+    {ZQ_CMD_ZONE_NAME, Target::kNodeOrSelf, NodeName},
+    {ZQ_CMD_ZONE_INDEX_WORD, Target::kNodeOrSelf, HostValue},
+    {ZQ_CMD_BLOCK_COUNT, Target::kZone, ChildCount},
+    {ZQ_CMD_ZONE_X_START, Target::kZone, XStart},
+    {ZQ_CMD_ZONE_X_END, Target::kZone, XEnd},
+    {ZQ_CMD_ZONE_X_UNIT, Target::kZone, XUnit},
+    {ZQ_CMD_ZONE_GRID_TYPE, Target::kZone, GridType},
+    {ZQ_CMD_BLOCK_POINT_COUNT, Target::kFirstBlock, PointCount},
+    {ZQ_CMD_BLOCK_X_START, Target::kFirstBlock, XStart},
+    {ZQ_CMD_BLOCK_X_END, Target::kFirstBlock, XEnd},
+    {ZQ_CMD_BLOCK_X_UNIT, Target::kFirstBlock, XUnit},
+    {ZQ_CMD_BLOCK_GRID_TYPE, Target::kFirstBlock, GridType},
+};
+
+const ZoneQueryRow* FindQuery(u32 code) {
+  for (const ZoneQueryRow& row : kZoneQueries)
+    if (row.code == code) return &row;
+  return nullptr;
+}
+
+// The zone index word request of command 141.
+void SetHostValue(ZqApp* app, const ZqZoneWordRequest& request) {
+  cZqData* zone = FindZone(app, request.zoneIndex, false, &app->status);
+  if (zone) zone->host_value = *request.value;
+}
+
+}  // namespace
+
+cZqData* FindZone(const ZqApp* app, u64 index, bool self_allowed, StatusCode* status) {
+  cZqData* root = DataRoot(app);
+  if (!root) {
+    *status = ZQ_MISSING_DATA_OBJECT;
+    return nullptr;
+  }
+  cZqData* node = self_allowed && index == root->GetChildCount() ? root : root->GetChild(index);
+  if (!node) *status = ZQ_ILLEGAL_ARGUMENT;
+  return node;
+}
+
+void ZoneQuery(ZqApp* app) {
+  const ZoneQueryRow* row = FindQuery(app->code);
+  if (!row) {
+    app->status = ZQ_UNKNOWN_COMMAND;
+    return;
+  }
+  const cZqData* node =
+      FindZone(app, app->argument, row->target == Target::kNodeOrSelf, &app->status);
+  if (node && row->target == Target::kFirstBlock && !(node = node->FirstChild()))
+    app->status = ZQ_ILLEGAL_ARGUMENT;
+  if (node) row->answer(app, *node);
+}
+
+void OpenZoneLocation(ZqApp* app) {
+  StatusCode ignored;
+  const cZqData* zone = FindZone(app, app->argument, false, &ignored);
+  if (zone && zone->source_folder.IsSet()) OsShellOpen(zone->source_folder.Get());
+}
+
+void SetZoneIndexWord(ZqApp* app) {
+  const auto* request = Request<const ZqZoneWordRequest>(app);
+  if (!request || !request->value) {
+    app->status = ZQ_MISSING_ARGUMENTS;
+    return;
+  }
+  SetHostValue(app, *request);
+}
+
+}  // namespace quor

@@ -1,0 +1,270 @@
+// The command entry: the application object a host owns, the numbered commands it sends with
+// LibCommand, the host information block it hands over with command 3, the notifications
+// the library sends back through the host callback, and the request records that travel in
+// the object's argument field. Every record has a fixed layout shared with the hosts.
+#ifndef QUOR_APP_H
+#define QUOR_APP_H
+
+#include <stddef.h>
+
+#include "quor/data_io.h"
+#include "quor/types.h"
+
+typedef struct ZqApp ZqApp;
+
+// The host's notification function: (notification code, application object) -> answer.
+typedef u32 (*HostCallback)(u32 notification, ZqApp* app);
+
+// The host's drawing function: (host handle, primitive opcode, x1, y1, x2, y2, style or text).
+typedef i64 (*DrawCallback)(u64 handle, u32 opcode, i64 x1, i64 y1, i64 x2, i64 y2, void* pointer);
+
+// The application object: allocated, zero-filled and freed by the library (commands 1 and 2);
+// the host reads and writes its fields between commands.
+struct ZqApp {
+  u32 flags;                  // AppFlags
+  u32 status;                 // StatusCode of the last command
+  u32 code;                   // the running command; 0 afterwards unless a keep bit is set
+  HostCallback hostCallback;  // null: no notifications
+  u64 argument;               // the request: an index, a text or a record address
+  u64 result;                 // the answer: an integer, the bits of a double or a pointer
+  ZqDataNode* dataRoot;       // the data set, null without data
+};
+
+// AppFlags: the bits of ZqApp.flags the library reads.
+#define ZQ_APP_NO_UNDO 0x10000000u
+#define ZQ_APP_KEEP_CODE 0x20000000u
+#define ZQ_APP_QUIET 0x40000000u
+#define ZQ_APP_KEEP_CODE_TOO 0x80000000u
+
+// LibCommandCode: the command codes of LibCommand. Codes not named here are unknown.
+enum LibCommandCode {
+  ZQ_CMD_CREATE = 1,
+  ZQ_CMD_DESTROY = 2,
+  ZQ_CMD_RUN = 3,
+  ZQ_CMD_ERROR_TEXT_W = 4,
+  ZQ_CMD_ERROR_TEXT_A = 5,
+  ZQ_CMD_SHELL_OPEN = 6,
+  ZQ_CMD_LOCAL_TIME_TEXT = 7,
+  ZQ_CMD_EXTRACT_BLOCK = 94,
+  ZQ_CMD_RUN_EVP = 95,
+  ZQ_CMD_ZONE_SOURCE_PATH = 96,
+  ZQ_CMD_OPEN_ZONE_LOCATION = 97,
+  ZQ_CMD_LOAD_DATA = 98,
+  ZQ_CMD_ZONE_SOURCE_PATH_TOO = 99,
+  ZQ_CMD_ZONE_FILE_NAME = 100,
+  ZQ_CMD_ZONE_FILE_PATH = 101,
+  ZQ_CMD_CLOSE_DATA = 102,
+  ZQ_CMD_DELETE_OBJECT = 103,
+  ZQ_CMD_ZONE_COUNT = 104,
+  ZQ_CMD_PARAMETER_COUNT = 105,
+  ZQ_CMD_PARAMETER_TEXT = 106,
+  ZQ_CMD_NMR_CALC = 107,
+  ZQ_CMD_EXPORT_DATA = 108,
+  ZQ_CMD_BLOCK_COUNT = 109,
+  ZQ_CMD_EXPERIMENT_NAME = 110,
+  ZQ_CMD_NOTIFY_17 = 111,
+  ZQ_CMD_NOT_AVAILABLE = 112,
+  ZQ_CMD_SOURCE_TYPE = 113,
+  ZQ_CMD_ZONE_NAME = 114,
+  ZQ_CMD_UNDO = 115,
+  ZQ_CMD_NOT_AVAILABLE_TOO = 116,
+  ZQ_CMD_READ_USER_SCRIPT = 117,
+  ZQ_CMD_RUN_DATA_SET_SCRIPT = 118,
+  ZQ_CMD_NO_OPERATION = 119,
+  ZQ_CMD_READ_RECENT_FILES = 120,
+  ZQ_CMD_ADD_RECENT_FILE = 121,
+  ZQ_CMD_RUN_SCRIPT = 122,
+  ZQ_CMD_WRITE_USER_SCRIPT = 123,
+  ZQ_CMD_FREE_RESULT = 124,
+  ZQ_CMD_FREE_RESULT_TOO = 125,
+  ZQ_CMD_SET_PARAMETER = 126,
+  ZQ_CMD_PARAMETER_VALUE = 127,
+  ZQ_CMD_BLOCK_POINT_COUNT = 128,
+  ZQ_CMD_BLOCK_X_START = 129,
+  ZQ_CMD_BLOCK_X_END = 130,
+  ZQ_CMD_BLOCK_X_UNIT = 131,
+  ZQ_CMD_BLOCK_GRID_TYPE = 132,
+  ZQ_CMD_ZONE_X_START = 133,
+  ZQ_CMD_ZONE_X_END = 134,
+  ZQ_CMD_ZONE_X_UNIT = 135,
+  ZQ_CMD_ZONE_GRID_TYPE = 136,
+  ZQ_CMD_WRITE_SETUP_TEXT = 138,
+  ZQ_CMD_READ_SETUP_TEXT = 139,
+  ZQ_CMD_ZONE_INDEX_WORD = 140,
+  ZQ_CMD_SET_ZONE_INDEX_WORD = 141,
+  ZQ_CMD_WRITE_TEXT_FILE = 142,
+  ZQ_CMD_RESTORE_ZONE = 143,
+  ZQ_CMD_RESTORE_ZONE_OLDEST = 144,
+  ZQ_CMD_CLEAR_RECENT_FILES = 145,
+  ZQ_CMD_CONSOLE_MARKUP = 1000,
+  ZQ_CMD_CONSOLE_PRINT_W = 1001,
+  ZQ_CMD_CONSOLE_PRINT_A = 1002,
+  ZQ_CMD_CONSOLE_MENU = 1003,
+  ZQ_CMD_CREATE_PLOT = 10001,
+  ZQ_CMD_LAST_PLOT = 10021,
+};
+
+// HostNotification: the codes the library sends to the host callback.
+enum HostNotification {
+  ZQ_NOTE_COMMAND_STARTS = 1,
+  ZQ_NOTE_COMMAND_ENDED = 2,
+  ZQ_NOTE_COMMAND_FAILED = 3,
+  ZQ_NOTE_HOST_NAME = 9,
+  ZQ_NOTE_BUILD_WINDOWS = 10,
+  ZQ_NOTE_RUN_EVENT_LOOP = 11,
+  ZQ_NOTE_DATA_CLOSED = 15,
+  ZQ_NOTE_RECORD = 17,
+  ZQ_NOTE_STEP_REPORT = 20,
+  ZQ_NOTE_LOAD_FILE = 30,
+  ZQ_NOTE_EXPORT_FILE = 40,
+  ZQ_NOTE_PLOT_OF_CANVAS = 51,
+  ZQ_NOTE_RESULT_READY = 53,
+  ZQ_NOTE_VERSION_RESTORED = 54,
+  ZQ_NOTE_FIT_STARTS = 60,
+  ZQ_NOTE_FIT_PROGRESS = 63,
+  ZQ_NOTE_FIT_ENDED = 64,
+};
+
+// Host kinds of ZqAppInfo.hostKind.
+#define ZQ_HOST_CONSOLE 1u
+#define ZQ_HOST_GUI 2u
+
+#define ZQ_APP_TEXT_CAPACITY 1024u
+
+// The host information block, 9,264 bytes: the host fills its part and sends command 3,
+// which completes it and keeps a copy.
+typedef struct ZqAppInfo {
+  u32 textCapacity;  // 1024: characters of a wide text, bytes of the host banner
+  u32 hostKind;      // ZQ_HOST_CONSOLE or ZQ_HOST_GUI
+  u32 hostVersionMajor;
+  u32 hostVersionMinor;
+  u32 hostVersionBuild;
+  char hostBanner[ZQ_APP_TEXT_CAPACITY];
+  wchar programFileName[ZQ_APP_TEXT_CAPACITY];  // written by command 3
+  wchar programFolder[ZQ_APP_TEXT_CAPACITY];    // written by command 3, ends with '/'
+  DrawCallback drawCallback;
+  u32 libraryVersionMajor;  // written by command 3
+  u32 libraryVersionMinor;
+  u32 libraryVersionBuild;
+  wchar libraryBanner[ZQ_APP_TEXT_CAPACITY];  // written by command 3
+  u8 reserved[2048];
+} ZqAppInfo;
+
+// MessageRequest (commands 4 and 5).
+typedef struct ZqMessageRequest {
+  u32 statusCode;
+  u8 unused[12];
+  const wchar* wideText;  // out, command 4
+  const char* text;       // out, command 5
+} ZqMessageRequest;
+
+#define ZQ_LOAD_PATH_GIVEN 0x200u
+
+// LoadRequest (command 98).
+typedef struct ZqLoadRequest {
+  u32 sourceType;  // DataSourceType
+  const wchar* path;
+  u32 loadFlags;               // ZQ_LOAD_PATH_GIVEN: take path
+  const char* simulationText;  // source type 12: ready-made parameter items
+} ZqLoadRequest;
+
+// ExportRequest (command 108 and notification 40).
+typedef struct ZqExportRequest {
+  u32 format;  // DataSourceType
+  const wchar* path;
+  ZqDataNode* node;  // filled by the library
+  i64 zoneIndex;     // -1: the whole data set
+  i64 blockIndex;    // -1: the zone itself
+  u32 option;
+} ZqExportRequest;
+
+// HostFileRecord (notification 30).
+typedef struct ZqHostFileRecord {
+  u64 sourceType;
+  ZqDataNode* dataSet;
+  const wchar* path;  // null: the host asks the user
+  u64 zero;
+} ZqHostFileRecord;
+
+// ParameterRequest (commands 126 and 127).
+typedef struct ZqParameterRequest {
+  u64 zoneIndex;  // all ones (command 126): every zone
+  const char* name;
+  u64 unused;
+  const char* value;  // command 126
+} ZqParameterRequest;
+
+// ZoneWordRequest (command 141).
+typedef struct ZqZoneWordRequest {
+  u64 zoneIndex;
+  const u32* value;
+} ZqZoneWordRequest;
+
+#define ZQ_TEXT_FILE_PLAIN 1u
+#define ZQ_TEXT_FILE_CSV 10u
+
+// TextFileRequest (command 142).
+typedef struct ZqTextFileRequest {
+  u64 kind;  // ZQ_TEXT_FILE_PLAIN or ZQ_TEXT_FILE_CSV
+  u64 unused;
+  const wchar* path;  // null: a save dialog asks
+  const char* text;
+} ZqTextFileRequest;
+
+#ifdef __cplusplus
+#define QUOR_APP_LAYOUT(type, field, offset) \
+  static_assert(offsetof(type, field) == (offset), #type "." #field " at " #offset)
+QUOR_APP_LAYOUT(ZqApp, hostCallback, 16);
+QUOR_APP_LAYOUT(ZqApp, argument, 24);
+QUOR_APP_LAYOUT(ZqApp, result, 32);
+QUOR_APP_LAYOUT(ZqApp, dataRoot, 40);
+QUOR_APP_LAYOUT(ZqAppInfo, hostKind, 4);
+QUOR_APP_LAYOUT(ZqAppInfo, hostVersionMajor, 8);
+QUOR_APP_LAYOUT(ZqAppInfo, hostVersionMinor, 12);
+QUOR_APP_LAYOUT(ZqAppInfo, hostVersionBuild, 16);
+QUOR_APP_LAYOUT(ZqAppInfo, hostBanner, 20);
+QUOR_APP_LAYOUT(ZqAppInfo, programFileName, 1044);
+QUOR_APP_LAYOUT(ZqAppInfo, programFolder, 3092);
+QUOR_APP_LAYOUT(ZqAppInfo, drawCallback, 5144);
+QUOR_APP_LAYOUT(ZqAppInfo, libraryVersionMajor, 5152);
+QUOR_APP_LAYOUT(ZqAppInfo, libraryVersionMinor, 5156);
+QUOR_APP_LAYOUT(ZqAppInfo, libraryVersionBuild, 5160);
+QUOR_APP_LAYOUT(ZqAppInfo, libraryBanner, 5164);
+QUOR_APP_LAYOUT(ZqAppInfo, reserved, 7212);
+static_assert(sizeof(ZqAppInfo) == 9264, "ZqAppInfo is 9,264 bytes");
+QUOR_APP_LAYOUT(ZqMessageRequest, wideText, 16);
+QUOR_APP_LAYOUT(ZqMessageRequest, text, 24);
+static_assert(sizeof(ZqMessageRequest) == 32, "MessageRequest is 32 bytes");
+QUOR_APP_LAYOUT(ZqLoadRequest, path, 8);
+QUOR_APP_LAYOUT(ZqLoadRequest, loadFlags, 16);
+QUOR_APP_LAYOUT(ZqLoadRequest, simulationText, 24);
+static_assert(sizeof(ZqLoadRequest) == 32, "LoadRequest is 32 bytes");
+QUOR_APP_LAYOUT(ZqExportRequest, path, 8);
+QUOR_APP_LAYOUT(ZqExportRequest, node, 16);
+QUOR_APP_LAYOUT(ZqExportRequest, zoneIndex, 24);
+QUOR_APP_LAYOUT(ZqExportRequest, blockIndex, 32);
+QUOR_APP_LAYOUT(ZqExportRequest, option, 40);
+static_assert(sizeof(ZqExportRequest) == 48, "ExportRequest is 48 bytes");
+QUOR_APP_LAYOUT(ZqHostFileRecord, dataSet, 8);
+QUOR_APP_LAYOUT(ZqHostFileRecord, path, 16);
+static_assert(sizeof(ZqHostFileRecord) == 32, "HostFileRecord is 32 bytes");
+QUOR_APP_LAYOUT(ZqParameterRequest, name, 8);
+QUOR_APP_LAYOUT(ZqParameterRequest, value, 24);
+static_assert(sizeof(ZqParameterRequest) == 32, "ParameterRequest is 32 bytes");
+QUOR_APP_LAYOUT(ZqZoneWordRequest, value, 8);
+QUOR_APP_LAYOUT(ZqTextFileRequest, path, 16);
+QUOR_APP_LAYOUT(ZqTextFileRequest, text, 24);
+static_assert(sizeof(ZqTextFileRequest) == 32, "TextFileRequest is 32 bytes");
+#undef QUOR_APP_LAYOUT
+#endif
+
+QUOR_BEGIN_C
+// Code 1 makes a new object (app is ignored; null without memory); code 2 closes the data of
+// app, frees it and answers null; any other code answers null for a null app, else runs the
+// command inside the frame (notifications 1, 2 and 3) and answers app.
+QUOR_API ZqApp* LibCommand(u32 code, ZqApp* app);
+// The same entry under its second name.
+QUOR_API ZqApp* QuorCommand(u32 code, ZqApp* app);
+QUOR_END_C
+
+#endif

@@ -1,0 +1,41 @@
+// Helpers shared by the command entry tests.
+#ifndef QUOR_TESTS_APP_APP_TEST_SUPPORT_H
+#define QUOR_TESTS_APP_APP_TEST_SUPPORT_H
+
+#include <cstring>
+#include <vector>
+
+#include "quor/app.h"
+#include "support/recording_host.h"
+
+namespace quor_test {
+
+using Codes = std::vector<u32>;
+// The notifications of a command that succeeded, and of one that failed.
+inline const Codes kSucceeded = {ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_COMMAND_ENDED};
+inline const Codes kFailed = {ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_COMMAND_ENDED,
+                              ZQ_NOTE_COMMAND_FAILED};
+
+inline double RealResult(const ZqApp* app) {
+  double value;
+  std::memcpy(&value, &app->result, sizeof value);
+  return value;
+}
+
+template <class T>
+T* ResultAs(const ZqApp* app) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(app->result));
+}
+
+// Sends command 3 with a quiet desktop block, so that the library's copy names a desktop host
+// again after a test that handed over another kind.
+inline void RestoreDesktopCopy() {
+  RecordingAppHost host;
+  ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
+  host.app->flags = ZQ_APP_QUIET;
+  host.Send(ZQ_CMD_RUN, &info);
+}
+
+}  // namespace quor_test
+
+#endif

@@ -1,0 +1,187 @@
+// Exporting through command 108 (the host writes the instrument formats on notification 40)
+// and writing text files through command 142.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "app_test_support.h"
+#include "data/data_node.h"
+#include "quor/status.h"
+#include "support/host_hooks.h"
+#include "support/temp_dir.h"
+
+namespace quor_test {
+namespace {
+
+using quor::cZqData;
+
+// A data set of two zones, the first with two blocks.
+cZqData* NewDataSet() {
+  auto* root = new cZqData(0);
+  for (int z = 0; z < 2; ++z) {
+    auto* zone = new cZqData(0);
+    for (int b = 0; b < 2 - z; ++b) zone->AppendChild(new cZqData(0));
+    root->AppendChild(zone);
+  }
+  return root;
+}
+
+StatusCode WriteSucceeds(ZqDataNode*, u64, const wchar*) { return 0; }
+StatusCode WriteFails(ZqDataNode*, u64, const wchar*) { return ZQ_FILE_SYSTEM_ERROR; }
+
+class ExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    host.app->dataRoot = NewDataSet();
+    host.write = WriteSucceeds;
+  }
+  cZqData* Root() const { return host.app->dataRoot; }
+  void Export(u32 format, i64 zone, i64 block) {
+    request = {format, u"/tmp/out.sdf", nullptr, zone, block, 3};
+    host.Clear();
+    host.export_records.clear();
+    host.Send(ZQ_CMD_EXPORT_DATA, &request);
+  }
+  RecordingAppHost host;
+  ZqExportRequest request{};
+};
+
+TEST_F(ExportTest, InstrumentFormatsGoToTheHostWithTheChosenNode) {
+  const struct {
+    i64 zone, block;
+    const cZqData* node;
+  } cases[] = {{-1, -1, Root()},
+               {0, -1, Root()->GetChild(0)},
+               {0, 1, Root()->GetChild(0)->GetChild(1)},
+               {1, 1, nullptr}};  // a missing block is passed on as no node
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zone << "," << c.block);
+    Export(5, c.zone, c.block);
+    EXPECT_EQ(host.app->status, 0u);
+    EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2}));
+    EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(&request));
+    ASSERT_EQ(host.export_records.size(), 1u);
+    EXPECT_EQ(host.export_records[0].node, c.node);
+    EXPECT_EQ(host.export_records[0].format, 5u);
+    EXPECT_EQ(host.export_records[0].option, 3u);
+    EXPECT_EQ(request.node, c.node);
+  }
+  host.write = WriteFails;
+  Export(8, 0, -1);
+  EXPECT_EQ(host.app->status, ZQ_FILE_SYSTEM_ERROR);  // the host's answer as it is
+  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2, 3}));
+}
+
+TEST_F(ExportTest, FailuresAndTheFormatsNotWrittenYet) {
+  const struct {
+    u32 format;
+    i64 zone, block;
+    StatusCode status;
+  } cases[] = {
+      {5, 2, -1, ZQ_ILLEGAL_ARGUMENT},  // no zone 2
+      {5, -5, -1, ZQ_ILLEGAL_ARGUMENT},
+      {10, -1, -1, ZQ_NOT_IMPLEMENTED},  // the results table is not written yet
+      {1, 0, -1, ZQ_NOT_IMPLEMENTED},
+      {4, 0, -1, ZQ_NOT_IMPLEMENTED},
+      {11, 0, -1, ZQ_NOT_IMPLEMENTED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    Export(c.format, c.zone, c.block);
+    EXPECT_EQ(host.app->status, c.status);
+    EXPECT_EQ(host.Codes(), kFailed);
+    EXPECT_TRUE(host.export_records.empty());
+  }
+  host.Send(ZQ_CMD_EXPORT_DATA);
+  EXPECT_EQ(host.app->status, ZQ_ILLEGAL_ARGUMENT);
+  host.app->flags = ZQ_APP_QUIET;
+  Export(5, 0, -1);
+  EXPECT_EQ(host.app->status, ZQ_UNKNOWN_DATA_SOURCE);
+  EXPECT_TRUE(host.notes.empty());
+  host.app->flags = 0;
+  host.Send(ZQ_CMD_CLOSE_DATA);
+  Export(5, 0, -1);
+  EXPECT_EQ(host.app->status, ZQ_ILLEGAL_ARGUMENT);
+  Export(5, -1, -1);  // the whole data set, which is missing: the host decides
+  ASSERT_EQ(host.export_records.size(), 1u);
+  EXPECT_EQ(host.export_records[0].node, nullptr);
+}
+
+class TextFileTest : public testing::Test {
+ protected:
+  void Write(u64 kind, const std::u16string* path, const char* text) {
+    request = {kind, 0, path ? path->c_str() : nullptr, text};
+    host.Clear();
+    host.Send(ZQ_CMD_WRITE_TEXT_FILE, &request);
+  }
+  RecordingAppHost host;
+  RecordingHost hooks;
+  TempDir dir;
+  ZqTextFileRequest request{};
+};
+
+TEST_F(TextFileTest, WritesANewFileNamedByTheHost) {
+  const std::u16string path = Wide(dir.File("report.txt"));
+  Write(ZQ_TEXT_FILE_PLAIN, &path, "line 1\r\nline 2\r\n");
+  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.Codes(), kSucceeded);
+  EXPECT_EQ(dir.Read("report.txt"), "line 1\r\nline 2\r\n");
+  EXPECT_TRUE(hooks.file_dialogs.empty());
+}
+
+TEST_F(TextFileTest, ExistingFileIsRefusedAndKept) {
+  dir.Write("kept.txt", "old content");
+  const std::u16string path = Wide(dir.File("kept.txt"));
+  Write(ZQ_TEXT_FILE_PLAIN, &path, "new");
+  EXPECT_EQ(host.app->status, ZQ_FILE_NOT_ACCESSIBLE);
+  EXPECT_EQ(host.Codes(), kFailed);
+  EXPECT_EQ(dir.Read("kept.txt"), "old content");
+  ASSERT_EQ(hooks.messages.size(), 1u);
+  EXPECT_EQ(hooks.messages[0].text, "Invalid file.");
+}
+
+TEST_F(TextFileTest, FileThatCannotBeCreatedIsAFailure) {
+  const std::u16string path = Wide(dir.File("no/such/folder/out.csv"));
+  Write(ZQ_TEXT_FILE_CSV, &path, "a,b\r\n");
+  EXPECT_EQ(host.app->status, ZQ_FILE_NOT_ACCESSIBLE);
+  EXPECT_EQ(hooks.messages.size(), 1u);
+}
+
+TEST_F(TextFileTest, WithoutPathTheUserChoosesInASaveDialog) {
+  const struct {
+    u64 kind;
+    const char* filter;
+    const char* extension;
+  } kinds[] = {{ZQ_TEXT_FILE_PLAIN, "Text files (*.txt)|*.txt|", "txt"},
+               {ZQ_TEXT_FILE_CSV, "Comma-Separated Values (*.csv)|*.csv|", "csv"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.extension);
+    const std::string name = std::string("chosen.") + k.extension;
+    hooks.file_dialogs.clear();
+    hooks.file_answers = {dir.File(name)};
+    Write(k.kind, nullptr, "x,y\r\n");
+    EXPECT_EQ(host.app->status, 0u);
+    ASSERT_EQ(hooks.file_dialogs.size(), 1u);
+    EXPECT_EQ(hooks.file_dialogs[0].title, "Select a new file");
+    EXPECT_EQ(hooks.file_dialogs[0].filter, k.filter);
+    EXPECT_EQ(hooks.file_dialogs[0].default_extension, k.extension);
+    EXPECT_TRUE(hooks.file_dialogs[0].flags & ZQ_DIALOG_SAVE);
+    EXPECT_EQ(dir.Read(name), "x,y\r\n");
+  }
+}
+
+TEST_F(TextFileTest, CancelledDialogOtherKindAndMissingRequestWriteNothing) {
+  Write(ZQ_TEXT_FILE_PLAIN, nullptr, "text");  // no answer: the dialog is cancelled
+  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(hooks.file_dialogs.size(), 1u);
+  Write(5, nullptr, "text");
+  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(hooks.file_dialogs.size(), 1u);
+  host.Send(ZQ_CMD_WRITE_TEXT_FILE);
+  EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
+  EXPECT_TRUE(hooks.messages.empty());
+}
+
+}  // namespace
+}  // namespace quor_test
