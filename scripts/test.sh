@@ -29,8 +29,19 @@ run_fuzz() {
   work=$(mktemp -d)
   mkdir "$work/corpus"
   cp fuzz/corpus/stelar/* "$work/corpus/"
+  # The campaign's progress lines go to a log; its closing lines (or, on a finding, the report
+  # and the input that caused it) are shown.
   (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/stelar_reader_fuzzer" corpus \
-    -max_total_time=60 -timeout=10 -artifact_prefix="$work/" -print_final_stats=1) || status=$?
+    -max_total_time=60 -timeout=10 -artifact_prefix="$work/" -print_final_stats=1 \
+    >"$work/fuzz.log" 2>&1) || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 80 "$work/fuzz.log"
+    for f in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
+      [ -e "$f" ] && { echo "finding: $f"; od -c "$f" | head -n 40; }
+    done
+  else
+    grep -E '^(Done|stat::number_of_executed_units)' "$work/fuzz.log" || true
+  fi
   rm -rf "$work"
   return "$status"
 }
