@@ -122,9 +122,8 @@ LineReader::Result LineReader::NextNonEmpty() {
 
 bool LineReader::IsEmpty() const { return Text()[FirstNonWhite(Text())] == 0; }
 
-StatusCode PassOverFirstLine(cZqFile* file) {
-  LineReader reader(file);
-  switch (reader.NextNonEmpty()) {
+StatusCode LineStatus(LineReader::Result result) {
+  switch (result) {
     case LineReader::kLine:
       return ZQ_OK;
     case LineReader::kEnd:
@@ -134,6 +133,11 @@ StatusCode PassOverFirstLine(cZqFile* file) {
     default:
       return ZQ_FILE_SYSTEM_ERROR;
   }
+}
+
+StatusCode PassOverFirstLine(cZqFile* file) {
+  LineReader reader(file);
+  return LineStatus(reader.NextNonEmpty());
 }
 
 u64 FirstNonWhite(const char* line) {

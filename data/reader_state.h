@@ -86,6 +86,10 @@ class LineReader {
   u64 start_ = 0;
 };
 
+// The status of a line read: 0 for a line, ZQ_UNEXPECTED_FILE_END at the end of the file,
+// ZQ_NO_MEMORY, else ZQ_FILE_SYSTEM_ERROR.
+StatusCode LineStatus(LineReader::Result result);
+
 // Passes over lines without a non-white character and then over one more line (the
 // discriminator line). 0, ZQ_UNEXPECTED_FILE_END, ZQ_FILE_SYSTEM_ERROR or ZQ_NO_MEMORY.
 StatusCode PassOverFirstLine(cZqFile* file);

@@ -36,19 +36,6 @@ real LeadingNumber(const char* text, bool* found) {
   return value;
 }
 
-StatusCode LineStatus(LineReader::Result result) {
-  switch (result) {
-    case LineReader::kLine:
-      return ZQ_OK;
-    case LineReader::kEnd:
-      return ZQ_UNEXPECTED_FILE_END;
-    case LineReader::kNoMemory:
-      return ZQ_NO_MEMORY;
-    default:
-      return ZQ_FILE_SYSTEM_ERROR;
-  }
-}
-
 // Makes this thread's C runtime conversions use the C locale while alive; the global locale
 // is never changed.
 class CLocaleScope {

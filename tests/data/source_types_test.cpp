@@ -11,6 +11,7 @@
 #include "data/data_node_fixture.h"
 #include "quor/data_io.h"
 #include "runtime/platform/boundary_text.h"
+#include "support/default_script.h"
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
@@ -101,46 +102,9 @@ TEST(SourceTypes, ExportNotImplementedAnswersNotImplemented) {
 
 TEST(SourceTypes, DefaultEvaluationScriptByteForByte) {
   // Line by line, each ended by a line feed; blanks inside the quotes count.
-  const char* const lines[] = {
-      "// Cuts away points outside the window. ",
-      "# Window,   0, 0x0, 0,      , 3, -1,",
-      "",
-      "// mode 1: replace with a constant",
-      "// modes 2(3): magnitude and (regularized) phase",
-      "// modes 4(5): square magnitude and (regularized) phase",
-      "# Function, 0, 0x0, 0,      , 0, -1, ",
-      "",
-      "// Corrects phase/offset. par: ipoint, epoint, n coefficients",
-      "// mode 1: phase each blocks individually",
-      "// modes 2,3,4: phase with the strongest/last/first block as reference",
-      "# Phasor,   0, 0x0, 0, -FFC , 0, 100, 2",
-      "",
-      "// mode 1: Savitsky-Golay",
-      "# Denoising, 0, 0x0, 0,     , 0, -1, ",
-      "",
-      "// mode 1: window average. par: ipoint, epoint",
-      "// mode 2: Savitsky-Golay extrapolation. par: ipoint, epoint, order",
-      "// mode 3: Chebyshev extrapolation. par: ipoint, epoint, order",
-      "# Quantify, 0, 0x0, 0,      , 0, 15,",
-      "",
-      "// Creates arrayed Q(tau) data",
-      "// mode 1: quantified blocks (multiblock experiments)",
-      "// mode 2: filter block data (CPMG only). 1 every 10, from 3",
-      "# QArray,   0, 0x0, 1,      , 3, 10,",
-      "",
-      "// mode 1: multi-exponential fit. par: ipoint, epoint, (n components, Tmin, Tmax)",
-      "// mode 2: truncated SVD approx.  par: ipoint, epoint, n Times, Tmin, Tmax, (threshold) ",
-      "# ExpoFit,  0, 0x0, 1,      , 0, -1, 20, 1e-3, 1",
-      "",
-      "// Generate a data & evaluation report",
-      "# Report,   0, 0x0, *,      , *,  *,",
-      "",
-      "// Export all data to a Stelar file",
-      "# Export,   0, 0x0, *,      , *,  *, Stelar, Test.sdf",
-  };
-  static_assert(sizeof(lines) / sizeof(lines[0]) == 35, "35 lines");
-  std::string expected;
-  for (const char* line : lines) expected += std::string(line) + "\n";
+  static_assert(sizeof(quor_test::kScriptLines) / sizeof(quor_test::kScriptLines[0]) == 35,
+                "35 lines");
+  const std::string expected = quor_test::ExpectedScript();
   ASSERT_EQ(expected.size(), 1327u);
   EXPECT_EQ(quor::kDefaultEvaluationScriptLength, 1327u);
   EXPECT_EQ(std::strlen(quor::kDefaultEvaluationScript), expected.size());
