@@ -20,6 +20,13 @@ struct CommandRow {
   CommandHandler handler;
 };
 
+// A zone query bound to its code: the handler must not read the code field, which a command
+// the host nests in notification 1 overwrites.
+template <u32 kCode>
+constexpr CommandRow QueryRow() {
+  return {kCode, [](ZqApp* app) { ZoneQuery(app, kCode); }};
+}
+
 // Commands of the table range 3..145; codes without a row are unknown.
 constexpr CommandRow kCommandRows[] = {
     {ZQ_CMD_RUN, RunHost},
@@ -28,40 +35,40 @@ constexpr CommandRow kCommandRows[] = {
     {ZQ_CMD_SHELL_OPEN, ShellOpenCommand},
     {ZQ_CMD_LOCAL_TIME_TEXT, LocalTimeText},
     {ZQ_CMD_EXTRACT_BLOCK, ExtractBlock},
-    {ZQ_CMD_ZONE_SOURCE_PATH, ZoneQuery},
+    QueryRow<ZQ_CMD_ZONE_SOURCE_PATH>(),
     {ZQ_CMD_OPEN_ZONE_LOCATION, OpenZoneLocation},
     {ZQ_CMD_LOAD_DATA, LoadData},
-    {ZQ_CMD_ZONE_SOURCE_PATH_TOO, ZoneQuery},
-    {ZQ_CMD_ZONE_FILE_NAME, ZoneQuery},
-    {ZQ_CMD_ZONE_FILE_PATH, ZoneQuery},
+    QueryRow<ZQ_CMD_ZONE_SOURCE_PATH_TOO>(),
+    QueryRow<ZQ_CMD_ZONE_FILE_NAME>(),
+    QueryRow<ZQ_CMD_ZONE_FILE_PATH>(),
     {ZQ_CMD_CLOSE_DATA, CloseDataCommand},
     {ZQ_CMD_DELETE_OBJECT, DeleteObject},
     {ZQ_CMD_ZONE_COUNT, ZoneCount},
-    {ZQ_CMD_PARAMETER_COUNT, ZoneQuery},
+    QueryRow<ZQ_CMD_PARAMETER_COUNT>(),
     {ZQ_CMD_PARAMETER_TEXT, ParameterText},
     {ZQ_CMD_EXPORT_DATA, ExportData},
-    {ZQ_CMD_BLOCK_COUNT, ZoneQuery},
-    {ZQ_CMD_EXPERIMENT_NAME, ZoneQuery},
+    QueryRow<ZQ_CMD_BLOCK_COUNT>(),
+    QueryRow<ZQ_CMD_EXPERIMENT_NAME>(),
     {ZQ_CMD_NOTIFY_17, NotifyRecord},
     {ZQ_CMD_NOT_AVAILABLE, NotAvailable},
-    {ZQ_CMD_SOURCE_TYPE, ZoneQuery},
-    {ZQ_CMD_ZONE_NAME, ZoneQuery},
+    QueryRow<ZQ_CMD_SOURCE_TYPE>(),
+    QueryRow<ZQ_CMD_ZONE_NAME>(),
     {ZQ_CMD_NOT_AVAILABLE_TOO, NotAvailable},
     {ZQ_CMD_NO_OPERATION, NoOperation},
     {ZQ_CMD_FREE_RESULT, FreeResult},
     {ZQ_CMD_FREE_RESULT_TOO, FreeResult},
     {ZQ_CMD_SET_PARAMETER, SetParameter},
     {ZQ_CMD_PARAMETER_VALUE, ParameterValue},
-    {ZQ_CMD_BLOCK_POINT_COUNT, ZoneQuery},
-    {ZQ_CMD_BLOCK_X_START, ZoneQuery},
-    {ZQ_CMD_BLOCK_X_END, ZoneQuery},
-    {ZQ_CMD_BLOCK_X_UNIT, ZoneQuery},
-    {ZQ_CMD_BLOCK_GRID_TYPE, ZoneQuery},
-    {ZQ_CMD_ZONE_X_START, ZoneQuery},
-    {ZQ_CMD_ZONE_X_END, ZoneQuery},
-    {ZQ_CMD_ZONE_X_UNIT, ZoneQuery},
-    {ZQ_CMD_ZONE_GRID_TYPE, ZoneQuery},
-    {ZQ_CMD_ZONE_INDEX_WORD, ZoneQuery},
+    QueryRow<ZQ_CMD_BLOCK_POINT_COUNT>(),
+    QueryRow<ZQ_CMD_BLOCK_X_START>(),
+    QueryRow<ZQ_CMD_BLOCK_X_END>(),
+    QueryRow<ZQ_CMD_BLOCK_X_UNIT>(),
+    QueryRow<ZQ_CMD_BLOCK_GRID_TYPE>(),
+    QueryRow<ZQ_CMD_ZONE_X_START>(),
+    QueryRow<ZQ_CMD_ZONE_X_END>(),
+    QueryRow<ZQ_CMD_ZONE_X_UNIT>(),
+    QueryRow<ZQ_CMD_ZONE_GRID_TYPE>(),
+    QueryRow<ZQ_CMD_ZONE_INDEX_WORD>(),
     {ZQ_CMD_SET_ZONE_INDEX_WORD, SetZoneIndexWord},
     {ZQ_CMD_WRITE_TEXT_FILE, WriteTextFile},
     {ZQ_CMD_RESTORE_ZONE, RestoreZoneLatest},

@@ -57,13 +57,14 @@ void CloseData(ZqApp* app);
 const ZqAppInfo& LibraryHostInfo();
 
 // ---- Handlers ----
-void RunHost(ZqApp* app);             // 3
-void ErrorTextW(ZqApp* app);          // 4
-void ErrorTextA(ZqApp* app);          // 5
-void ShellOpenCommand(ZqApp* app);    // 6
-void LocalTimeText(ZqApp* app);       // 7
-void ExtractBlock(ZqApp* app);        // 94
-void ZoneQuery(ZqApp* app);           // 96, 99-101, 105, 109, 110, 113, 114, 128-136, 140
+void RunHost(ZqApp* app);           // 3
+void ErrorTextW(ZqApp* app);        // 4
+void ErrorTextA(ZqApp* app);        // 5
+void ShellOpenCommand(ZqApp* app);  // 6
+void LocalTimeText(ZqApp* app);     // 7
+void ExtractBlock(ZqApp* app);      // 94
+// The zone query of code: 96, 99-101, 105, 109, 110, 113, 114, 128-136, 140.
+void ZoneQuery(ZqApp* app, u32 code);
 void OpenZoneLocation(ZqApp* app);    // 97
 void LoadData(ZqApp* app);            // 98
 void CloseDataCommand(ZqApp* app);    // 102

@@ -83,8 +83,8 @@ cZqData* FindZone(const ZqApp* app, u64 index, bool self_allowed, StatusCode* st
   return node;
 }
 
-void ZoneQuery(ZqApp* app) {
-  const ZoneQueryRow* row = FindQuery(app->code);
+void ZoneQuery(ZqApp* app, u32 code) {
+  const ZoneQueryRow* row = FindQuery(code);
   if (!row) {
     app->status = ZQ_UNKNOWN_COMMAND;
     return;

@@ -128,6 +128,30 @@ TEST_F(ZoneCommandsTest, QueriesOfMissingNodesFail) {
   EXPECT_EQ(host.app->status, 0u);
 }
 
+// A host may send a command from inside notification 1: the query that is starting still
+// answers as itself, although the nested command has overwritten the code field.
+TEST_F(ZoneCommandsTest, QueryAnswersAfterACommandNestedInItsStart) {
+  for (u32 flags : {0u, ZQ_APP_KEEP_CODE}) {
+    SCOPED_TRACE(flags);
+    host.app->flags = flags;
+    bool nested = false;
+    host.react = [&](u32 code, u32*) {
+      if (code == ZQ_NOTE_COMMAND_STARTS && !nested) {
+        nested = true;
+        const u64 argument = host.app->argument;
+        host.Send(ZQ_CMD_NO_OPERATION);
+        host.app->argument = argument;  // a careful host puts its own argument back
+      }
+      return false;
+    };
+    host.Clear();
+    host.Send(ZQ_CMD_BLOCK_COUNT, 1u);
+    EXPECT_EQ(host.app->status, 0u);
+    EXPECT_EQ(host.app->result, 2u);
+    EXPECT_EQ(host.Codes(), (Codes{1, 1, 2, 2}));
+  }
+}
+
 TEST_F(ZoneCommandsTest, ZoneIndexWordIsSetFromAU32) {
   const u32 value = 0xFFFFFFFFu;
   ZqZoneWordRequest request{1, &value};
