@@ -259,9 +259,10 @@ cZqData* PushUndo(cZqData** root);
 // changed) without a root or a previous version.
 cZqData* PopUndo(cZqData** root);
 // Zone index of *root becomes a deep copy of the same zone of its previous version, or with
-// from_oldest of the oldest version in the chain that has such a zone. The chain is read,
-// not changed. 0 when restored; ZQ_MISSING_LIST_ITEM when there is nothing to restore (no
-// root, no such zone in it or in any older version), ZQ_NO_MEMORY with the zone unchanged.
+// from_oldest of the oldest version reached before the first one without such a zone. The
+// chain is read, not changed. 0 when restored; ZQ_MISSING_LIST_ITEM when there is nothing to
+// restore (no root, no such zone in it or in its previous version), ZQ_NO_MEMORY with the
+// zone unchanged.
 StatusCode RestoreZone(cZqData* root, u64 index, bool from_oldest);
 
 }  // namespace quor

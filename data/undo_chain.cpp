@@ -175,7 +175,10 @@ StatusCode RestoreZone(cZqData* root, u64 index, bool from_oldest) {
   const cZqData* from = nullptr;
   for (const cZqData* version = root->PreviousVersion(); version;
        version = version->PreviousVersion()) {
-    if (const cZqData* older = version->GetChild(index)) from = older;
+    // A version without the zone ends the walk: a zone at that index behind it is another.
+    const cZqData* older = version->GetChild(index);
+    if (!older) break;
+    from = older;
     if (!from_oldest) break;
   }
   if (!from) return ZQ_MISSING_LIST_ITEM;

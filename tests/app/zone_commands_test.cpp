@@ -351,6 +351,44 @@ TEST_F(ZoneCommandsTest, ZonesAreRestoredFromOlderVersions) {
     }
 }
 
+// The oldest copy of a zone is the last one found before the first older version that lacks
+// it: a zone at the same index behind such a gap is another zone.
+TEST_F(ZoneCommandsTest, OldestRestoreStopsAtTheFirstVersionWithoutTheZone) {
+  const struct {
+    std::vector<const char*> versions;  // BRLX of zone 1, oldest first, the data set last;
+                                        // null: that version has no zone 1
+    const char* restored;
+  } cases[] = {
+      {{"1", nullptr, "2", "3", "4"}, "2"},  // the gap stops the walk after "3" and "2"
+      {{"1", nullptr, "4"}, "4"},            // the previous version lacks it: nothing happens
+      {{"1", "2", "4"}, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.restored);
+    host.Send(ZQ_CMD_CLOSE_DATA);
+    host.app->dataRoot = new cZqData(0);
+    Root()->AppendChild(new cZqData(0));
+    for (size_t v = 0; v < c.versions.size(); ++v) {
+      if (v > 0) {
+        ASSERT_NE(quor::PushUndo(&host.app->dataRoot), nullptr);
+      }
+      if (!c.versions[v]) {
+        delete Zone(1);
+        continue;
+      }
+      if (Root()->GetChildCount() < 2) Root()->AppendChild(new cZqData(0));
+      Zone(1)->parameters.Replace("BRLX", c.versions[v], nullptr);
+    }
+    host.Clear();
+    host.Send(ZQ_CMD_RESTORE_ZONE_OLDEST, 1u);
+    EXPECT_EQ(host.app->status, 0u);
+    EXPECT_EQ(host.Codes(), kSucceeded);
+    std::string value;
+    Zone(1)->parameters.GetText("BRLX", &value, nullptr);
+    EXPECT_EQ(value, c.restored);
+  }
+}
+
 TEST_F(ZoneCommandsTest, ZoneLocationOpensTheFolderThroughTheHost) {
   host.Send(ZQ_CMD_OPEN_ZONE_LOCATION, 1u);
   hooks.shell_answer = ZQ_SHELL_COMMAND_ERROR;
