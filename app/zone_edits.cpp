@@ -81,6 +81,16 @@ void RestoreZoneFrom(ZqApp* app, bool oldest) {
   if (RestoreZone(DataRoot(app), app->argument, oldest) == ZQ_NO_MEMORY) app->status = ZQ_NO_MEMORY;
 }
 
+// The request of commands 126 and 127, or null with status 14 when it or its name is missing.
+const ZqParameterRequest* NamedParameterRequest(ZqApp* app) {
+  const auto* request = RequiredRequest<const ZqParameterRequest>(app, ZQ_MISSING_INPUT);
+  if (request && (!request->name || !request->name[0])) {
+    app->status = ZQ_MISSING_INPUT;
+    return nullptr;
+  }
+  return request;
+}
+
 }  // namespace
 
 void ExtractBlock(ZqApp* app) {
@@ -110,7 +120,7 @@ void ParameterText(ZqApp* app) {
 }
 
 void SetParameter(ZqApp* app) {
-  const auto* request = RequiredRequest<const ZqParameterRequest>(app, ZQ_MISSING_INPUT);
+  const auto* request = NamedParameterRequest(app);
   if (!request) return;
   cZqData* root = DataRoot(app);
   if (!root) {
@@ -128,7 +138,7 @@ void SetParameter(ZqApp* app) {
 
 void ParameterValue(ZqApp* app) {
   app->result = 0;
-  const auto* request = RequiredRequest<const ZqParameterRequest>(app, ZQ_MISSING_INPUT);
+  const auto* request = NamedParameterRequest(app);
   if (!request) return;
   const cZqData* node = FindZone(app, request->zoneIndex, true, &app->status);
   if (!node) return;

@@ -232,6 +232,10 @@ TEST_F(ZoneCommandsTest, SetParameterInOneOrEveryZoneAndReadItBack) {
       {ZQ_CMD_PARAMETER_VALUE, {4, "NBLK", 0, nullptr}, ZQ_ILLEGAL_ARGUMENT},
       {ZQ_CMD_PARAMETER_VALUE, {0, "ABSENT", 0, nullptr}, ZQ_MISSING_PARAMETERS},
       {ZQ_CMD_PARAMETER_VALUE, {0, "NBL", 0, nullptr}, ZQ_MISSING_PARAMETERS},
+      // Without a name there is nothing to set or read.
+      {ZQ_CMD_SET_PARAMETER, {0, nullptr, 0, "1"}, ZQ_MISSING_INPUT},
+      {ZQ_CMD_SET_PARAMETER, {~0ull, "", 0, "1"}, ZQ_MISSING_INPUT},
+      {ZQ_CMD_PARAMETER_VALUE, {0, nullptr, 0, nullptr}, ZQ_MISSING_INPUT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request.name);
