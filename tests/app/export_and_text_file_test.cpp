@@ -1,8 +1,10 @@
 // Exporting through command 108 (the host writes the instrument formats on notification 40)
 // and writing text files through command 142.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <string>
 
 #include "app_test_support.h"
@@ -146,6 +148,26 @@ TEST_F(TextFileTest, FileThatCannotBeCreatedIsAFailure) {
   Write(ZQ_TEXT_FILE_CSV, &path, "a,b\r\n");
   EXPECT_EQ(host.app->status, ZQ_FILE_NOT_ACCESSIBLE);
   EXPECT_EQ(hooks.messages.size(), 1u);
+}
+
+// A write that fails half-way (the file size limit stops it) is a failure too.
+TEST_F(TextFileTest, WriteThatFailsHalfWayIsAFailure) {
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore = {}, old_action;
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  const std::string text(20000, 'x');
+  const std::u16string path = Wide(dir.File("big.txt"));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Write(ZQ_TEXT_FILE_PLAIN, &path, text.c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old_action, nullptr);
+  EXPECT_EQ(host.app->status, ZQ_FILE_NOT_ACCESSIBLE);
+  EXPECT_EQ(host.Codes(), kFailed);
+  EXPECT_TRUE(hooks.messages.empty());  // the file was created: no "Invalid file."
 }
 
 TEST_F(TextFileTest, WithoutPathTheUserChoosesInASaveDialog) {
