@@ -1,15 +1,14 @@
 // Exporting through command 108 (the host writes the instrument formats on notification 40)
 // and writing text files through command 142.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <string>
 
 #include "app_test_support.h"
 #include "data/data_node.h"
 #include "quor/status.h"
+#include "support/file_size_limit.h"
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
@@ -152,19 +151,13 @@ TEST_F(TextFileTest, FileThatCannotBeCreatedIsAFailure) {
 
 // A write that fails half-way (the file size limit stops it) is a failure too.
 TEST_F(TextFileTest, WriteThatFailsHalfWayIsAFailure) {
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore = {}, old_action;
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
   const std::string text(20000, 'x');
   const std::u16string path = Wide(dir.File("big.txt"));
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  Write(ZQ_TEXT_FILE_PLAIN, &path, text.c_str());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old_action, nullptr);
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    Write(ZQ_TEXT_FILE_PLAIN, &path, text.c_str());
+  }
   EXPECT_EQ(host.app->status, ZQ_FILE_NOT_ACCESSIBLE);
   EXPECT_EQ(host.Codes(), kFailed);
   EXPECT_TRUE(hooks.messages.empty());  // the file was created: no "Invalid file."

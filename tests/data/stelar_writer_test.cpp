@@ -4,8 +4,6 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include "quor/status.h"
 #include "runtime/checked_file.h"
 #include "runtime/platform/boundary_text.h"
+#include "support/file_size_limit.h"
 #include "support/instrument_fixtures.h"
 
 using namespace quor;
@@ -502,17 +501,12 @@ TEST_F(StelarWriter, FailedCreationIsReported) {
 // the target nor the temporary file stays behind.
 TEST_F(StelarWriter, AWriteFailingHalfWayLeavesNothing) {
   auto zone = NewZone({{"NBLK", "8", ""}, {"BS", "256", ""}}, 8, 256, 0.0, 1e-6, 1.0);
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore = {}, old_action;
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;  // the file needs about 25 kB
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const StatusCode status = ExportToFileEx(zone.get(), kStelar, W(dir_.File("big.sdf")).c_str());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old_action, nullptr);
+  StatusCode status;
+  {
+    quor_test::FileSizeLimit limit(4096);  // the file needs about 25 kB
+    ASSERT_TRUE(limit.ok());
+    status = ExportToFileEx(zone.get(), kStelar, W(dir_.File("big.sdf")).c_str());
+  }
 
   EXPECT_EQ(status, ZQ_FILE_SYSTEM_ERROR);  // EFBIG has no status of its own
   EXPECT_TRUE(FolderEntries(dir_.path()).empty());
