@@ -55,6 +55,26 @@ TEST_F(HostInfoTest, DesktopHostIsHandedControlInsideTheCommand) {
   EXPECT_EQ(host.app->status, 0u);
 }
 
+// The desktop program's whole run nests in notification 11: command 3 ends with the status of
+// the last command sent there (the program's exit code), and notification 11 follows 10 even
+// when the host has turned quiet while building its windows.
+TEST_F(HostInfoTest, DesktopRunEndsWithTheStatusOfItsLastCommand) {
+  ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
+  host.react = [&](u32 code, u32*) {
+    if (code == ZQ_NOTE_BUILD_WINDOWS) host.app->flags = ZQ_APP_QUIET;
+    if (code == ZQ_NOTE_RUN_EVENT_LOOP) {
+      host.app->flags = 0;
+      const u64 argument = host.app->argument;
+      host.Send(50);
+      host.app->argument = argument;
+    }
+    return false;
+  };
+  host.Send(ZQ_CMD_RUN, &info);
+  EXPECT_EQ(host.app->status, ZQ_UNKNOWN_COMMAND);
+  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_BUILD_WINDOWS, ZQ_NOTE_RUN_EVENT_LOOP, 1, 2, 3, 2, 3}));
+}
+
 TEST_F(HostInfoTest, QuietDesktopHostIsOnlyCompleted) {
   ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
   host.app->flags = ZQ_APP_QUIET;

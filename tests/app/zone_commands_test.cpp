@@ -152,6 +152,61 @@ TEST_F(ZoneCommandsTest, QueryAnswersAfterACommandNestedInItsStart) {
   }
 }
 
+template <class T>
+u64 Address(T* record) {
+  return reinterpret_cast<uintptr_t>(record);
+}
+
+// The frame's notifications around the commands that send none of their own: 1 and 2, and 3
+// after a failure.
+TEST_F(ZoneCommandsTest, CommandsWithoutNotificationsOfTheirOwn) {
+  ZqMessageRequest message{};
+  message.statusCode = ZQ_MISSING_FILE;
+  ZqParameterRequest set{0, "NBLK", 0, "4"};
+  ZqParameterRequest read{0, "NBLK", 0, nullptr};
+  const u32 word = 5;
+  ZqZoneWordRequest zone_word{0, &word};
+  const struct {
+    u32 code;
+    u64 argument;
+    StatusCode status;
+    bool new_result;  // a block the host releases
+  } cases[] = {
+      {ZQ_CMD_ERROR_TEXT_W, Address(&message), 0, false},
+      {ZQ_CMD_ERROR_TEXT_A, Address(&message), 0, false},
+      {ZQ_CMD_SHELL_OPEN, Address(u"/data/"), 0, false},
+      {ZQ_CMD_SHELL_OPEN, 0, ZQ_UNDEFINED_FILE, false},
+      {ZQ_CMD_LOCAL_TIME_TEXT, 0, 0, true},
+      {ZQ_CMD_OPEN_ZONE_LOCATION, 0, 0, false},
+      {ZQ_CMD_OPEN_ZONE_LOCATION, 7, 0, false},
+      {ZQ_CMD_PARAMETER_TEXT, 0, 0, true},
+      {ZQ_CMD_SET_PARAMETER, Address(&set), 0, false},
+      {ZQ_CMD_PARAMETER_VALUE, Address(&read), 0, true},
+      {ZQ_CMD_SET_ZONE_INDEX_WORD, Address(&zone_word), 0, false},
+      {ZQ_CMD_CONSOLE_PRINT_A, Address(""), 0, false},
+      {ZQ_CMD_CONSOLE_PRINT_W, Address(u""), 0, false},
+      {ZQ_CMD_CONSOLE_MARKUP, Address(u""), 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    host.app->result = 0;
+    host.Clear();
+    host.Send(c.code, c.argument);
+    EXPECT_EQ(host.app->status, c.status);
+    EXPECT_EQ(host.Codes(), c.status ? kFailed : kSucceeded);
+    EXPECT_EQ(host.app->argument, c.argument);
+    if (!c.new_result) continue;
+    void* block = ResultAs<void>(host.app);
+    EXPECT_NE(block, nullptr);
+    host.Send(ZQ_CMD_FREE_RESULT, &block);
+  }
+  EXPECT_EQ(Narrow(message.wideText), "Missing file");
+  EXPECT_STREQ(message.text, "Missing file");
+  EXPECT_EQ(Zone(0)->parameters.GetReal("NBLK"), 4.0);
+  EXPECT_EQ(Zone(0)->host_value, 5u);
+  EXPECT_EQ(hooks.shell_opens, (std::vector<std::string>{"/data/", "/data/"}));
+}
+
 TEST_F(ZoneCommandsTest, ZoneIndexWordIsSetFromAU32) {
   const u32 value = 0xFFFFFFFFu;
   ZqZoneWordRequest request{1, &value};
