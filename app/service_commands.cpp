@@ -57,9 +57,13 @@ void LocalTimeText(ZqApp* app) {
 }
 
 // Every object a host holds (data sets, plots) derives first from the list item, whose
-// destructor is virtual.
+// destructor is virtual. A host that deletes the data set still hanging from the object
+// leaves no dangling data root behind.
 void DeleteObject(ZqApp* app) {
-  if (auto** holder = Request<cZqListItem*>(app)) KillObject(holder);
+  auto** holder = Request<cZqListItem*>(app);
+  if (!holder || !*holder) return;
+  if (*holder == static_cast<cZqListItem*>(DataRoot(app))) app->dataRoot = nullptr;
+  KillObject(holder);
 }
 
 void FreeResult(ZqApp* app) { MemKill(Request<void*>(app)); }

@@ -118,5 +118,18 @@ TEST(ServiceCommands, DeleteObjectAndFreeResultResetThePointer) {
   EXPECT_EQ(host.Codes(), seven_successes);
 }
 
+// A host that deletes the data set without taking it out of the object first leaves no
+// dangling data root behind.
+TEST(ServiceCommands, DeletingTheDataRootItselfClearsIt) {
+  RecordingAppHost host;
+  host.app->dataRoot = new quor::cZqData(0);
+  host.app->dataRoot->AppendChild(new quor::cZqData(0));
+  void* root = host.app->dataRoot;
+  host.Send(ZQ_CMD_DELETE_OBJECT, &root);
+  EXPECT_EQ(root, nullptr);
+  EXPECT_EQ(host.app->dataRoot, nullptr);
+  EXPECT_EQ(host.Send(ZQ_CMD_ZONE_COUNT)->result, 0u);
+}
+
 }  // namespace
 }  // namespace quor_test
