@@ -113,6 +113,25 @@ std::string SequenceName(std::string path) {
   return path;
 }
 
+// The experiment name a zone of the layout gives, as a node keeps it. A layout-2 zone also
+// gets the value of its "BR" as the item "BRLX".
+StatusCode ExperimentNameOf(cZqAsciPars* parameters, u64 layout, std::string* name) {
+  name->clear();
+  if (layout == STELAR_SECTION_ZONE) {
+    *name = ValueOf(*parameters, "EXP");
+  } else if (layout == STELAR_SECTION_VERSION) {
+    *name = SequenceName(ValueOf(*parameters, "NMRD SEQUENCE NAME"));
+    const std::string br = ValueOf(*parameters, "BR");
+    if (!br.empty()) {
+      const StatusCode status = parameters->Replace("BRLX", br.c_str(), nullptr);
+      if (status != ZQ_OK) return status;
+    }
+    TraceHook(0, 0, 0);
+  }
+  *name = ExperimentNameFrom(*name);
+  return ZQ_OK;
+}
+
 // The text from *from up to the next stop character, which must be there; *from moves past it.
 bool NextField(const std::string& text, char stop, size_t* from, std::string* field) {
   const size_t end = text.find(stop, *from);
@@ -253,11 +272,11 @@ StatusCode cZqAsciZone::ConvertTau() {
 StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
   if (!zone_node) return ZQ_MISSING_INPUT;
   const bool layout2 = section_kind == STELAR_SECTION_VERSION;
-  StatusCode status = ZQ_OK;
-  if (layout2) {
-    status = ConvertTau();
-    if (status != ZQ_OK) return status;
-  }
+  // "BRLX" comes before the items TAU gives; NBLK is then the count TAU gives.
+  std::string name;
+  StatusCode status = ExperimentNameOf(&parameters, section_kind, &name);
+  if (status == ZQ_OK && layout2) status = ConvertTau();
+  if (status != ZQ_OK) return status;
   u64 nblk = parameters.GetQword("NBLK");
   const u64 bs = parameters.GetQword("BS");
   if (nblk == kNoValue || bs == kNoValue || bs == 0) return ZQ_MISSING_PARAMETERS;
@@ -267,17 +286,6 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
   if (!CheckedMul(nblk, bs, &points)) return ZQ_ILLEGAL_DATA_SIZE;
   if (points > data_line_count) return ZQ_UNEXPECTED_FILE_END;
 
-  std::string name;
-  if (section_kind == STELAR_SECTION_ZONE) {
-    name = ValueOf(parameters, "EXP");
-  } else if (layout2) {
-    name = SequenceName(ValueOf(parameters, "NMRD SEQUENCE NAME"));
-    const std::string br = ValueOf(parameters, "BR");
-    if (!br.empty()) status = parameters.Replace("BRLX", br.c_str(), nullptr);
-    if (status != ZQ_OK) return status;
-    TraceHook(0, 0, 0);
-  }
-  name = ExperimentNameFrom(name);
   if (!name.empty() && (status = zone_node->experiment_name.Set(name.c_str())) != ZQ_OK)
     return status;
   const u64 expt = parameters.GetQword("EXPT");

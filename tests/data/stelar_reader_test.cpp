@@ -70,6 +70,15 @@ void ExpectExact(const cZqData* node, const SignalZone& z) {
   ExpectBlocks(node, z, [](double x) { return x; });
 }
 
+std::vector<std::string> ItemNames(const cZqData* node) {
+  std::vector<std::string> names;
+  std::string name, value, unit;
+  for (u64 at = node->parameters.NextItem(0, &name, &value, &unit); at != ~0ull;
+       at = node->parameters.NextItem(at, &name, &value, &unit))
+    names.push_back(name);
+  return names;
+}
+
 class StelarReader : public InstrumentLoadTest {};
 
 // ---- Layout 1 ----
@@ -244,6 +253,17 @@ TEST_F(StelarReader, Layout2ZonesInheritParametersAndConvertTau) {
     EXPECT_TRUE(Close(z.bini_s, zone->x_start));
     EXPECT_TRUE(Close(z.bend_s, zone->x_end));
     ExpectExact(zone, z);
+  }
+  // The items in their order: the file's (a later zone's own moved behind those it inherits),
+  // then BRLX from BR, then what TAU gives.
+  const std::vector<std::string> derived = {"BRLX", "BGRD", "BINI", "BEND", "NBLK"};
+  const std::vector<std::vector<std::string>> file_items = {
+      {"VERSION", "NMRD SEQUENCE NAME", "BR", "BS", "DW", "TAU", "ONLYA"},
+      {"VERSION", "ONLYA", "NMRD SEQUENCE NAME", "BR", "BS", "DW", "TAU", "ONLYB"}};
+  for (unsigned n = 0; n < 2; ++n) {
+    std::vector<std::string> expected = file_items[n];
+    expected.insert(expected.end(), derived.begin(), derived.end());
+    EXPECT_EQ(ItemNames(Zone(n)), expected) << "zone " << n;
   }
   // The second zone holds the first one's items and its own, each name once.
   const cZqData* second = Zone(1);
