@@ -352,7 +352,8 @@ StatusCode cZqAsciZone::ConvertTau() {
   return status;
 }
 
-StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
+// Texts made here throw only when memory runs out; the caller then still owns zone_node.
+StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
   if (!zone_node) return ZQ_MISSING_INPUT;
   const bool layout2 = section_kind == STELAR_SECTION_VERSION;
   // "BRLX" comes before the items TAU gives; NBLK is then the count TAU gives.
@@ -400,6 +401,8 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
     zone_node->AppendChild(block);
   }
   return ZQ_OK;
+} catch (const std::bad_alloc&) {
+  return ZQ_NO_MEMORY;
 }
 
 StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,
