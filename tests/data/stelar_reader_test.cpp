@@ -342,22 +342,28 @@ TEST_F(StelarReader, Layout2HeaderLinesReplaceTheFirstItemOfTheirName) {
 // A layout-2 header of many items reads in time in proportion to its length; a file that
 // copies a long header into many zones is refused before it fills the memory.
 TEST_F(StelarReader, LongLayout2HeadersStayCheap) {
-  std::string header =
+  const std::string start_of_file =
       "STELAR Data File\nVERSION = 2\nNMRD SEQUENCE NAME = /s/A.seq\nBS = 1\n"
       "TAU = [LIN:1:2:1]\n";
+  const std::string end_of_header = "DATA\ntitles\n1 2 3 4\n";
+  std::string text = start_of_file;
   for (int i = 0; i < 100000; ++i)
-    header += "P" + std::to_string(i) + " = " + std::to_string(i) + "\n";
-  header += "DATA\ntitles\n1 2 3 4\n";
+    text += "P" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  text += end_of_header;
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(LoadStelarText(header), ZQ_OK);
+  ASSERT_EQ(LoadStelarText(text), ZQ_OK);
   // Replacing in the parameter text item by item took about half a minute here.
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
   EXPECT_EQ(ItemOf(Zone(0), "P99999").value, "99999");
 
-  // Each zone holds a copy of the 1 MB of items, twice once built: 200 zones would need 400 MB.
-  std::string many = header;
-  for (int z = 0; z < 200; ++z) many += "NMRD SEQUENCE NAME = /s/B.seq\nDATA\ntitles\n1 2 3 4\n";
-  EXPECT_EQ(LoadStelarText(many), ZQ_ILLEGAL_DATA_SIZE);
+  // Each zone holds a copy of the first zone's 32 kB of items, twice once built: a file of
+  // 100 kB would take 140 MB, and a file of 10 MB 14 GB.
+  text = start_of_file;
+  for (int i = 0; i < 32; ++i)
+    text += "Q" + std::to_string(i) + " = " + std::string(1000, 'v') + "\n";
+  text += end_of_header;
+  for (int z = 0; z < 2200; ++z) text += "NMRD SEQUENCE NAME = /s/B.seq\n" + end_of_header;
+  EXPECT_EQ(LoadStelarText(text), ZQ_ILLEGAL_DATA_SIZE);
   EXPECT_EQ(root_->GetChildCount(), 0u);
 }
 
