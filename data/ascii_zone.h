@@ -16,16 +16,17 @@ class cZqFile;
 // The kind of a Stelar section line, by the text it begins with; the kind of a file's first
 // section line is the file's layout.
 enum StelarSectionKind : u64 {
-  STELAR_SECTION_ZONE = 1,          // "ZONE"
-  STELAR_SECTION_VERSION = 2,       // "VERSION"
-  STELAR_SECTION_SEQUENCE = 3,      // "NMRD SEQUENCE NAME"
-  STELAR_SECTION_NONE = ~0ull,      // any other line
+  STELAR_SECTION_ZONE = 1,      // "ZONE"
+  STELAR_SECTION_VERSION = 2,   // "VERSION"
+  STELAR_SECTION_SEQUENCE = 3,  // "NMRD SEQUENCE NAME"
+  STELAR_SECTION_NONE = ~0ull,  // any other line
 };
 
 class cZqAsciZone : public cZqListItem {
  public:
-  // Room the data text starts with; it doubles when full, so long zones read in linear time.
-  static constexpr u64 kInitialDataCapacity = 1 << 16;
+  // Room the data text starts with; it doubles when full, so long zones read in linear time
+  // and a file of many short zones takes memory in proportion to its size.
+  static constexpr u64 kInitialDataCapacity = 256;
 
   cZqAsciZone() = default;
   ~cZqAsciZone() override;

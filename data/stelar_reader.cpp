@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/expression.h"
 #include "quor/arrays_grids.h"
@@ -29,6 +33,10 @@ constexpr real kTimeUnit = 1e-7;  // the time column of zones with an experiment
 constexpr u64 kNoValue = ~0ull;
 constexpr u64 kMaxExperimentName = 511;
 constexpr u64 kLayout2StartNumber = 4;  // the time column of the first data line
+// The parameter texts of all zones of a file together. Each layout-2 zone starts with a copy
+// of the previous zone's items, so without a bound a long header followed by many short zones
+// would be copied zone after zone into any amount of memory.
+constexpr u64 kMaxParameterText = u64{64} << 20;
 
 // Texts of the notes on zones left out.
 constexpr char kHeaderCutOff[] = "the file ends in its header";
@@ -113,6 +121,25 @@ std::string SequenceName(std::string path) {
   return path;
 }
 
+// The experiment name a zone of the layout gives, as a node keeps it. A layout-2 zone also
+// gets the value of its "BR" as the item "BRLX".
+StatusCode ExperimentNameOf(cZqAsciPars* parameters, u64 layout, std::string* name) {
+  name->clear();
+  if (layout == STELAR_SECTION_ZONE) {
+    *name = ValueOf(*parameters, "EXP");
+  } else if (layout == STELAR_SECTION_VERSION) {
+    *name = SequenceName(ValueOf(*parameters, "NMRD SEQUENCE NAME"));
+    const std::string br = ValueOf(*parameters, "BR");
+    if (!br.empty()) {
+      const StatusCode status = parameters->Replace("BRLX", br.c_str(), nullptr);
+      if (status != ZQ_OK) return status;
+    }
+    TraceHook(0, 0, 0);
+  }
+  *name = ExperimentNameFrom(*name);
+  return ZQ_OK;
+}
+
 // The text from *from up to the next stop character, which must be there; *from moves past it.
 bool NextField(const std::string& text, char stop, size_t* from, std::string* field) {
   const size_t end = text.find(stop, *from);
@@ -121,6 +148,68 @@ bool NextField(const std::string& text, char stop, size_t* from, std::string* fi
   *from = end + 1;
   return true;
 }
+
+// The items of a layout-2 zone, where a header line replaces the item of its name: the item
+// named again moves to the end with its new value and unit. An index by name keeps a header
+// of n lines at time in proportion to n (replacing in the parameter text itself searches the
+// whole text for every line).
+class ReplacedItems {
+ public:
+  // Starts from the items the zone already holds.
+  void Take(const cZqAsciPars& parameters) {
+    HeaderLine item;
+    for (u64 at = parameters.NextItem(0, &item.name, &item.value, &item.unit);
+         at != cZqAsciPars::kNotFound;
+         at = parameters.NextItem(at, &item.name, &item.value, &item.unit))
+      Add(item);
+  }
+  // Removes the first item of the name, then adds the item. An item without name is none.
+  void Replace(const HeaderLine& item) {
+    if (item.name.empty()) return;
+    const auto same = by_name_.find(item.name);
+    if (same != by_name_.end() && same->second.first != kNone) {
+      Entry& replaced = items_[same->second.first];
+      replaced.item.name.clear();
+      same->second.first = replaced.next;
+    }
+    Add(item);
+  }
+  // The items, in their order, as the parameter list's items (the list cleared first).
+  StatusCode WriteInto(cZqAsciPars* parameters) const {
+    parameters->Clear();
+    for (const Entry& entry : items_) {
+      const HeaderLine& item = entry.item;
+      if (item.name.empty()) continue;
+      const StatusCode status =
+          parameters->Append(item.name.c_str(), item.value.c_str(), item.unit.c_str());
+      if (status != ZQ_OK) return status;
+    }
+    return ZQ_OK;
+  }
+
+ private:
+  static constexpr size_t kNone = ~size_t{0};
+  struct Entry {
+    HeaderLine item;  // a replaced item keeps its place with an empty name
+    size_t next;      // the next live item of the same name
+  };
+
+  void Add(const HeaderLine& item) {
+    if (item.name.empty()) return;
+    const size_t at = items_.size();
+    items_.push_back({item, kNone});
+    // The live items of a name, first and last, linked through their entries.
+    auto& ends = by_name_.try_emplace(item.name, kNone, kNone).first->second;
+    if (ends.first == kNone)
+      ends.first = at;
+    else
+      items_[ends.second].next = at;
+    ends.second = at;
+  }
+
+  std::vector<Entry> items_;
+  std::unordered_map<std::string, std::pair<size_t, size_t>> by_name_;
+};
 
 }  // namespace
 
@@ -143,11 +232,13 @@ StatusCode NextStelarSection(cZqFile* file, u64* kind) {
   return reader.StepBack() ? ZQ_OK : ZQ_ILLEGAL_FORMAT;
 }
 
-StatusCode cZqAsciZone::ReadStelarHeader(cZqFile* file) {
+StatusCode cZqAsciZone::ReadStelarHeader(cZqFile* file) try {
   const bool layout2_rules = IsLayout2Kind(section_kind);
   LineReader reader(file);
   HeaderLine item;
   bool first_line = true;
+  ReplacedItems replaced;
+  if (layout2_rules) replaced.Take(parameters);
   for (;;) {
     switch (reader.NextNonEmpty()) {
       case LineReader::kEnd:
@@ -161,16 +252,19 @@ StatusCode cZqAsciZone::ReadStelarHeader(cZqFile* file) {
     }
     SplitHeaderLine(reader.Text(), layout2_rules ? ':' : 0, &item);
     if (item.name == "DATA") break;
-    const char* name = item.name.c_str();
-    const StatusCode status = layout2_rules
-                                  ? parameters.Replace(name, item.value.c_str(), item.unit.c_str())
-                                  : parameters.Append(name, item.value.c_str(), item.unit.c_str());
-    if (status != ZQ_OK) return status;
+    if (layout2_rules) {
+      replaced.Replace(item);
+    } else if (const StatusCode status =
+                   parameters.Append(item.name.c_str(), item.value.c_str(), item.unit.c_str())) {
+      return status;
+    }
     if (first_line && section_kind == STELAR_SECTION_ZONE && item.name == "ZONE")
       zone_number = StringToDwordA(item.value.c_str(), nullptr, nullptr, 10);
     first_line = false;
   }
-  if (layout2_rules) {  // the column titles
+  if (layout2_rules) {
+    if (const StatusCode status = replaced.WriteInto(&parameters)) return status;
+    // The column titles.
     const LineReader::Result titles = reader.Next();
     if (titles == LineReader::kNoMemory) return ZQ_NO_MEMORY;
     if (titles != LineReader::kLine) return ZQ_OK;
@@ -185,6 +279,8 @@ StatusCode cZqAsciZone::ReadStelarHeader(cZqFile* file) {
     const StatusCode status = AppendDataLine(from);
     if (status != ZQ_OK) return status;
   }
+} catch (const std::bad_alloc&) {
+  return ZQ_NO_MEMORY;
 }
 
 StatusCode ReadStelarZones(cZqStelarData* zones, cZqFile* file) {
@@ -193,6 +289,7 @@ StatusCode ReadStelarZones(cZqStelarData* zones, cZqFile* file) {
   if (status != ZQ_OK) return status;
   if (layout == STELAR_SECTION_NONE) return ZQ_ILLEGAL_FORMAT;
   cZqAsciZone* previous = nullptr;
+  u64 parameter_text = 0;
   for (;;) {
     u64 kind = layout;
     if (previous) {
@@ -219,6 +316,11 @@ StatusCode ReadStelarZones(cZqStelarData* zones, cZqFile* file) {
       if (status != ZQ_UNEXPECTED_FILE_END) return status;
       zones->NoteDroppedZone(name, kHeaderCutOff);
       break;
+    }
+    const u64 text = zone->parameters.Text() ? zone->parameters.UsedLength() : 0;
+    if (!CheckedAdd(parameter_text, text, &parameter_text) || parameter_text > kMaxParameterText) {
+      delete zone;
+      return ZQ_ILLEGAL_DATA_SIZE;
     }
     zones->Append(zone);
     previous = zone;
@@ -250,14 +352,15 @@ StatusCode cZqAsciZone::ConvertTau() {
   return status;
 }
 
-StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
+// Texts made here throw only when memory runs out; the caller then still owns zone_node.
+StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
   if (!zone_node) return ZQ_MISSING_INPUT;
   const bool layout2 = section_kind == STELAR_SECTION_VERSION;
-  StatusCode status = ZQ_OK;
-  if (layout2) {
-    status = ConvertTau();
-    if (status != ZQ_OK) return status;
-  }
+  // "BRLX" comes before the items TAU gives; NBLK is then the count TAU gives.
+  std::string name;
+  StatusCode status = ExperimentNameOf(&parameters, section_kind, &name);
+  if (status == ZQ_OK && layout2) status = ConvertTau();
+  if (status != ZQ_OK) return status;
   u64 nblk = parameters.GetQword("NBLK");
   const u64 bs = parameters.GetQword("BS");
   if (nblk == kNoValue || bs == kNoValue || bs == 0) return ZQ_MISSING_PARAMETERS;
@@ -267,17 +370,6 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
   if (!CheckedMul(nblk, bs, &points)) return ZQ_ILLEGAL_DATA_SIZE;
   if (points > data_line_count) return ZQ_UNEXPECTED_FILE_END;
 
-  std::string name;
-  if (section_kind == STELAR_SECTION_ZONE) {
-    name = ValueOf(parameters, "EXP");
-  } else if (layout2) {
-    name = SequenceName(ValueOf(parameters, "NMRD SEQUENCE NAME"));
-    const std::string br = ValueOf(parameters, "BR");
-    if (!br.empty()) status = parameters.Replace("BRLX", br.c_str(), nullptr);
-    if (status != ZQ_OK) return status;
-    TraceHook(0, 0, 0);
-  }
-  name = ExperimentNameFrom(name);
   if (!name.empty() && (status = zone_node->experiment_name.Set(name.c_str())) != ZQ_OK)
     return status;
   const u64 expt = parameters.GetQword("EXPT");
@@ -309,6 +401,8 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) {
     zone_node->AppendChild(block);
   }
   return ZQ_OK;
+} catch (const std::bad_alloc&) {
+  return ZQ_NO_MEMORY;
 }
 
 StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,

@@ -2,6 +2,7 @@
 // the zones, blocks, parameters and x grids they were written from; bad files give statuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -68,6 +69,15 @@ void ExpectBlocks(const cZqData* node, const SignalZone& z, Value value) {
 
 void ExpectExact(const cZqData* node, const SignalZone& z) {
   ExpectBlocks(node, z, [](double x) { return x; });
+}
+
+std::vector<std::string> ItemNames(const cZqData* node) {
+  std::vector<std::string> names;
+  std::string name, value, unit;
+  for (u64 at = node->parameters.NextItem(0, &name, &value, &unit); at != ~0ull;
+       at = node->parameters.NextItem(at, &name, &value, &unit))
+    names.push_back(name);
+  return names;
 }
 
 class StelarReader : public InstrumentLoadTest {};
@@ -245,6 +255,17 @@ TEST_F(StelarReader, Layout2ZonesInheritParametersAndConvertTau) {
     EXPECT_TRUE(Close(z.bend_s, zone->x_end));
     ExpectExact(zone, z);
   }
+  // The items in their order: the file's (a later zone's own moved behind those it inherits),
+  // then BRLX from BR, then what TAU gives.
+  const std::vector<std::string> derived = {"BRLX", "BGRD", "BINI", "BEND", "NBLK"};
+  const std::vector<std::vector<std::string>> file_items = {
+      {"VERSION", "NMRD SEQUENCE NAME", "BR", "BS", "DW", "TAU", "ONLYA"},
+      {"VERSION", "ONLYA", "NMRD SEQUENCE NAME", "BR", "BS", "DW", "TAU", "ONLYB"}};
+  for (unsigned n = 0; n < 2; ++n) {
+    std::vector<std::string> expected = file_items[n];
+    expected.insert(expected.end(), derived.begin(), derived.end());
+    EXPECT_EQ(ItemNames(Zone(n)), expected) << "zone " << n;
+  }
   // The second zone holds the first one's items and its own, each name once.
   const cZqData* second = Zone(1);
   EXPECT_TRUE(ItemOf(second, "VERSION").found);
@@ -284,6 +305,66 @@ TEST_F(StelarReader, TauWithTheGivenTextsAndExpressions) {
   ASSERT_EQ(LoadStelarText(StelarLayout2({z})), ZQ_OK);
   ExpectTauItems(Zone(0));
   EXPECT_EQ(Zone(0)->GetChildCount(), 8u);
+}
+
+// A header line of a layout-2 zone replaces the first item of its name, which moves to the
+// end; a name the zone holds twice (a "ZONE" section appends) loses its first item only.
+TEST_F(StelarReader, Layout2HeaderLinesReplaceTheFirstItemOfTheirName) {
+  const std::string text =
+      "STELAR Data File\nVERSION = 2\nNMRD SEQUENCE NAME = /s/A.seq\nBS = 1\nX = 1\nY = 1\n"
+      "X = 2\nTAU = [LIN:1:2:1]\nDATA\ntitles\n1 2 3 4\n"
+      "ZONE = 5\nBS = 1\nTAU = [LIN:1:2:1]\nD = 1\nD = 2\nDATA\n1 2 3 4\n"
+      "NMRD SEQUENCE NAME = /s/B.seq\nD = 3\nDATA\ntitles\n1 2 3 4\n";
+  ASSERT_EQ(LoadStelarText(text), ZQ_OK);
+  ASSERT_EQ(root_->GetChildCount(), 3u);
+  const std::vector<std::string> derived = {"BGRD", "BINI", "BEND", "NBLK"};
+  const std::vector<std::vector<std::string>> file_items = {
+      {"VERSION", "NMRD SEQUENCE NAME", "BS", "Y", "X", "TAU"},
+      {"ZONE", "BS", "TAU", "D", "D"},
+      {"ZONE", "BS", "TAU", "D", "NMRD SEQUENCE NAME", "D"}};
+  for (unsigned n = 0; n < 3; ++n) {
+    std::vector<std::string> expected = file_items[n];
+    // TAU replaced NBLK and added the grid items.
+    expected.insert(expected.end(), derived.begin(), derived.end());
+    EXPECT_EQ(ItemNames(Zone(n)), expected) << "zone " << n;
+  }
+  EXPECT_EQ(ItemOf(Zone(0), "X").value, "2");
+  EXPECT_EQ(ItemOf(Zone(1), "D").value, "1");
+  // D = 1 went, D = 2 stayed, D = 3 came last.
+  std::vector<std::string> d_values;
+  std::string name, value, unit;
+  for (u64 at = Zone(2)->parameters.NextItem(0, &name, &value, &unit); at != ~0ull;
+       at = Zone(2)->parameters.NextItem(at, &name, &value, &unit))
+    if (name == "D") d_values.push_back(value);
+  EXPECT_EQ(d_values, (std::vector<std::string>{"2", "3"}));
+}
+
+// A layout-2 header of many items reads in time in proportion to its length; a file that
+// copies a long header into many zones is refused before it fills the memory.
+TEST_F(StelarReader, LongLayout2HeadersStayCheap) {
+  const std::string start_of_file =
+      "STELAR Data File\nVERSION = 2\nNMRD SEQUENCE NAME = /s/A.seq\nBS = 1\n"
+      "TAU = [LIN:1:2:1]\n";
+  const std::string end_of_header = "DATA\ntitles\n1 2 3 4\n";
+  std::string text = start_of_file;
+  for (int i = 0; i < 100000; ++i)
+    text += "P" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  text += end_of_header;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(LoadStelarText(text), ZQ_OK);
+  // Replacing in the parameter text item by item took about half a minute here.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  EXPECT_EQ(ItemOf(Zone(0), "P99999").value, "99999");
+
+  // Each zone holds a copy of the first zone's 32 kB of items, twice once built: a file of
+  // 100 kB would take 140 MB, and a file of 10 MB 14 GB.
+  text = start_of_file;
+  for (int i = 0; i < 32; ++i)
+    text += "Q" + std::to_string(i) + " = " + std::string(1000, 'v') + "\n";
+  text += end_of_header;
+  for (int z = 0; z < 2200; ++z) text += "NMRD SEQUENCE NAME = /s/B.seq\n" + end_of_header;
+  EXPECT_EQ(LoadStelarText(text), ZQ_ILLEGAL_DATA_SIZE);
+  EXPECT_EQ(root_->GetChildCount(), 0u);
 }
 
 // ---- Bad files ----
