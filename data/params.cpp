@@ -96,8 +96,11 @@ StatusCode cZqAsciPars::Reserve(u64 extra) {
     used_ = 1;
   }
   if (capacity_ - used_ >= extra) return ZQ_OK;
+  // At least the growth step, and at least the text's own length, so that a long run of
+  // appends reallocates a logarithmic number of times.
+  const u64 headroom = used_ > growth_ ? used_ : growth_;
   u64 capacity;
-  if (!CheckedAdd(used_, growth_, &capacity) || !CheckedAdd(capacity, extra, &capacity) ||
+  if (!CheckedAdd(used_, headroom, &capacity) || !CheckedAdd(capacity, extra, &capacity) ||
       capacity == kNotFound)
     return ZQ_NO_MEMORY;
   // The old block stays when the heap refuses, so the list is unchanged.

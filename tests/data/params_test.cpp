@@ -263,7 +263,7 @@ TEST(ParameterList, LongNamesAndValuesStayWhole) {
   EXPECT_EQ(list.GetReal("H"), 21.0);
 }
 
-TEST(ParameterList, GrowsByTheRoomNeededPlusTheStep) {
+TEST(ParameterList, GrowsByTheRoomNeededPlusTheStepOrItsOwnLength) {
   cZqAsciPars list;
   Fill(list, {{"A", "1", nullptr}});
   const u64 used = list.UsedLength();
@@ -273,12 +273,20 @@ TEST(ParameterList, GrowsByTheRoomNeededPlusTheStep) {
   EXPECT_EQ(list.Capacity(), used + cZqAsciPars::kGrowthStep + need);
   EXPECT_EQ(list.UsedLength(), used + need);
 
+  // Beyond the step the room grows with the text itself: a text of L characters that is full
+  // gets at least L more, so a long run of appends does not copy the text once per step.
+  const std::string bigger(4 * cZqAsciPars::kGrowthStep, '8');
+  const u64 before = list.UsedLength();
+  Fill(list, {{"C", bigger.c_str(), nullptr}});
+  const u64 need_c = 1 + 1 + bigger.size() + 1 + 1;  // C = value = (no unit) CR
+  EXPECT_EQ(list.Capacity(), before + before + need_c);
+
   // Many small items after it, each still found.
   for (int i = 0; i < 3000; ++i) {
     const std::string name = "P" + std::to_string(i);
     ASSERT_EQ(list.Append(name.c_str(), std::to_string(i).c_str(), nullptr), 0u);
   }
-  EXPECT_EQ(list.Count(), 3002u);
+  EXPECT_EQ(list.Count(), 3003u);
   EXPECT_EQ(list.GetReal("P2999"), 2999.0);
   EXPECT_EQ(list.GetReal("P0"), 0.0);
   EXPECT_EQ(list.UsedLength(), std::string(list.Text()).size());
