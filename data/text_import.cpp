@@ -1,6 +1,7 @@
 // Text data import: a plain table of numbers, one sample per line, read into a data tree. The
 // source type decides how many columns are read, which nodes receive the table and which
 // parameters describe it.
+#include <cstring>
 #include <new>
 
 #include "data/data_node.h"
@@ -51,7 +52,9 @@ const TextLayout* LayoutOf(u64 type) {
   return nullptr;
 }
 
-// Reads a file line by line; the last line read is released with the reader.
+// Reads a file line by line; the last line read is released with the reader. The file's lines
+// end at a line feed; a lone CR inside one also ends a line here, so that a table saved with
+// CR line ends is read line by line instead of as one line whose first row alone is imported.
 class LineReader {
  public:
   explicit LineReader(cZqFile* file) : file_(file) {}
@@ -62,17 +65,37 @@ class LineReader {
   // The next line into Text(); false at the end of the file and on a failed read, whose
   // status Status() then tells.
   bool Next() {
+    if (rest_ && *rest_) {
+      line_ = rest_;
+      CutAtCarriageReturn();
+      return true;
+    }
     const i64 got = file_->ReadLineA(&text_);
     if (got < 0 && !status_)
       status_ = file_->LastError() ? file_->LastError() : ZQ_FILE_SYSTEM_ERROR;
-    return got > 0;
+    if (got <= 0) return false;
+    line_ = text_;
+    CutAtCarriageReturn();
+    return true;
   }
-  const char* Text() const { return text_; }
+  const char* Text() const { return line_; }
   StatusCode Status() const { return status_; }
 
  private:
+  // Ends the current line at its first CR; what follows is the next line (none when the CR
+  // closes the file's line).
+  void CutAtCarriageReturn() {
+    char* cr = std::strchr(line_, '\r');
+    rest_ = nullptr;
+    if (!cr) return;
+    *cr = '\0';
+    rest_ = cr + 1;
+  }
+
   cZqFile* file_;
   char* text_ = nullptr;
+  char* line_ = nullptr;
+  char* rest_ = nullptr;
   StatusCode status_ = ZQ_OK;
 };
 

@@ -175,10 +175,13 @@ TEST_F(TextImportTest, SignalAndCurveParametersDescribeTheTable) {
 TEST_F(TextImportTest, SeparatorsAndLineEndsReadTheSame) {
   const TableRows rows = quor_test::DecayRows(6, 3);
   for (const char* separator : {" ", "\t", ",", ", ", ",\t", "   ", " \t "}) {
-    for (const char* line_end : {"\n", "\r\n"}) {
+    // A lone CR ends a line too: tables saved with the old Macintosh line ends.
+    for (const std::string line_end : {"\n", "\r\n", "\r"}) {
       for (bool final_newline : {true, false}) {
         SCOPED_TRACE(std::string("separator '") + separator + "', line end " +
-                     (line_end[0] == '\r' ? "CR LF" : "LF") +
+                     (line_end == "\n"   ? "LF"
+                      : line_end == "\r" ? "CR"
+                                         : "CR LF") +
                      (final_newline ? "" : ", no final line end"));
         TextTableOptions options;
         options.separator = separator;
