@@ -338,6 +338,27 @@ TEST_F(StelarWriter, CutZoneIsWrittenWithItsNewSize) {
   ExpectSamplesKept(*zone, *back, false);
 }
 
+// A signal imported from a text table keeps its dwell time in the table's unit (seconds); the
+// file's DW is in microseconds, so the writer gives DW from the block's own x grid.
+TEST_F(StelarWriter, ZoneFromATextTableRoundTripsItsTimes) {
+  constexpr int kPoints = 12;
+  constexpr real kStart = 1.5e-5, kStep = 4e-6;  // seconds
+  std::string table;
+  for (int i = 0; i < kPoints; ++i)
+    table += quor_test::Exact(kStart + i * kStep) + " " + std::to_string(100 - 7 * i) + " " +
+             std::to_string(3 * i) + "\n";
+  dir_.Write("signal.txt", table);
+  cZqData source_root(0);
+  ASSERT_EQ(source_root.ImportTextData(DATA_SOURCE_TEXT, W(dir_.File("signal.txt")).c_str()), 0u);
+  cZqData* zone = source_root.FirstChild();
+  ASSERT_NE(zone, nullptr);
+
+  cZqData* back = RoundTrip(zone);
+  EXPECT_NEAR(back->parameters.GetReal("DW"), kStep * 1e6, 1e-9);
+  ExpectItemsKept(zone->parameters, back->parameters, {"DW"});
+  ExpectSamplesKept(*zone, *back, false);
+}
+
 TEST_F(StelarWriter, NamesAndValuesOfAnyLengthAreWrittenWhole) {
   const std::string name = "N" + std::string(5000, 'A');
   const std::string value(9000, '7');
