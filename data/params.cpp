@@ -118,8 +118,18 @@ void cZqAsciPars::Write(std::string_view part) {
   text_[used_] = '\0';
 }
 
+// A CR in any part, or a separator in the name, would end the item early and leave the list
+// with items it does not count.
+static bool WouldSplitItem(std::string_view name, std::string_view value, std::string_view unit) {
+  const char cr = cZqAsciPars::kItemEnd;
+  return name.find(cr) != std::string_view::npos ||
+         name.find(cZqAsciPars::kSeparator) != std::string_view::npos ||
+         value.find(cr) != std::string_view::npos || unit.find(cr) != std::string_view::npos;
+}
+
 StatusCode cZqAsciPars::Append(const char* name, const char* value, const char* unit) {
   const std::string_view n = ViewOf(name), v = ViewOf(value), u = ViewOf(unit);
+  if (WouldSplitItem(n, v, u)) return ZQ_ILLEGAL_INPUT;
   u64 need = 3;
   if (!CheckedAdd(need, n.size(), &need) || !CheckedAdd(need, v.size(), &need) ||
       !CheckedAdd(need, u.size(), &need))
@@ -271,6 +281,8 @@ StatusCode cZqAsciPars::Delete(const char* name) {
 }
 
 StatusCode cZqAsciPars::Replace(const char* name, const char* value, const char* unit) {
+  // Checked first, so that a refused item does not cost the one it was to replace.
+  if (WouldSplitItem(ViewOf(name), ViewOf(value), ViewOf(unit))) return ZQ_ILLEGAL_INPUT;
   const StatusCode status = Delete(name);
   if (status != ZQ_OK && status != ZQ_MISSING_PARAMETERS) return status;
   return Append(name, value, unit);

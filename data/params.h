@@ -32,7 +32,8 @@ class cZqAsciPars {
   void Clear();
 
   // Appends the item name=value=unit (null or empty value and unit allowed); an empty name
-  // appends nothing. 0 or ZQ_NO_MEMORY (the list unchanged).
+  // appends nothing. 0, ZQ_NO_MEMORY, or ZQ_ILLEGAL_INPUT for a CR in any part or a "=" in
+  // the name, which would split the item (the list unchanged on failure).
   StatusCode Append(const char* name, const char* value, const char* unit);
   // Appends ready-made items separated by single carriage returns, without a trailing one.
   StatusCode AppendText(const char* text);
@@ -56,7 +57,8 @@ class cZqAsciPars {
   u64 NextItem(u64 offset, std::string* name, std::string* value, std::string* unit) const;
   // Removes the first item called name: 0, or 21 when absent.
   StatusCode Delete(const char* name);
-  // Delete, then Append: the item moves to the end.
+  // Delete, then Append: the item moves to the end. An item Append would refuse is refused
+  // before anything is deleted.
   StatusCode Replace(const char* name, const char* value, const char* unit);
 
   // The variable callback of parameter expressions: GetReal on the list given as context.

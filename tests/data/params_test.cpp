@@ -98,6 +98,38 @@ TEST(ParameterList, EmptyNameAppendsNothing) {
   EXPECT_EQ(list.NextItem(0, nullptr, nullptr, nullptr), kAllOnes);
 }
 
+// A part that would end its item early (a CR anywhere, a "=" in the name) would corrupt the
+// list: the item is refused and the list stays as it was.
+TEST(ParameterList, PartsThatWouldSplitTheirItemAreRefused) {
+  const struct {
+    const char* name;
+    const char* value;
+    const char* unit;
+  } cases[] = {
+      {"A\rB", "1", nullptr},
+      {"A", "1\r2", nullptr},
+      {"A", "1", "s\rX=2"},
+      {"A=B", "1", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.value);
+    cZqAsciPars list;
+    Fill(list, {{"K", "7", nullptr}});
+    const std::string before = TextOf(list);
+    EXPECT_EQ(list.Append(c.name, c.value, c.unit), static_cast<u32>(ZQ_ILLEGAL_INPUT));
+    EXPECT_EQ(TextOf(list), before);
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.Replace(c.name, c.value, c.unit), static_cast<u32>(ZQ_ILLEGAL_INPUT));
+    EXPECT_EQ(TextOf(list), before);
+  }
+  // A "=" inside a value or a unit keeps the item whole only as far as the first "=": it is
+  // still stored (instrument headers hold such values), and the items after it are intact.
+  cZqAsciPars list;
+  Fill(list, {{"A", "x=y", nullptr}, {"B", "2", nullptr}});
+  EXPECT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list.GetReal("B"), 2.0);
+}
+
 TEST(ParameterList, NamesMatchWholeAndCaseSensitively) {
   cZqAsciPars list;
   Fill(list,
