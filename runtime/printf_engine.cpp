@@ -7,7 +7,7 @@
 #include "quor/printf.h"
 #include "runtime/memory.h"
 #include "runtime/number_text.h"
-#include "runtime/printf_spec.h"
+#include "runtime/printf_directive.h"
 #include "runtime/printf_values.h"
 #include "runtime/text_alloc.h"
 
@@ -56,7 +56,7 @@ class Engine {
  private:
   static constexpr bool kWide = std::is_same_v<C, char16_t>;
 
-  // Copies text up to the terminator or a '%' that starts a specification; "%%" is one '%'.
+  // Copies text up to the terminator or a '%' that starts a directive; "%%" is one '%'.
   u64 CopyLiteralRun(const C* format, u64 i) {
     u64 start = i;
     while (format[i]) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "quor/value_types.h"
-#include "runtime/printf_spec.h"
+#include "runtime/printf_directive.h"
 
 namespace quor {
 
@@ -36,7 +36,7 @@ std::string DecimalText(u64 v);
 
 // The formatters of the engine: each appends its text to out (in the engine's width) and
 // returns the characters appended. Only width, precision and, for matrices, N and M of the
-// specification are read.
+// directive are read.
 template <class C>
 u64 PrintfFixedToBuffer(real x, PrintfText<C>& out, const PrintfSpec& spec);
 // The wide engine writes values below 10 (negative ones and zero included) as fixed text.

@@ -1,6 +1,6 @@
-// One parsed conversion specification of the printf engine, and its parser.
-#ifndef QUOR_RUNTIME_PRINTF_SPEC_H
-#define QUOR_RUNTIME_PRINTF_SPEC_H
+// One parsed conversion directive of the printf engine ("%-8.3r" and its kin), and its parser.
+#ifndef QUOR_RUNTIME_PRINTF_DIRECTIVE_H
+#define QUOR_RUNTIME_PRINTF_DIRECTIVE_H
 
 #include "quor/types.h"
 
@@ -28,8 +28,8 @@ struct PrintfSpec {
   bool IsMatrix() const { return static_cast<u64>(rows) + cols > 2; }
 };
 
-// text points at the '%' of a specification in a wide (char16_t) or 8-bit (char) format.
-// Resets spec, reads the specification into it and returns the characters consumed, the '%'
+// text points at the '%' of a directive in a wide (char16_t) or 8-bit (char) format.
+// Resets spec, reads the directive into it and returns the characters consumed, the '%'
 // included (a terminator is never consumed). A null text returns 0 with spec reset.
 template <class C>
 u64 PrintfSpecParse(const C* text, PrintfSpec* spec);

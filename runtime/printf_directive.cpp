@@ -1,4 +1,4 @@
-#include "runtime/printf_spec.h"
+#include "runtime/printf_directive.h"
 
 #include <type_traits>
 
