@@ -9,15 +9,20 @@
 
 #include "data/expression.h"
 #include "data/params_reading.h"
+#include "quor/number_text.h"
 #include "quor/reals.h"
 #include "quor/status.h"
 #include "runtime/char_classes.h"
 #include "runtime/memory.h"
+#include "runtime/number_text.h"
 #include "runtime/scalar_helpers.h"
 
 namespace quor {
 
 namespace {
+
+constexpr u32 kAllSignificantDigits = 0;  // the formatter's "as many as the type holds"
+constexpr u32 kDecimalRadix = 10;
 
 std::string_view ViewOf(const char* text) {
   return text ? std::string_view(text) : std::string_view();
@@ -290,6 +295,12 @@ StatusCode cZqAsciPars::Replace(const char* name, const char* value, const char*
 
 real cZqAsciPars::ValueOfName(const char* name, void* context) {
   return context ? static_cast<const cZqAsciPars*>(context)->GetReal(name) : ___NAN;
+}
+
+std::string AllDigits(real x) {
+  char text[kRealTextCap];
+  RealToBufferA(x, text, kAllSignificantDigits, kDecimalRadix);
+  return text;
 }
 
 }  // namespace quor

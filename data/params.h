@@ -87,6 +87,9 @@ class cZqAsciPars {
   mutable u32 nesting_ = 0;  // expressions being evaluated through GetReal right now
 };
 
+// The text a real is written with as an item's value: all its significant digits, decimal.
+std::string AllDigits(real x);
+
 }  // namespace quor
 
 #endif

@@ -146,12 +146,6 @@ u64 FirstNonWhite(const char* line) {
   return i;
 }
 
-std::string AllDigits(real x) {
-  char buffer[64];
-  RealToBufferA(x, buffer, 0, 10);
-  return buffer;
-}
-
 StatusCode AttachDefaultScript(cZqData* root) {
   return root->evaluation_script.Set(kDefaultEvaluationScript);
 }

@@ -97,9 +97,6 @@ StatusCode PassOverFirstLine(cZqFile* file);
 // Index of the first character above code 32 of line, or its length.
 u64 FirstNonWhite(const char* line);
 
-// The text of x with all its significant digits.
-std::string AllDigits(real x);
-
 // Puts a copy of the default evaluation script on root.
 StatusCode AttachDefaultScript(cZqData* root);
 

@@ -64,12 +64,6 @@ bool IsNotCopied(const std::string& name) {
                      [&name](const char* item) { return name == item; });
 }
 
-std::string RealText(real x) {
-  char text[kRealTextCap];
-  RealToBufferA(x, text, 0, 10);
-  return text;
-}
-
 // Line ends, character 26 and other control characters would break the item's line; the
 // reader turns them into blanks anyway.
 std::string OnOneLine(std::string text) {
@@ -163,16 +157,16 @@ std::vector<NeededItem> NeededItems(const cZqData& zone, const ZoneSurvey& surve
       {"NBLK", std::to_string(survey.blocks),
        BlockCountIsStale(parameters.GetQword("NBLK"), survey.blocks), true},
       {"BS", std::to_string(survey.points), parameters.GetQword("BS") != survey.points, true},
-      {"XOFF", RealText(first.x_start),
+      {"XOFF", AllDigits(first.x_start),
        std::isfinite(first.x_start) && parameters.GetReal("XOFF") != first.x_start,
        x_grid && std::isfinite(first.x_start)},
-      {"DW", RealText(dw),
+      {"DW", AllDigits(dw),
        x_grid && IsEvenGrid(first) && DwellIsStale(parameters.GetReal("DW"), dw),
        x_grid && std::isfinite(dw)},
       {"EXP", experiment ? experiment : "", false, experiment && *experiment},
       {"BGRD", zone.x_grid_type == GRID_LOGARITHMIC ? "LOG" : "LIN", false, zone_grid},
-      {"BINI", RealText(zone.x_start), false, zone_grid && std::isfinite(zone.x_start)},
-      {"BEND", RealText(zone.x_end), false, zone_grid && std::isfinite(zone.x_end)},
+      {"BINI", AllDigits(zone.x_start), false, zone_grid && std::isfinite(zone.x_start)},
+      {"BEND", AllDigits(zone.x_end), false, zone_grid && std::isfinite(zone.x_end)},
   };
 }
 
@@ -205,7 +199,7 @@ StatusCode BuildItems(const cZqData& zone, const ZoneSurvey& survey, real vfac, 
   }
   for (const NeededItem& item : needed)
     if (!status && item.add_when_absent) status = AppendItem(out, item.name, item.value, "");
-  if (!status) status = out->Append("VFAC", RealText(vfac).c_str(), nullptr);
+  if (!status) status = out->Append("VFAC", AllDigits(vfac).c_str(), nullptr);
   if (!status) status = AppendItem(out, "DATA", data_value, "");
   return status;
 }

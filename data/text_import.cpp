@@ -22,7 +22,6 @@ namespace quor {
 namespace {
 
 constexpr u32 kDecimal = 10;
-constexpr u32 kAllDigits = 0;
 constexpr u64 kInitialCapacity = 256;
 constexpr u64 kMaxColumns = 3;
 // Columns every data line must hold (x and the first value); a signal's third is optional.
@@ -275,9 +274,7 @@ StatusCode AppendCount(cZqAsciPars* parameters, const char* name, u64 value) {
 }
 
 StatusCode AppendReal(cZqAsciPars* parameters, const char* name, real value) {
-  char text[kRealTextCap];
-  RealToBufferA(value, text, kAllDigits, kDecimal);
-  return parameters->Append(name, text, nullptr);
+  return parameters->Append(name, AllDigits(value).c_str(), nullptr);
 }
 
 // The parameters that describe the table on its parameter node, then the experiment name.
