@@ -66,10 +66,11 @@ bool NextNumberInLine(const char* text, u64* offset, real* value) {
   u64 i = *offset;
   while (text[i] != 0 && text[i] != '\r' && text[i] != '\n' && static_cast<u8>(text[i]) <= 32) ++i;
   if (text[i] == 0 || text[i] == '\r' || text[i] == '\n') return false;
-  char* stop = nullptr;
-  *value = strtod_l(text + i, &stop, CNumericLocale());
-  if (stop == text + i) return false;
-  *offset = static_cast<u64>(stop - text);
+  u32 flags = 0;
+  u64 used = 0;
+  *value = ReadReal(text + i, &flags, &used);
+  if (flags & NUM_UNDEFINED) return false;
+  *offset = i + used;
   return true;
 }
 
