@@ -36,21 +36,6 @@ real LeadingNumber(const char* text, bool* found) {
   return value;
 }
 
-// Makes this thread's C runtime conversions use the C locale while alive; the global locale
-// is never changed.
-class CLocaleScope {
- public:
-  CLocaleScope() : previous_(uselocale(CNumericLocale())) {}
-  ~CLocaleScope() {
-    if (previous_) uselocale(previous_);
-  }
-  CLocaleScope(const CLocaleScope&) = delete;
-  CLocaleScope& operator=(const CLocaleScope&) = delete;
-
- private:
-  locale_t previous_;
-};
-
 // The delays as the "%g" texts of their values, separated by ",".
 std::string DelayList(const std::vector<real>& delays) {
   const CLocaleScope c_locale;

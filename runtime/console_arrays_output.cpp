@@ -1,5 +1,3 @@
-#include <locale.h>
-
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +6,7 @@
 #include "quor/status.h"
 #include "runtime/console_arrays.h"
 #include "runtime/console_output.h"
+#include "runtime/number_read.h"
 #include "runtime/platform/os_error.h"
 
 namespace quor {
@@ -15,25 +14,6 @@ namespace quor {
 namespace {
 
 constexpr char16_t kNewFileTitle[] = u"Specify a new file name";
-
-// Makes the C runtime's conversions of this thread use the C locale while alive, whatever
-// locale the program has set (the global one is never changed).
-class CNumericLocale {
- public:
-  CNumericLocale() : previous_(Instance() ? uselocale(Instance()) : static_cast<locale_t>(0)) {}
-  ~CNumericLocale() {
-    if (previous_) uselocale(previous_);
-  }
-  CNumericLocale(const CNumericLocale&) = delete;
-  CNumericLocale& operator=(const CNumericLocale&) = delete;
-
- private:
-  static locale_t Instance() {
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return c_locale;
-  }
-  locale_t previous_;
-};
 
 const char* NonFiniteText(real x) {
   if (std::isnan(x)) return "NaN";
@@ -61,7 +41,7 @@ std::string RealField(real x, int width, int precision) {
   if (!std::isfinite(x)) {
     std::snprintf(buffer, sizeof buffer, "%*s", width, NonFiniteText(x));
   } else {
-    CNumericLocale c_locale;
+    const CLocaleScope c_locale;
     std::snprintf(buffer, sizeof buffer, "%*.*g", width, precision, x);
   }
   return buffer;
