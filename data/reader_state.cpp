@@ -16,14 +16,34 @@ namespace quor {
 
 namespace {
 
-// Takes a new wide string of the library into an owned text and releases it.
-StatusCode TakeWide(wchar* text, OwnedTextW* into) {
+// Takes a new wide text made by the file into an owned text and releases it; a missing text
+// is a lack of memory when it is required.
+StatusCode TakeWide(wchar* text, OwnedTextW* into, bool required) {
+  if (!text && required) return ZQ_NO_MEMORY;
   const StatusCode status = into->Set(text);
   MemKill(reinterpret_cast<void**>(&text));
   return status;
 }
 
 }  // namespace
+
+StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& choice) {
+  if (path) return file->SetName(path, nullptr, nullptr) ? ZQ_OK : ZQ_ILLEGAL_FILE_NAME;
+  u32 flags = 0;
+  if (file->SetNameByDialog(choice.title, nullptr, choice.default_extension, choice.filter,
+                            ZQ_DIALOG_MUST_EXIST, 0, &flags))
+    return ZQ_OK;
+  return file->LastError() == ZQ_NO_MEMORY ? ZQ_NO_MEMORY : ZQ_UNDEFINED_FILE;
+}
+
+StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file) {
+  node->source_type = type;
+  node->source_type_name = DataSourceTypeName(type);
+  StatusCode status = TakeWide(file.NewFileName(), &node->file_name, true);
+  if (!status) status = TakeWide(file.NewFolder(), &node->source_folder, false);
+  if (!status) status = node->source_path.Set(file.Path());
+  return status;
+}
 
 cZqReaderState::~cZqReaderState() { Reset(); }
 
@@ -34,16 +54,9 @@ void cZqReaderState::Reset() {
 }
 
 StatusCode cZqReaderState::ChooseFile(const wchar* path, const FileChoice& choice) {
-  if (path) {
-    if (!file.SetName(path, nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
-  } else {
-    u32 flags = 0;
-    if (!file.SetNameByDialog(choice.title, nullptr, choice.default_extension, choice.filter,
-                              ZQ_DIALOG_MUST_EXIST, 0, &flags)) {
-      return file.LastError() == ZQ_NO_MEMORY ? ZQ_NO_MEMORY : ZQ_UNDEFINED_FILE;
-    }
-  }
-  const StatusCode status = TakeWide(file.NewFolder(), &folder);
+  StatusCode status = ChooseFileToRead(&file, path, choice);
+  if (status != ZQ_OK) return status;
+  status = TakeWide(file.NewFolder(), &folder, false);
   Reset();
   return status;
 }
@@ -52,11 +65,7 @@ cZqData* cZqReaderState::NewZoneNode(u64 source_type, u64 zone_number) {
   auto* node = new (std::nothrow) cZqData(0);
   if (!node) return nullptr;
   node->zone_number = zone_number;
-  node->source_type = source_type;
-  node->source_type_name = DataSourceTypeName(source_type);
-  if (TakeWide(file.NewFileName(), &node->file_name) != ZQ_OK ||
-      node->source_folder.CopyFrom(folder) != ZQ_OK ||
-      node->source_path.Set(file.Path()) != ZQ_OK) {
+  if (StampSource(node, source_type, file) != ZQ_OK) {
     delete node;
     return nullptr;
   }

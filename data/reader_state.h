@@ -1,5 +1,6 @@
-// What the Stelar and Spin Track readers share: the state of one load (the file's zones, the
-// file and its folder), the choice of the file, the split of a header line, the making of
+// What the readers of data files share: the choice of the file and the marks of its source on
+// a node (with the text import); and for the Stelar and Spin Track readers the state of one
+// load (the file's zones, the file and its folder), the split of a header line, the making of
 // zone nodes, the notes on zones left out, and the default script put on the data set.
 #ifndef QUOR_DATA_READER_STATE_H
 #define QUOR_DATA_READER_STATE_H
@@ -20,6 +21,13 @@ struct FileChoice {
   const wchar* default_extension;
   const wchar* filter;
 };
+
+// Names file by path, or without one by the open-file dialog of choice. 59 for a path that is
+// refused, 63 for a cancelled dialog, 0x80001 when the dialog could not be shown for memory.
+StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& choice);
+// Marks node as read from file: its source type and name, and copies of the file's name,
+// folder and full path. 0 or ZQ_NO_MEMORY.
+StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file);
 
 // The state of one load; lives only for that load.
 class cZqReaderState : public cZqAsciZones {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "data/data_node.h"
+#include "data/reader_state.h"
 #include "data/source_types.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"
@@ -28,8 +29,10 @@ constexpr u64 kMaxColumns = 3;
 constexpr u64 kRequiredColumns = 2;
 constexpr char kComment[] = "//";
 
-constexpr wchar kDialogTitle[] = u"Select an existing text data file";
-constexpr wchar kDialogFilter[] = u"Text files (.txt, .csv, .dat)|*.txt;*.csv;*.dat|All files|*.*|";
+// The dialog that asks for the table without a path; it starts in the folder of the last file
+// chosen.
+constexpr FileChoice kChoice = {u"Select an existing text data file", nullptr,
+                                u"Text files (.txt, .csv, .dat)|*.txt;*.csv;*.dat|All files|*.*|"};
 
 // What one text source type reads and builds.
 struct TextLayout {
@@ -54,12 +57,12 @@ const TextLayout* LayoutOf(u64 type) {
 // Reads a file line by line; the last line read is released with the reader. The file's lines
 // end at a line feed; a lone CR inside one also ends a line here, so that a table saved with
 // CR line ends is read line by line instead of as one line whose first row alone is imported.
-class LineReader {
+class TableLineReader {
  public:
-  explicit LineReader(cZqFile* file) : file_(file) {}
-  ~LineReader() { MemKill(reinterpret_cast<void**>(&text_)); }
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
+  explicit TableLineReader(cZqFile* file) : file_(file) {}
+  ~TableLineReader() { MemKill(reinterpret_cast<void**>(&text_)); }
+  TableLineReader(const TableLineReader&) = delete;
+  TableLineReader& operator=(const TableLineReader&) = delete;
 
   // The next line into Text(); false at the end of the file and on a failed read, whose
   // status Status() then tells.
@@ -149,7 +152,7 @@ class TextColumns {
   // Reads the table from the line last read (its first data line) to the first empty line
   // or the end of the file. 28 for a line without x or the first value; a failed read gives
   // its status.
-  StatusCode Read(LineReader* line) {
+  StatusCode Read(TableLineReader* line) {
     do {
       if (count_ == capacity_) {
         const StatusCode status = Grow();
@@ -187,19 +190,11 @@ class TextColumns {
   real* data_[kMaxColumns] = {};
 };
 
-StatusCode ChooseFile(cZqFile* file, const wchar* path) {
-  if (path) return file->SetName(path, nullptr, nullptr) ? ZQ_OK : ZQ_ILLEGAL_FILE_NAME;
-  return file->SetNameByDialog(kDialogTitle, nullptr, nullptr, kDialogFilter, ZQ_DIALOG_MUST_EXIST,
-                               0, nullptr)
-             ? ZQ_OK
-             : ZQ_UNDEFINED_FILE;
-}
-
 // Opens the file and reads its table; the root is not touched here. A failed read is
 // reported, never taken for the end of the table.
 StatusCode ReadTable(cZqFile* file, TextColumns* columns) {
   if (!file->OpenExisting(0, 0)) return ZQ_MISSING_FILE;
-  LineReader line(file);
+  TableLineReader line(file);
   bool found = false;
   while (!found && line.Next()) found = !IsLeadingLine(line.Text());
   if (!found) return line.Status() ? line.Status() : ZQ_ILLEGAL_FORMAT;
@@ -240,23 +235,6 @@ StatusCode MakeTargets(cZqData* root, u64 type, ImportTargets* targets) {
       break;
   }
   return targets->parameters && targets->data ? ZQ_OK : ZQ_NO_MEMORY;
-}
-
-// Stores a new wide text made by the file (null only without memory when required).
-StatusCode TakeWideText(OwnedTextW* member, wchar* text, bool required) {
-  if (!text && required) return ZQ_NO_MEMORY;
-  const StatusCode status = member->Set(text);
-  MemKill(reinterpret_cast<void**>(&text));
-  return status;
-}
-
-StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file) {
-  node->source_type = type;
-  node->source_type_name = DataSourceTypeName(type);
-  StatusCode status = TakeWideText(&node->file_name, file.NewFileName(), true);
-  if (!status) status = TakeWideText(&node->source_folder, file.NewFolder(), false);
-  if (!status) status = node->source_path.Set(file.Path());
-  return status;
 }
 
 StatusCode FillMatrix(cZqData* node, const TextColumns& columns, real x_min, real x_max) {
@@ -319,7 +297,7 @@ StatusCode cZqData::ImportTextData(u64 type, const wchar* path) {
   const TextLayout* layout = LayoutOf(type);
   if (!layout) return ZQ_UNKNOWN_DATA_SOURCE;
   cZqFile file;
-  StatusCode status = ChooseFile(&file, path);
+  StatusCode status = ChooseFileToRead(&file, path, kChoice);
   if (status) return status;
   TextColumns columns(layout->columns);
   status = ReadTable(&file, &columns);
