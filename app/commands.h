@@ -6,7 +6,7 @@
 #include "data/data_node.h"
 #include "quor/app.h"
 #include "quor/status.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace quor {
 

@@ -11,7 +11,7 @@
 #include "quor/memory.h"
 #include "quor/os.h"
 #include "quor/time.h"
-#include "runtime/containers.h"
+#include "runtime/core/containers.h"
 
 namespace quor {
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "quor/arrays.h"
+#include "runtime/core/exports.h"
 
 namespace quor {
 
@@ -23,8 +24,6 @@ void* GrowItems(u32* status, void* block, u64* capacity, u64 needed, u64 item_si
 }  // namespace quor
 
 using namespace quor;
-
-#define QUOR_ALIAS_OF(target) __attribute__((alias(#target))) QUOR_API
 
 namespace {
 
@@ -106,40 +105,40 @@ To* ConvertNew(u32* status, u64 n, const From* src) {
 extern "C" QUOR_API real* RArrNew(u32* status, u64 n) {
   return ItemsNewFill<real>(status, n, nullptr);
 }
-extern "C" i64* IQArrNew(u32*, u64) QUOR_ALIAS_OF(RArrNew);
-extern "C" u64* UQArrNew(u32*, u64) QUOR_ALIAS_OF(RArrNew);
-extern "C" void** RPArrNew(u32*, u64) QUOR_ALIAS_OF(RArrNew);
+extern "C" QUOR_API i64* IQArrNew(u32*, u64) QUOR_ALIAS_OF(RArrNew);
+extern "C" QUOR_API u64* UQArrNew(u32*, u64) QUOR_ALIAS_OF(RArrNew);
+extern "C" QUOR_API void** RPArrNew(u32*, u64) QUOR_ALIAS_OF(RArrNew);
 
 extern "C" QUOR_API real* RArrNew0(u32* status, u64 n) { return RArrNewZeroed(status, n); }
-extern "C" i64* IQArrNew0(u32*, u64) QUOR_ALIAS_OF(RArrNew0);
-extern "C" u64* UQArrNew0(u32*, u64) QUOR_ALIAS_OF(RArrNew0);
-extern "C" void** RPArrNew0(u32*, u64) QUOR_ALIAS_OF(RArrNew0);
+extern "C" QUOR_API i64* IQArrNew0(u32*, u64) QUOR_ALIAS_OF(RArrNew0);
+extern "C" QUOR_API u64* UQArrNew0(u32*, u64) QUOR_ALIAS_OF(RArrNew0);
+extern "C" QUOR_API void** RPArrNew0(u32*, u64) QUOR_ALIAS_OF(RArrNew0);
 
 extern "C" QUOR_API real* RArrNewCopy(u32* status, u64 n, const real* src) {
   return ItemsNewCopyEx(status, src, n, 0);
 }
-extern "C" void** RPArrNewCopy(u32*, u64, void* const*) QUOR_ALIAS_OF(RArrNewCopy);
+extern "C" QUOR_API void** RPArrNewCopy(u32*, u64, void* const*) QUOR_ALIAS_OF(RArrNewCopy);
 
 extern "C" QUOR_API i64* IQArrNewCopy(u32* status, const i64* src, u64 n) {
   return ItemsNewCopyEx(status, src, n, 0);
 }
-extern "C" u64* UQArrNewCopy(u32*, const u64*, u64) QUOR_ALIAS_OF(IQArrNewCopy);
+extern "C" QUOR_API u64* UQArrNewCopy(u32*, const u64*, u64) QUOR_ALIAS_OF(IQArrNewCopy);
 
 // 4-byte arrays.
 extern "C" QUOR_API i32* IArrNew(u32* status, u64 n) {
   return ItemsNewFill<i32>(status, n, nullptr);
 }
-extern "C" u32* UArrNew(u32*, u64) QUOR_ALIAS_OF(IArrNew);
+extern "C" QUOR_API u32* UArrNew(u32*, u64) QUOR_ALIAS_OF(IArrNew);
 
 extern "C" QUOR_API i32* IArrNew0(u32* status, u64 n) {
   return reinterpret_cast<i32*>(IArrNewZeroed(status, n));
 }
-extern "C" u32* UArrNew0(u32*, u64) QUOR_ALIAS_OF(IArrNew0);
+extern "C" QUOR_API u32* UArrNew0(u32*, u64) QUOR_ALIAS_OF(IArrNew0);
 
 extern "C" QUOR_API i32* IArrNewCopy(u32* status, const i32* src, u64 n) {
   return ItemsNewCopyEx(status, src, n, 0);
 }
-extern "C" u32* UArrNewCopy(u32*, const u32*, u64) QUOR_ALIAS_OF(IArrNewCopy);
+extern "C" QUOR_API u32* UArrNewCopy(u32*, const u32*, u64) QUOR_ALIAS_OF(IArrNewCopy);
 
 extern "C" QUOR_API void** RPArrNewVa(u32* status, u64* count, ...) {
   SetStatus(status, ZQ_OK);
@@ -167,53 +166,53 @@ extern "C" QUOR_API void** RPArrNewVa(u32* status, u64* count, ...) {
 extern "C" QUOR_API i32* IMatNew(u32* status, u64 rows, u64 cols) {
   return MatrixNewFill<i32>(status, rows, cols, nullptr);
 }
-extern "C" u32* UMatNew(u32*, u64, u64) QUOR_ALIAS_OF(IMatNew);
+extern "C" QUOR_API u32* UMatNew(u32*, u64, u64) QUOR_ALIAS_OF(IMatNew);
 extern "C" QUOR_API i64* IQMatNew(u32* status, u64 rows, u64 cols) {
   return MatrixNewFill<i64>(status, rows, cols, nullptr);
 }
-extern "C" u64* UQMatNew(u32*, u64, u64) QUOR_ALIAS_OF(IQMatNew);
+extern "C" QUOR_API u64* UQMatNew(u32*, u64, u64) QUOR_ALIAS_OF(IQMatNew);
 
 extern "C" QUOR_API i32* IMatNew0(u32* status, u64 rows, u64 cols) {
   const i32 zero = 0;
   return MatrixNewFill(status, rows, cols, &zero);
 }
-extern "C" u32* UMatNew0(u32*, u64, u64) QUOR_ALIAS_OF(IMatNew0);
+extern "C" QUOR_API u32* UMatNew0(u32*, u64, u64) QUOR_ALIAS_OF(IMatNew0);
 extern "C" QUOR_API i64* IQMatNew0(u32* status, u64 rows, u64 cols) {
   const i64 zero = 0;
   return MatrixNewFill(status, rows, cols, &zero);
 }
-extern "C" u64* UQMatNew0(u32*, u64, u64) QUOR_ALIAS_OF(IQMatNew0);
+extern "C" QUOR_API u64* UQMatNew0(u32*, u64, u64) QUOR_ALIAS_OF(IQMatNew0);
 
 extern "C" QUOR_API i32* IMatNewCopy(u32* status, const i32* src, u64 rows, u64 cols) {
   return MatrixNewCopy(status, src, rows, cols);
 }
-extern "C" u32* UMatNewCopy(u32*, const u32*, u64, u64) QUOR_ALIAS_OF(IMatNewCopy);
+extern "C" QUOR_API u32* UMatNewCopy(u32*, const u32*, u64, u64) QUOR_ALIAS_OF(IMatNewCopy);
 extern "C" QUOR_API i64* IQMatNewCopy(u32* status, const i64* src, u64 rows, u64 cols) {
   return MatrixNewCopy(status, src, rows, cols);
 }
-extern "C" u64* UQMatNewCopy(u32*, const u64*, u64, u64) QUOR_ALIAS_OF(IQMatNewCopy);
+extern "C" QUOR_API u64* UQMatNewCopy(u32*, const u64*, u64, u64) QUOR_ALIAS_OF(IQMatNewCopy);
 
 // Copies.
 extern "C" QUOR_API StatusCode RArrCopy(u64 n, const real* src, real* dst) {
   return CopyChecked(n, src, dst);
 }
-extern "C" StatusCode RPArrCopy(u64, void* const*, void**) QUOR_ALIAS_OF(RArrCopy);
+extern "C" QUOR_API StatusCode RPArrCopy(u64, void* const*, void**) QUOR_ALIAS_OF(RArrCopy);
 extern "C" QUOR_API StatusCode IArrCopy(const i32* src, u64 n, i32* dst) {
   return CopyChecked(n, src, dst);
 }
-extern "C" StatusCode UArrCopy(const u32*, u64, u32*) QUOR_ALIAS_OF(IArrCopy);
+extern "C" QUOR_API StatusCode UArrCopy(const u32*, u64, u32*) QUOR_ALIAS_OF(IArrCopy);
 extern "C" QUOR_API StatusCode IQArrCopy(const i64* src, u64 n, i64* dst) {
   return CopyChecked(n, src, dst);
 }
-extern "C" StatusCode UQArrCopy(const u64*, u64, u64*) QUOR_ALIAS_OF(IQArrCopy);
+extern "C" QUOR_API StatusCode UQArrCopy(const u64*, u64, u64*) QUOR_ALIAS_OF(IQArrCopy);
 extern "C" QUOR_API StatusCode IMatCopy(u64 rows, u64 cols, const i32* src, i32* dst) {
   return MatrixCopy(rows, cols, src, dst);
 }
-extern "C" StatusCode UMatCopy(u64, u64, const u32*, u32*) QUOR_ALIAS_OF(IMatCopy);
+extern "C" QUOR_API StatusCode UMatCopy(u64, u64, const u32*, u32*) QUOR_ALIAS_OF(IMatCopy);
 extern "C" QUOR_API StatusCode IQMatCopy(u64 rows, u64 cols, const i64* src, i64* dst) {
   return MatrixCopy(rows, cols, src, dst);
 }
-extern "C" StatusCode UQMatCopy(u64, u64, const u64*, u64*) QUOR_ALIAS_OF(IQMatCopy);
+extern "C" QUOR_API StatusCode UQMatCopy(u64, u64, const u64*, u64*) QUOR_ALIAS_OF(IQMatCopy);
 
 // Fills and zeroes.
 extern "C" QUOR_API StatusCode RArrFill(u64 n, real* a, real value) {
@@ -250,29 +249,31 @@ extern "C" QUOR_API StatusCode UQMatFill(u64 rows, u64 cols, u64* a, u64 value) 
 
 // A zero double has the bits of a zero integer: one body zeroes every 8-byte kind.
 extern "C" QUOR_API StatusCode IQArrZero(u64 n, i64* a) { return IQArrFill(n, a, 0); }
-extern "C" StatusCode UQArrZero(u64, u64*) QUOR_ALIAS_OF(IQArrZero);
-extern "C" StatusCode RPArrNull(u64, void**) QUOR_ALIAS_OF(IQArrZero);
-extern "C" StatusCode RArrZero(u64, real*) QUOR_ALIAS_OF(IQArrZero);
+extern "C" QUOR_API StatusCode UQArrZero(u64, u64*) QUOR_ALIAS_OF(IQArrZero);
+extern "C" QUOR_API StatusCode RPArrNull(u64, void**) QUOR_ALIAS_OF(IQArrZero);
+extern "C" QUOR_API StatusCode RArrZero(u64, real*) QUOR_ALIAS_OF(IQArrZero);
 extern "C" QUOR_API StatusCode IArrZero(u64 n, i32* a) { return IArrFill(n, a, 0); }
-extern "C" StatusCode UArrZero(u64, u32*) QUOR_ALIAS_OF(IArrZero);
+extern "C" QUOR_API StatusCode UArrZero(u64, u32*) QUOR_ALIAS_OF(IArrZero);
 extern "C" QUOR_API StatusCode IMatZero(u64 rows, u64 cols, i32* a) {
   return IMatFill(rows, cols, a, 0);
 }
-extern "C" StatusCode UMatZero(u64, u64, u32*) QUOR_ALIAS_OF(IMatZero);
+extern "C" QUOR_API StatusCode UMatZero(u64, u64, u32*) QUOR_ALIAS_OF(IMatZero);
 extern "C" QUOR_API StatusCode IQMatZero(u64 rows, u64 cols, i64* a) {
   return IQMatFill(rows, cols, a, 0);
 }
-extern "C" StatusCode UQMatZero(u64, u64, u64*) QUOR_ALIAS_OF(IQMatZero);
+extern "C" QUOR_API StatusCode UQMatZero(u64, u64, u64*) QUOR_ALIAS_OF(IQMatZero);
 
 // Transposition.
 extern "C" QUOR_API StatusCode IMatTranspose(const i32* src, u64 rows, u64 cols, i32* dst) {
   return TransposeItems(src, rows, cols, dst);
 }
-extern "C" StatusCode UMatTranspose(const u32*, u64, u64, u32*) QUOR_ALIAS_OF(IMatTranspose);
+extern "C" QUOR_API StatusCode UMatTranspose(const u32*, u64, u64, u32*)
+    QUOR_ALIAS_OF(IMatTranspose);
 extern "C" QUOR_API StatusCode IQMatTranspose(const i64* src, u64 rows, u64 cols, i64* dst) {
   return TransposeItems(src, rows, cols, dst);
 }
-extern "C" StatusCode UQMatTranspose(const u64*, u64, u64, u64*) QUOR_ALIAS_OF(IQMatTranspose);
+extern "C" QUOR_API StatusCode UQMatTranspose(const u64*, u64, u64, u64*)
+    QUOR_ALIAS_OF(IQMatTranspose);
 
 // Conversions between kinds.
 extern "C" QUOR_API StatusCode RArrFillFromFArr(u64 n, const float* src, real* dst) {

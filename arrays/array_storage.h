@@ -4,7 +4,7 @@
 #define QUOR_ARRAYS_ARRAY_STORAGE_H
 
 #include "quor/status.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace quor {
 

@@ -1,11 +1,11 @@
 // Extremes, counts and searches of real arrays: one scan each.
 #include <cmath>
 
-#include "math/special/elementary.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"
 #include "quor/reals.h"
 #include "quor/status.h"
+#include "runtime/numbers/power_kernels.h"
 
 using namespace quor;
 

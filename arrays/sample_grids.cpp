@@ -5,7 +5,7 @@
 #include "quor/arrays_grids.h"
 #include "quor/number_read.h"
 #include "quor/reals.h"
-#include "runtime/string_ops.h"
+#include "runtime/text/string_ops.h"
 
 namespace {
 

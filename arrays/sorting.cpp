@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "arrays/array_storage.h"
-#include "arrays/heap_sort.h"
-#include "math/special/elementary.h"
 #include "quor/arrays.h"
 #include "quor/arrays_sort.h"
+#include "runtime/core/heap_sort.h"
+#include "runtime/numbers/power_kernels.h"
 
 using namespace quor;
 

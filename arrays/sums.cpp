@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "arrays/array_storage.h"
-#include "math/special/elementary.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"
 #include "quor/arrays_sort.h"
 #include "quor/arrays_sums.h"
 #include "quor/reals.h"
 #include "quor/special.h"
+#include "runtime/numbers/power_kernels.h"
 
 using namespace quor;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "quor/status.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace quor {
 

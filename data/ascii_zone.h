@@ -6,7 +6,7 @@
 
 #include "data/params.h"
 #include "quor/types.h"
-#include "runtime/containers.h"
+#include "runtime/core/containers.h"
 
 namespace quor {
 

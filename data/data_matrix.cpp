@@ -7,7 +7,7 @@
 #include "quor/arrays.h"
 #include "quor/reals.h"
 #include "quor/signal_arrays.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace quor {
 

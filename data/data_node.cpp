@@ -2,9 +2,9 @@
 #include "data/data_node.h"
 
 #include "quor/reals.h"
-#include "runtime/memory.h"
-#include "runtime/string_ops.h"
-#include "runtime/text_alloc.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/text_alloc.h"
+#include "runtime/text/string_ops.h"
 
 namespace quor {
 

@@ -9,7 +9,7 @@
 #include "data/params.h"
 #include "quor/status.h"
 #include "quor/types.h"
-#include "runtime/containers.h"
+#include "runtime/core/containers.h"
 
 namespace quor {
 

@@ -9,7 +9,7 @@
 #include "data/params_reading.h"
 #include "quor/reals.h"
 #include "quor/status.h"
-#include "runtime/char_classes.h"
+#include "runtime/text/char_classes.h"
 
 namespace quor {
 

@@ -12,10 +12,10 @@
 #include "quor/number_text.h"
 #include "quor/reals.h"
 #include "quor/status.h"
-#include "runtime/char_classes.h"
-#include "runtime/memory.h"
-#include "runtime/number_text.h"
-#include "runtime/scalar_helpers.h"
+#include "runtime/core/memory.h"
+#include "runtime/numbers/number_text.h"
+#include "runtime/numbers/scalar_helpers.h"
+#include "runtime/text/char_classes.h"
 
 namespace quor {
 

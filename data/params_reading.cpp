@@ -2,8 +2,8 @@
 #include "data/params_reading.h"
 
 #include "quor/reals.h"
-#include "runtime/number_read.h"
-#include "runtime/string_groom.h"
+#include "runtime/numbers/number_read.h"
+#include "runtime/text/string_groom.h"
 
 namespace quor {
 

@@ -9,8 +9,8 @@
 #include "quor/number_text.h"
 #include "quor/os.h"
 #include "quor/status.h"
-#include "runtime/memory.h"
-#include "runtime/string_groom.h"
+#include "runtime/core/memory.h"
+#include "runtime/text/string_groom.h"
 
 namespace quor {
 

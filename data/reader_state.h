@@ -11,7 +11,7 @@
 #include "data/ascii_zone.h"
 #include "data/data_node.h"
 #include "quor/types.h"
-#include "runtime/checked_file.h"
+#include "runtime/files/checked_file.h"
 
 namespace quor {
 

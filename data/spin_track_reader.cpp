@@ -12,8 +12,8 @@
 #include "quor/data_io.h"
 #include "quor/num_flags.h"
 #include "quor/status.h"
-#include "runtime/number_read.h"
-#include "runtime/string_groom.h"
+#include "runtime/numbers/number_read.h"
+#include "runtime/text/string_groom.h"
 
 namespace quor {
 

@@ -16,8 +16,8 @@
 #include "quor/number_read.h"
 #include "quor/reals.h"
 #include "quor/status.h"
-#include "runtime/memory.h"
-#include "runtime/number_read.h"
+#include "runtime/core/memory.h"
+#include "runtime/numbers/number_read.h"
 
 namespace quor {
 

@@ -15,9 +15,9 @@
 #include "quor/reals.h"
 #include "quor/status.h"
 #include "quor/strings.h"
-#include "runtime/checked_file.h"
-#include "runtime/memory.h"
-#include "runtime/number_text.h"
+#include "runtime/core/memory.h"
+#include "runtime/files/checked_file.h"
+#include "runtime/numbers/number_text.h"
 
 namespace quor {
 namespace {

@@ -9,7 +9,7 @@
 #include "quor/arrays_sort.h"
 #include "quor/reals.h"
 #include "quor/status.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 using namespace quor;
 

@@ -1,6 +1,6 @@
 #include "quor/console_arrays.h"
 #include "quor/signal_arrays.h"
-#include "runtime/console_arrays.h"
+#include "runtime/console/console_arrays.h"
 #include "runtime/platform/file_layer.h"
 
 namespace quor {

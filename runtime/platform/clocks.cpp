@@ -9,9 +9,9 @@
 
 #include "quor/os.h"
 #include "quor/time.h"
+#include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/processes.h"
-#include "runtime/text_alloc.h"
 
 namespace quor {
 

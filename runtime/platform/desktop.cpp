@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -13,7 +12,6 @@
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/host_services.h"
 #include "runtime/platform/system_texts.h"
-#include "runtime/printf_engine.h"
 
 namespace quor {
 
@@ -111,33 +109,4 @@ extern "C" QUOR_API i32 OsMessage(u32 kind, const wchar* text, const wchar* capt
 
 extern "C" QUOR_API i32 OsMessageA(u32 kind, const char* text, const char* caption) {
   return ShowMessage(kind, text, caption);
-}
-
-namespace {
-
-template <class C>
-i32 ShowFormatted(u32 kind, const C* format, va_list* args) {
-  C* text = quor::NewFormattedText(format, args);
-  if (!text) return -1;
-  const i32 answer = ShowMessage(kind, text, static_cast<const C*>(nullptr));
-  std::free(text);
-  return answer;
-}
-
-}  // namespace
-
-extern "C" QUOR_API i32 OsMessagef(u32 kind, const wchar* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const i32 answer = ShowFormatted(kind, format, &args);
-  va_end(args);
-  return answer;
-}
-
-extern "C" QUOR_API i32 OsMessagefA(u32 kind, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const i32 answer = ShowFormatted(kind, format, &args);
-  va_end(args);
-  return answer;
 }

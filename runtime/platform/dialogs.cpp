@@ -12,6 +12,7 @@
 #include <string>
 
 #include "quor/os.h"
+#include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/desktop.h"
 #include "runtime/platform/host_services.h"
@@ -20,7 +21,6 @@
 #include "runtime/platform/processes.h"
 #include "runtime/platform/system_texts.h"
 #include "runtime/platform/temp_files.h"
-#include "runtime/text_alloc.h"
 
 namespace quor {
 

@@ -12,9 +12,10 @@
 #include <map>
 #include <memory>
 
+#include "runtime/core/exports.h"
+#include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/file_layer.h"
-#include "runtime/text_alloc.h"
 
 namespace quor {
 
@@ -294,8 +295,7 @@ extern "C" QUOR_API void InitializeFileInfo(FileInfo* info) {
   info->attributes = 0xFFFFFFFF;
 }
 
-extern "C" QUOR_API void InitializeFileInfoA(FileInfo* info)
-    __attribute__((alias("InitializeFileInfo")));
+extern "C" QUOR_API void InitializeFileInfoA(FileInfo* info) QUOR_ALIAS_OF(InitializeFileInfo);
 
 extern "C" QUOR_API void EraseFileInfo(FileInfo* info) {
   if (!info) return;
@@ -306,7 +306,7 @@ extern "C" QUOR_API void EraseFileInfo(FileInfo* info) {
   InitializeFileInfo(info);
 }
 
-extern "C" QUOR_API void EraseFileInfoA(FileInfo* info) __attribute__((alias("EraseFileInfo")));
+extern "C" QUOR_API void EraseFileInfoA(FileInfo* info) QUOR_ALIAS_OF(EraseFileInfo);
 
 extern "C" QUOR_API u64 FileFindFirst(const wchar* pattern, wchar** name, FileInfo* info) {
   return GuardMemory(kInvalidHandle, [&] {

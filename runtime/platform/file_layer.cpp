@@ -10,10 +10,9 @@
 #include <algorithm>
 
 #include "quor/os.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/os_error.h"
-#include "runtime/printf_engine.h"
 
 namespace quor {
 
@@ -145,17 +144,6 @@ bool PrintTexts(u64 handle, std::initializer_list<const Unit*> texts) {
   for (const Unit* text : texts)
     if (text && !WriteFileBytes(handle, text, TextLength(text) * sizeof(Unit))) return false;
   return true;
-}
-
-// Formats with the library's printf engine and writes the text's units.
-template <class Unit>
-bool PrintFormatted(u64 handle, const Unit* format, va_list* args) {
-  ClearErrorSlot();
-  if (handle == kInvalidHandle) return true;
-  return GuardMemory(false, [&] {
-    const PrintfText<Unit> text = FormatText(format, args);
-    return WriteFileBytes(handle, text.data(), text.size() * sizeof(Unit));
-  });
 }
 
 }  // namespace
@@ -352,22 +340,6 @@ extern "C" QUOR_API bool FilePrint(u64 handle, const wchar* s1, const wchar* s2,
 extern "C" QUOR_API bool FilePrintA(u64 handle, const char* s1, const char* s2, const char* s3,
                                     const char* s4) {
   return PrintTexts(handle, {s1, s2, s3, s4});
-}
-
-extern "C" QUOR_API bool FilePrintf(u64 handle, const wchar* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const bool ok = PrintFormatted(handle, format, &args);
-  va_end(args);
-  return ok;
-}
-
-extern "C" QUOR_API bool FilePrintfA(u64 handle, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const bool ok = PrintFormatted(handle, format, &args);
-  va_end(args);
-  return ok;
 }
 
 extern "C" QUOR_API u32 FileSetPointer(u64 handle, i64 distance, u32 method, u64* position) {

@@ -51,17 +51,6 @@ bool FileSizeOf(u64 handle, i64* size);
 // Ends the file at size bytes (the file pointer does not move).
 bool TruncateFileAt(u64 handle, u64 size);
 
-// Text search in an open file from the file pointer: the buffer, end-of-text and overlap logic
-// of FileLocateString. find(text, n) answers the index of the first match of the search text
-// in text[0..n) or -1; length is the search text's length in units (1 to kMaxLocateLength).
-// Answers 1 with the pointer on the match (after it with ZQ_LOCATE_SKIP_MATCH), 0 when not found,
-// -1 when a read or seek fails, -2 without memory for the buffer.
-constexpr u64 kMaxLocateLength = 0x1000000;
-using LocateMatcherA = i64 (*)(void* context, const char* text, u64 n);
-using LocateMatcherW = i64 (*)(void* context, const wchar* text, u64 n);
-i64 LocateInFile(u64 handle, u64 length, u32 flags, LocateMatcherA find, void* context);
-i64 LocateInFile(u64 handle, u64 length, u32 flags, LocateMatcherW find, void* context);
-
 // The attribute word of path (ZQ_ATTR_..., ZQ_ATTR_MISSING when it does not exist).
 u32 AttributeWordOf(const std::string& path);
 // Syncs the folder that holds path (the current folder for a bare name), so that a file just

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/os_error.h"
 #include "runtime/platform/system_texts.h"
-#include "runtime/text_alloc.h"
 
 namespace quor {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "quor/os.h"
-#include "runtime/char_classes.h"
+#include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/host_services.h"
-#include "runtime/text_alloc.h"
+#include "runtime/text/char_classes.h"
 
 namespace quor {
 

@@ -11,10 +11,10 @@
 #include <new>
 
 #include "quor/os.h"
+#include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/os_error.h"
 #include "runtime/platform/paths.h"
-#include "runtime/text_alloc.h"
 
 namespace quor {
 

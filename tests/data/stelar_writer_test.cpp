@@ -21,7 +21,7 @@
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/status.h"
-#include "runtime/checked_file.h"
+#include "runtime/files/checked_file.h"
 #include "runtime/platform/boundary_text.h"
 #include "support/file_size_limit.h"
 #include "support/instrument_fixtures.h"

@@ -1,0 +1,340 @@
+// Opening by the mode word, closing, transfers, the file pointer, the size and truncation.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "quor/status.h"
+#include "runtime/platform/file_layer.h"
+#include "support/file_layer_support.h"
+#include "support/host_hooks.h"
+#include "support/temp_dir.h"
+
+using namespace quor;
+using file_test::ModeOf;
+using file_test::RunAsNobody;
+using file_test::Wide;
+
+namespace {
+
+class FileHandles : public ::testing::Test {
+ protected:
+  // Opens a file of the folder, failing the test when it does not open.
+  u64 Open(const std::string& name, u32 mode) {
+    const u64 h = FileOpenA(dir.File(name).c_str(), mode);
+    EXPECT_NE(h, ZQ_INVALID_HANDLE) << name << " mode " << mode;
+    return h;
+  }
+  std::string Contents(u64 h) {
+    std::string bytes(64, '\0');
+    const i64 n = ReadFileAt(h, bytes.data(), bytes.size(), 0);
+    bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return bytes;
+  }
+  quor_test::TempDir dir;
+};
+
+TEST_F(FileHandles, ModeWordDecidesCreationAndEmptying) {
+  const struct {
+    u32 mode;
+    bool file_there;
+    bool opens;
+    const char* contents_after;  // null: the file does not exist afterwards
+  } rows[] = {
+      {0x0, false, true, ""},        // open or create
+      {0x0, true, true, "old"},      // open keeps the contents
+      {0x2, false, false, nullptr},  // existing only
+      {0x2, true, true, "old"},
+      {0x13, true, true, ""},  // existing, emptied
+      {0x13, false, false, nullptr},
+      {0x10, true, true, ""},  // create or empty
+      {0x10, false, true, ""},
+      {0x4, true, false, "old"},  // new only, the old file untouched
+      {0x4, false, true, ""},
+      {0x4 | 0x2 | 0x10, true, false, "old"},  // 0x4 beats 0x2 and 0x10
+  };
+  for (const auto& r : rows) {
+    const std::string path = dir.File("f");
+    unlink(path.c_str());
+    if (r.file_there) dir.Write("f", "old");
+    u64 h = FileOpenA(path.c_str(), r.mode);
+    EXPECT_EQ(h != ZQ_INVALID_HANDLE, r.opens) << "mode " << r.mode << " file " << r.file_there;
+    if (r.contents_after)
+      EXPECT_EQ(dir.Read("f"), r.contents_after) << "mode " << r.mode;
+    else
+      EXPECT_EQ(access(path.c_str(), F_OK), -1) << "mode " << r.mode;
+    EXPECT_TRUE(FileClose(&h, 0));
+  }
+}
+
+TEST_F(FileHandles, AccessFollowsTheReadWriteBit) {
+  dir.Write("f", "abc");
+  u64 ro = Open("f", 0x2);
+  EXPECT_FALSE(FileWriteA(ro, "x"));
+  EXPECT_NE(ErrorSlot(), 0u);
+  u64 rw = Open("f", 0x3);
+  EXPECT_TRUE(FileWriteA(rw, "x"));
+  EXPECT_EQ(dir.Read("f"), "xbc");
+  FileClose(&ro, 0);
+  FileClose(&rw, 1);
+}
+
+TEST_F(FileHandles, ReadOnlyAttributeCreatesWithoutWritePermission) {
+  u64 h = Open("ro", 0x5 | ZQ_OPEN_READ_ONLY_FILE);
+  EXPECT_TRUE(FileWriteA(h, "still writable through this handle"));
+  FileClose(&h, 1);
+  EXPECT_EQ(ModeOf(dir.File("ro")) & 0222, 0u);
+  EXPECT_EQ(FileGetAttributesA(dir.File("ro").c_str()), ZQ_ATTR_READ_ONLY);
+}
+
+TEST_F(FileHandles, AtEndMovesThePointerToTheSize) {
+  dir.Write("f", "12345");
+  u64 h = Open("f", 0x2 | ZQ_OPEN_AT_END);
+  u64 position = 0;
+  EXPECT_EQ(FileGetPointer(h, &position), 1u);
+  EXPECT_EQ(position, 5u);
+  FileClose(&h, 0);
+}
+
+TEST_F(FileHandles, FailuresGiveTheInvalidHandleAndTheirStatus) {
+  EXPECT_EQ(FileOpenA(dir.File("absent").c_str(), 0x2), ZQ_INVALID_HANDLE);
+  EXPECT_EQ(ErrorSlot(), ZQ_MISSING_FILE);
+  EXPECT_EQ(FileOpenA(dir.File("no/such/f").c_str(), 0x10), ZQ_INVALID_HANDLE);
+  EXPECT_EQ(ErrorSlot(), ZQ_MISSING_FOLDER);
+  EXPECT_EQ(FileOpen(nullptr, 0), ZQ_INVALID_HANDLE);
+  EXPECT_EQ(ErrorSlot(), ZQ_MISSING_FILE);
+}
+
+TEST_F(FileHandles, MessageBoxOnlyWithTheMessageBit) {
+  quor_test::RecordingHost host;
+  dir.Write("f", "x");
+  EXPECT_EQ(FileOpenA(dir.File("f").c_str(), 0x4), ZQ_INVALID_HANDLE);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(FileOpenA(dir.File("f").c_str(), 0x4 | ZQ_OPEN_MESSAGE), ZQ_INVALID_HANDLE);
+  const std::u16string missing = Wide(dir.File("no/f"));
+  EXPECT_EQ(FileOpen(missing.c_str(), 0x10 | ZQ_OPEN_MESSAGE), ZQ_INVALID_HANDLE);
+  EXPECT_EQ(ErrorSlot(), ZQ_MISSING_FOLDER);  // the box leaves the open's status
+  EXPECT_EQ(FileOpenA(dir.File("no/f").c_str(), 0x10 | ZQ_OPEN_MESSAGE), ZQ_INVALID_HANDLE);
+  ASSERT_EQ(host.messages.size(), 3u);
+  EXPECT_EQ(host.messages[0].kind, ZQ_MESSAGE_ERROR);
+  EXPECT_EQ(host.messages[0].text, "File already exists");
+  EXPECT_EQ(host.messages[1].text, "Can't create file");
+  EXPECT_EQ(host.messages[2].text, "Cant't create file");
+}
+
+TEST_F(FileHandles, WidePathsWithBackslashesAndWidenedBytes) {
+  dir.Write("\xC2\xB5s.txt", "micro");
+  std::string with_backslashes = dir.File("\xC2\xB5s.txt");
+  for (char& c : with_backslashes)
+    if (c == '/') c = '\\';
+  const std::u16string path = Wide(with_backslashes);
+  u64 h = FileOpen(path.c_str(), 0x2);
+  ASSERT_NE(h, ZQ_INVALID_HANDLE);
+  EXPECT_EQ(Contents(h), "micro");
+  FileClose(&h, 0);
+}
+
+TEST_F(FileHandles, NeverHandsOutTheStandardDescriptors) {
+  dir.Write("f", "x");
+  const std::string path = dir.File("f");
+  // In a child whose standard streams are all closed, the first free descriptor would be 0.
+  const pid_t child = fork();
+  if (child == 0) {
+    close(0);
+    close(1);
+    close(2);
+    const u64 h = FileOpenA(path.c_str(), 0);
+    _exit(h == ZQ_INVALID_HANDLE ? 1 : h < 3 ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(FileHandles, CloseStoresTheInvalidHandle) {
+  u64 h = Open("f", 0x1);
+  EXPECT_TRUE(FileClose(&h, 1));
+  EXPECT_EQ(h, ZQ_INVALID_HANDLE);
+  EXPECT_TRUE(FileClose(&h, 1));  // closing again is harmless
+  EXPECT_TRUE(FileClose(nullptr, 0));
+  u64 none = 0;  // "no file given" is left as it is
+  EXPECT_TRUE(OsKillHandle(&none));
+  EXPECT_EQ(none, 0u);
+  u64 standard_error = 2;  // not one of ours: refused, and stays open
+  EXPECT_FALSE(OsKillHandle(&standard_error));
+  EXPECT_NE(fcntl(2, F_GETFD), -1);
+  u64 h2 = Open("f", 0x1);
+  EXPECT_TRUE(OsFlushFileOrPortBuffers(h2));
+  EXPECT_TRUE(OsKillHandle(&h2));
+  EXPECT_EQ(h2, ZQ_INVALID_HANDLE);
+  EXPECT_FALSE(OsFlushFileOrPortBuffers(ZQ_INVALID_HANDLE));
+}
+
+TEST_F(FileHandles, ReadsTerminateAfterTheUnitsRead) {
+  dir.Write("f", std::string("a\0b\0", 4));
+  u64 h = Open("f", 0x2);
+  wchar wide[4] = {0x7777, 0x7777, 0x7777, 0x7777};
+  EXPECT_EQ(FileRead(h, wide, 3), 2);
+  EXPECT_EQ(wide[0], u'a');
+  EXPECT_EQ(wide[1], u'b');
+  EXPECT_EQ(wide[2], 0);
+  EXPECT_EQ(FileRead(h, wide, 3), 0);  // at the end
+  EXPECT_EQ(wide[0], 0);
+  FileRewind(h, nullptr);
+  char narrow[8];
+  memset(narrow, 'z', sizeof narrow);
+  EXPECT_EQ(FileReadA(h, narrow, 7), 4);
+  EXPECT_EQ(narrow[4], '\0');
+  EXPECT_EQ(FileReadA(ZQ_INVALID_HANDLE, narrow, 1), -1);
+  EXPECT_EQ(ErrorSlot(), ZQ_FILE_SYSTEM_ERROR);
+  EXPECT_EQ(FileRead(h, nullptr, 1), -1);
+  FileClose(&h, 0);
+}
+
+TEST_F(FileHandles, BinaryTransfers) {
+  u64 h = Open("f", 0x11);
+  EXPECT_TRUE(FileWriteBinary(h, nullptr, 5));  // nothing to write
+  EXPECT_TRUE(FileWriteBinary(h, "x", 0));
+  EXPECT_TRUE(FileWriteBinary(h, "hello", 5));
+  EXPECT_FALSE(FileWriteBinary(ZQ_INVALID_HANDLE, "x", 1));
+  EXPECT_EQ(ErrorSlot(), ZQ_FILE_SYSTEM_ERROR);
+  FileRewind(h, nullptr);
+  char buffer[8] = {};
+  EXPECT_EQ(FileReadBinary(h, buffer, sizeof buffer), 5);
+  EXPECT_STREQ(buffer, "hello");
+  EXPECT_EQ(FileReadBinary(h, buffer, sizeof buffer), 0);
+  EXPECT_EQ(FileReadBinary(ZQ_INVALID_HANDLE, buffer, 1), -1);
+  FileClose(&h, 1);
+}
+
+TEST_F(FileHandles, TextAndPrintWriteTheirUnits) {
+  u64 h = Open("f", 0x11);
+  EXPECT_TRUE(FileWrite(h, u"ab"));
+  EXPECT_TRUE(FileWriteA(h, "cd"));
+  EXPECT_TRUE(FilePrintA(h, "1", nullptr, "2", "3"));
+  EXPECT_TRUE(FilePrint(h, nullptr, u"4", nullptr, nullptr));
+  EXPECT_EQ(Contents(h), std::string("a\0b\0cd1234\0", 11));
+  EXPECT_TRUE(FilePrintA(ZQ_INVALID_HANDLE, "never", nullptr, nullptr, nullptr));
+  EXPECT_TRUE(FilePrint(ZQ_INVALID_HANDLE, u"never", nullptr, nullptr, nullptr));
+  FileClose(&h, 1);
+}
+
+TEST_F(FileHandles, PrintfWritesTheFormattedText) {
+  u64 h = Open("f", 0x11);
+  EXPECT_TRUE(FilePrintfA(h, "%s=%d;", "n", 42));
+  EXPECT_TRUE(FilePrintf(h, u"%S", u"w"));
+  EXPECT_EQ(Contents(h), std::string("n=42;w\0", 7));
+  EXPECT_TRUE(FilePrintfA(ZQ_INVALID_HANDLE, "%d", 1));
+  FileClose(&h, 1);
+  u64 full = FileOpenA("/dev/full", 0x3);
+  ASSERT_NE(full, ZQ_INVALID_HANDLE);
+  EXPECT_FALSE(FilePrintfA(full, "%d", 7));
+  EXPECT_EQ(ErrorSlot(), ZQ_DISK_FULL);
+  FileClose(&full, 0);
+}
+
+TEST_F(FileHandles, PointerMethodsAndRefusedHandles) {
+  dir.Write("f", "0123456789");
+  u64 h = Open("f", 0x2);
+  u64 position = 99;
+  EXPECT_EQ(FileSetPointer(h, 4, 0, &position), 1u);
+  EXPECT_EQ(position, 4u);
+  EXPECT_EQ(FileSetPointer(h, 3, 1, &position), 1u);
+  EXPECT_EQ(position, 7u);
+  EXPECT_EQ(FileSetPointer(h, -2, 2, &position), 1u);
+  EXPECT_EQ(position, 8u);
+  EXPECT_EQ(FileMoveToEnd(h, &position), 1u);
+  EXPECT_EQ(position, 10u);
+  EXPECT_EQ(FileRewind(h, &position), 1u);
+  EXPECT_EQ(position, 0u);
+  EXPECT_EQ(FileSetPointer(h, 1, 0, nullptr), 1u);
+  EXPECT_EQ(FileGetPointer(h, &position), 1u);
+  EXPECT_EQ(position, 1u);
+  EXPECT_EQ(FileSetPointer(h, -5, 0, &position), 0u);  // before the start
+  EXPECT_EQ(FileSetPointer(h, 0, 3, &position), 0u);   // no such method
+  EXPECT_EQ(position, 1u);
+  EXPECT_EQ(FileSetPointer(0, 0, 0, &position), 0xFFFFFFFFu);
+  EXPECT_EQ(FileSetPointer(ZQ_INVALID_HANDLE, 0, 0, &position), 0xFFFFFFFFu);
+  FileClose(&h, 0);
+}
+
+TEST_F(FileHandles, SizeAndTruncation) {
+  dir.Write("f", "0123456789");
+  u64 h = Open("f", 0x3);
+  i64 size = 0;
+  EXPECT_TRUE(FileGetSize(h, &size));
+  EXPECT_EQ(size, 10);
+  FileSetPointer(h, 4, 0, nullptr);
+  EXPECT_TRUE(FileTruncate(h));
+  EXPECT_TRUE(FileGetSize(h, &size));
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(dir.Read("f"), "0123");
+  FileClose(&h, 1);
+
+  EXPECT_FALSE(FileGetSize(ZQ_INVALID_HANDLE, &size));
+  EXPECT_EQ(size, INT64_MIN);
+  EXPECT_EQ(ErrorSlot(), ZQ_FILE_SYSTEM_ERROR);
+
+  u64 ro = Open("f", 0x2);  // a read-only handle cannot shorten the file: reported
+  EXPECT_FALSE(FileTruncate(ro));
+  EXPECT_NE(ErrorSlot(), 0u);
+  EXPECT_EQ(dir.Read("f"), "0123");
+  FileClose(&ro, 0);
+  EXPECT_FALSE(FileTruncate(ZQ_INVALID_HANDLE));
+}
+
+TEST_F(FileHandles, OffsetTransfersLeaveThePointer) {
+  dir.Write("f", "abcdefgh");
+  u64 h = Open("f", 0x3);
+  FileSetPointer(h, 2, 0, nullptr);
+  char buffer[4] = {};
+  EXPECT_EQ(ReadFileAt(h, buffer, 3, 5), 3);
+  EXPECT_EQ(std::string(buffer, 3), "fgh");
+  EXPECT_EQ(ReadFileAt(h, buffer, 3, 7), 1);
+  EXPECT_EQ(ReadFileAt(h, buffer, 3, 100), 0);
+  EXPECT_TRUE(WriteFileAt(h, "XY", 2, 0));
+  EXPECT_EQ(ReadFileAt(h, buffer, 3, ~0ull - 1), -1);  // beyond what a file can address
+  u64 position = 0;
+  FileGetPointer(h, &position);
+  EXPECT_EQ(position, 2u);
+  EXPECT_EQ(FileReadBinary(h, buffer, 1), 1);  // the pointer still reads from where it was
+  EXPECT_EQ(buffer[0], 'c');
+  EXPECT_TRUE(TruncateFileAt(h, 3));
+  FileClose(&h, 1);
+  EXPECT_EQ(dir.Read("f"), "XYc");
+}
+
+TEST_F(FileHandles, FullDiskIsReported) {
+  u64 h = FileOpenA("/dev/full", 0x3);
+  ASSERT_NE(h, ZQ_INVALID_HANDLE);
+  EXPECT_FALSE(FileWriteBinary(h, "x", 1));
+  EXPECT_EQ(ErrorSlot(), ZQ_DISK_FULL);
+  EXPECT_FALSE(FilePrintA(h, "a", "b", nullptr, nullptr));
+  EXPECT_EQ(ErrorSlot(), ZQ_DISK_FULL);
+  EXPECT_FALSE(FileWrite(h, u"w"));
+  EXPECT_EQ(ErrorSlot(), ZQ_DISK_FULL);
+  EXPECT_TRUE(FileClose(&h, 1));  // a device has nothing to sync
+}
+
+TEST_F(FileHandles, PermissionErrorsAsTheUnprivilegedUser) {
+  SKIP_UNLESS_ROOT();
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  dir.Write("secret", "x");
+  ASSERT_EQ(chmod(dir.File("secret").c_str(), 0600), 0);
+  const std::string secret = dir.File("secret"), fresh = dir.File("fresh");
+  const int read_code = RunAsNobody([&] {
+    FileOpenA(secret.c_str(), 0x2);
+    return ErrorSlot();
+  });
+  if (read_code == file_test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become user 65534";
+  EXPECT_EQ(read_code, ZQ_FILE_NOT_ACCESSIBLE);
+  EXPECT_EQ(RunAsNobody([&] {
+              FileOpenA(fresh.c_str(), 0x5);  // the folder is not writable for the user
+              return ErrorSlot();
+            }),
+            ZQ_FILE_NOT_ACCESSIBLE);
+}
+
+}  // namespace
