@@ -20,14 +20,8 @@ struct CommandRow {
   CommandHandler handler;
 };
 
-// A zone query bound to its code: the handler must not read the code field, which a command
-// the host nests in notification 1 overwrites.
-template <u32 kCode>
-constexpr CommandRow QueryRow() {
-  return {kCode, [](ZqApp* app) { ZoneQuery(app, kCode); }};
-}
-
-// Commands of the table range 3..145; codes without a row are unknown.
+// Commands of the table range 3..145 besides the zone queries, whose rows come from their own
+// table; codes without a row are unknown.
 constexpr CommandRow kCommandRows[] = {
     {ZQ_CMD_RUN, RunHost},
     {ZQ_CMD_ERROR_TEXT_W, ErrorTextW},
@@ -35,40 +29,21 @@ constexpr CommandRow kCommandRows[] = {
     {ZQ_CMD_SHELL_OPEN, ShellOpenCommand},
     {ZQ_CMD_LOCAL_TIME_TEXT, LocalTimeText},
     {ZQ_CMD_EXTRACT_BLOCK, ExtractBlock},
-    QueryRow<ZQ_CMD_ZONE_SOURCE_PATH>(),
     {ZQ_CMD_OPEN_ZONE_LOCATION, OpenZoneLocation},
     {ZQ_CMD_LOAD_DATA, LoadData},
-    QueryRow<ZQ_CMD_ZONE_SOURCE_PATH_TOO>(),
-    QueryRow<ZQ_CMD_ZONE_FILE_NAME>(),
-    QueryRow<ZQ_CMD_ZONE_FILE_PATH>(),
     {ZQ_CMD_CLOSE_DATA, CloseDataCommand},
     {ZQ_CMD_DELETE_OBJECT, DeleteObject},
     {ZQ_CMD_ZONE_COUNT, ZoneCount},
-    QueryRow<ZQ_CMD_PARAMETER_COUNT>(),
     {ZQ_CMD_PARAMETER_TEXT, ParameterText},
     {ZQ_CMD_EXPORT_DATA, ExportData},
-    QueryRow<ZQ_CMD_BLOCK_COUNT>(),
-    QueryRow<ZQ_CMD_EXPERIMENT_NAME>(),
     {ZQ_CMD_NOTIFY_17, NotifyRecord},
     {ZQ_CMD_NOT_AVAILABLE, NotAvailable},
-    QueryRow<ZQ_CMD_SOURCE_TYPE>(),
-    QueryRow<ZQ_CMD_ZONE_NAME>(),
     {ZQ_CMD_NOT_AVAILABLE_TOO, NotAvailable},
     {ZQ_CMD_NO_OPERATION, NoOperation},
     {ZQ_CMD_FREE_RESULT, FreeResult},
     {ZQ_CMD_FREE_RESULT_TOO, FreeResult},
     {ZQ_CMD_SET_PARAMETER, SetParameter},
     {ZQ_CMD_PARAMETER_VALUE, ParameterValue},
-    QueryRow<ZQ_CMD_BLOCK_POINT_COUNT>(),
-    QueryRow<ZQ_CMD_BLOCK_X_START>(),
-    QueryRow<ZQ_CMD_BLOCK_X_END>(),
-    QueryRow<ZQ_CMD_BLOCK_X_UNIT>(),
-    QueryRow<ZQ_CMD_BLOCK_GRID_TYPE>(),
-    QueryRow<ZQ_CMD_ZONE_X_START>(),
-    QueryRow<ZQ_CMD_ZONE_X_END>(),
-    QueryRow<ZQ_CMD_ZONE_X_UNIT>(),
-    QueryRow<ZQ_CMD_ZONE_GRID_TYPE>(),
-    QueryRow<ZQ_CMD_ZONE_INDEX_WORD>(),
     {ZQ_CMD_SET_ZONE_INDEX_WORD, SetZoneIndexWord},
     {ZQ_CMD_WRITE_TEXT_FILE, WriteTextFile},
     {ZQ_CMD_RESTORE_ZONE, RestoreZoneLatest},
@@ -83,22 +58,39 @@ constexpr CommandRow kConsoleRows[] = {
     {ZQ_CMD_CONSOLE_MENU, ConsoleMenuCommand},
 };
 
-using CommandTable = std::array<CommandHandler, kLastTableCode - kFirstTableCode + 1>;
+// What runs a code: a handler, or a zone query row. A query is bound to its row, never looked up
+// by the code field, which a command the host nests in notification 1 overwrites.
+struct Dispatch {
+  CommandHandler handler = nullptr;
+  const ZoneQueryRow* query = nullptr;
+  bool Known() const { return handler || query; }
+  void Run(ZqApp* app) const {
+    if (query)
+      RunZoneQuery(app, *query);
+    else
+      handler(app);
+  }
+};
+
+using CommandTable = std::array<Dispatch, kLastTableCode - kFirstTableCode + 1>;
 
 const CommandTable& Table() {
   static const CommandTable table = [] {
     CommandTable t{};
-    for (const CommandRow& row : kCommandRows) t[row.code - kFirstTableCode] = row.handler;
+    for (const CommandRow& row : kCommandRows) t[row.code - kFirstTableCode].handler = row.handler;
+    const ZoneQueryTable queries = ZoneQueries();
+    for (u64 i = 0; i < queries.count; ++i)
+      t[queries.rows[i].code - kFirstTableCode].query = &queries.rows[i];
     return t;
   }();
   return table;
 }
 
-CommandHandler FindHandler(u32 code) {
+Dispatch FindDispatch(u32 code) {
   if (code >= kFirstTableCode && code <= kLastTableCode) return Table()[code - kFirstTableCode];
   for (const CommandRow& row : kConsoleRows)
-    if (row.code == code) return row.handler;
-  return nullptr;
+    if (row.code == code) return {row.handler, nullptr};
+  return {};
 }
 
 ZqApp* CreateApp() {
@@ -118,9 +110,9 @@ void RunFrame(u32 code, ZqApp* app) {
   app->status = ZQ_OK;
   app->code = code;
   Notify(app, ZQ_NOTE_COMMAND_STARTS);
-  if (CommandHandler handler = FindHandler(code)) {
+  if (const Dispatch dispatch = FindDispatch(code); dispatch.Known()) {
     try {
-      handler(app);
+      dispatch.Run(app);
     } catch (const std::bad_alloc&) {
       app->status = ZQ_NO_MEMORY;
     }

@@ -56,15 +56,30 @@ void CloseData(ZqApp* app);
 // The library's copy of the host information block.
 const ZqAppInfo& LibraryHostInfo();
 
+// The zone queries, one row each (app/zone_queries.cpp): the dispatch table takes its rows
+// for their codes from this table, and runs them with RunZoneQuery.
+enum class ZoneQueryTarget { kNodeOrSelf, kZone, kFirstBlock };
+struct ZoneQueryRow {
+  u32 code;
+  // The data set itself may be asked for, or only a zone, or the zone's first block.
+  ZoneQueryTarget target;
+  void (*answer)(ZqApp* app, const cZqData& node);
+};
+struct ZoneQueryTable {
+  const ZoneQueryRow* rows;
+  u64 count;
+};
+ZoneQueryTable ZoneQueries();
+// Answers the query of row for the zone (or data set, or first block) the argument names.
+void RunZoneQuery(ZqApp* app, const ZoneQueryRow& row);
+
 // ---- Handlers ----
-void RunHost(ZqApp* app);           // 3
-void ErrorTextW(ZqApp* app);        // 4
-void ErrorTextA(ZqApp* app);        // 5
-void ShellOpenCommand(ZqApp* app);  // 6
-void LocalTimeText(ZqApp* app);     // 7
-void ExtractBlock(ZqApp* app);      // 94
-// The zone query of code: 96, 99-101, 105, 109, 110, 113, 114, 128-136, 140.
-void ZoneQuery(ZqApp* app, u32 code);
+void RunHost(ZqApp* app);             // 3
+void ErrorTextW(ZqApp* app);          // 4
+void ErrorTextA(ZqApp* app);          // 5
+void ShellOpenCommand(ZqApp* app);    // 6
+void LocalTimeText(ZqApp* app);       // 7
+void ExtractBlock(ZqApp* app);        // 94
 void OpenZoneLocation(ZqApp* app);    // 97
 void LoadData(ZqApp* app);            // 98
 void CloseDataCommand(ZqApp* app);    // 102

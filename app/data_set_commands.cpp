@@ -38,20 +38,12 @@ StatusCode LoadInto(ZqApp* app, cZqData* root, const ZqLoadRequest& request, con
   return status;
 }
 
-// The results table export of the library; the formats it does not write yet answer 9, the
-// instrument formats 65 (the host writes them).
+// The results table export: the library's own formats are not built yet (9); the instrument
+// formats answer 65, so the host writes them.
 StatusCode ExportResults(u32 format) {
-  switch (format) {
-    case DATA_SOURCE_TEXT:
-    case DATA_SOURCE_JSON:
-    case DATA_SOURCE_XML:
-    case DATA_SOURCE_JCAMP:
-    case DATA_SOURCE_EXCEL:
-    case DATA_SOURCE_CLIPBOARD:
-      return ZQ_NOT_IMPLEMENTED;
-    default:
-      return ZQ_UNKNOWN_DATA_SOURCE;
-  }
+  const SourceType* type = FindSourceType(format);
+  return type && type->results == ResultsRoute::kNotBuilt ? ZQ_NOT_IMPLEMENTED
+                                                          : ZQ_UNKNOWN_DATA_SOURCE;
 }
 
 constexpr i64 kWhole = -1;

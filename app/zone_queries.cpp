@@ -7,14 +7,6 @@ namespace quor {
 
 namespace {
 
-enum class Target { kNodeOrSelf, kZone, kFirstBlock };
-
-struct ZoneQueryRow {
-  u32 code;
-  Target target;
-  void (*answer)(ZqApp* app, const cZqData& node);
-};
-
 void Word(ZqApp* app, u64 value) { app->result = value; }
 template <class C>
 void Text(ZqApp* app, const OwnedText<C>& text) {
@@ -37,32 +29,26 @@ void XUnit(ZqApp* app, const cZqData& n) { Text(app, n.x_unit); }
 void GridType(ZqApp* app, const cZqData& n) { Word(app, n.x_grid_type); }
 
 constexpr ZoneQueryRow kZoneQueries[] = {
-    {ZQ_CMD_ZONE_SOURCE_PATH, Target::kNodeOrSelf, Folder},
-    {ZQ_CMD_ZONE_SOURCE_PATH_TOO, Target::kNodeOrSelf, Folder},
-    {ZQ_CMD_ZONE_FILE_NAME, Target::kNodeOrSelf, FileName},
-    {ZQ_CMD_ZONE_FILE_PATH, Target::kNodeOrSelf, FilePath},
-    {ZQ_CMD_PARAMETER_COUNT, Target::kNodeOrSelf, ParameterCount},
-    {ZQ_CMD_EXPERIMENT_NAME, Target::kNodeOrSelf, ExperimentName},
-    {ZQ_CMD_SOURCE_TYPE, Target::kNodeOrSelf, SourceType},
-    {ZQ_CMD_ZONE_NAME, Target::kNodeOrSelf, NodeName},
-    {ZQ_CMD_ZONE_INDEX_WORD, Target::kNodeOrSelf, HostValue},
-    {ZQ_CMD_BLOCK_COUNT, Target::kZone, ChildCount},
-    {ZQ_CMD_ZONE_X_START, Target::kZone, XStart},
-    {ZQ_CMD_ZONE_X_END, Target::kZone, XEnd},
-    {ZQ_CMD_ZONE_X_UNIT, Target::kZone, XUnit},
-    {ZQ_CMD_ZONE_GRID_TYPE, Target::kZone, GridType},
-    {ZQ_CMD_BLOCK_POINT_COUNT, Target::kFirstBlock, PointCount},
-    {ZQ_CMD_BLOCK_X_START, Target::kFirstBlock, XStart},
-    {ZQ_CMD_BLOCK_X_END, Target::kFirstBlock, XEnd},
-    {ZQ_CMD_BLOCK_X_UNIT, Target::kFirstBlock, XUnit},
-    {ZQ_CMD_BLOCK_GRID_TYPE, Target::kFirstBlock, GridType},
+    {ZQ_CMD_ZONE_SOURCE_PATH, ZoneQueryTarget::kNodeOrSelf, Folder},
+    {ZQ_CMD_ZONE_SOURCE_PATH_TOO, ZoneQueryTarget::kNodeOrSelf, Folder},
+    {ZQ_CMD_ZONE_FILE_NAME, ZoneQueryTarget::kNodeOrSelf, FileName},
+    {ZQ_CMD_ZONE_FILE_PATH, ZoneQueryTarget::kNodeOrSelf, FilePath},
+    {ZQ_CMD_PARAMETER_COUNT, ZoneQueryTarget::kNodeOrSelf, ParameterCount},
+    {ZQ_CMD_EXPERIMENT_NAME, ZoneQueryTarget::kNodeOrSelf, ExperimentName},
+    {ZQ_CMD_SOURCE_TYPE, ZoneQueryTarget::kNodeOrSelf, SourceType},
+    {ZQ_CMD_ZONE_NAME, ZoneQueryTarget::kNodeOrSelf, NodeName},
+    {ZQ_CMD_ZONE_INDEX_WORD, ZoneQueryTarget::kNodeOrSelf, HostValue},
+    {ZQ_CMD_BLOCK_COUNT, ZoneQueryTarget::kZone, ChildCount},
+    {ZQ_CMD_ZONE_X_START, ZoneQueryTarget::kZone, XStart},
+    {ZQ_CMD_ZONE_X_END, ZoneQueryTarget::kZone, XEnd},
+    {ZQ_CMD_ZONE_X_UNIT, ZoneQueryTarget::kZone, XUnit},
+    {ZQ_CMD_ZONE_GRID_TYPE, ZoneQueryTarget::kZone, GridType},
+    {ZQ_CMD_BLOCK_POINT_COUNT, ZoneQueryTarget::kFirstBlock, PointCount},
+    {ZQ_CMD_BLOCK_X_START, ZoneQueryTarget::kFirstBlock, XStart},
+    {ZQ_CMD_BLOCK_X_END, ZoneQueryTarget::kFirstBlock, XEnd},
+    {ZQ_CMD_BLOCK_X_UNIT, ZoneQueryTarget::kFirstBlock, XUnit},
+    {ZQ_CMD_BLOCK_GRID_TYPE, ZoneQueryTarget::kFirstBlock, GridType},
 };
-
-const ZoneQueryRow* FindQuery(u32 code) {
-  for (const ZoneQueryRow& row : kZoneQueries)
-    if (row.code == code) return &row;
-  return nullptr;
-}
 
 // The zone index word request of command 141.
 void SetHostValue(ZqApp* app, const ZqZoneWordRequest& request) {
@@ -83,17 +69,16 @@ cZqData* FindZone(const ZqApp* app, u64 index, bool self_allowed, StatusCode* st
   return node;
 }
 
-void ZoneQuery(ZqApp* app, u32 code) {
-  const ZoneQueryRow* row = FindQuery(code);
-  if (!row) {
-    app->status = ZQ_UNKNOWN_COMMAND;
-    return;
-  }
+ZoneQueryTable ZoneQueries() {
+  return {kZoneQueries, sizeof(kZoneQueries) / sizeof(kZoneQueries[0])};
+}
+
+void RunZoneQuery(ZqApp* app, const ZoneQueryRow& row) {
   const cZqData* node =
-      FindZone(app, app->argument, row->target == Target::kNodeOrSelf, &app->status);
-  if (node && row->target == Target::kFirstBlock && !(node = node->FirstChild()))
+      FindZone(app, app->argument, row.target == ZoneQueryTarget::kNodeOrSelf, &app->status);
+  if (node && row.target == ZoneQueryTarget::kFirstBlock && !(node = node->FirstChild()))
     app->status = ZQ_ILLEGAL_ARGUMENT;
-  if (node) row->answer(app, *node);
+  if (node) row.answer(app, *node);
 }
 
 void OpenZoneLocation(ZqApp* app) {

@@ -46,6 +46,4 @@ StatusCode cZqAsciZone::AppendDataLine(const char* line) {
 
 cZqAsciZones::~cZqAsciZones() { DeleteAll(); }
 
-void TraceHook(u64, u64, u64) {}
-
 }  // namespace quor

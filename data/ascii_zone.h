@@ -12,6 +12,7 @@ namespace quor {
 
 class cZqData;
 class cZqFile;
+class LineReader;
 
 // The kind of a Stelar section line, by the text it begins with; the kind of a file's first
 // section line is the file's layout.
@@ -38,8 +39,8 @@ class cZqAsciZone : public cZqListItem {
   // with the text as it was.
   StatusCode AppendDataLine(const char* line);
 
-  // Reads this zone's header items and data lines from file (stelar_reader.cpp).
-  StatusCode ReadStelarHeader(cZqFile* file);
+  // Reads this zone's header items and data lines from the file's lines (stelar_reader.cpp).
+  StatusCode ReadStelarHeader(LineReader* lines);
   // Fills a zone node from the items and the data text: its grid, its parameters and its
   // blocks (stelar_reader.cpp; the Spin Track reader uses it too).
   StatusCode BuildZoneNode(cZqData* zone_node);
@@ -91,10 +92,6 @@ class cZqAsciZones : public cZqList {
  private:
   void* owner_;
 };
-
-// Does nothing: a place where a debugger can stop (after a layout-2 zone's "BR" is handled,
-// and in the fit step).
-void TraceHook(u64 a, u64 b, u64 c);
 
 }  // namespace quor
 

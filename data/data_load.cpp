@@ -1,27 +1,16 @@
-// LoadZqDataEx: the host's entry to the instrument readers.
+// LoadZqDataEx: the host's entry to the instrument readers, routed by the table of source types.
 #include <new>
 
-#include "data/spin_track_reader.h"
-#include "data/stelar_reader.h"
+#include "data/data_node.h"
+#include "data/source_types.h"
 #include "quor/data_io.h"
 #include "quor/status.h"
 
-using quor::cZqData;
-
 extern "C" QUOR_API StatusCode LoadZqDataEx(ZqDataNode* root, u64 type, const wchar* path) {
+  const quor::SourceType* source = quor::FindSourceType(type);
+  if (!source || !source->reader) return ZQ_UNKNOWN_DATA_SOURCE;
   try {
-    switch (type) {
-      case DATA_SOURCE_STELAR:
-        return quor::LoadStelarData(root, path);
-      case DATA_SOURCE_RS:
-        return quor::LoadSpinTrackData(root, path);
-      case DATA_SOURCE_OXFORD:
-      case DATA_SOURCE_BRUKER:
-      case DATA_SOURCE_VARIAN:
-        return ZQ_NOT_IMPLEMENTED;  // their readers are not built yet
-      default:
-        return ZQ_UNKNOWN_DATA_SOURCE;
-    }
+    return source->reader(root, path);
   } catch (const std::bad_alloc&) {
     return ZQ_NO_MEMORY;
   }

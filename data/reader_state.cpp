@@ -1,4 +1,4 @@
-// The state and helpers the Stelar and Spin Track readers share.
+// The state and helpers the readers of data files share.
 #include "data/reader_state.h"
 
 #include <cstdlib>
@@ -28,11 +28,14 @@ StatusCode TakeWide(wchar* text, OwnedTextW* into, bool required) {
 }  // namespace
 
 StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& choice) {
-  if (path) return file->SetName(path, nullptr, nullptr) ? ZQ_OK : ZQ_ILLEGAL_FILE_NAME;
+  if (path) {
+    if (!file->SetName(path, nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
+    return CheckReadableKind(*file);
+  }
   u32 flags = 0;
   if (file->SetNameByDialog(choice.title, nullptr, choice.default_extension, choice.filter,
                             ZQ_DIALOG_MUST_EXIST, 0, &flags))
-    return ZQ_OK;
+    return CheckReadableKind(*file);
   return file->LastError() == ZQ_NO_MEMORY ? ZQ_NO_MEMORY : ZQ_UNDEFINED_FILE;
 }
 
@@ -51,6 +54,7 @@ void cZqReaderState::Reset() {
   state &= ~kLoaded;
   file.Close();
   DeleteAll();
+  std::string().swap(text);
 }
 
 StatusCode cZqReaderState::ChooseFile(const wchar* path, const FileChoice& choice) {
@@ -102,57 +106,17 @@ void SplitHeaderLine(const char* line, char alternative, HeaderLine* item) {
   }
   item->name = CleanedText(text.substr(0, separator));
   const std::string rest = text.substr(separator + 1);
-  const size_t second = rest.find('=');
-  if (second == std::string::npos) {
+  // A value can hold no "=" (a parameter list ends a value there), a unit can: with more than
+  // two separators the unit runs to the last one, so the item reads back the same once it has
+  // been written to a file again.
+  const size_t last = rest.rfind('=');
+  if (last == std::string::npos) {
     item->unit.clear();
     item->value = CleanedText(rest);
   } else {
-    item->unit = CleanedText(rest.substr(0, second));
-    item->value = CleanedText(rest.substr(second + 1));
+    item->unit = CleanedText(rest.substr(0, last));
+    item->value = CleanedText(rest.substr(last + 1));
   }
-}
-
-LineReader::~LineReader() { std::free(line_); }
-
-LineReader::Result LineReader::Next() {
-  start_ = file_->Tell();
-  const i64 got = file_->ReadLineA(&line_);
-  if (got > 0) return kLine;
-  if (got == 0) return kEnd;
-  return got == -2 ? kNoMemory : kReadFailure;
-}
-
-LineReader::Result LineReader::NextNonEmpty() {
-  for (;;) {
-    const Result result = Next();
-    if (result != kLine || !IsEmpty()) return result;
-  }
-}
-
-bool LineReader::IsEmpty() const { return Text()[FirstNonWhite(Text())] == 0; }
-
-StatusCode LineStatus(LineReader::Result result) {
-  switch (result) {
-    case LineReader::kLine:
-      return ZQ_OK;
-    case LineReader::kEnd:
-      return ZQ_UNEXPECTED_FILE_END;
-    case LineReader::kNoMemory:
-      return ZQ_NO_MEMORY;
-    default:
-      return ZQ_FILE_SYSTEM_ERROR;
-  }
-}
-
-StatusCode PassOverFirstLine(cZqFile* file) {
-  LineReader reader(file);
-  return LineStatus(reader.NextNonEmpty());
-}
-
-u64 FirstNonWhite(const char* line) {
-  u64 i = 0;
-  while (line[i] && static_cast<u8>(line[i]) <= 32) ++i;
-  return i;
 }
 
 StatusCode AttachDefaultScript(cZqData* root) {

@@ -1,7 +1,7 @@
 // What the readers of data files share: the choice of the file and the marks of its source on
 // a node (with the text import); and for the Stelar and Spin Track readers the state of one
-// load (the file's zones, the file and its folder), the split of a header line, the making of
-// zone nodes, the notes on zones left out, and the default script put on the data set.
+// load (the file's zones, the file, its folder and its text), the split of a header line, the
+// making of zone nodes, the notes on zones left out, and the default script put on the data set.
 #ifndef QUOR_DATA_READER_STATE_H
 #define QUOR_DATA_READER_STATE_H
 
@@ -10,6 +10,7 @@
 
 #include "data/ascii_zone.h"
 #include "data/data_node.h"
+#include "data/line_reader.h"
 #include "quor/types.h"
 #include "runtime/files/checked_file.h"
 
@@ -22,8 +23,10 @@ struct FileChoice {
   const wchar* filter;
 };
 
-// Names file by path, or without one by the open-file dialog of choice. 59 for a path that is
-// refused, 63 for a cancelled dialog, 0x80001 when the dialog could not be shown for memory.
+// Names file by path, or without one by the open-file dialog of choice. ZQ_ILLEGAL_FILE_NAME
+// for a path that is refused, ZQ_ILLEGAL_FILE for one that names a FIFO, a folder or a device
+// (refused before anything is read), ZQ_UNDEFINED_FILE for a cancelled dialog, ZQ_NO_MEMORY
+// when the dialog could not be shown for memory.
 StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& choice);
 // Marks node as read from file: its source type and name, and copies of the file's name,
 // folder and full path. 0 or ZQ_NO_MEMORY.
@@ -39,9 +42,11 @@ class cZqReaderState : public cZqAsciZones {
 
   // Clears the loaded bit, closes the file and deletes the zones.
   void Reset();
-  // Names the file by path, or without one by the dialog; keeps its folder and resets the
-  // state. 59 for a path that is refused, 63 for a cancelled dialog.
+  // Names the file by path, or without one by the dialog (as ChooseFileToRead); keeps its
+  // folder and resets the state.
   StatusCode ChooseFile(const wchar* path, const FileChoice& choice);
+  // The file's bytes from its position on into text; the file is closed.
+  StatusCode ReadText() { return ReadRestOfFile(&file, &text); }
   // A new zone node (node flags 0) of the source type, with the file's name, folder and path.
   // Null without memory.
   cZqData* NewZoneNode(u64 source_type, u64 zone_number);
@@ -53,12 +58,13 @@ class cZqReaderState : public cZqAsciZones {
   u32 state = 0;
   OwnedTextW folder;
   cZqFile file;
+  std::string text;  // the file's text, read whole
 
  private:
   std::vector<std::string> notes_;
 };
 
-// A header line split at its first separator into name and rest, and the rest at its next "="
+// A header line split at its first separator into name and rest, and the rest at its last "="
 // into unit and value (value alone without it); each part cleaned of blanks at both ends,
 // control characters and runs of blanks. A line without separator is a name alone.
 struct HeaderLine {
@@ -68,42 +74,6 @@ struct HeaderLine {
 std::string CleanedText(std::string part);
 // alternative is tried when the line holds no "=" (0: none).
 void SplitHeaderLine(const char* line, char alternative, HeaderLine* item);
-
-// The lines of a file one at a time; the current line is owned here.
-class LineReader {
- public:
-  enum Result { kLine, kEnd, kReadFailure, kNoMemory };
-
-  explicit LineReader(cZqFile* file) : file_(file) {}
-  ~LineReader();
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
-
-  Result Next();
-  // Reads lines until one holds a non-white character.
-  Result NextNonEmpty();
-  const char* Text() const { return line_ ? line_ : ""; }
-  // True when the line holds no character above code 32.
-  bool IsEmpty() const;
-  // Goes back to the start of the line last read, so that it is read again.
-  bool StepBack() { return file_->SeekTo(start_); }
-
- private:
-  cZqFile* file_;
-  char* line_ = nullptr;
-  u64 start_ = 0;
-};
-
-// The status of a line read: 0 for a line, ZQ_UNEXPECTED_FILE_END at the end of the file,
-// ZQ_NO_MEMORY, else ZQ_FILE_SYSTEM_ERROR.
-StatusCode LineStatus(LineReader::Result result);
-
-// Passes over lines without a non-white character and then over one more line (the
-// discriminator line). 0, ZQ_UNEXPECTED_FILE_END, ZQ_FILE_SYSTEM_ERROR or ZQ_NO_MEMORY.
-StatusCode PassOverFirstLine(cZqFile* file);
-
-// Index of the first character above code 32 of line, or its length.
-u64 FirstNonWhite(const char* line);
 
 // Puts a copy of the default evaluation script on root.
 StatusCode AttachDefaultScript(cZqData* root);

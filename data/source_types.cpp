@@ -1,38 +1,110 @@
-// Source-type names, loading by source type and the default evaluation script.
+// The table of source types, loading by source type and the default evaluation script.
 #include "data/source_types.h"
 
+#include "data/ascii_zone.h"
 #include "data/data_node.h"
+#include "data/spin_track_reader.h"
+#include "data/stelar_reader.h"
+#include "data/stelar_writer.h"
 #include "quor/status.h"
 
 namespace quor {
 
+namespace {
+
+// Readers and writers of formats whose code is not built yet.
+StatusCode NotBuiltYet(cZqData*, const wchar*) { return ZQ_NOT_IMPLEMENTED; }
+
+// The zone as a new Stelar data file at path (a save dialog without one).
+StatusCode WriteStelarFile(cZqData* zone, const wchar* path) {
+  cZqAsciZone file_zone;
+  if (const StatusCode status = ExportStelarZone(&file_zone, zone)) return status;
+  return WriteStelarData(&file_zone, path);
+}
+
+constexpr TextLayout kNoText = {0, TextTarget::kNone, nullptr};
+
+constexpr SourceType kSourceTypes[] = {
+    {DATA_SOURCE_TEXT,
+     "TEXT",
+     LoadRoute::kLibrary,
+     nullptr,
+     nullptr,
+     ResultsRoute::kNotBuilt,
+     {3, TextTarget::kBlockOfNewZone, "Signal"}},
+    {DATA_SOURCE_JSON, "JSON", LoadRoute::kNotBuilt, nullptr, nullptr, ResultsRoute::kNotBuilt,
+     kNoText},
+    {DATA_SOURCE_XML, "XML", LoadRoute::kNotBuilt, nullptr, nullptr, ResultsRoute::kNotBuilt,
+     kNoText},
+    {DATA_SOURCE_JCAMP, "JCAMP", LoadRoute::kNotBuilt, nullptr, nullptr, ResultsRoute::kNotBuilt,
+     kNoText},
+    {DATA_SOURCE_STELAR, "STELAR", LoadRoute::kHost, LoadStelarData, WriteStelarFile,
+     ResultsRoute::kHost, kNoText},
+    {DATA_SOURCE_RS, "RS", LoadRoute::kHost, LoadSpinTrackData, nullptr, ResultsRoute::kHost,
+     kNoText},
+    {DATA_SOURCE_OXFORD, "OXFORD", LoadRoute::kHost, NotBuiltYet, nullptr, ResultsRoute::kHost,
+     kNoText},
+    {DATA_SOURCE_BRUKER, "BRUKER", LoadRoute::kHost, NotBuiltYet, NotBuiltYet, ResultsRoute::kHost,
+     kNoText},
+    {DATA_SOURCE_VARIAN, "VARIAN", LoadRoute::kHost, NotBuiltYet, NotBuiltYet, ResultsRoute::kHost,
+     kNoText},
+    {DATA_SOURCE_EXCEL, "EXCEL", LoadRoute::kNotBuilt, nullptr, nullptr, ResultsRoute::kNotBuilt,
+     kNoText},
+    {DATA_SOURCE_CLIPBOARD, "CLIPBOARD", LoadRoute::kNotBuilt, nullptr, nullptr,
+     ResultsRoute::kNotBuilt, kNoText},
+    // The experiment simulator is not built yet.
+    {DATA_SOURCE_SIMULATION, "SIMULATION", LoadRoute::kNotBuilt, nullptr, nullptr,
+     ResultsRoute::kHost, kNoText},
+    {DATA_SOURCE_TEXT_RELAXATION,
+     "TEXT",
+     LoadRoute::kLibrary,
+     nullptr,
+     nullptr,
+     ResultsRoute::kHost,
+     {2, TextTarget::kNewZone, "Relax Curve"}},
+    {DATA_SOURCE_TEXT_VF_PROFILE,
+     "TEXT",
+     LoadRoute::kLibrary,
+     nullptr,
+     nullptr,
+     ResultsRoute::kHost,
+     {2, TextTarget::kDataSet, "VF Profile"}},
+    {DATA_SOURCE_TEXT_VT_PROFILE,
+     "TEXT",
+     LoadRoute::kLibrary,
+     nullptr,
+     nullptr,
+     ResultsRoute::kHost,
+     {2, TextTarget::kLinkedResult, "VT Profile"}},
+};
+
+}  // namespace
+
+const SourceType* FindSourceType(u64 code) {
+  for (const SourceType& type : kSourceTypes)
+    if (type.code == code) return &type;
+  return nullptr;
+}
+
 const char* DataSourceTypeName(u64 code) {
-  static const char* const kNames[] = {
-      nullptr, "TEXT",      "JSON",       "XML",  "JCAMP", "STELAR", "RS",   "OXFORD", "BRUKER",
-      "VARIAN", "EXCEL",    "CLIPBOARD",  "SIMULATION", nullptr, "TEXT", "TEXT", "TEXT"};
-  return code < sizeof(kNames) / sizeof(kNames[0]) ? kNames[code] : nullptr;
+  const SourceType* type = FindSourceType(code);
+  return type ? type->name : nullptr;
 }
 
 StatusCode ExportNotImplemented(const void*, const void*) { return ZQ_NOT_IMPLEMENTED; }
 
-StatusCode cZqData::LoadBySourceType(u64 type, const wchar* path) {
-  switch (type) {
-    case DATA_SOURCE_TEXT:
-    case DATA_SOURCE_TEXT_RELAXATION:
-    case DATA_SOURCE_TEXT_VF_PROFILE:
-    case DATA_SOURCE_TEXT_VT_PROFILE:
-      return ImportTextData(type, path);
-    case DATA_SOURCE_JSON:
-    case DATA_SOURCE_XML:
-    case DATA_SOURCE_JCAMP:
-    case DATA_SOURCE_EXCEL:
-    case DATA_SOURCE_CLIPBOARD:
+StatusCode cZqData::LoadBySourceType(u64 code, const wchar* path) {
+  const SourceType* type = FindSourceType(code);
+  if (!type) return ZQ_UNKNOWN_DATA_SOURCE;  // the host may know it
+  switch (type->load) {
+    case LoadRoute::kLibrary:
+      return ImportTextData(code, path);
+    case LoadRoute::kNotBuilt:
       return ZQ_NOT_IMPLEMENTED;
-    case DATA_SOURCE_SIMULATION:
-      return ZQ_NOT_IMPLEMENTED;  // the experiment simulator is not built yet
-    default:
-      return ZQ_UNKNOWN_DATA_SOURCE;  // instrument files: the host loads them
+    case LoadRoute::kHost:
+      break;
   }
+  return ZQ_UNKNOWN_DATA_SOURCE;  // an instrument file: the host reads it
 }
 
 const char kDefaultEvaluationScript[] =

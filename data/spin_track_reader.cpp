@@ -62,7 +62,7 @@ StatusCode cZqResSysData::Open(const wchar* path) {
   delays_.clear();
   switch (file.CheckDiscriminator(kDiscriminator, 0)) {
     case cZqFile::kDiscriminatorOk:
-      return PassOverFirstLine(&file);
+      return ReadText();
     case cZqFile::kCannotOpen:
       return ZQ_FILE_SYSTEM_ERROR;
     default:
@@ -73,14 +73,11 @@ StatusCode cZqResSysData::Open(const wchar* path) {
 StatusCode cZqResSysData::ReadHeader() {
   auto* zone = new (std::nothrow) cZqAsciZone();
   StatusCode status = zone ? ZQ_OK : ZQ_NO_MEMORY;
-  LineReader reader(&file);
+  LineReader lines(&text);
+  lines.NextNonEmpty();  // the discriminator line
   HeaderLine item;
-  while (status == ZQ_OK) {
-    const LineReader::Result result = reader.Next();
-    if (result == LineReader::kEnd) break;
-    status = LineStatus(result);
-    if (status != ZQ_OK) break;
-    std::string line = reader.Text();
+  while (status == ZQ_OK && lines.Next()) {
+    std::string line = lines.Text();
     CutoffComments(line.data(), "//");
     SplitHeaderLine(line.c_str(), 0, &item);
     status = zone->parameters.Append(item.name.c_str(), item.value.c_str(), item.unit.c_str());
@@ -97,7 +94,7 @@ StatusCode cZqResSysData::ReadHeader() {
     Append(zone);
   else
     delete zone;
-  file.Close();
+  std::string().swap(text);
   return status;
 }
 
@@ -117,6 +114,8 @@ StatusCode cZqResSysData::ReadDataFile(cZqAsciZone* zone, u64 k, u64 bs) {
   const std::u16string path = DataFilePath(k);
   cZqFile data;
   if (path.empty() || !data.SetName(path.c_str(), nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
+  StatusCode status = CheckReadableKind(data);
+  if (status != ZQ_OK) return status;
   switch (data.CheckDiscriminator(kDelayDiscriminator, 0)) {
     case cZqFile::kDiscriminatorOk:
       break;
@@ -125,10 +124,11 @@ StatusCode cZqResSysData::ReadDataFile(cZqAsciZone* zone, u64 k, u64 bs) {
     default:
       return ZQ_ILLEGAL_FILE;
   }
-  LineReader reader(&data);
-  StatusCode status = LineStatus(reader.NextNonEmpty());
-  if (status != ZQ_OK) return status;
-  const char* separator = std::strchr(reader.Text(), '=');
+  std::string data_text;
+  if ((status = ReadRestOfFile(&data, &data_text)) != ZQ_OK) return status;
+  LineReader lines(&data_text);
+  if (!lines.NextNonEmpty()) return ZQ_UNEXPECTED_FILE_END;
+  const char* separator = std::strchr(lines.Text(), '=');
   bool found = false;
   const real delay = separator ? LeadingNumber(separator + 1, &found) * kMicro : 0;
   if (!found || !std::isfinite(delay)) return ZQ_WRONG_INPUT_FORMAT;
@@ -136,18 +136,15 @@ StatusCode cZqResSysData::ReadDataFile(cZqAsciZone* zone, u64 k, u64 bs) {
 
   // Each block takes the first bs data lines of its own file, so that a file with lines to
   // spare cannot shift the blocks after it.
-  for (u64 lines = 0; lines < bs;) {
-    const LineReader::Result result = reader.NextNonEmpty();
-    if (result == LineReader::kEnd) return ZQ_UNEXPECTED_FILE_END;
-    if ((status = LineStatus(result)) != ZQ_OK) return status;
-    const char* line = reader.Text() + FirstNonWhite(reader.Text());
+  for (u64 count = 0; count < bs; ++count) {
+    if (!lines.NextNonEmpty()) return ZQ_UNEXPECTED_FILE_END;
+    const char* line = lines.Text() + FirstNonWhite(lines.Text());
     if (zone->data_line_count == 0 && !std::isfinite(zone->parameters.GetReal("XOFF"))) {
       const real xoff = LeadingNumber(line, &found) * kMicro;
       status = zone->parameters.Append("XOFF", AllDigits(xoff).c_str(), nullptr);
       if (status != ZQ_OK) return status;
     }
     if ((status = zone->AppendDataLine(line)) != ZQ_OK) return status;
-    ++lines;
   }
   return ZQ_OK;
 }

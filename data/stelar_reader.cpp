@@ -18,6 +18,7 @@
 #include "quor/status.h"
 #include "runtime/core/memory.h"
 #include "runtime/numbers/number_read.h"
+#include "runtime/text/string_ops.h"
 
 namespace quor {
 
@@ -43,8 +44,6 @@ constexpr char kHeaderCutOff[] = "the file ends in its header";
 constexpr char kDataCutShort[] = "its data end before NBLK x BS points";
 constexpr char kBadDataLine[] = "a data line lacks a number";
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 bool StartsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -64,7 +63,7 @@ bool IsLayout2Kind(u64 kind) {
 // line holds no further number.
 bool NextNumberInLine(const char* text, u64* offset, real* value) {
   u64 i = *offset;
-  while (text[i] != 0 && text[i] != '\r' && text[i] != '\n' && static_cast<u8>(text[i]) <= 32) ++i;
+  while (text[i] != '\r' && text[i] != '\n' && IsWhite(text[i])) ++i;
   if (text[i] == 0 || text[i] == '\r' || text[i] == '\n') return false;
   u32 flags = 0;
   u64 used = 0;
@@ -135,7 +134,6 @@ StatusCode ExperimentNameOf(cZqAsciPars* parameters, u64 layout, std::string* na
       const StatusCode status = parameters->Replace("BRLX", br.c_str(), nullptr);
       if (status != ZQ_OK) return status;
     }
-    TraceHook(0, 0, 0);
   }
   *name = ExperimentNameFrom(*name);
   return ZQ_OK;
@@ -216,42 +214,23 @@ class ReplacedItems {
 
 // ---- Reading the file into zones ----
 
-StatusCode NextStelarSection(cZqFile* file, u64* kind) {
+StatusCode NextStelarSection(LineReader* lines, u64* kind) {
   *kind = STELAR_SECTION_NONE;
-  LineReader reader(file);
-  switch (reader.NextNonEmpty()) {
-    case LineReader::kEnd:
-      return ZQ_UNEXPECTED_FILE_END;
-    case LineReader::kReadFailure:
-      return ZQ_ILLEGAL_FORMAT;
-    case LineReader::kNoMemory:
-      return ZQ_NO_MEMORY;
-    case LineReader::kLine:
-      break;
-  }
-  *kind = SectionKindOf(reader.Text());
-  return reader.StepBack() ? ZQ_OK : ZQ_ILLEGAL_FORMAT;
+  if (!lines->NextNonEmpty()) return ZQ_UNEXPECTED_FILE_END;
+  *kind = SectionKindOf(lines->Text());
+  lines->StepBack();
+  return ZQ_OK;
 }
 
-StatusCode cZqAsciZone::ReadStelarHeader(cZqFile* file) try {
+StatusCode cZqAsciZone::ReadStelarHeader(LineReader* lines) try {
   const bool layout2_rules = IsLayout2Kind(section_kind);
-  LineReader reader(file);
   HeaderLine item;
   bool first_line = true;
   ReplacedItems replaced;
   if (layout2_rules) replaced.Take(parameters);
   for (;;) {
-    switch (reader.NextNonEmpty()) {
-      case LineReader::kEnd:
-        return ZQ_UNEXPECTED_FILE_END;
-      case LineReader::kReadFailure:
-        return ZQ_FILE_SYSTEM_ERROR;
-      case LineReader::kNoMemory:
-        return ZQ_NO_MEMORY;
-      case LineReader::kLine:
-        break;
-    }
-    SplitHeaderLine(reader.Text(), layout2_rules ? ':' : 0, &item);
+    if (!lines->NextNonEmpty()) return ZQ_UNEXPECTED_FILE_END;
+    SplitHeaderLine(lines->Text(), layout2_rules ? ':' : 0, &item);
     if (item.name == "DATA") break;
     if (layout2_rules) {
       replaced.Replace(item);
@@ -265,28 +244,27 @@ StatusCode cZqAsciZone::ReadStelarHeader(cZqFile* file) try {
   }
   if (layout2_rules) {
     if (const StatusCode status = replaced.WriteInto(&parameters)) return status;
-    // The column titles.
-    const LineReader::Result titles = reader.Next();
-    if (titles == LineReader::kNoMemory) return ZQ_NO_MEMORY;
-    if (titles != LineReader::kLine) return ZQ_OK;
+    if (!lines->Next()) return ZQ_OK;  // the column titles
   }
-  for (;;) {
-    const LineReader::Result result = reader.NextNonEmpty();
-    if (result == LineReader::kNoMemory) return ZQ_NO_MEMORY;
-    if (result != LineReader::kLine) return ZQ_OK;  // the end of the file ends the data
-    const char* line = reader.Text();
+  // The end of the file ends the data; so does a line that starts with a letter, which is read
+  // again as the first line of what follows.
+  while (lines->NextNonEmpty()) {
+    const char* line = lines->Text();
     const char* from = line + FirstNonWhite(line);
-    if (IsAsciiLetter(*from)) return reader.StepBack() ? ZQ_OK : ZQ_FILE_SYSTEM_ERROR;
-    const StatusCode status = AppendDataLine(from);
-    if (status != ZQ_OK) return status;
+    if (IsLetter(Code(*from))) {
+      lines->StepBack();
+      return ZQ_OK;
+    }
+    if (const StatusCode status = AppendDataLine(from)) return status;
   }
+  return ZQ_OK;
 } catch (const std::bad_alloc&) {
   return ZQ_NO_MEMORY;
 }
 
-StatusCode ReadStelarZones(cZqStelarData* zones, cZqFile* file) {
+StatusCode ReadStelarZones(cZqStelarData* zones, LineReader* lines) {
   u64 layout = 0;
-  StatusCode status = NextStelarSection(file, &layout);
+  StatusCode status = NextStelarSection(lines, &layout);
   if (status != ZQ_OK) return status;
   if (layout == STELAR_SECTION_NONE) return ZQ_ILLEGAL_FORMAT;
   cZqAsciZone* previous = nullptr;
@@ -294,7 +272,7 @@ StatusCode ReadStelarZones(cZqStelarData* zones, cZqFile* file) {
   for (;;) {
     u64 kind = layout;
     if (previous) {
-      status = NextStelarSection(file, &kind);
+      status = NextStelarSection(lines, &kind);
       if (status == ZQ_UNEXPECTED_FILE_END) break;  // the last zone has been read
       if (status != ZQ_OK) return status;
       if (layout != STELAR_SECTION_VERSION) {
@@ -309,7 +287,7 @@ StatusCode ReadStelarZones(cZqStelarData* zones, cZqFile* file) {
     status = ZQ_OK;
     if (previous && layout == STELAR_SECTION_VERSION && kind == STELAR_SECTION_SEQUENCE)
       status = zone->parameters.Assign(previous->parameters);
-    if (status == ZQ_OK) status = zone->ReadStelarHeader(file);
+    if (status == ZQ_OK) status = zone->ReadStelarHeader(lines);
     zone->section_kind = layout;
     if (status != ZQ_OK) {
       const u64 name = zone->zone_number ? zone->zone_number : zones->Count() + 1;
@@ -460,7 +438,7 @@ StatusCode cZqStelarData::Open(const wchar* path) {
   if (status != ZQ_OK) return status;
   switch (file.CheckDiscriminator(kDiscriminator, 0)) {
     case cZqFile::kDiscriminatorOk:
-      return PassOverFirstLine(&file);
+      return ReadText();
     case cZqFile::kCannotOpen:
       return ZQ_MISSING_FILE;
     default:
@@ -496,14 +474,16 @@ StatusCode LoadStelarData(cZqData* root, const wchar* path) {
   cZqStelarData reader;
   StatusCode status = reader.Open(path);
   if (status == ZQ_OK) {
-    status = ReadStelarZones(&reader, &reader.file);
-    reader.file.Close();
-    if (status != ZQ_OK) {
-      reader.Reset();
-    } else {
-      reader.state |= cZqReaderState::kLoaded;
-      status = reader.BuildNodes(root);
-    }
+    LineReader lines(&reader.text);
+    lines.NextNonEmpty();  // the discriminator line
+    status = ReadStelarZones(&reader, &lines);
+  }
+  if (status != ZQ_OK) {
+    reader.Reset();
+  } else {
+    reader.state |= cZqReaderState::kLoaded;
+    std::string().swap(reader.text);  // the zones hold what is needed of it
+    status = reader.BuildNodes(root);
   }
   if (status == ZQ_OK) status = AttachDefaultScript(root);
   reader.ShowNotes(kCaption);

@@ -9,8 +9,9 @@ namespace quor {
 
 class cZqStelarData : public cZqReaderState {
  public:
-  // Chooses the file (path, or the dialog without one), checks its discriminator and passes
-  // over that line: 59, 63, 56 "Missing file" (cannot be opened), 60 "Illegal file".
+  // Chooses the file (path, or the dialog without one), checks its discriminator and reads the
+  // file's text: ZQ_ILLEGAL_FILE_NAME, ZQ_UNDEFINED_FILE, ZQ_MISSING_FILE (cannot be opened),
+  // ZQ_ILLEGAL_FILE (no discriminator, or not a regular file), or the status of a failed read.
   StatusCode Open(const wchar* path);
   // One zone node per complete file zone, appended to root. Zones whose data are cut short
   // are left out and noted; without any complete zone the status of the first one left out.
@@ -21,15 +22,17 @@ class cZqStelarData : public cZqReaderState {
 // default evaluation script on it.
 StatusCode LoadStelarData(cZqData* root, const wchar* path);
 
-// Reads the zones of a file positioned after its discriminator line. A zone whose header is
-// cut off by the end of the file is left out and noted. 27, 62 (nothing after the
-// discriminator), 14 (no zone), 48, ZQ_NO_MEMORY, or a parameter list's status.
-StatusCode ReadStelarZones(cZqStelarData* zones, cZqFile* file);
+// Reads the zones of a file's lines after its discriminator line. A zone whose header is cut
+// off by the end of the file is left out and noted. ZQ_ILLEGAL_FORMAT (a section line of no
+// kind), ZQ_UNEXPECTED_FILE_END (nothing after the discriminator), ZQ_MISSING_INPUT (no zone),
+// ZQ_ILLEGAL_DATA_SIZE (the items of all zones pass their bound), ZQ_NO_MEMORY, or a
+// parameter list's status.
+StatusCode ReadStelarZones(cZqStelarData* zones, LineReader* lines);
 
 // Reads lines up to the next non-empty one, classifies it (StelarSectionKind, all ones for
-// another line) and steps back so that it is read again. 0, 62 at the end of the file, 27
-// for a read failure, ZQ_NO_MEMORY.
-StatusCode NextStelarSection(cZqFile* file, u64* kind);
+// another line) and steps back so that it is read again. 0, or ZQ_UNEXPECTED_FILE_END at the
+// end of the text.
+StatusCode NextStelarSection(LineReader* lines, u64* kind);
 
 }  // namespace quor
 

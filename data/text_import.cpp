@@ -1,10 +1,12 @@
 // Text data import: a plain table of numbers, one sample per line, read into a data tree. The
 // source type decides how many columns are read, which nodes receive the table and which
 // parameters describe it.
+#include <cmath>
 #include <cstring>
 #include <new>
 
 #include "data/data_node.h"
+#include "data/line_reader.h"
 #include "data/reader_state.h"
 #include "data/source_types.h"
 #include "quor/arrays.h"
@@ -28,78 +30,12 @@ constexpr u64 kMaxColumns = 3;
 // Columns every data line must hold (x and the first value); a signal's third is optional.
 constexpr u64 kRequiredColumns = 2;
 constexpr char kComment[] = "//";
+constexpr real kMicrosecondsPerSecond = 1e6;
 
 // The dialog that asks for the table without a path; it starts in the folder of the last file
 // chosen.
 constexpr FileChoice kChoice = {u"Select an existing text data file", nullptr,
                                 u"Text files (.txt, .csv, .dat)|*.txt;*.csv;*.dat|All files|*.*|"};
-
-// What one text source type reads and builds.
-struct TextLayout {
-  u64 type;
-  u64 columns;  // also the rows of the matrix: x, the first value, the second value
-  const char* experiment;
-};
-
-constexpr TextLayout kLayouts[] = {
-    {DATA_SOURCE_TEXT, 3, "Signal"},
-    {DATA_SOURCE_TEXT_RELAXATION, 2, "Relax Curve"},
-    {DATA_SOURCE_TEXT_VF_PROFILE, 2, "VF Profile"},
-    {DATA_SOURCE_TEXT_VT_PROFILE, 2, "VT Profile"},
-};
-
-const TextLayout* LayoutOf(u64 type) {
-  for (const TextLayout& layout : kLayouts)
-    if (layout.type == type) return &layout;
-  return nullptr;
-}
-
-// Reads a file line by line; the last line read is released with the reader. The file's lines
-// end at a line feed; a lone CR inside one also ends a line here, so that a table saved with
-// CR line ends is read line by line instead of as one line whose first row alone is imported.
-class TableLineReader {
- public:
-  explicit TableLineReader(cZqFile* file) : file_(file) {}
-  ~TableLineReader() { MemKill(reinterpret_cast<void**>(&text_)); }
-  TableLineReader(const TableLineReader&) = delete;
-  TableLineReader& operator=(const TableLineReader&) = delete;
-
-  // The next line into Text(); false at the end of the file and on a failed read, whose
-  // status Status() then tells.
-  bool Next() {
-    if (rest_ && *rest_) {
-      line_ = rest_;
-      CutAtCarriageReturn();
-      return true;
-    }
-    const i64 got = file_->ReadLineA(&text_);
-    if (got < 0 && !status_)
-      status_ = file_->LastError() ? file_->LastError() : ZQ_FILE_SYSTEM_ERROR;
-    if (got <= 0) return false;
-    line_ = text_;
-    CutAtCarriageReturn();
-    return true;
-  }
-  const char* Text() const { return line_; }
-  StatusCode Status() const { return status_; }
-
- private:
-  // Ends the current line at its first CR; what follows is the next line (none when the CR
-  // closes the file's line).
-  void CutAtCarriageReturn() {
-    char* cr = std::strchr(line_, '\r');
-    rest_ = nullptr;
-    if (!cr) return;
-    *cr = '\0';
-    rest_ = cr + 1;
-  }
-
-  cZqFile* file_;
-  char* text_ = nullptr;
-  char* line_ = nullptr;
-  char* rest_ = nullptr;
-  StatusCode status_ = ZQ_OK;
-};
 
 bool IsLeadingLine(const char* line) {
   return StringIsEmptyA(line) || StringStartsWithA(line, kComment, 1);
@@ -116,18 +52,19 @@ bool ReadNumber(const char* line, u64* pos, real* value) {
   return true;
 }
 
-// The numbers of one data line: x and the first value must stand there; a third column that
-// is missing or not finite reads as 0. A comma right after a number is stepped over, so it
-// separates like blanks do. False when a required number is missing.
+// The numbers of one data line: x and the first value must stand there; a signal's third
+// column may be missing and then reads as 0. A comma right after a number is stepped over, so
+// it separates like blanks do. False when a required number is missing or a number read is not
+// finite ("nan", "inf", or beyond the range of a real such as 1e999): no sample is made of it.
 bool ReadDataLine(const char* line, u64 columns, real* values) {
   u64 pos = 0;
   for (u64 k = 0; k < columns; ++k) {
     if (k > 0 && line[pos] == ',') ++pos;
-    const bool found = ReadNumber(line, &pos, &values[k]);
-    if (k < kRequiredColumns) {
-      if (!found) return false;
-    } else if (!found || rIsNAN(values[k])) {
+    if (!ReadNumber(line, &pos, &values[k])) {
+      if (k < kRequiredColumns) return false;
       values[k] = 0.0;
+    } else if (!std::isfinite(values[k])) {
+      return false;
     }
   }
   return true;
@@ -150,20 +87,20 @@ class TextColumns {
     return status;
   }
   // Reads the table from the line last read (its first data line) to the first empty line
-  // or the end of the file. 28 for a line without x or the first value; a failed read gives
-  // its status.
-  StatusCode Read(TableLineReader* line) {
+  // or the end of the file. ZQ_WRONG_INPUT_FORMAT for a line without x or the first value, or
+  // with a number that is not finite.
+  StatusCode Read(LineReader* lines) {
     do {
       if (count_ == capacity_) {
         const StatusCode status = Grow();
         if (status) return status;
       }
       real values[kMaxColumns];
-      if (!ReadDataLine(line->Text(), columns_, values)) return ZQ_WRONG_INPUT_FORMAT;
+      if (!ReadDataLine(lines->Text(), columns_, values)) return ZQ_WRONG_INPUT_FORMAT;
       for (u64 k = 0; k < columns_; ++k) data_[k][count_] = values[k];
       ++count_;
-    } while (line->Next() && !StringIsEmptyA(line->Text()));
-    return line->Status();
+    } while (lines->Next() && !lines->IsEmpty());
+    return ZQ_OK;
   }
 
   u64 Count() const { return count_; }
@@ -194,12 +131,15 @@ class TextColumns {
 // reported, never taken for the end of the table.
 StatusCode ReadTable(cZqFile* file, TextColumns* columns) {
   if (!file->OpenExisting(0, 0)) return ZQ_MISSING_FILE;
-  TableLineReader line(file);
+  std::string text;
+  StatusCode status = ReadRestOfFile(file, &text);
+  if (status) return status;
+  LineReader lines(&text);
   bool found = false;
-  while (!found && line.Next()) found = !IsLeadingLine(line.Text());
-  if (!found) return line.Status() ? line.Status() : ZQ_ILLEGAL_FORMAT;
-  const StatusCode status = columns->Allocate();
-  return status ? status : columns->Read(&line);
+  while (!found && lines.Next()) found = !IsLeadingLine(lines.Text());
+  if (!found) return ZQ_ILLEGAL_FORMAT;
+  status = columns->Allocate();
+  return status ? status : columns->Read(&lines);
 }
 
 // The node that holds the parameters and the node that receives the matrix.
@@ -215,23 +155,24 @@ cZqData* AppendNewChild(cZqData* parent) {
   return child;
 }
 
-StatusCode MakeTargets(cZqData* root, u64 type, ImportTargets* targets) {
+StatusCode MakeTargets(cZqData* root, TextTarget target, ImportTargets* targets) {
   targets->parameters = root;
   targets->data = root;
-  switch (type) {
-    case DATA_SOURCE_TEXT:
+  switch (target) {
+    case TextTarget::kBlockOfNewZone:
       targets->parameters = AppendNewChild(root);
       targets->data = targets->parameters ? AppendNewChild(targets->parameters) : nullptr;
       break;
-    case DATA_SOURCE_TEXT_RELAXATION:
+    case TextTarget::kNewZone:
       targets->parameters = targets->data = AppendNewChild(root);
       break;
-    case DATA_SOURCE_TEXT_VT_PROFILE:
+    case TextTarget::kLinkedResult:
       // Replaces (and deletes) a linked result node the root may hold.
       targets->data = new (std::nothrow) cZqData(0);
       if (targets->data) root->SetLinkedResult(targets->data);
       break;
-    default:
+    case TextTarget::kDataSet:
+    case TextTarget::kNone:
       break;
   }
   return targets->parameters && targets->data ? ZQ_OK : ZQ_NO_MEMORY;
@@ -262,13 +203,14 @@ StatusCode DescribeTable(cZqData* node, const TextLayout& layout, const TextColu
   const u64 n = columns.Count();
   const real* x = columns.Column(0);
   StatusCode status = ZQ_OK;
-  if (layout.type == DATA_SOURCE_TEXT) {
-    // One sample has no spacing: its dwell time is 0.
-    const real dwell = n > 1 ? x[1] - x[0] : 0.0;
+  if (layout.target == TextTarget::kBlockOfNewZone) {
+    // The table's x is in seconds, a zone's DW in microseconds. One sample has no spacing:
+    // its dwell time is 0.
+    const real dwell = n > 1 ? (x[1] - x[0]) * kMicrosecondsPerSecond : 0.0;
     status = AppendCount(parameters, "BS", n);
     if (!status) status = AppendReal(parameters, "XOFF", x[0]);
     if (!status) status = AppendReal(parameters, "DW", dwell);
-  } else if (layout.type == DATA_SOURCE_TEXT_RELAXATION) {
+  } else if (layout.target == TextTarget::kNewZone) {
     status = AppendCount(parameters, "NBLK", n);
     if (!status) status = AppendReal(parameters, "BINI", x_min);
     if (!status) status = AppendReal(parameters, "BEND", x_max);
@@ -278,11 +220,11 @@ StatusCode DescribeTable(cZqData* node, const TextLayout& layout, const TextColu
   return status;
 }
 
-StatusCode BuildTree(cZqData* root, const TextLayout& layout, const TextColumns& columns,
+StatusCode BuildTree(cZqData* root, u64 type, const TextLayout& layout, const TextColumns& columns,
                      const cZqFile& file) {
   ImportTargets targets;
-  StatusCode status = MakeTargets(root, layout.type, &targets);
-  if (!status) status = StampSource(targets.parameters, layout.type, file);
+  StatusCode status = MakeTargets(root, layout.target, &targets);
+  if (!status) status = StampSource(targets.parameters, type, file);
   if (status) return status;
   const real x_min = RArrMin(columns.Count(), columns.Column(0), nullptr);
   const real x_max = RArrMax(columns.Count(), columns.Column(0), nullptr);
@@ -294,18 +236,19 @@ StatusCode BuildTree(cZqData* root, const TextLayout& layout, const TextColumns&
 }  // namespace
 
 StatusCode cZqData::ImportTextData(u64 type, const wchar* path) {
-  const TextLayout* layout = LayoutOf(type);
-  if (!layout) return ZQ_UNKNOWN_DATA_SOURCE;
+  const SourceType* source = FindSourceType(type);
+  if (!source || source->text.columns == 0) return ZQ_UNKNOWN_DATA_SOURCE;
+  const TextLayout& layout = source->text;
   cZqFile file;
   StatusCode status = ChooseFileToRead(&file, path, kChoice);
   if (status) return status;
-  TextColumns columns(layout->columns);
+  TextColumns columns(layout.columns);
   status = ReadTable(&file, &columns);
   file.Close();
   if (status) return status;
   // Only a table read completely replaces what the root held.
   Reset();
-  return BuildTree(this, *layout, columns, file);
+  return BuildTree(this, type, layout, columns, file);
 }
 
 }  // namespace quor

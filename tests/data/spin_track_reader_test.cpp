@@ -1,6 +1,7 @@
 // The Spin Track reader through LoadZqDataEx: a generated header and its data files load into
 // one zone with the delays as its row 0, its grid items and one block per data file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -217,6 +218,15 @@ TEST_F(SpinTrackReader, BadHeadersGiveTheirStatus) {
   // Without an extension there are no data file names.
   dir_.Write("noextension", "Spin Track Data File\r\nNBLK = 1\r\nBS = 4\r\n");
   EXPECT_EQ(Load(DATA_SOURCE_RS, dir_.File("noextension")), ZQ_ILLEGAL_FILE_NAME);
+}
+
+TEST_F(SpinTrackReader, DataFileThatIsAFifoIsRefusedBeforeAnyRead) {
+  ASSERT_EQ(LoadAcquisition({100, 200}), ZQ_OK);
+  const std::string second = dir_.File(SpinTrackDataFile(".", "run", 1).substr(2));
+  ASSERT_EQ(std::remove(second.c_str()), 0);
+  ASSERT_EQ(mkfifo(second.c_str(), 0600), 0);
+  EXPECT_EQ(Load(DATA_SOURCE_RS, header_), ZQ_ILLEGAL_FILE);
+  EXPECT_EQ(root_->GetChildCount(), 0u);
 }
 
 TEST_F(SpinTrackReader, DialogOnlyWithoutAPath) {

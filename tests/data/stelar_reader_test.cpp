@@ -1,7 +1,9 @@
 // The Stelar data file reader through LoadZqDataEx: generated files of both layouts load into
 // the zones, blocks, parameters and x grids they were written from; bad files give statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -87,7 +89,13 @@ class StelarReader : public InstrumentLoadTest {};
 struct FormatCase {
   const char* what;
   StelarOptions options;
+  bool cr_only = false;  // the CR LF file with every line feed taken out
 };
+
+std::string WithoutLineFeeds(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  return text;
+}
 
 TEST_F(StelarReader, Layout1ZonesBlocksAndGridsInEveryLineFormat) {
   StelarOptions lf;
@@ -96,12 +104,16 @@ TEST_F(StelarReader, Layout1ZonesBlocksAndGridsInEveryLineFormat) {
   no_final.final_newline = false;
   StelarOptions lf_no_final = lf;
   lf_no_final.final_newline = false;
-  const FormatCase cases[] = {
-      {"CR LF", {}}, {"LF", lf}, {"no final line end", no_final}, {"LF, no final", lf_no_final}};
+  const FormatCase cases[] = {{"CR LF", {}},
+                              {"LF", lf},
+                              {"no final line end", no_final},
+                              {"LF, no final", lf_no_final},
+                              {"CR", {}, true}};
   const std::vector<SignalZone> zones = {ZoneA(), ZoneB()};
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(LoadStelarText(StelarLayout1(zones, c.options)), ZQ_OK);
+    const std::string text = StelarLayout1(zones, c.options);
+    ASSERT_EQ(LoadStelarText(c.cr_only ? WithoutLineFeeds(text) : text), ZQ_OK);
     ASSERT_EQ(root_->GetChildCount(), 2u);
     EXPECT_EQ(root_->Height(), 2u);
     for (unsigned n = 0; n < 2; ++n) {
@@ -506,6 +518,19 @@ TEST_F(StelarReader, DialogOnlyWithoutAPath) {
 
 TEST_F(StelarReader, IllegalPathIsRefused) {
   EXPECT_EQ(Load(DATA_SOURCE_STELAR, dir_.File("a*b.sdf")), ZQ_ILLEGAL_FILE_NAME);
+}
+
+// A FIFO would block the first read for ever; a folder holds no data. Both readers refuse
+// them before reading anything.
+TEST_F(StelarReader, PathsThatNameNoRegularFileAreRefused) {
+  ASSERT_EQ(mkdir(dir_.File("folder.sdf").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(dir_.File("fifo.sdf").c_str(), 0600), 0);
+  for (u64 type : {DATA_SOURCE_STELAR, DATA_SOURCE_RS}) {
+    for (const char* name : {"folder.sdf", "fifo.sdf"}) {
+      EXPECT_EQ(Load(type, dir_.File(name)), ZQ_ILLEGAL_FILE) << type << " " << name;
+      EXPECT_EQ(root_->GetChildCount(), 0u);
+    }
+  }
 }
 
 // ---- Dispatch by source type ----

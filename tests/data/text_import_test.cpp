@@ -160,7 +160,8 @@ TEST_F(TextImportTest, SignalAndCurveParametersDescribeTheTable) {
   const cZqAsciPars& zone = root.FirstChild()->parameters;
   EXPECT_EQ(ParameterText(zone, "BS"), "3");
   EXPECT_EQ(zone.GetReal("XOFF"), 0.25);
-  EXPECT_EQ(zone.GetReal("DW"), -0.125);  // x of line 2 minus x of line 1, as the file has it
+  // x of line 2 minus x of line 1: seconds in the table, microseconds in the zone.
+  EXPECT_EQ(zone.GetReal("DW"), -125000.0);
 
   cZqData curve;
   dir.Write("curve.txt", TextTable(rows));
@@ -218,13 +219,19 @@ TEST_F(TextImportTest, NumbersOfADataLine) {
       {"1", kCurve, ZQ_WRONG_INPUT_FORMAT, {}},
       {"1,", kSignal, ZQ_WRONG_INPUT_FORMAT, {}},
       {"x 5", kCurve, ZQ_WRONG_INPUT_FORMAT, {}},
-      // The imaginary part is optional: missing, unreadable or not finite, it is 0.
+      // The imaginary part is optional: missing or unreadable, it is 0.
       {"1 5", kSignal, ZQ_OK, {1, 5, 0}},
       {"1 5 ;7", kSignal, ZQ_OK, {1, 5, 0}},
       {"1 5 ,7", kSignal, ZQ_OK, {1, 5, 0}},
-      {"1 5 inf", kSignal, ZQ_OK, {1, 5, 0}},
-      {"1 5 -inf", kSignal, ZQ_OK, {1, 5, 0}},
-      {"1 5 nan", kSignal, ZQ_OK, {1, 5, 0}},
+      // A number that is not finite is no sample, in whichever column it stands.
+      {"1 5 inf", kSignal, ZQ_WRONG_INPUT_FORMAT, {}},
+      {"1 5 -inf", kSignal, ZQ_WRONG_INPUT_FORMAT, {}},
+      {"1 5 nan", kSignal, ZQ_WRONG_INPUT_FORMAT, {}},
+      {"nan 5", kCurve, ZQ_WRONG_INPUT_FORMAT, {}},
+      {"1 NaN", kCurve, ZQ_WRONG_INPUT_FORMAT, {}},
+      {"1e999 5", kCurve, ZQ_WRONG_INPUT_FORMAT, {}},
+      {"1 -1e999", kSignal, ZQ_WRONG_INPUT_FORMAT, {}},
+      {"1 5 1e400", kSignal, ZQ_WRONG_INPUT_FORMAT, {}},
       // Text after the last number read is ignored.
       {"1 5 // note", kCurve, ZQ_OK, {1, 5}},
       {"1 5 7 8 volts", kSignal, ZQ_OK, {1, 5, 7}},
@@ -278,8 +285,8 @@ TEST_F(TextImportTest, LongTablesKeepEveryLineInFileOrder) {
     const cZqData* zone = root.FirstChild();
     ExpectTable(*zone->FirstChild(), rows, 3);
     EXPECT_EQ(ParameterText(zone->parameters, "BS"), std::to_string(count));
-    // Written with 15 significant digits, the most a double always keeps.
-    const double dw = rows[1][0] - rows[0][0];
+    // Written with 15 significant digits, the most a double always keeps; DW in microseconds.
+    const double dw = (rows[1][0] - rows[0][0]) * 1e6;
     EXPECT_NEAR(zone->parameters.GetReal("XOFF"), rows[0][0], 1e-14 * rows[0][0]);
     EXPECT_NEAR(zone->parameters.GetReal("DW"), dw, 1e-14 * dw);
     EXPECT_EQ(zone->FirstChild()->x_start, rows.front()[0]);
@@ -323,10 +330,14 @@ TEST_F(TextImportTest, FailuresLeaveTheRootAsItWas) {
       {"heading in words", "time signal\n1 2\n", "t.txt", ZQ_WRONG_INPUT_FORMAT},
       {"bad line after good ones", "1 2\n3 4\n5 x\n", "t.txt", ZQ_WRONG_INPUT_FORMAT},
       {"binary bytes", "\x01\x7f\xfe\xff\x02", "t.txt", ZQ_WRONG_INPUT_FORMAT},
-      // A folder opens but cannot be read: the failed read is reported as such.
-      {"a folder", nullptr, "folder", ZQ_FILE_SYSTEM_ERROR},
+      {"a NaN sample after good ones", "1 2\n3 4\nnan 5\n", "t.txt", ZQ_WRONG_INPUT_FORMAT},
+      {"a sample beyond the reals", "1 2\n3 1e999\n5 6\n", "t.txt", ZQ_WRONG_INPUT_FORMAT},
+      // Neither is a file of data; a FIFO would block the first read for ever.
+      {"a folder", nullptr, "folder", ZQ_ILLEGAL_FILE},
+      {"a FIFO", nullptr, "fifo", ZQ_ILLEGAL_FILE},
   };
   ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
   cZqData* data_set = quor_test::NewDataSet(2, 2, 4);
   const cZqData before(*data_set);
   for (const FailureCase& c : cases) {

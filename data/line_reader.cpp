@@ -1,0 +1,100 @@
+// The whole-file read and the line reader the data file readers share.
+#include "data/line_reader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <new>
+
+#include "quor/status.h"
+#include "runtime/files/checked_file.h"
+#include "runtime/text/string_ops.h"
+
+namespace quor {
+
+namespace {
+
+constexpr char kEndOfText = 26;
+// Bytes are moved from the file's read window in pieces of this size.
+constexpr u64 kReadPiece = u64{1} << 20;
+
+bool EndsLine(char c) { return c == '\n' || c == '\r' || c == kEndOfText || c == '\0'; }
+
+}  // namespace
+
+StatusCode CheckReadableKind(const cZqFile& file) {
+  struct stat info;
+  if (stat(file.PlatformName().c_str(), &info) != 0) return ZQ_OK;
+  return S_ISREG(info.st_mode) ? ZQ_OK : ZQ_ILLEGAL_FILE;
+}
+
+StatusCode ReadRestOfFile(cZqFile* file, std::string* text) {
+  StatusCode status = ZQ_OK;
+  try {
+    if (file->UpdateSize() && file->Size() > file->Position())
+      text->reserve(text->size() + static_cast<u64>(file->Size() - file->Position()));
+    for (;;) {
+      const u64 at = text->size();
+      text->resize(at + kReadPiece);
+      const i64 got = file->Read(text->data() + at, static_cast<i64>(kReadPiece));
+      text->resize(at + static_cast<u64>(std::max<i64>(got, 0)));
+      if (got > 0) continue;
+      if (got < 0) status = file->LastError() ? file->LastError() : ZQ_FILE_SYSTEM_ERROR;
+      break;
+    }
+    text->shrink_to_fit();
+  } catch (const std::bad_alloc&) {
+    status = ZQ_NO_MEMORY;
+  }
+  file->Close();
+  return status;
+}
+
+void LineReader::Restore() {
+  if (restore_) text_[end_] = saved_;
+  restore_ = false;
+}
+
+bool LineReader::Next() {
+  Restore();
+  if (next_ >= length_) {
+    read_ = false;
+    start_ = next_ = length_;
+    return false;
+  }
+  start_ = next_;
+  u64 end = start_;
+  while (end < length_ && !EndsLine(text_[end])) ++end;
+  next_ = end < length_ ? end + 1 : end;
+  if (end < length_ && text_[end] == '\r' && next_ < length_ && text_[next_] == '\n') ++next_;
+  if (end < length_) {
+    end_ = end;
+    saved_ = text_[end];
+    text_[end] = '\0';
+    restore_ = true;
+  }
+  read_ = true;
+  return true;
+}
+
+bool LineReader::NextNonEmpty() {
+  while (Next())
+    if (!IsEmpty()) return true;
+  return false;
+}
+
+bool LineReader::IsEmpty() const { return Text()[FirstNonWhite(Text())] == '\0'; }
+
+void LineReader::StepBack() {
+  Restore();
+  if (read_) next_ = start_;
+  read_ = false;
+}
+
+u64 FirstNonWhite(const char* line) {
+  u64 i = 0;
+  while (IsWhite(line[i])) ++i;
+  return i;
+}
+
+}  // namespace quor

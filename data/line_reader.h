@@ -1,0 +1,65 @@
+// What the readers of data files share to read their text: the whole file read into memory
+// once, and the lines of that text with one rule for their ends.
+#ifndef QUOR_DATA_LINE_READER_H
+#define QUOR_DATA_LINE_READER_H
+
+#include <string>
+
+#include "quor/types.h"
+
+namespace quor {
+
+class cZqFile;
+
+// Refuses a path that names something other than a regular file before anything opens it: a
+// FIFO would block the first read for ever, a folder or a device holds no data. A path that
+// does not exist passes (the open then reports it). 0 or ZQ_ILLEGAL_FILE.
+StatusCode CheckReadableKind(const cZqFile& file);
+
+// Appends the file's bytes from its position to its end to *text and closes the file. 0, the
+// file's status for a failed read (ZQ_FILE_SYSTEM_ERROR when it has none), or ZQ_NO_MEMORY.
+StatusCode ReadRestOfFile(cZqFile* file, std::string* text);
+
+// The lines of a text in memory, one at a time. A line ends at a line feed, at a CR (alone, or
+// with the line feed after it as one end), at a character 26 or at a zero byte; the last line
+// needs no end. The reader writes a terminator over the end of the current line, so Text() is
+// a C string, and puts the character back when it moves on or is destroyed.
+class LineReader {
+ public:
+  // text must end with a terminator at text[length] (a std::string's data() does).
+  LineReader(char* text, u64 length) : text_(text), length_(length) {}
+  explicit LineReader(std::string* text) : LineReader(text->data(), text->size()) {}
+  ~LineReader() { Restore(); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line; false at the end of the text.
+  bool Next();
+  // Reads lines until one holds a character that is not white; false at the end of the text.
+  bool NextNonEmpty();
+  // The current line without its end ("" before the first line).
+  const char* Text() const { return read_ ? text_ + start_ : ""; }
+  // True when the current line holds only white characters.
+  bool IsEmpty() const;
+  // The line last read is read again by the next Next().
+  void StepBack();
+
+ private:
+  void Restore();
+
+  char* text_;
+  u64 length_;
+  u64 start_ = 0;  // the current line
+  u64 next_ = 0;   // the line after it
+  u64 end_ = 0;    // where the terminator was written
+  char saved_ = 0;
+  bool read_ = false;
+  bool restore_ = false;
+};
+
+// Index of the first character of line that is not white, or its length.
+u64 FirstNonWhite(const char* line);
+
+}  // namespace quor
+
+#endif
