@@ -51,7 +51,7 @@ constexpr i64 kWhole = -1;
 }  // namespace
 
 void LoadData(ZqApp* app) {
-  const auto* request = Request<const ZqLoadRequest>(app);
+  const auto* request = RequiredRequest<const ZqLoadRequest>(app);
   if (!request) return;
   const wchar* path = nullptr;
   if (request->loadFlags & ZQ_LOAD_PATH_GIVEN) {

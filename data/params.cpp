@@ -123,13 +123,15 @@ void cZqAsciPars::Write(std::string_view part) {
   text_[used_] = '\0';
 }
 
-// A CR in any part, or a separator in the name, would end the item early and leave the list
-// with items it does not count.
+// A CR in any part, or a separator in the name or the value, would end the item or its value
+// early: the list would hold items it does not count, or read back another value and unit.
 static bool WouldSplitItem(std::string_view name, std::string_view value, std::string_view unit) {
   const char cr = cZqAsciPars::kItemEnd;
+  const char separator = cZqAsciPars::kSeparator;
   return name.find(cr) != std::string_view::npos ||
-         name.find(cZqAsciPars::kSeparator) != std::string_view::npos ||
-         value.find(cr) != std::string_view::npos || unit.find(cr) != std::string_view::npos;
+         name.find(separator) != std::string_view::npos ||
+         value.find(cr) != std::string_view::npos ||
+         value.find(separator) != std::string_view::npos || unit.find(cr) != std::string_view::npos;
 }
 
 StatusCode cZqAsciPars::Append(const char* name, const char* value, const char* unit) {
@@ -146,7 +148,9 @@ StatusCode cZqAsciPars::Append(const char* name, const char* value, const char* 
   const char end[1] = {kItemEnd};
   Write(n);
   Write({separator, 1});
-  if (!v.empty()) {
+  // An empty value with a unit is written as the unit alone, which then reads back as the
+  // value; a unit that holds a separator would split there, so it keeps its empty value.
+  if (!v.empty() || u.find(kSeparator) != std::string_view::npos) {
     Write(v);
     Write({separator, 1});
   }

@@ -33,7 +33,8 @@ class cZqAsciPars {
 
   // Appends the item name=value=unit (null or empty value and unit allowed); an empty name
   // appends nothing. 0, ZQ_NO_MEMORY, or ZQ_ILLEGAL_INPUT for a CR in any part or a "=" in
-  // the name, which would split the item (the list unchanged on failure).
+  // the name or the value, which would split the item (the list unchanged on failure). A unit
+  // may hold "=".
   StatusCode Append(const char* name, const char* value, const char* unit);
   // Appends ready-made items separated by single carriage returns, without a trailing one.
   StatusCode AppendText(const char* text);

@@ -122,23 +122,6 @@ struct NeededItem {
   bool add_when_absent;
 };
 
-// The zone's DW no longer gives its blocks' x grid (a table's dwell time in seconds, a grid
-// changed by an evaluation step). Rounding of a DW that does give it is far below the bound.
-bool DwellIsStale(real written, real actual) {
-  constexpr real kRelativeBound = 1e-9;
-  if (!std::isfinite(actual)) return false;
-  if (!std::isfinite(written)) return true;
-  return std::fabs(written - actual) >
-         kRelativeBound * std::max(std::fabs(written), std::fabs(actual));
-}
-
-// The block's x values run in equal steps, so that a DW describes them.
-bool IsEvenGrid(const cZqData& block) {
-  constexpr real kGridTolerance = 1e-9;
-  return block.Points() > 1 &&
-         RArrTestGridType(block.GetRow(kXRow), block.Points(), kGridTolerance) == GRID_LINEAR;
-}
-
 // The reader's block count: 0 stands for one block.
 bool BlockCountIsStale(u64 written, u64 blocks) { return (written == 0 ? 1 : written) != blocks; }
 
@@ -160,9 +143,7 @@ std::vector<NeededItem> NeededItems(const cZqData& zone, const ZoneSurvey& surve
       {"XOFF", AllDigits(first.x_start),
        std::isfinite(first.x_start) && parameters.GetReal("XOFF") != first.x_start,
        x_grid && std::isfinite(first.x_start)},
-      {"DW", AllDigits(dw),
-       x_grid && IsEvenGrid(first) && DwellIsStale(parameters.GetReal("DW"), dw),
-       x_grid && std::isfinite(dw)},
+      {"DW", AllDigits(dw), false, x_grid && std::isfinite(dw)},
       {"EXP", experiment ? experiment : "", false, experiment && *experiment},
       {"BGRD", zone.x_grid_type == GRID_LOGARITHMIC ? "LOG" : "LIN", false, zone_grid},
       {"BINI", AllDigits(zone.x_start), false, zone_grid && std::isfinite(zone.x_start)},

@@ -213,11 +213,12 @@ TEST_F(LoadDataTest, TypesTheLibraryAnswersItself) {
   }
 }
 
-TEST_F(LoadDataTest, WithoutRequestNothingHappens) {
+// Like every other handler, a load without its request is a missing argument, not a success.
+TEST_F(LoadDataTest, WithoutRequestTheArgumentIsMissing) {
   host.Send(ZQ_CMD_LOAD_DATA);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
   EXPECT_EQ(host.app->dataRoot, nullptr);
-  EXPECT_EQ(host.Codes(), kSucceeded);
+  EXPECT_EQ(host.Codes(), kFailed);
 }
 
 TEST_F(LoadDataTest, WithoutNotificationsTheInstrumentTypesStayUnknown) {

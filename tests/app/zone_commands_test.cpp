@@ -291,6 +291,10 @@ TEST_F(ZoneCommandsTest, SetParameterInOneOrEveryZoneAndReadItBack) {
       {ZQ_CMD_SET_PARAMETER, {0, nullptr, 0, "1"}, ZQ_MISSING_INPUT},
       {ZQ_CMD_SET_PARAMETER, {~0ull, "", 0, "1"}, ZQ_MISSING_INPUT},
       {ZQ_CMD_PARAMETER_VALUE, {0, nullptr, 0, nullptr}, ZQ_MISSING_INPUT},
+      // A value holding "=" would read back as another value and unit.
+      {ZQ_CMD_SET_PARAMETER, {0, "EQ", 0, "a=b"}, ZQ_ILLEGAL_INPUT},
+      {ZQ_CMD_SET_PARAMETER, {~0ull, "EQ", 0, "="}, ZQ_ILLEGAL_INPUT},
+      {ZQ_CMD_PARAMETER_VALUE, {0, "EQ", 0, nullptr}, ZQ_MISSING_PARAMETERS},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request.name);

@@ -98,18 +98,17 @@ TEST(ParameterList, EmptyNameAppendsNothing) {
   EXPECT_EQ(list.NextItem(0, nullptr, nullptr, nullptr), kAllOnes);
 }
 
-// A part that would end its item early (a CR anywhere, a "=" in the name) would corrupt the
-// list: the item is refused and the list stays as it was.
+// A part that would end its item early (a CR anywhere, a "=" in the name or the value) would
+// corrupt the list or read back as another value: the item is refused and the list stays as it
+// was.
 TEST(ParameterList, PartsThatWouldSplitTheirItemAreRefused) {
   const struct {
     const char* name;
     const char* value;
     const char* unit;
   } cases[] = {
-      {"A\rB", "1", nullptr},
-      {"A", "1\r2", nullptr},
-      {"A", "1", "s\rX=2"},
-      {"A=B", "1", nullptr},
+      {"A\rB", "1", nullptr}, {"A", "1\r2", nullptr}, {"A", "1", "s\rX=2"},
+      {"A=B", "1", nullptr},  {"A", "x=y", nullptr},  {"A", "=", "s"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.value);
@@ -122,12 +121,30 @@ TEST(ParameterList, PartsThatWouldSplitTheirItemAreRefused) {
     EXPECT_EQ(list.Replace(c.name, c.value, c.unit), static_cast<u32>(ZQ_ILLEGAL_INPUT));
     EXPECT_EQ(TextOf(list), before);
   }
-  // A "=" inside a value or a unit keeps the item whole only as far as the first "=": it is
-  // still stored (instrument headers hold such values), and the items after it are intact.
-  cZqAsciPars list;
-  Fill(list, {{"A", "x=y", nullptr}, {"B", "2", nullptr}});
-  EXPECT_EQ(list.Count(), 2u);
-  EXPECT_EQ(list.GetReal("B"), 2.0);
+}
+
+// A unit runs to the end of its item, so it may hold "=" and reads back whole, with or without a
+// value before it.
+TEST(ParameterList, UnitsMayHoldSeparators) {
+  const struct {
+    const char* value;
+    const char* unit;
+  } cases[] = {{"10", "MHz = 10"}, {"", "a = b"}, {"", "=x"}, {"7", "="}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " / " + c.unit);
+    cZqAsciPars list;
+    Fill(list, {{"A", c.value, c.unit}, {"B", "2", nullptr}});
+    std::string value, unit, name;
+    ASSERT_NE(list.GetText("A", &value, &unit), cZqAsciPars::kNotFound);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(unit, c.unit);
+    ASSERT_NE(list.NextItem(0, &name, &value, &unit), cZqAsciPars::kNotFound);
+    EXPECT_EQ(name, "A");
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(unit, c.unit);
+    EXPECT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list.GetReal("B"), 2.0);
+  }
 }
 
 TEST(ParameterList, NamesMatchWholeAndCaseSensitively) {

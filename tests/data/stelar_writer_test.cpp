@@ -338,8 +338,8 @@ TEST_F(StelarWriter, CutZoneIsWrittenWithItsNewSize) {
   ExpectSamplesKept(*zone, *back, false);
 }
 
-// A signal imported from a text table keeps its dwell time in the table's unit (seconds); the
-// file's DW is in microseconds, so the writer gives DW from the block's own x grid.
+// A signal imported from a text table gets its dwell time in microseconds, the unit of every DW
+// in the data tree and in the file, so its times read back.
 TEST_F(StelarWriter, ZoneFromATextTableRoundTripsItsTimes) {
   constexpr int kPoints = 12;
   constexpr real kStart = 1.5e-5, kStep = 4e-6;  // seconds
@@ -354,9 +354,38 @@ TEST_F(StelarWriter, ZoneFromATextTableRoundTripsItsTimes) {
   ASSERT_NE(zone, nullptr);
 
   cZqData* back = RoundTrip(zone);
-  EXPECT_NEAR(back->parameters.GetReal("DW"), kStep * 1e6, 1e-9);
-  ExpectItemsKept(zone->parameters, back->parameters, {"DW"});
+  EXPECT_NEAR(zone->parameters.GetReal("DW"), kStep * 1e6, 1e-9);
+  ExpectItemsKept(zone->parameters, back->parameters, {});
   ExpectSamplesKept(*zone, *back, false);
+}
+
+// Header lines with more separators than name, unit and value: every item as loaded reads back
+// the same from the file the writer makes of it, and again after a second round.
+TEST_F(StelarWriter, ItemsWithSeparatorsInTheirUnitsReadBackTheSame) {
+  quor_test::SignalZone z;
+  z.extra = {{"FOO", "MHz = 10", "20"},
+             {"BAR", "a = b", ""},
+             {"BAZ", "x=y", "z"},
+             {"QUX", "", "5"},
+             {"EMPTY", "=", "1"}};
+  dir_.Write("eq.sdf", quor_test::StelarLayout1({z}));
+  cZqData source_root(0);
+  ASSERT_EQ(LoadZqDataEx(&source_root, kStelar, W(dir_.File("eq.sdf")).c_str()), 0u);
+  cZqData* zone = source_root.FirstChild();
+  std::string value, unit;
+  zone->parameters.GetText("FOO", &value, &unit);
+  EXPECT_EQ(value, "20");
+  EXPECT_EQ(unit, "MHz = 10");
+  zone->parameters.GetText("BAR", &value, &unit);
+  EXPECT_EQ(value, "");
+  EXPECT_EQ(unit, "a = b");
+
+  cZqData* back = RoundTrip(zone);
+  ExpectItemsKept(zone->parameters, back->parameters, {});
+  cZqData again(0);
+  again.AppendChild(new cZqData(*back));
+  cZqData* twice = RoundTrip(again.FirstChild(), "twice.sdf");
+  ExpectItemsKept(zone->parameters, twice->parameters, {});
 }
 
 TEST_F(StelarWriter, NamesAndValuesOfAnyLengthAreWrittenWhole) {
