@@ -178,7 +178,8 @@ typedef struct ZqExportRequest {
   u32 option;
 } ZqExportRequest;
 
-// HostFileRecord (notification 30).
+// HostFileRecord (notification 30): the host loads the file into dataSet with LoadZqDataEx
+// (quor/data_io.h says how) and answers its status.
 typedef struct ZqHostFileRecord {
   u64 sourceType;
   ZqDataNode* dataSet;
