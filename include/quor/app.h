@@ -178,7 +178,8 @@ typedef struct ZqExportRequest {
   u32 option;
 } ZqExportRequest;
 
-// HostFileRecord (notification 30).
+// HostFileRecord (notification 30): the host loads the file into dataSet with LoadZqDataEx
+// (quor/data_io.h says how) and answers its status.
 typedef struct ZqHostFileRecord {
   u64 sourceType;
   ZqDataNode* dataSet;
@@ -211,7 +212,6 @@ typedef struct ZqTextFileRequest {
   const char* text;
 } ZqTextFileRequest;
 
-#ifdef __cplusplus
 #define QUOR_APP_LAYOUT(type, field, offset) \
   static_assert(offsetof(type, field) == (offset), #type "." #field " at " #offset)
 QUOR_APP_LAYOUT(ZqApp, hostCallback, 16);
@@ -256,7 +256,6 @@ QUOR_APP_LAYOUT(ZqTextFileRequest, path, 16);
 QUOR_APP_LAYOUT(ZqTextFileRequest, text, 24);
 static_assert(sizeof(ZqTextFileRequest) == 32, "TextFileRequest is 32 bytes");
 #undef QUOR_APP_LAYOUT
-#endif
 
 QUOR_BEGIN_C
 // Code 1 makes a new object (app is ignored; null without memory); code 2 closes the data of

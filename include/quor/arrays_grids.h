@@ -6,7 +6,7 @@
 #include "quor/types.h"
 
 // Grid kinds; any other code is treated as linear where values are computed.
-enum : u32 {
+enum QUOR_U32_BASE {
   GRID_LINEAR = 1,
   GRID_LOGARITHMIC = 2,
   GRID_INVERSE = 3,

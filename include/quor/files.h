@@ -29,14 +29,10 @@
 
 #include "quor/types.h"
 
-#ifndef __cplusplus
-#include <stdbool.h>
-#endif
-
 #define ZQ_INVALID_HANDLE (~(u64)0)
 
 // FileOpenMode: the mode word of every file opening.
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_OPEN_READ_WRITE = 0x1,   // clear: read access only
   ZQ_OPEN_EXISTING = 0x2,     // only an existing file; with ZQ_OPEN_EMPTY it is also emptied
   ZQ_OPEN_CREATE_NEW = 0x4,   // a new file; fails when it exists (beats 0x2 and 0x10)
@@ -58,21 +54,21 @@ enum : u32 {
 };
 
 // Flags of the text search in a file (with the option bits of the substring search).
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_LOCATE_FROM_START = 0x10,      // rewind before searching
   ZQ_LOCATE_SKIP_MATCH = 0x40,      // leave the pointer after the match, not on it
   ZQ_LOCATE_PAST_END_MARK = 0x100,  // search beyond a character 26 too
 };
 
 // Attribute word of FileGetAttributes and FileIsPresent.
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_ATTR_FOLDER = 0x10000,
   ZQ_ATTR_READ_ONLY = 0x20000,
-  ZQ_ATTR_MISSING = 0xFFFFFFFF,
 };
+#define ZQ_ATTR_MISSING 0xFFFFFFFFu  // the path does not exist
 
 // FileInfo.attributes.
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_FILE_ATTRIBUTE_READ_ONLY = 0x1,
   ZQ_FILE_ATTRIBUTE_HIDDEN = 0x2,
   ZQ_FILE_ATTRIBUTE_FOLDER = 0x10,
@@ -80,7 +76,7 @@ enum : u32 {
 };
 
 // FileInfo.valid: which fields hold values.
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_INFO_FOUND = 0x2B,  // attributes, size and the three times (set by the find step)
   ZQ_INFO_BINARY_TYPE = 0x4,
   ZQ_INFO_COMPRESSED_SIZE = 0x10,
@@ -98,11 +94,11 @@ enum : u32 {
 };
 
 // FileInfo.binary_type of an executable: 32-bit and 64-bit programs.
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_BINARY_32BIT = 0,
   ZQ_BINARY_64BIT = 6,
-  ZQ_BINARY_NONE = 0xFFFFFFFF,
 };
+#define ZQ_BINARY_NONE 0xFFFFFFFFu  // not an executable
 
 // File information of the find operations and FileGetFullInfo. The caller owns the record,
 // clears it with InitializeFileInfo and releases it with EraseFileInfo.

@@ -13,7 +13,7 @@
 
 // Message kinds: 0 information, 1 warning, 2 error (OK), 3 question Yes/No, 4 question
 // Yes/No/Cancel.
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_MESSAGE_INFORMATION = 0,
   ZQ_MESSAGE_WARNING = 1,
   ZQ_MESSAGE_ERROR = 2,
@@ -24,7 +24,7 @@ enum : u32 {
 // File dialog flags (the library's own): bit 0 save dialog, bit 1 the file must exist, bit 18
 // ask before overwriting, bit 21 several files may be chosen; bit 22 is set on return when
 // several files were chosen.
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_DIALOG_SAVE = 0x1,
   ZQ_DIALOG_MUST_EXIST = 0x2,
   ZQ_DIALOG_NO_BEEP = 0x20000,

@@ -7,7 +7,7 @@
 // The flag word: two option bits the caller sets before a call, and the result bits below.
 typedef u32 NumFlags;
 
-enum : u32 {
+enum QUOR_U32_BASE {
   // Options the caller sets before a call to a strict reader.
   NUM_OPT_RADIX_PREFIX = 0x1,  // accept 0x / 0b / 0o prefixes
   NUM_OPT_KEEP_ON_OVERFLOW = 0x2,

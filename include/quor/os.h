@@ -25,11 +25,11 @@ typedef struct ZqProcess {
   u32 exit_code;  // 259 while the process runs
 } ZqProcess;
 
-enum : u32 { ZQ_STILL_ACTIVE = 259 };
+enum QUOR_U32_BASE { ZQ_STILL_ACTIVE = 259 };
 
 // Thread priority levels: 0 idle, 1 lowest, 2 below normal, 3 normal, 4 above normal,
 // 5 highest, 6 time-critical; 0xFFFFFFFF reads an unknown platform value.
-enum : u32 { ZQ_PRIORITY_NORMAL = 3, ZQ_PRIORITY_TIME_CRITICAL = 6 };
+enum QUOR_U32_BASE { ZQ_PRIORITY_NORMAL = 3, ZQ_PRIORITY_TIME_CRITICAL = 6 };
 
 // Thread start function; its result is the thread's exit code.
 typedef u32 (*ZqThreadStart)(void* argument);

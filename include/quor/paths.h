@@ -10,7 +10,7 @@
 #include "quor/types.h"
 
 // Fraction codes of NewFilePathFraction; any other code gives the whole path.
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_PATH_EXTENSION = 1,   // after the last '.' of the clean name, without the dot
   ZQ_PATH_BASE_NAME = 2,   // the clean name up to its last '.'
   ZQ_PATH_CLEAN_NAME = 3,  // after the last separator

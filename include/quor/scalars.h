@@ -5,10 +5,6 @@
 #ifndef QUOR_SCALARS_H
 #define QUOR_SCALARS_H
 
-#ifndef __cplusplus
-#include <stdbool.h>
-#endif
-
 #include "quor/types.h"
 
 QUOR_BEGIN_C

@@ -5,7 +5,7 @@
 #include "quor/types.h"
 
 // The codes the library itself answers with; every row of the message table has a name here.
-enum : u32 {
+enum QUOR_U32_BASE {
   ZQ_OK = 0,
   ZQ_ALLOCATION_FAILURE = 1,
   ZQ_CANNOT_START_APPLICATION = 2,

@@ -6,7 +6,7 @@
 #include "quor/types.h"
 
 // What ScriptParser found.
-enum TokenKind : u32 {
+enum TokenKind QUOR_U32_BASE {
   TOKEN_END = 1,
   TOKEN_SYMBOL = 2,
   TOKEN_NAME = 4,
@@ -15,14 +15,14 @@ enum TokenKind : u32 {
 };
 
 // A row of an id table: a row with id 0 ends the table.
-struct NamedId {
+typedef struct NamedId {
   u32 id;
   const wchar* name;
-};
-struct NamedIdA {
+} NamedId;
+typedef struct NamedIdA {
   u32 id;
   const char* name;
-};
+} NamedIdA;
 
 QUOR_BEGIN_C
 // Appends the separator and the item to *list (null counts as empty), releasing the old

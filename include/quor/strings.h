@@ -10,10 +10,6 @@
 #ifndef QUOR_STRINGS_H
 #define QUOR_STRINGS_H
 
-#ifndef __cplusplus
-#include <stdbool.h>
-#endif
-
 #include "quor/types.h"
 
 // Options of StringsCompare.

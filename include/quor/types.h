@@ -3,7 +3,9 @@
 #define QUOR_TYPES_H
 
 #include <stdint.h>
+// In C, bool, char16_t and static_assert come from the standard headers.
 #ifndef __cplusplus
+#include <assert.h>
 #include <stdbool.h>
 #include <uchar.h>
 #endif
@@ -38,6 +40,14 @@ typedef char16_t wchar;
 #define QUOR_EXTERN_C extern
 #define QUOR_BEGIN_C
 #define QUOR_END_C
+#endif
+
+// Named constants are enumerators of type u32 in C++ (`enum QUOR_U32_BASE { ... }`). C11 has
+// no fixed underlying type and keeps enumerators within int, so larger values are macros.
+#ifdef __cplusplus
+#define QUOR_U32_BASE : u32
+#else
+#define QUOR_U32_BASE
 #endif
 
 #endif

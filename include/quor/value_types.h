@@ -18,14 +18,9 @@ typedef struct Qrat {
   i64 den;
 } Qrat;
 
-#ifdef __cplusplus
 static_assert(sizeof(Complex) == 16 && offsetof(Complex, re) == 0 && offsetof(Complex, im) == 8,
               "Complex is re then im, 16 bytes");
 static_assert(sizeof(Qrat) == 16 && offsetof(Qrat, num) == 0 && offsetof(Qrat, den) == 8,
               "Qrat is numerator then denominator, 16 bytes");
-#else
-_Static_assert(sizeof(Complex) == 16, "Complex is 16 bytes");
-_Static_assert(sizeof(Qrat) == 16, "Qrat is 16 bytes");
-#endif
 
 #endif
