@@ -25,7 +25,7 @@ StatusCode cZqAsciZone::AppendDataLine(const char* line) {
   u64 needed = 0;
   if (!CheckedAdd(data_length_, n + 2, &needed)) return ZQ_NO_MEMORY;
   if (!data_text_ || needed > data_capacity_) {
-    u64 capacity = data_capacity_ ? data_capacity_ : kInitialDataCapacity;
+    u64 capacity = data_capacity_ ? data_capacity_ : needed;
     while (capacity < needed) {
       if (!CheckedMul(capacity, 2, &capacity)) return ZQ_NO_MEMORY;
     }

@@ -4,6 +4,8 @@
 #ifndef QUOR_DATA_ASCII_ZONE_H
 #define QUOR_DATA_ASCII_ZONE_H
 
+#include <limits>
+
 #include "data/params.h"
 #include "quor/types.h"
 #include "runtime/core/containers.h"
@@ -25,10 +27,6 @@ enum StelarSectionKind : u64 {
 
 class cZqAsciZone : public cZqListItem {
  public:
-  // Room the data text starts with; it doubles when full, so long zones read in linear time
-  // and a file of many short zones takes memory in proportion to its size.
-  static constexpr u64 kInitialDataCapacity = 256;
-
   cZqAsciZone() = default;
   ~cZqAsciZone() override;
 
@@ -36,7 +34,9 @@ class cZqAsciZone : public cZqListItem {
   void Reset();
 
   // Appends line, a CR and a line feed to the data text and counts it. 0, or ZQ_NO_MEMORY
-  // with the text as it was.
+  // with the text as it was. The text starts with the room its first line needs and doubles
+  // when full, so long zones read in linear time and a file of many short zones takes memory
+  // in proportion to its size.
   StatusCode AppendDataLine(const char* line);
 
   // Reads this zone's header items and data lines from the file's lines (stelar_reader.cpp).
@@ -45,7 +45,8 @@ class cZqAsciZone : public cZqListItem {
   // blocks (stelar_reader.cpp; the Spin Track reader uses it too).
   StatusCode BuildZoneNode(cZqData* zone_node);
   // Fills one block node with points x rows values read from the data text at *offset,
-  // which it advances (stelar_reader.cpp).
+  // which it advances; the values are scaled by the zone's VFAC as BuildZoneNode read it
+  // (stelar_reader.cpp).
   StatusCode ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,
                        real x_start, real x_end);
   // Turns the layout-2 item "TAU" = [grid:first:last:count] into BGRD, BINI, BEND and NBLK.
@@ -66,6 +67,7 @@ class cZqAsciZone : public cZqListItem {
   u64 DataCapacity() const { return data_capacity_; }
 
  private:
+  real vfac_ = std::numeric_limits<real>::quiet_NaN();  // "VFAC", read once for all blocks
   char* data_text_ = nullptr;
   u64 data_capacity_ = 0;  // characters the text can take (the block has one more byte)
   u64 data_length_ = 0;

@@ -344,8 +344,14 @@ constexpr u32 kParameterTokenCapacity = 256;
 }  // namespace
 
 real EvaluateParameterExpression(const cZqAsciPars* list, const char* text) {
+  // An expression may name parameters whose values are expressions again; a chain that
+  // returns to itself would never end.
+  if (list && list->nesting_ >= cZqAsciPars::kMaxExpressionNesting)
+    return rSetERR(ZQ_TOO_MANY_ITERATIONS);
   cZqExpression expression(const_cast<cZqAsciPars*>(list), cZqAsciPars::ValueOfName, nullptr,
                            NoFunctions, kParameterTokenCapacity, nullptr, nullptr);
+  if (!list) return expression.Evaluate(&text);
+  const cZqAsciPars::ExpressionScope scope(*list);
   return expression.Evaluate(&text);
 }
 

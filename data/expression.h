@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "data/params.h"
 #include "quor/types.h"
 
 namespace quor {
-
-class cZqAsciPars;
 
 enum class TokenKind : u32 {
   None = 0,  // nothing read since the last reset
@@ -151,10 +150,6 @@ class cZqExpression : public cZqParser {
   u32 depth_ = 0;
   real failure_ = 0;  // the status-carrying result of a failed evaluation
 };
-
-// Evaluates text as an expression over the parameters of list (names resolved by
-// cZqAsciPars::GetReal, no functions): the value, or the undefined real as GetReal gives it.
-real EvaluateParameterExpression(const cZqAsciPars* list, const char* text);
 
 }  // namespace quor
 

@@ -38,18 +38,6 @@ bool StartsNumber(const char* p) {
   return IsDigitAt(p);
 }
 
-// Counts a parameter expression being evaluated for as long as it lives.
-class NestingGuard {
- public:
-  explicit NestingGuard(u32* depth) : depth_(depth) { ++*depth_; }
-  ~NestingGuard() { --*depth_; }
-  NestingGuard(const NestingGuard&) = delete;
-  NestingGuard& operator=(const NestingGuard&) = delete;
-
- private:
-  u32* depth_;
-};
-
 }  // namespace
 
 cZqAsciPars::cZqAsciPars(const cZqAsciPars& other) {
@@ -90,28 +78,25 @@ void cZqAsciPars::Clear() {
 }
 
 StatusCode cZqAsciPars::Reserve(u64 extra) {
+  const u64 used = text_ ? used_ : 1;  // a new text starts with its CR
+  u64 needed;
+  if (!CheckedAdd(used, extra, &needed) || needed == kNotFound) return ZQ_NO_MEMORY;
+  if (text_ && needed <= capacity_) return ZQ_OK;
+  // What is needed, and at least twice the room held so far: a list takes memory in proportion
+  // to its text, and a long run of appends reallocates a logarithmic number of times.
+  u64 capacity = needed;
+  if (capacity_ > needed / 2 && !CheckedMul(capacity_, 2, &capacity)) capacity = needed;
   u32 status;
-  if (!text_) {
-    auto* block = static_cast<char*>(AllocItems(&status, u64{growth_} + 1, 1));
-    if (!block) return ZQ_NO_MEMORY;
-    block[0] = kItemEnd;
-    block[1] = '\0';
-    text_ = block;
-    capacity_ = growth_;
-    used_ = 1;
-  }
-  if (capacity_ - used_ >= extra) return ZQ_OK;
-  // At least the growth step, and at least the text's own length, so that a long run of
-  // appends reallocates a logarithmic number of times.
-  const u64 headroom = used_ > growth_ ? used_ : growth_;
-  u64 capacity;
-  if (!CheckedAdd(used_, headroom, &capacity) || !CheckedAdd(capacity, extra, &capacity) ||
-      capacity == kNotFound)
-    return ZQ_NO_MEMORY;
   // The old block stays when the heap refuses, so the list is unchanged.
   void* block = ReallocItems(&status, text_, capacity + 1, 1);
   if (status != ZQ_OK) return status;
-  text_ = static_cast<char*>(block);
+  auto* grown = static_cast<char*>(block);
+  if (!text_) {
+    grown[0] = kItemEnd;
+    grown[1] = '\0';
+    used_ = 1;
+  }
+  text_ = grown;
   capacity_ = capacity;
   return ZQ_OK;
 }
@@ -210,18 +195,13 @@ real cZqAsciPars::GetReal(const char* name) const {
     if (GetText(name, &value, nullptr) == kNotFound) return ___NAN;
     const std::string cleaned(TrimWhite(value));
     if (cleaned.empty() || cleaned[0] != '(') return ReadRealA(cleaned.c_str(), nullptr);
-    // An expression may name parameters whose values are expressions again; a chain that
-    // returns to itself would never end.
-    if (nesting_ >= kMaxExpressionNesting) return rSetERR(ZQ_TOO_MANY_ITERATIONS);
-    NestingGuard guard(&nesting_);
     return EvaluateParameterExpression(this, cleaned.c_str());
   } catch (const std::bad_alloc&) {
     return rSetERR(ZQ_NO_MEMORY);
   }
 }
 
-u64 cZqAsciPars::GetQword(const char* name) const {
-  const real value = GetReal(name);
+u64 cZqAsciPars::QwordOf(real value) {
   // The infinities are undefined reals too: a count of "(1/0)" is no count.
   if (rIsNAN(value) || value < 0) return kNotFound;
   const real rounded = std::round(value);
@@ -298,7 +278,10 @@ StatusCode cZqAsciPars::Replace(const char* name, const char* value, const char*
 }
 
 real cZqAsciPars::ValueOfName(const char* name, void* context) {
-  return context ? static_cast<const cZqAsciPars*>(context)->GetReal(name) : ___NAN;
+  if (!context) return ___NAN;
+  const auto* list = static_cast<const cZqAsciPars*>(context);
+  if (++list->lookups_ > kMaxExpressionLookups) return rSetERR(ZQ_TOO_MANY_ITERATIONS);
+  return list->GetReal(name);
 }
 
 std::string AllDigits(real x) {

@@ -15,11 +15,15 @@ class cZqAsciPars {
   static constexpr char kItemEnd = '\r';
   static constexpr char kSeparator = '=';
   static constexpr u64 kNotFound = ~0ull;
-  static constexpr u32 kGrowthStep = 10000;
   // Deepest chain of parameter expressions that refer to other parameters; deeper chains
   // (and every chain that refers back to itself) give an undefined real carrying
   // ZQ_TOO_MANY_ITERATIONS.
   static constexpr u32 kMaxExpressionNesting = 32;
+  // Most parameter values one expression may look up, those its parameters' expressions look
+  // up included. The depth bound alone lets an expression that names a parameter twice, whose
+  // expression names another twice, and so on, take 2^32 lookups; past this bound the value is
+  // an undefined real carrying ZQ_TOO_MANY_ITERATIONS, at once.
+  static constexpr u32 kMaxExpressionLookups = 4096;
 
   cZqAsciPars() = default;
   // Throws std::bad_alloc when the text cannot be copied.
@@ -50,7 +54,9 @@ class cZqAsciPars {
   real GetReal(const char* name) const;
   // GetReal rounded half away from zero; all ones when missing, undefined or negative,
   // 2^64 - 2 from 2^64 on.
-  u64 GetQword(const char* name) const;
+  u64 GetQword(const char* name) const { return QwordOf(GetReal(name)); }
+  // A value as GetQword gives it.
+  static u64 QwordOf(real value);
   // Reads n numbers from the value into array: 12 when absent, 28 when fewer numbers stand
   // there or one is not finite.
   StatusCode GetReals(const char* name, real* array, u64 n) const;
@@ -62,7 +68,8 @@ class cZqAsciPars {
   // before anything is deleted.
   StatusCode Replace(const char* name, const char* value, const char* unit);
 
-  // The variable callback of parameter expressions: GetReal on the list given as context.
+  // The variable callback of parameter expressions: GetReal on the list given as context,
+  // counted against kMaxExpressionLookups.
   static real ValueOfName(const char* name, void* context);
 
   const char* Text() const { return text_; }
@@ -74,7 +81,8 @@ class cZqAsciPars {
   std::string_view View() const {
     return text_ ? std::string_view(text_, used_) : std::string_view();
   }
-  // Makes the first CR when there is no text, and room for extra more characters.
+  // Makes the first CR when there is no text, and room for extra more characters; the room
+  // grows to what is needed or to twice what it was, whichever is more.
   StatusCode Reserve(u64 extra);
   // Replaces the text by a copy of other's.
   StatusCode CopyFrom(const cZqAsciPars& other);
@@ -84,9 +92,31 @@ class cZqAsciPars {
   u64 count_ = 0;
   u64 capacity_ = 0;
   u64 used_ = kNotFound;
-  u32 growth_ = kGrowthStep;
-  mutable u32 nesting_ = 0;  // expressions being evaluated through GetReal right now
+  mutable u32 nesting_ = 0;  // expressions over this list being evaluated right now
+  mutable u32 lookups_ = 0;  // values looked up since the outermost of them began
+
+  // Counts an expression over the list for as long as it is evaluated; the outermost one
+  // starts the count of lookups afresh.
+  class ExpressionScope {
+   public:
+    explicit ExpressionScope(const cZqAsciPars& list) : list_(list) {
+      if (list_.nesting_++ == 0) list_.lookups_ = 0;
+    }
+    ~ExpressionScope() { --list_.nesting_; }
+    ExpressionScope(const ExpressionScope&) = delete;
+    ExpressionScope& operator=(const ExpressionScope&) = delete;
+
+   private:
+    const cZqAsciPars& list_;
+  };
+
+  friend real EvaluateParameterExpression(const cZqAsciPars* list, const char* text);
 };
+
+// Evaluates text as an expression over the parameters of list (names resolved by GetReal, no
+// functions; expression.cpp): the value, or an undefined real, which carries
+// ZQ_TOO_MANY_ITERATIONS when the expression nests or looks up beyond the bounds above.
+real EvaluateParameterExpression(const cZqAsciPars* list, const char* text);
 
 // The text a real is written with as an item's value: all its significant digits, decimal.
 std::string AllDigits(real x);

@@ -34,9 +34,9 @@ constexpr real kTimeUnit = 1e-7;  // the time column of zones with an experiment
 constexpr u64 kNoValue = ~0ull;
 constexpr u64 kMaxExperimentName = 511;
 constexpr u64 kLayout2StartNumber = 4;  // the time column of the first data line
-// The parameter texts of all zones of a file together. Each layout-2 zone starts with a copy
-// of the previous zone's items, so without a bound a long header followed by many short zones
-// would be copied zone after zone into any amount of memory.
+// The room the item texts of all zones of a file hold together. Each layout-2 zone starts with
+// a copy of the previous zone's items, so without a bound a long header followed by many short
+// zones would be copied zone after zone into any amount of memory.
 constexpr u64 kMaxParameterText = u64{64} << 20;
 
 // Texts of the notes on zones left out.
@@ -136,6 +136,38 @@ StatusCode ExperimentNameOf(cZqAsciPars* parameters, u64 layout, std::string* na
     }
   }
   *name = ExperimentNameFrom(*name);
+  return ZQ_OK;
+}
+
+// An expression that nests or looks up beyond the parameter list's bounds is a fault of the
+// file, not an absent item: its status ends the load instead of a default taking its place,
+// so a hostile header costs one bounded evaluation, not one per zone.
+bool BeyondExpressionBounds(real value) {
+  return rIsNAN(value) && rGetERR(value) == ZQ_TOO_MANY_ITERATIONS;
+}
+
+// The items a zone node is built from, each evaluated once.
+struct ZoneItems {
+  u64 nblk, bs, expt;
+  real xoff, dw, bini, bend, vfac;
+};
+
+StatusCode ReadZoneItems(const cZqAsciPars& parameters, ZoneItems* items) {
+  struct Item {
+    const char* name;
+    real* value;
+  };
+  real nblk, bs, expt;
+  const Item reals[] = {{"NBLK", &nblk},        {"BS", &bs},           {"EXPT", &expt},
+                        {"XOFF", &items->xoff}, {"DW", &items->dw},    {"BINI", &items->bini},
+                        {"BEND", &items->bend}, {"VFAC", &items->vfac}};
+  for (const Item& item : reals) {
+    *item.value = parameters.GetReal(item.name);
+    if (BeyondExpressionBounds(*item.value)) return ZQ_TOO_MANY_ITERATIONS;
+  }
+  items->nblk = cZqAsciPars::QwordOf(nblk);
+  items->bs = cZqAsciPars::QwordOf(bs);
+  items->expt = cZqAsciPars::QwordOf(expt);
   return ZQ_OK;
 }
 
@@ -296,7 +328,8 @@ StatusCode ReadStelarZones(cZqStelarData* zones, LineReader* lines) {
       zones->NoteDroppedZone(name, kHeaderCutOff);
       break;
     }
-    const u64 text = zone->parameters.Text() ? zone->parameters.UsedLength() : 0;
+    // The room the texts hold counts, not only what they use.
+    const u64 text = zone->parameters.Capacity();
     if (!CheckedAdd(parameter_text, text, &parameter_text) || parameter_text > kMaxParameterText) {
       delete zone;
       return ZQ_ILLEGAL_DATA_SIZE;
@@ -320,10 +353,12 @@ StatusCode cZqAsciZone::ConvertTau() {
   if (!NextField(tau, ':', &from, &grid) || !NextField(tau, ':', &from, &first) ||
       !NextField(tau, ':', &from, &last) || !NextField(tau, ']', &from, &count))
     return ZQ_WRONG_INPUT_FORMAT;
-  const std::string bini =
-      AllDigits(EvaluateParameterExpression(&parameters, first.c_str()) * kMicro);
-  const std::string bend =
-      AllDigits(EvaluateParameterExpression(&parameters, last.c_str()) * kMicro);
+  const real first_delay = EvaluateParameterExpression(&parameters, first.c_str());
+  const real last_delay = EvaluateParameterExpression(&parameters, last.c_str());
+  if (BeyondExpressionBounds(first_delay) || BeyondExpressionBounds(last_delay))
+    return ZQ_TOO_MANY_ITERATIONS;
+  const std::string bini = AllDigits(first_delay * kMicro);
+  const std::string bend = AllDigits(last_delay * kMicro);
   StatusCode status = parameters.Replace("BGRD", CleanedText(grid).c_str(), nullptr);
   if (status == ZQ_OK) status = parameters.Replace("BINI", bini.c_str(), nullptr);
   if (status == ZQ_OK) status = parameters.Replace("BEND", bend.c_str(), nullptr);
@@ -340,8 +375,10 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
   StatusCode status = ExperimentNameOf(&parameters, section_kind, &name);
   if (status == ZQ_OK && layout2) status = ConvertTau();
   if (status != ZQ_OK) return status;
-  u64 nblk = parameters.GetQword("NBLK");
-  const u64 bs = parameters.GetQword("BS");
+  ZoneItems items;
+  if ((status = ReadZoneItems(parameters, &items)) != ZQ_OK) return status;
+  u64 nblk = items.nblk;
+  const u64 bs = items.bs;
   if (nblk == kNoValue || bs == kNoValue || bs == 0) return ZQ_MISSING_PARAMETERS;
   if (nblk == 0) nblk = 1;
   // Every point is one data line: a zone claims no more points than its lines hold.
@@ -351,19 +388,18 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
 
   if (!name.empty() && (status = zone_node->experiment_name.Set(name.c_str())) != ZQ_OK)
     return status;
-  const u64 expt = parameters.GetQword("EXPT");
-  zone_node->experiment_type = expt == kNoValue ? 0 : expt;
+  zone_node->experiment_type = items.expt == kNoValue ? 0 : items.expt;
 
-  const real x_start =
-      layout2 ? NthNumber(data_text_, kLayout2StartNumber) * kMicro : parameters.GetReal("XOFF");
-  const real x_end = x_start + static_cast<real>(bs - 1) * kMicro * parameters.GetReal("DW");
+  const real x_start = layout2 ? NthNumber(data_text_, kLayout2StartNumber) * kMicro : items.xoff;
+  const real x_end = x_start + static_cast<real>(bs - 1) * kMicro * items.dw;
 
   zone_node->x_grid_type = ValueOf(parameters, "BGRD") == "LOG" ? GRID_LOGARITHMIC : GRID_LINEAR;
-  zone_node->x_start = parameters.GetReal("BINI");
-  zone_node->x_end = parameters.GetReal("BEND");
+  zone_node->x_start = items.bini;
+  zone_node->x_end = items.bend;
   status = zone_node->parameters.Assign(parameters);
   if (status != ZQ_OK) return status;
 
+  vfac_ = items.vfac;
   u64 offset = 0;
   for (u64 k = 0; k < nblk; ++k) {
     auto* block = new (std::nothrow) cZqData(0);
@@ -392,7 +428,7 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
   // Each point is a line of at least one character and CR LF: the text left must hold them.
   if (*offset > data_length_ || points > (data_length_ - *offset) / 3)
     return ZQ_UNEXPECTED_FILE_END;
-  const real vfac = parameters.GetReal("VFAC");
+  const real vfac = vfac_;
   const bool scaled = std::isfinite(vfac);
   StatusCode status = block->SetData(points, rows, grid_type, x_start, x_end);
   if (status != ZQ_OK) return status;
@@ -450,7 +486,9 @@ StatusCode cZqStelarData::BuildNodes(cZqData* root) {
   if (!root || Count() == 0) return ZQ_MISSING_INPUT;
   StatusCode first_left_out = ZQ_OK;
   u64 built = 0, ordinal = 0;
-  for (cZqAsciZone* zone = FirstZone(); zone; zone = NextZone(zone)) {
+  // Each file zone goes once its node is built, so the zones and the nodes made of them are
+  // not all held at once.
+  for (cZqAsciZone* zone; (zone = FirstZone()) != nullptr; RemoveItem(zone)) {
     ++ordinal;
     cZqData* node = NewZoneNode(DATA_SOURCE_STELAR, zone->zone_number);
     if (!node) return ZQ_NO_MEMORY;

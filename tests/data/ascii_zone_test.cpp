@@ -25,7 +25,7 @@ TEST(AsciiZone, DataTextKeepsEveryLineInRoomInProportion) {
     ASSERT_EQ(zone.DataLength(), expected.size());
     EXPECT_EQ(std::string(zone.DataText()), expected);
     EXPECT_GE(zone.DataCapacity(), zone.DataLength());
-    EXPECT_LE(zone.DataCapacity(), 2 * zone.DataLength() + 512);
+    EXPECT_LE(zone.DataCapacity(), 2 * zone.DataLength());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,7 +51,9 @@ TEST(ParameterList, ItemsAreStoredInTheirTextForm) {
   EXPECT_EQ(TextOf(list), "\rNBLK=16=\rBRLX=10=MHz\r");
   EXPECT_EQ(list.Count(), 2u);
   EXPECT_EQ(list.UsedLength(), 22u);
-  EXPECT_EQ(list.Capacity(), cZqAsciPars::kGrowthStep);
+  // The room held is what the text needs, or at most twice that: no fixed reserve per list.
+  EXPECT_GE(list.Capacity(), list.UsedLength());
+  EXPECT_LE(list.Capacity(), 2 * list.UsedLength());
 
   std::string name, value, unit;
   u64 offset = list.NextItem(0, &name, &value, &unit);
@@ -312,23 +315,25 @@ TEST(ParameterList, LongNamesAndValuesStayWhole) {
   EXPECT_EQ(list.GetReal("H"), 21.0);
 }
 
-TEST(ParameterList, GrowsByTheRoomNeededPlusTheStepOrItsOwnLength) {
+// A list holds room in proportion to its text: the first item gets just what it needs, a full
+// text at least doubles, so long runs of appends reallocate a logarithmic number of times.
+TEST(ParameterList, GrowsToTheRoomNeededOrTwiceItsRoom) {
   cZqAsciPars list;
   Fill(list, {{"A", "1", nullptr}});
-  const u64 used = list.UsedLength();
-  const std::string big(cZqAsciPars::kGrowthStep, '7');
-  Fill(list, {{"B", big.c_str(), "s"}});
-  const u64 need = 1 + big.size() + 1 + 3;
-  EXPECT_EQ(list.Capacity(), used + cZqAsciPars::kGrowthStep + need);
-  EXPECT_EQ(list.UsedLength(), used + need);
+  EXPECT_EQ(list.Capacity(), list.UsedLength());  // CR, A=1=, CR
+  const u64 first = list.Capacity();
 
-  // Beyond the step the room grows with the text itself: a text of L characters that is full
-  // gets at least L more, so a long run of appends does not copy the text once per step.
-  const std::string bigger(4 * cZqAsciPars::kGrowthStep, '8');
-  const u64 before = list.UsedLength();
-  Fill(list, {{"C", bigger.c_str(), nullptr}});
-  const u64 need_c = 1 + 1 + bigger.size() + 1 + 1;  // C = value = (no unit) CR
-  EXPECT_EQ(list.Capacity(), before + before + need_c);
+  // An item larger than the room so far gets exactly the room it needs.
+  const std::string big(5000, '7');
+  Fill(list, {{"B", big.c_str(), "s"}});
+  const u64 need = 1 + 1 + big.size() + 1 + 1 + 1;  // B = value = s CR
+  EXPECT_EQ(list.Capacity(), first + need);
+  EXPECT_EQ(list.UsedLength(), first + need);
+
+  // A small item into a full text doubles its room.
+  const u64 full = list.Capacity();
+  Fill(list, {{"C", "8", nullptr}});
+  EXPECT_EQ(list.Capacity(), 2 * full);
 
   // Many small items after it, each still found.
   for (int i = 0; i < 3000; ++i) {
@@ -336,6 +341,7 @@ TEST(ParameterList, GrowsByTheRoomNeededPlusTheStepOrItsOwnLength) {
     ASSERT_EQ(list.Append(name.c_str(), std::to_string(i).c_str(), nullptr), 0u);
   }
   EXPECT_EQ(list.Count(), 3003u);
+  EXPECT_LE(list.Capacity(), 2 * list.UsedLength());
   EXPECT_EQ(list.GetReal("P2999"), 2999.0);
   EXPECT_EQ(list.GetReal("P0"), 0.0);
   EXPECT_EQ(list.UsedLength(), std::string(list.Text()).size());
@@ -422,6 +428,33 @@ TEST(ParameterExpressions, ChainsUpToTheNestingLimitWork) {
   EXPECT_EQ(list.GetReal(deepest.c_str()), cZqAsciPars::kMaxExpressionNesting + 1.0);
   const std::string too_deep = "P" + std::to_string(longest);
   EXPECT_EQ(rGetERR(list.GetReal(too_deep.c_str())), ZQ_TOO_MANY_ITERATIONS);
+}
+
+// Pn = (P(n-1)+P(n-1)) names its predecessor twice: Pn is 2^n and asks for 2^(n+1) - 2
+// lookups. Within the bound the value is exact; past it the status comes at once.
+TEST(ParameterExpressions, LookupsAreBoundedNotOnlyTheDepth) {
+  cZqAsciPars list;
+  Fill(list, {{"P0", "1", nullptr}});
+  for (int i = 1; i <= 24; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    const std::string value = "(P" + std::to_string(i - 1) + "+P" + std::to_string(i - 1) + ")";
+    ASSERT_EQ(list.Append(name.c_str(), value.c_str(), nullptr), 0u);
+  }
+  static_assert((u64{2} << 11) - 2 <= cZqAsciPars::kMaxExpressionLookups, "P11 fits the bound");
+  EXPECT_EQ(list.GetReal("P11"), 2048.0);
+  EXPECT_EQ(EvaluateParameterExpression(&list, "(P10*2)"), 2048.0);
+
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* name : {"P12", "P24"}) {
+    const real value = list.GetReal(name);
+    EXPECT_TRUE(std::isnan(value)) << name;
+    EXPECT_EQ(rGetERR(value), ZQ_TOO_MANY_ITERATIONS) << name;
+  }
+  EXPECT_EQ(rGetERR(EvaluateParameterExpression(&list, "(P24+1)")), ZQ_TOO_MANY_ITERATIONS);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took.count(), 0.5);
+  // The count starts afresh with every evaluation.
+  EXPECT_EQ(list.GetReal("P11"), 2048.0);
 }
 
 TEST(ParameterExpressions, DeepParenthesesEndWithAStatus) {

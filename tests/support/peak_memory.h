@@ -1,0 +1,31 @@
+// The growth of the process's peak resident memory over a stretch of a test, from the kernel's
+// own counters (/proc/self/clear_refs resets the peak, /proc/self/status reports it).
+#ifndef QUOR_TEST_PEAK_MEMORY_H
+#define QUOR_TEST_PEAK_MEMORY_H
+
+#include <cstdint>
+
+namespace quor_test {
+
+class PeakMemory {
+ public:
+  // Resets the peak to the memory resident now; false when the kernel offers no reset.
+  bool Start();
+  // Bytes by which the peak has risen above the memory resident at Start.
+  uint64_t Growth() const;
+
+ private:
+  uint64_t start_ = 0;
+};
+
+// True in builds with AddressSanitizer, whose redzones and quarantine are memory of its own.
+constexpr bool kMemoryFiguresAreTheSanitizers =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
+}  // namespace quor_test
+
+#endif
