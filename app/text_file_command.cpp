@@ -72,7 +72,11 @@ void WriteTextFile(ZqApp* app) {
     return;
   }
   const TextFileKind* kind = FindKind(request->kind);
-  if (!kind) return;
+  if (!kind) {
+    // Without a path the kind chooses the dialog's filter; there is no dialog for another kind.
+    app->status = ZQ_NOT_IMPLEMENTED;
+    return;
+  }
   wchar* chosen = NewChosenPath(*kind);
   if (!chosen) return;
   app->status = WriteText(chosen, request->text);

@@ -208,16 +208,28 @@ TEST_F(TextFileTest, WithoutPathTheUserChoosesInASaveDialog) {
   }
 }
 
-TEST_F(TextFileTest, CancelledDialogOtherKindAndMissingRequestWriteNothing) {
+TEST_F(TextFileTest, CancelledDialogAndMissingRequestWriteNothing) {
   Write(ZQ_TEXT_FILE_PLAIN, nullptr, "text");  // no answer: the dialog is cancelled
-  EXPECT_EQ(host.app->status, 0u);
-  EXPECT_EQ(hooks.file_dialogs.size(), 1u);
-  Write(5, nullptr, "text");
   EXPECT_EQ(host.app->status, 0u);
   EXPECT_EQ(hooks.file_dialogs.size(), 1u);
   host.Send(ZQ_CMD_WRITE_TEXT_FILE);
   EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
   EXPECT_TRUE(hooks.messages.empty());
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+// Without a path only the two kinds have a dialog: another kind writes nothing and says so.
+TEST_F(TextFileTest, OtherKindWithoutPathIsNotImplemented) {
+  hooks.file_answers = {dir.File("never.txt")};
+  for (const u64 kind : {u64{0}, u64{2}, u64{5}, u64{11}, ~u64{0}}) {
+    SCOPED_TRACE(kind);
+    Write(kind, nullptr, "text");
+    EXPECT_EQ(host.app->status, ZQ_NOT_IMPLEMENTED);
+    EXPECT_EQ(host.Codes(), kFailed);
+  }
+  EXPECT_TRUE(hooks.file_dialogs.empty());
+  EXPECT_TRUE(hooks.messages.empty());
+  EXPECT_TRUE(dir.Entries().empty());
 }
 
 }  // namespace
