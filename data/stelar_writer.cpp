@@ -3,11 +3,7 @@
 // the Stelar reader rebuilds the zone's parameters and samples from the file.
 #include "data/stelar_writer.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -23,10 +19,8 @@
 #include "quor/number_text.h"
 #include "quor/status.h"
 #include "runtime/files/checked_file.h"
+#include "runtime/files/new_file.h"
 #include "runtime/numbers/number_text.h"
-#include "runtime/platform/boundary_text.h"
-#include "runtime/platform/file_layer.h"
-#include "runtime/platform/temp_files.h"
 
 namespace quor {
 
@@ -215,19 +209,6 @@ StatusCode FailureOf(const cZqFile& file) {
   return file.LastError() ? file.LastError() : ZQ_FILE_SYSTEM_ERROR;
 }
 
-// The mode a new file gets from open(): 0666 less the process's file creation mask, read
-// without changing it (umask() would change it for every thread meanwhile).
-mode_t NewFileMode() {
-  unsigned mask = 022;
-  if (FILE* status = fopen("/proc/self/status", "re")) {
-    char line[128];
-    while (fgets(line, sizeof line, status))
-      if (sscanf(line, "Umask: %o", &mask) == 1) break;
-    fclose(status);
-  }
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
 StatusCode NameTarget(cZqFile* target, const wchar* path) {
   if (!path)
     return target->SetNameByDialog(kSaveTitle, nullptr, kSaveExtension, kSaveFilter, ZQ_DIALOG_SAVE,
@@ -242,51 +223,18 @@ StatusCode NameTarget(cZqFile* target, const wchar* path) {
   return target->SetName(name.c_str(), nullptr, nullptr) ? ZQ_OK : ZQ_ILLEGAL_FILE_NAME;
 }
 
-// The discriminator line and the zone into the (empty) file at path, synced to disk.
-StatusCode WriteComplete(const std::string& path, cZqAsciZone* zone) {
-  cZqFile file;
-  if (!file.SetName(FromPlatform(path).c_str(), nullptr, nullptr) ||
-      !file.Open(ZQ_OPEN_READ_WRITE | ZQ_OPEN_EXISTING) || !file.WriteLine(kStelarDiscriminator))
-    return FailureOf(file);
-  if (const StatusCode status = zone->WriteStelarZone(&file)) return status;
-  return file.Close() ? ZQ_OK : FailureOf(file);
-}
-
-StatusCode MoveFailure(int err, const std::string& target) {
-  return err == EEXIST ? ZQ_FILE_SYSTEM_ERROR : StatusFromErrno(err, target.c_str());
+// The discriminator line and the zone, the whole content of a new Stelar data file.
+StatusCode WriteComplete(cZqFile* file, cZqAsciZone* zone) {
+  if (!file->WriteLine(kStelarDiscriminator)) return FailureOf(*file);
+  return zone->WriteStelarZone(file);
 }
 
 StatusCode WriteNewFile(const std::string& target, cZqAsciZone* zone) {
-  struct stat existing;
-  if (lstat(target.c_str(), &existing) == 0) return ZQ_FILE_SYSTEM_ERROR;
-  std::string temporary;
-  const int fd =
-      CreateTemporaryFile(target.substr(0, target.rfind('/') + 1), kTemporaryPrefix, &temporary);
-  if (fd < 0) return StatusFromErrno(errno, target.c_str());
-  const bool mode_set = fchmod(fd, NewFileMode()) == 0;
-  const int err = errno;
-  close(fd);
-  StatusCode status = mode_set ? WriteComplete(temporary, zone) : StatusFromErrno(err, nullptr);
-  if (!status) status = MoveIntoPlace(temporary, target);
-  if (status) {
-    unlink(temporary.c_str());
-    return status;
-  }
-  SyncFolderOf(target);
-  return ZQ_OK;
+  return quor::WriteNewFile(target, kTemporaryPrefix,
+                            [zone](cZqFile* file) { return WriteComplete(file, zone); });
 }
 
 }  // namespace
-
-StatusCode MoveIntoPlace(const std::string& from, const std::string& target) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-    return ZQ_OK;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return MoveFailure(errno, target);
-  // File systems without the no-replace rename: a new hard link is just as exclusive.
-  if (link(from.c_str(), target.c_str()) != 0) return MoveFailure(errno, target);
-  unlink(from.c_str());
-  return ZQ_OK;
-}
 
 StatusCode ExportStelarZone(cZqAsciZone* export_zone, cZqData* zone_node) {
   if (!export_zone || !zone_node) return ZQ_MISSING_INPUT;

@@ -3,9 +3,8 @@
 #ifndef QUOR_DATA_STELAR_WRITER_H
 #define QUOR_DATA_STELAR_WRITER_H
 
-#include <string>
-
 #include "quor/types.h"
+#include "runtime/files/new_file.h"  // WriteNewFile and MoveIntoPlace make the writer's files
 
 namespace quor {
 
@@ -29,10 +28,6 @@ StatusCode ExportStelarZone(cZqAsciZone* export_zone, cZqData* zone_node);
 // path, 56 for a cancelled dialog, 48 when the target exists, the file layer's status (48-58)
 // when a write fails; 14 without a zone.
 StatusCode WriteStelarData(cZqAsciZone* export_zone, const wchar* path);
-
-// Gives the complete file at from the name target, atomically and only while target is free: a
-// file that took the name meanwhile is never replaced (48). Else the file layer's status.
-StatusCode MoveIntoPlace(const std::string& from, const std::string& target);
 
 }  // namespace quor
 

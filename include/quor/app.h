@@ -204,11 +204,14 @@ typedef struct ZqZoneWordRequest {
 #define ZQ_TEXT_FILE_PLAIN 1u
 #define ZQ_TEXT_FILE_CSV 10u
 
-// TextFileRequest (command 142).
+// TextFileRequest (command 142). The text is written as a new file. A file that cannot be made
+// (a name taken, a missing folder) shows "Invalid file."; it and a failed write, which leaves
+// nothing behind, answer ZQ_FILE_NOT_ACCESSIBLE. Without a path, a kind other than the two
+// answers ZQ_NOT_IMPLEMENTED.
 typedef struct ZqTextFileRequest {
   u64 kind;  // ZQ_TEXT_FILE_PLAIN or ZQ_TEXT_FILE_CSV
   u64 unused;
-  const wchar* path;  // null: a save dialog asks
+  const wchar* path;  // null: a save dialog for the kind asks
   const char* text;
 } ZqTextFileRequest;
 

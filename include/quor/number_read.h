@@ -55,8 +55,12 @@ QUOR_API u64 NumberOfRealItemsInString(const wchar* text, u64* end);
 QUOR_API u64 NumberOfRealItemsInStringA(const char* text, u64* end);
 
 // Rounding to the nearest integer (halves away from zero) with range clamps; the flag word
-// is written whole (flags may be null). NaN gives 0, as a value below the range for the unsigned
-// types and with NUM_UNDEFINED for the signed ones.
+// is written whole (flags may be null). Magnitudes at or above the top of the type clamp to
+// the largest value of that sign (±INT64_MAX, ±INT32_MAX, 0xFFFFFFFFFFFFFFFE, 4294967294), the
+// infinities included, with NUM_OVERFLOW or NUM_UNDERFLOW and the type's range bit. NaN gives 0
+// as a value below the range for the unsigned types, 0 with NUM_UNDEFINED for iRealRoundToLong
+// and INT64_MIN (0x8000000000000000, which no number gives) with NUM_UNDEFINED for
+// iRealRoundToQlong.
 QUOR_API u32 uRealRoundToDword(real x, NumFlags* flags);
 QUOR_API u64 uRealRoundToQword(real x, NumFlags* flags);
 QUOR_API i32 iRealRoundToLong(real x, NumFlags* flags);

@@ -60,7 +60,8 @@ extern "C" QUOR_API StatusCode ConGetOrSetCursorLocation(u32* column, u32* row, 
   if (get) {
     u32 c = 0, r = 0;
     if (!QueryCursorPosition(&c, &r)) {
-      SetErrorSlot(ConsoleOutputIsTerminal() && ConsoleInputIsTerminal() ? ETIMEDOUT : ENOTTY);
+      RecordPlatformCode(ConsoleOutputIsTerminal() && ConsoleInputIsTerminal() ? ETIMEDOUT
+                                                                               : ENOTTY);
       return ZQ_CONSOLE_ERROR;
     }
     if (column) *column = c;
@@ -68,7 +69,7 @@ extern "C" QUOR_API StatusCode ConGetOrSetCursorLocation(u32* column, u32* row, 
     return ZQ_OK;
   }
   if (!ConsoleControl(CursorTo(column ? *column : 0, row ? *row : 0))) {
-    SetErrorSlot(ENOTTY);
+    RecordPlatformCode(ENOTTY);
     return ZQ_CONSOLE_ERROR;
   }
   return ZQ_OK;

@@ -506,13 +506,17 @@ extern "C" QUOR_API i32 iRealRoundToLong(real x, u32* flags) {
 }
 
 extern "C" QUOR_API i64 iRealRoundToQlong(real x, u32* flags) {
+  // NaN gives the one value no finite input can give (magnitudes are clamped to INT64_MAX
+  // before they are negated), marked as undefined rather than as an inexact success.
+  if (std::isnan(x)) {
+    SetFlags(flags, NUM_UNDEFINED);
+    return INT64_MIN;
+  }
   u32 w = 0;
   i64 magnitude = 0;
   const bool negative = x < 0;
   const real m = std::fabs(x);
-  if (std::isnan(x))
-    w = NUM_UNDEFINED;
-  else if (m >= kTwo63) {
+  if (m >= kTwo63) {
     magnitude = INT64_MAX;
     w = negative ? NUM_I64UNDERFLOW | NUM_UNDERFLOW : NUM_I64OVERFLOW | NUM_OVERFLOW;
   } else if (m >= kTwo52Half) {

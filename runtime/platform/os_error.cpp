@@ -12,6 +12,9 @@ namespace quor {
 namespace {
 
 u32 g_error_slot = 0;
+// The slot holds either a status mapped where the failure happened (with its path at hand) or
+// a raw errno value that only the failed operation itself interprets.
+bool g_slot_holds_errno = false;
 
 // True when the folder that would hold path does not exist.
 bool ParentMissing(const char* path) {
@@ -52,18 +55,35 @@ StatusCode StatusFromErrno(int err, const char* path) {
 }
 
 void ClearErrorSlot() {
-  g_error_slot = 0;
+  SetErrorSlot(ZQ_OK);
   errno = 0;
 }
 
-void SetErrorSlot(u32 value) { g_error_slot = value; }
+void SetErrorSlot(StatusCode status) {
+  g_error_slot = status;
+  g_slot_holds_errno = false;
+}
+
+void RecordPlatformCode(int err) {
+  g_error_slot = static_cast<u32>(err);
+  g_slot_holds_errno = true;
+}
 
 u32 ErrorSlot() { return g_error_slot; }
 
 StatusCode RecordFileError(int err, const char* path) {
   const StatusCode s = StatusFromErrno(err, path);
-  g_error_slot = s;
+  SetErrorSlot(s);
   return s;
+}
+
+StatusCode LastRecordedFileError() {
+  // A status already in the slot was mapped with the failed path (a missing folder told from a
+  // missing file), which errno alone can no longer tell; an empty slot means no recorded failure
+  // since the last clear, so whatever errno holds now is the last platform error.
+  if (g_error_slot == ZQ_OK) return RecordFileError(errno, nullptr);
+  if (g_slot_holds_errno) return RecordFileError(static_cast<int>(g_error_slot), nullptr);
+  return g_error_slot;
 }
 
 }  // namespace quor
@@ -102,4 +122,4 @@ extern "C" QUOR_API StatusCode StatusFromOsError(u32 os_error) {
   }
 }
 
-extern "C" QUOR_API StatusCode LastFileError(void) { return RecordFileError(errno, nullptr); }
+extern "C" QUOR_API StatusCode LastFileError(void) { return LastRecordedFileError(); }

@@ -11,12 +11,18 @@ namespace quor {
 // EBUSY/ETXTBSY 57; anything else 48. path may be null.
 StatusCode StatusFromErrno(int err, const char* path);
 
-// The process-wide slot: the last recorded failure (a status or a raw platform code).
+// The process-wide slot: the last recorded failure, a status (file operations, paths, system
+// texts, folder creation) or a raw errno value (environment, process, thread and console
+// operations). Clearing it clears errno too.
 void ClearErrorSlot();
-void SetErrorSlot(u32 value);
+void SetErrorSlot(StatusCode status);
+void RecordPlatformCode(int err);
 u32 ErrorSlot();
 // Maps err for path, stores the result in the slot and returns it.
 StatusCode RecordFileError(int err, const char* path);
+// The status of the last platform failure: a status in the slot as it stands, a raw code in it
+// mapped, and errno mapped when the slot is clear; the answer is left in the slot.
+StatusCode LastRecordedFileError();
 
 }  // namespace quor
 

@@ -85,7 +85,7 @@ u32 TestProcess(ZqProcess* p, bool wait) {
     return kRunning;
   }
   if (r < 0) {
-    SetErrorSlot(static_cast<u32>(errno));
+    RecordPlatformCode(errno);
     return kUnreadable;
   }
   block->reaped = true;
@@ -116,12 +116,12 @@ ZqProcess* LaunchProcess(const std::string& command_line, const std::string& fol
   ReapDetached();
   const TextItems args = SplitCommandLine(command_line);
   if (args.empty()) {
-    SetErrorSlot(ENOENT);
+    RecordPlatformCode(ENOENT);
     return nullptr;
   }
   auto* block = static_cast<ProcessBlock*>(std::calloc(1, sizeof(ProcessBlock)));
   if (!block) {
-    SetErrorSlot(ENOMEM);
+    RecordPlatformCode(ENOMEM);
     return nullptr;
   }
   ZqProcess* p = &block->record;
@@ -129,7 +129,7 @@ ZqProcess* LaunchProcess(const std::string& command_line, const std::string& fol
   pid_t pid = 0;
   const int rc = Spawn(args, folder, &pid);
   if (rc != 0) {
-    SetErrorSlot(static_cast<u32>(rc));
+    RecordPlatformCode(rc);
     std::free(block);
     return nullptr;
   }
@@ -224,7 +224,7 @@ extern "C" QUOR_API ZqProcess* OsProcessLaunch(const wchar* commandLine,
   try {
     return LaunchProcess(ToPlatform(commandLine), PlatformPath(workingFolder));
   } catch (const std::bad_alloc&) {
-    SetErrorSlot(ENOMEM);
+    RecordPlatformCode(ENOMEM);
     return nullptr;
   }
 }

@@ -148,10 +148,10 @@ bool SetEnvironmentValue(const C* name, const C* value) {
     const std::string key = ToPlatform(name);
     const int rc =
         value ? setenv(key.c_str(), ToPlatform(value).c_str(), 1) : unsetenv(key.c_str());
-    if (rc != 0) SetErrorSlot(static_cast<u32>(errno));
+    if (rc != 0) RecordPlatformCode(errno);
     return rc == 0;
   } catch (const std::bad_alloc&) {
-    SetErrorSlot(ENOMEM);
+    RecordPlatformCode(ENOMEM);
     return false;
   }
 }

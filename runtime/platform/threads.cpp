@@ -84,7 +84,7 @@ u32 LevelOf(pid_t tid) {
 bool SetLevel(pid_t tid, u32 level) {
   if (tid == 0 || level >= kLevels) return false;
   if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), kNiceOfLevel[level]) != 0) {
-    SetErrorSlot(static_cast<u32>(errno));
+    RecordPlatformCode(errno);
     return false;
   }
   return true;
@@ -113,7 +113,7 @@ extern "C" QUOR_API ZqThread* OsThreadCreate(ZqThreadStart start, void* argument
   pthread_t thread;
   const int rc = pthread_create(&thread, nullptr, Run, t);
   if (rc != 0) {
-    SetErrorSlot(static_cast<u32>(rc));
+    RecordPlatformCode(rc);
     std::lock_guard<std::mutex> lock(g_threads_lock);
     g_threads.pop_back();
     return nullptr;
@@ -161,13 +161,13 @@ extern "C" QUOR_API bool OsThreadSetAffinity(ZqThread* thread, u32 mask, u64* pr
   CPU_ZERO(&old_set);
   CPU_ZERO(&new_set);
   if (sched_getaffinity(tid, sizeof old_set, &old_set) != 0) {
-    SetErrorSlot(static_cast<u32>(errno));
+    RecordPlatformCode(errno);
     return false;
   }
   for (u32 i = 0; i < 32; ++i)
     if (mask & (1u << i)) CPU_SET(i, &new_set);
   if (sched_setaffinity(tid, sizeof new_set, &new_set) != 0) {
-    SetErrorSlot(static_cast<u32>(errno));
+    RecordPlatformCode(errno);
     return false;
   }
   if (previous)

@@ -2,7 +2,9 @@
 // and writing text files through command 142.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "app_test_support.h"
@@ -133,13 +135,31 @@ TEST_F(TextFileTest, WritesANewFileNamedByTheHost) {
 
 TEST_F(TextFileTest, ExistingFileIsRefusedAndKept) {
   dir.Write("kept.txt", "old content");
-  const std::u16string path = Wide(dir.File("kept.txt"));
-  Write(ZQ_TEXT_FILE_PLAIN, &path, "new");
-  EXPECT_EQ(host.app->status, ZQ_FILE_NOT_ACCESSIBLE);
-  EXPECT_EQ(host.Codes(), kFailed);
+  // A dangling link is a name taken too: writing through it would create its target.
+  ASSERT_EQ(symlink("nowhere", dir.File("link.txt").c_str()), 0);
+  const std::set<std::string> before = dir.Entries();
+  for (const char* name : {"kept.txt", "link.txt"}) {
+    SCOPED_TRACE(name);
+    hooks.messages.clear();
+    const std::u16string path = Wide(dir.File(name));
+    Write(ZQ_TEXT_FILE_PLAIN, &path, "new");
+    EXPECT_EQ(host.app->status, ZQ_FILE_NOT_ACCESSIBLE);
+    EXPECT_EQ(host.Codes(), kFailed);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].text, "Invalid file.");
+  }
   EXPECT_EQ(dir.Read("kept.txt"), "old content");
-  ASSERT_EQ(hooks.messages.size(), 1u);
-  EXPECT_EQ(hooks.messages[0].text, "Invalid file.");
+  EXPECT_EQ(dir.Entries(), before);
+}
+
+// A bare name is a file in the current folder, written there whole.
+TEST_F(TextFileTest, BareNameIsWrittenInTheCurrentFolder) {
+  CurrentFolder here(dir.path());
+  const std::u16string path = u"bare.txt";
+  Write(ZQ_TEXT_FILE_PLAIN, &path, "text");
+  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(dir.Read("bare.txt"), "text");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"bare.txt"});
 }
 
 TEST_F(TextFileTest, FileThatCannotBeCreatedIsAFailure) {
@@ -149,7 +169,8 @@ TEST_F(TextFileTest, FileThatCannotBeCreatedIsAFailure) {
   EXPECT_EQ(hooks.messages.size(), 1u);
 }
 
-// A write that fails half-way (the file size limit stops it) is a failure too.
+// A write that fails half-way (the file size limit stops it) is a failure too, and leaves
+// neither a truncated file under the target's name nor the temporary file behind.
 TEST_F(TextFileTest, WriteThatFailsHalfWayIsAFailure) {
   const std::string text(20000, 'x');
   const std::u16string path = Wide(dir.File("big.txt"));
@@ -161,6 +182,7 @@ TEST_F(TextFileTest, WriteThatFailsHalfWayIsAFailure) {
   EXPECT_EQ(host.app->status, ZQ_FILE_NOT_ACCESSIBLE);
   EXPECT_EQ(host.Codes(), kFailed);
   EXPECT_TRUE(hooks.messages.empty());  // the file was created: no "Invalid file."
+  EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST_F(TextFileTest, WithoutPathTheUserChoosesInASaveDialog) {
@@ -186,16 +208,28 @@ TEST_F(TextFileTest, WithoutPathTheUserChoosesInASaveDialog) {
   }
 }
 
-TEST_F(TextFileTest, CancelledDialogOtherKindAndMissingRequestWriteNothing) {
+TEST_F(TextFileTest, CancelledDialogAndMissingRequestWriteNothing) {
   Write(ZQ_TEXT_FILE_PLAIN, nullptr, "text");  // no answer: the dialog is cancelled
-  EXPECT_EQ(host.app->status, 0u);
-  EXPECT_EQ(hooks.file_dialogs.size(), 1u);
-  Write(5, nullptr, "text");
   EXPECT_EQ(host.app->status, 0u);
   EXPECT_EQ(hooks.file_dialogs.size(), 1u);
   host.Send(ZQ_CMD_WRITE_TEXT_FILE);
   EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
   EXPECT_TRUE(hooks.messages.empty());
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+// Without a path only the two kinds have a dialog: another kind writes nothing and says so.
+TEST_F(TextFileTest, OtherKindWithoutPathIsNotImplemented) {
+  hooks.file_answers = {dir.File("never.txt")};
+  for (const u64 kind : {u64{0}, u64{2}, u64{5}, u64{11}, ~u64{0}}) {
+    SCOPED_TRACE(kind);
+    Write(kind, nullptr, "text");
+    EXPECT_EQ(host.app->status, ZQ_NOT_IMPLEMENTED);
+    EXPECT_EQ(host.Codes(), kFailed);
+  }
+  EXPECT_TRUE(hooks.file_dialogs.empty());
+  EXPECT_TRUE(hooks.messages.empty());
+  EXPECT_TRUE(dir.Entries().empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/temp_dir.h"
 
+#include <dirent.h>
 #include <ftw.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -33,6 +35,25 @@ std::string TempDir::Read(const std::string& name) const {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::set<std::string> TempDir::Entries() const {
+  std::set<std::string> names;
+  if (DIR* d = opendir(path_.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+CurrentFolder::CurrentFolder(const std::string& folder) : saved_(getcwd(nullptr, 0)) {
+  EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
+}
+
+CurrentFolder::~CurrentFolder() {
+  EXPECT_EQ(chdir(saved_), 0);
+  free(saved_);
 }
 
 }  // namespace quor_test

@@ -2,6 +2,7 @@
 #ifndef QUOR_TEST_TEMP_DIR_H
 #define QUOR_TEST_TEMP_DIR_H
 
+#include <set>
 #include <string>
 
 namespace quor_test {
@@ -17,9 +18,23 @@ class TempDir {
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
+  // The names in the folder (without "." and ".."), to show what a failed write left behind.
+  std::set<std::string> Entries() const;
 
  private:
   std::string path_;
+};
+
+// Makes folder the current folder while it lives, then returns to the one before.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& folder);
+  ~CurrentFolder();
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  char* saved_;
 };
 
 }  // namespace quor_test

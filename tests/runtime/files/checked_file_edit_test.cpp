@@ -1,7 +1,6 @@
 // Editing a file object in place: insertions, deletions and replacements against a model
 // string, both through a rewritten copy and by moving the file in place; failures that must
 // leave the file as it was.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,8 +9,8 @@
 #include <unistd.h>
 
 #include <random>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "checked_file_support.h"
 #include "support/file_layer_support.h"
@@ -28,17 +27,6 @@ std::string Pattern(size_t n, char base = '!') {
   std::string s(n, 0);
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(base + i % 251 % 90);
   return s;
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-        names.push_back(e->d_name);
-    closedir(d);
-  }
-  return names;
 }
 
 // Runs the edits both ways, whatever the file's size: through a rewritten copy (the usual way
@@ -180,7 +168,7 @@ TEST_P(CheckedFileEdit, AnEditThatCannotCompleteLeavesTheFileAsItWas) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(Contents(), original);
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"f"});
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"f"});
 }
 
 TEST(CheckedFileRewrite, KeepsTheModeAndTheLink) {

@@ -311,6 +311,8 @@ TEST(NumberRead, PlainIntegerReadersRoundAReal) {
   EXPECT_EQ(flags, u32{NUM_PRECISIONLIM});
   EXPECT_EQ(StringToQlong(u"-1e17", &flags, nullptr, 10), -100000000000000000ll);
   EXPECT_EQ(flags, u32{NUM_PRECISIONLIM});
+  EXPECT_EQ(StringToQlongA("nan", &flags, nullptr, 10), INT64_MIN);
+  EXPECT_EQ(flags, u32{NUM_UNDEFINED});
   // The reading's options come back with an undefined reading, not with a good one.
   flags = 0x3;
   EXPECT_EQ(StringToQlongA("x", &flags, nullptr, 10), 0);
@@ -364,12 +366,22 @@ TEST(NumberRead, RoundingToIntegerTypes) {
     EXPECT_EQ(iRealRoundToLong(c.x, &flags), c.value) << c.x;
     EXPECT_EQ(flags, c.flags) << c.x;
   }
+  // NaN of either sign gives the marker no number gives; everything beyond the range, the
+  // infinities included, clamps to INT64_MAX of its sign.
   const RoundCase qlong_cases[] = {
-      {nan, 0, 0x10},
+      {nan, INT64_MIN, NUM_UNDEFINED},
+      {-nan, INT64_MIN, NUM_UNDEFINED},
+      {std::numeric_limits<real>::quiet_NaN(), INT64_MIN, NUM_UNDEFINED},
       {1e17, 100000000000000000ll, 0x400},
       {-1e17, -100000000000000000ll, 0x400},
       {two63, INT64_MAX, 0x4100},
       {-two63, -INT64_MAX, 0x8200},
+      {kInf, INT64_MAX, 0x4100},
+      {-kInf, -INT64_MAX, 0x8200},
+      {1e300, INT64_MAX, 0x4100},
+      {-1e300, -INT64_MAX, 0x8200},
+      {9223372036854774784.0, 9223372036854774784ll, 0x400},  // the last double below 2^63
+      {-9223372036854774784.0, -9223372036854774784ll, 0x400},
       {two52h, 4503599627370495ll, 0x400},
       {-2.5, -3, 0x40},
       {4503599627370494.5, 4503599627370495ll, 0x40},

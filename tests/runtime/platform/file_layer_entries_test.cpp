@@ -45,17 +45,11 @@ class CurrentFolderDecoys {
  public:
   explicit CurrentFolderDecoys(const std::vector<std::string>& names) {
     for (const auto& n : names) decoys.Write(n, "decoy");
-    saved_ = getcwd(nullptr, 0);
-    EXPECT_EQ(chdir(decoys.path().c_str()), 0);
-  }
-  ~CurrentFolderDecoys() {
-    EXPECT_EQ(chdir(saved_), 0);
-    free(saved_);
   }
   quor_test::TempDir decoys;
 
  private:
-  char* saved_;
+  quor_test::CurrentFolder here_{decoys.path()};
 };
 
 class FileEntries : public ::testing::Test {

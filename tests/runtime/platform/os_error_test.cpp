@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include "quor/files.h"
+#include "quor/os.h"
 #include "quor/status.h"
 #include "support/temp_dir.h"
 
@@ -39,6 +41,38 @@ TEST(OsError, LastFileErrorFillsTheSlot) {
   errno = ENOSPC;
   EXPECT_EQ(LastFileError(), ZQ_DISK_FULL);
   EXPECT_EQ(ErrorSlot(), ZQ_DISK_FULL);
+  ClearErrorSlot();
+  EXPECT_EQ(LastFileError(), ZQ_OK);
+}
+
+// errno after a failed open is ENOENT whether the file or its folder is missing; only the open,
+// which knew the path, could tell them apart, and LastFileError must keep that answer.
+TEST(OsError, LastFileErrorKeepsWhatTheFailedOpenRecorded) {
+  quor_test::TempDir dir;
+  const struct {
+    const char* name;
+    u32 mode;
+    StatusCode status;
+  } cases[] = {
+      {"no/such/f.txt", ZQ_OPEN_EXISTING, ZQ_MISSING_FOLDER},
+      {"no/such/f.txt", ZQ_OPEN_EMPTY, ZQ_MISSING_FOLDER},
+      {"no/such/f.txt", ZQ_OPEN_CREATE_NEW | ZQ_OPEN_READ_WRITE, ZQ_MISSING_FOLDER},
+      {"absent.txt", ZQ_OPEN_EXISTING, ZQ_MISSING_FILE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileOpenA(dir.File(c.name).c_str(), c.mode), ZQ_INVALID_HANDLE);
+    EXPECT_EQ(LastFileError(), c.status);
+    EXPECT_EQ(LastFileError(), c.status);  // asking again changes nothing
+  }
+}
+
+// A process launch records the raw errno; LastFileError answers its status, not the raw number.
+TEST(OsError, LastFileErrorMapsARawPlatformCode) {
+  ASSERT_EQ(OsProcessLaunch(u"/nonexistent/quor-program", nullptr), nullptr);
+  ASSERT_EQ(ErrorSlot(), static_cast<u32>(ENOENT));
+  EXPECT_EQ(LastFileError(), ZQ_MISSING_FILE);
+  EXPECT_EQ(ErrorSlot(), ZQ_MISSING_FILE);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "runtime/files/new_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+
+#include "runtime/files/checked_file.h"
+#include "runtime/platform/boundary_text.h"
+#include "runtime/platform/file_layer.h"
+#include "runtime/platform/temp_files.h"
+
+namespace quor {
+
+namespace {
+
+StatusCode FailureOf(const cZqFile& file) {
+  return file.LastError() ? file.LastError() : ZQ_FILE_SYSTEM_ERROR;
+}
+
+// The mode a new file gets from open(): 0666 less the process's file creation mask, read
+// without changing it (umask() would change it for every thread meanwhile).
+mode_t NewFileMode() {
+  unsigned mask = 022;
+  if (FILE* status = fopen("/proc/self/status", "re")) {
+    char line[128];
+    while (fgets(line, sizeof line, status))
+      if (sscanf(line, "Umask: %o", &mask) == 1) break;
+    fclose(status);
+  }
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// The folder that holds target, with its final '/'. A bare name lies in the current folder
+// ("" would mean the temporary folder to CreateTemporaryFile).
+std::string FolderOf(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  return slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
+}
+
+// The content into the (empty) file at path, synced to disk by the close. Running out of
+// memory is a status here, so that the caller still removes the file.
+StatusCode FillAndSync(const std::string& path, const NewFileContent& write_content) {
+  try {
+    cZqFile file;
+    if (!file.SetName(FromPlatform(path).c_str(), nullptr, nullptr) ||
+        !file.Open(ZQ_OPEN_READ_WRITE | ZQ_OPEN_EXISTING))
+      return FailureOf(file);
+    if (const StatusCode status = write_content(&file)) return status;
+    return file.Close() ? ZQ_OK : FailureOf(file);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+}
+
+StatusCode MoveFailure(int err, const std::string& target) {
+  return err == EEXIST ? ZQ_FILE_SYSTEM_ERROR : StatusFromErrno(err, target.c_str());
+}
+
+}  // namespace
+
+StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
+                        const NewFileContent& write_content) {
+  if (target.empty()) return ZQ_ILLEGAL_FILE_NAME;
+  struct stat existing;
+  if (lstat(target.c_str(), &existing) == 0) return ZQ_FILE_SYSTEM_ERROR;
+  std::string temporary;
+  const int fd = CreateTemporaryFile(FolderOf(target), temporary_prefix, &temporary);
+  if (fd < 0) return StatusFromErrno(errno, target.c_str());
+  const bool mode_set = fchmod(fd, NewFileMode()) == 0;
+  const int err = errno;
+  close(fd);
+  StatusCode status =
+      mode_set ? FillAndSync(temporary, write_content) : StatusFromErrno(err, nullptr);
+  if (!status) status = MoveIntoPlace(temporary, target);
+  if (status) {
+    unlink(temporary.c_str());
+    return status;
+  }
+  SyncFolderOf(target);
+  return ZQ_OK;
+}
+
+StatusCode MoveIntoPlace(const std::string& from, const std::string& target) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return ZQ_OK;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return MoveFailure(errno, target);
+  // File systems without the no-replace rename: a new hard link is just as exclusive.
+  if (link(from.c_str(), target.c_str()) != 0) return MoveFailure(errno, target);
+  unlink(from.c_str());
+  return ZQ_OK;
+}
+
+}  // namespace quor

@@ -1,0 +1,38 @@
+// New files that appear whole or not at all: the content is written into a temporary file
+// beside the target, synced, and only then given the target's name, never over another file.
+#ifndef QUOR_RUNTIME_FILES_NEW_FILE_H
+#define QUOR_RUNTIME_FILES_NEW_FILE_H
+
+#include <functional>
+#include <string>
+
+#include "quor/status.h"
+
+namespace quor {
+
+class cZqFile;
+
+// Writes the whole content into file, which is open read-write, empty, at position 0; answers
+// 0 or the status of the failure (the file is closed and removed afterwards either way).
+using NewFileContent = std::function<StatusCode(cZqFile* file)>;
+
+// Writes a new file at target (a platform path; a bare name lies in the current folder)
+// through write_content. The temporary file (temporary_prefix, random characters, ".tmp") is
+// made in the target's folder with the mode a new file gets, filled, synced and moved to the
+// target with a no-replace move; then the folder is synced. write_content runs only once the
+// temporary file exists. On every failure the temporary file is removed and nothing stands
+// under the target's name.
+// ZQ_ILLEGAL_FILE_NAME for an empty target; ZQ_FILE_SYSTEM_ERROR when the name is taken (a
+// dangling link too), before or during the write; the file layer's status (48-58) when the
+// temporary file cannot be made, written, synced or moved; else what write_content answers.
+StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
+                        const NewFileContent& write_content);
+
+// Gives the complete file at from the name target, atomically and only while target is free: a
+// file that took the name meanwhile is never replaced (ZQ_FILE_SYSTEM_ERROR). Else the file
+// layer's status.
+StatusCode MoveIntoPlace(const std::string& from, const std::string& target);
+
+}  // namespace quor
+
+#endif

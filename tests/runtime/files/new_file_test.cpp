@@ -1,0 +1,118 @@
+// New files written beside their target and moved into place: whatever goes wrong while the
+// content is written, the target's name stays free (or keeps what another writer put there) and
+// no temporary file stays behind.
+#include "runtime/files/new_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <set>
+#include <string>
+
+#include "runtime/files/checked_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using quor::cZqFile;
+using quor_test::TempDir;
+
+constexpr char kPrefix[] = ".~new";
+
+TEST(NewFile, CompleteContentTakesTheFreeName) {
+  TempDir dir;
+  const StatusCode status = quor::WriteNewFile(dir.File("out.txt"), kPrefix, [](cZqFile* file) {
+    return file->WriteLine("first") && file->WriteLine("second") ? ZQ_OK : ZQ_DISK_FULL;
+  });
+  EXPECT_EQ(status, ZQ_OK);
+  EXPECT_EQ(dir.Read("out.txt"), "first\r\nsecond\r\n");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"out.txt"});
+}
+
+TEST(NewFile, FailedContentLeavesNothingBehind) {
+  TempDir dir;
+  const std::string target = dir.File("out.txt");
+  const struct {
+    const char* label;
+    std::function<StatusCode(cZqFile*)> content;
+    StatusCode status;
+  } cases[] = {
+      {"content fails after a part",
+       [](cZqFile* file) {
+         file->WriteLine("part");
+         return ZQ_DISK_FULL;
+       },
+       ZQ_DISK_FULL},
+      {"content runs out of memory",
+       [](cZqFile* file) -> StatusCode {
+         file->WriteLine("part");
+         throw std::bad_alloc();
+       },
+       ZQ_NO_MEMORY},
+      // Another writer takes the name while the content is written: its file is not replaced.
+      {"name taken meanwhile",
+       [&dir](cZqFile*) {
+         dir.Write("out.txt", "another writer's");
+         return ZQ_OK;
+       },
+       ZQ_FILE_SYSTEM_ERROR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(quor::WriteNewFile(target, kPrefix, c.content), c.status);
+  }
+  EXPECT_EQ(dir.Read("out.txt"), "another writer's");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"out.txt"});
+}
+
+// The temporary file lies in the target's folder, so that the move never crosses file systems;
+// a bare name's folder is the current one.
+TEST(NewFile, TheTemporaryFileLiesBesideTheTarget) {
+  TempDir dir;
+  quor_test::CurrentFolder here(dir.path());
+  for (const std::string& target : {dir.File("full.txt"), std::string("bare.txt")}) {
+    SCOPED_TRACE(target);
+    std::set<std::string> during;
+    EXPECT_EQ(quor::WriteNewFile(target, kPrefix,
+                                 [&](cZqFile*) {
+                                   during = dir.Entries();
+                                   return ZQ_OK;
+                                 }),
+              ZQ_OK);
+    EXPECT_EQ(std::count_if(during.begin(), during.end(),
+                            [](const std::string& name) { return name.rfind(kPrefix, 0) == 0; }),
+              1);
+  }
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"bare.txt", "full.txt"}));
+}
+
+// The content is asked for only once a temporary file stands beside a free target.
+TEST(NewFile, RefusedTargetsNeverAskForContent) {
+  TempDir dir;
+  dir.Write("taken.txt", "kept");
+  const struct {
+    std::string target;
+    StatusCode status;
+  } cases[] = {
+      {dir.File("taken.txt"), ZQ_FILE_SYSTEM_ERROR},
+      {dir.File("missing/out.txt"), ZQ_MISSING_FOLDER},
+      {"", ZQ_ILLEGAL_FILE_NAME},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    bool asked = false;
+    EXPECT_EQ(quor::WriteNewFile(c.target, kPrefix,
+                                 [&asked](cZqFile*) {
+                                   asked = true;
+                                   return ZQ_OK;
+                                 }),
+              c.status);
+    EXPECT_FALSE(asked);
+  }
+  EXPECT_EQ(dir.Read("taken.txt"), "kept");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"taken.txt"});
+}
+
+}  // namespace
