@@ -1,13 +1,18 @@
 // Loading a Stelar data file of 100 zones x 32 blocks x 512 points (layout 1, integer data
-// with a VFAC item, as an instrument writes them) through LoadZqDataEx.
+// with a VFAC item, as an instrument writes them) through LoadZqDataEx, against the fastest
+// plain parse of the same file in the same run: one read of the whole file, header lines passed
+// over, std::from_chars for every number of the data lines.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/data_node.h"
 #include "quor/data_io.h"
@@ -58,6 +63,7 @@ class StelarFile {
     rmdir(folder_.c_str());
   }
   const char16_t* Path() const { return wide_.c_str(); }
+  const std::string& NarrowPath() const { return path_; }
 
  private:
   std::string folder_, path_;
@@ -84,6 +90,56 @@ void BM_LoadStelar_100x32x512(benchmark::State& state) {
   ZqSetHostServices(nullptr);
 }
 BENCHMARK(BM_LoadStelar_100x32x512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: the numbers of every data line into one array, nothing else.
+size_t ParsePlain(const std::string& path, std::vector<double>* values) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  std::string text;
+  std::fseek(file, 0, SEEK_END);
+  text.resize(static_cast<size_t>(std::ftell(file)));
+  std::fseek(file, 0, SEEK_SET);
+  const size_t got = std::fread(text.data(), 1, text.size(), file);
+  std::fclose(file);
+  text.resize(got);
+  values->clear();
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* line_end = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    if (!line_end) line_end = end;
+    const bool header = (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z');
+    while (!header && p < line_end) {
+      while (p < line_end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+      if (p == line_end) break;
+      double value;
+      const std::from_chars_result r = std::from_chars(p, line_end, value);
+      if (r.ec != std::errc()) break;
+      values->push_back(value);
+      p = r.ptr;
+    }
+    p = line_end + 1;
+  }
+  return values->size();
+}
+
+void BM_PlainParse_100x32x512(benchmark::State& state) {
+  const StelarFile file;
+  std::vector<double> values;
+  values.reserve(static_cast<size_t>(2) * kZones * kBlocks * kPoints);
+  for (auto _ : state) {
+    if (ParsePlain(file.NarrowPath(), &values) !=
+        static_cast<size_t>(2) * kZones * kBlocks * kPoints) {
+      state.SkipWithError("the file did not parse");
+      break;
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.counters["points"] =
+      benchmark::Counter(static_cast<double>(kZones) * kBlocks * kPoints * state.iterations(),
+                         benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainParse_100x32x512)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

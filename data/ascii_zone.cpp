@@ -21,7 +21,10 @@ void cZqAsciZone::Reset() {
 }
 
 StatusCode cZqAsciZone::AppendDataLine(const char* line) {
-  const u64 n = line ? std::strlen(line) : 0;
+  return AppendDataLine(line, line ? std::strlen(line) : 0);
+}
+
+StatusCode cZqAsciZone::AppendDataLine(const char* line, u64 n) {
   u64 needed = 0;
   if (!CheckedAdd(data_length_, n + 2, &needed)) return ZQ_NO_MEMORY;
   if (!data_text_ || needed > data_capacity_) {

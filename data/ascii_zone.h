@@ -5,6 +5,7 @@
 #define QUOR_DATA_ASCII_ZONE_H
 
 #include <limits>
+#include <vector>
 
 #include "data/params.h"
 #include "quor/types.h"
@@ -38,6 +39,8 @@ class cZqAsciZone : public cZqListItem {
   // when full, so long zones read in linear time and a file of many short zones takes memory
   // in proportion to its size.
   StatusCode AppendDataLine(const char* line);
+  // The same for the n characters at line.
+  StatusCode AppendDataLine(const char* line, u64 n);
 
   // Reads this zone's header items and data lines from the file's lines (stelar_reader.cpp).
   StatusCode ReadStelarHeader(LineReader* lines);
@@ -67,7 +70,14 @@ class cZqAsciZone : public cZqListItem {
   u64 DataCapacity() const { return data_capacity_; }
 
  private:
+  // The x values of points on a grid, computed once for all blocks that share them; throws
+  // std::bad_alloc when memory runs out.
+  const real* GridOf(u64 type, u64 points, real start, real end);
+
   real vfac_ = std::numeric_limits<real>::quiet_NaN();  // "VFAC", read once for all blocks
+  std::vector<real> grid_;
+  u64 grid_type_ = 0;
+  real grid_start_ = 0, grid_end_ = 0;
   char* data_text_ = nullptr;
   u64 data_capacity_ = 0;  // characters the text can take (the block has one more byte)
   u64 data_length_ = 0;

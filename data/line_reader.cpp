@@ -18,7 +18,12 @@ constexpr char kEndOfText = 26;
 // Bytes are moved from the file's read window in pieces of this size.
 constexpr u64 kReadPiece = u64{1} << 20;
 
-bool EndsLine(char c) { return c == '\n' || c == '\r' || c == kEndOfText || c == '\0'; }
+// Every line end is a byte up to 26, so most bytes are passed with one comparison.
+bool EndsLine(char c) {
+  const u8 b = static_cast<u8>(c);
+  return b <= static_cast<u8>(kEndOfText) &&
+         (b == '\n' || b == '\r' || b == static_cast<u8>(kEndOfText) || b == 0);
+}
 
 }  // namespace
 
@@ -55,16 +60,23 @@ void LineReader::Restore() {
   restore_ = false;
 }
 
+u64 LineReader::LineEnd(u64 from) const {
+  u64 end = from;
+  while (end < length_ && !EndsLine(text_[end])) ++end;
+  return end;
+}
+
 bool LineReader::Next() {
   Restore();
   if (next_ >= length_) {
     read_ = false;
     start_ = next_ = length_;
+    line_length_ = 0;
     return false;
   }
   start_ = next_;
-  u64 end = start_;
-  while (end < length_ && !EndsLine(text_[end])) ++end;
+  const u64 end = LineEnd(start_);
+  line_length_ = end - start_;
   next_ = end < length_ ? end + 1 : end;
   if (end < length_ && text_[end] == '\r' && next_ < length_ && text_[next_] == '\n') ++next_;
   if (end < length_) {
@@ -83,12 +95,13 @@ bool LineReader::NextNonEmpty() {
   return false;
 }
 
-bool LineReader::IsEmpty() const { return Text()[FirstNonWhite(Text())] == '\0'; }
+bool LineReader::IsEmpty() const { return FirstNonWhite(Text()) == Length(); }
 
 void LineReader::StepBack() {
   Restore();
   if (read_) next_ = start_;
   read_ = false;
+  line_length_ = 0;
 }
 
 u64 FirstNonWhite(const char* line) {

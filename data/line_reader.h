@@ -37,8 +37,9 @@ class LineReader {
   bool Next();
   // Reads lines until one holds a character that is not white; false at the end of the text.
   bool NextNonEmpty();
-  // The current line without its end ("" before the first line).
+  // The current line without its end ("" before the first line), and its length.
   const char* Text() const { return read_ ? text_ + start_ : ""; }
+  u64 Length() const { return line_length_; }
   // True when the current line holds only white characters.
   bool IsEmpty() const;
   // The line last read is read again by the next Next().
@@ -46,12 +47,15 @@ class LineReader {
 
  private:
   void Restore();
+  // Where the line that starts at from ends (length_ when it runs to the end of the text).
+  u64 LineEnd(u64 from) const;
 
   char* text_;
   u64 length_;
   u64 start_ = 0;  // the current line
   u64 next_ = 0;   // the line after it
   u64 end_ = 0;    // where the terminator was written
+  u64 line_length_ = 0;
   char saved_ = 0;
   bool read_ = false;
   bool restore_ = false;

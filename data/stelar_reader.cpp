@@ -59,24 +59,15 @@ bool IsLayout2Kind(u64 kind) {
   return kind == STELAR_SECTION_VERSION || kind == STELAR_SECTION_SEQUENCE;
 }
 
-// Reads the next number of the data line at *offset without passing its end; false when the
-// line holds no further number.
-bool NextNumberInLine(const char* text, u64* offset, real* value) {
-  u64 i = *offset;
-  while (text[i] != '\r' && text[i] != '\n' && IsWhite(text[i])) ++i;
-  if (text[i] == 0 || text[i] == '\r' || text[i] == '\n') return false;
-  u32 flags = 0;
+// Reads the next number of the data line [line, end) from *at on, which it advances; false
+// when the line holds no further number.
+bool NextNumberInLine(const char* line, const char* end, u64* at, real* value) {
+  u64 i = *at;
+  while (line + i < end && IsWhite(line[i])) ++i;
   u64 used = 0;
-  *value = ReadReal(text + i, &flags, &used);
-  if (flags & NUM_UNDEFINED) return false;
-  *offset = i + used;
+  if (line + i == end || !ReadRealWithin(line + i, end, value, &used)) return false;
+  *at = i + used;
   return true;
-}
-
-// Moves *offset past the line end (the line feed) of the data line it is in.
-void PassLineEnd(const char* text, u64* offset) {
-  const char* end = std::strchr(text + *offset, '\n');
-  *offset = end ? static_cast<u64>(end - text) + 1 : *offset + std::strlen(text + *offset);
 }
 
 // The n-th number (from 1) of the text, reading the numbers one after the other across lines;
@@ -287,7 +278,8 @@ StatusCode cZqAsciZone::ReadStelarHeader(LineReader* lines) try {
       lines->StepBack();
       return ZQ_OK;
     }
-    if (const StatusCode status = AppendDataLine(from)) return status;
+    const u64 skipped = static_cast<u64>(from - line);
+    if (const StatusCode status = AppendDataLine(from, lines->Length() - skipped)) return status;
   }
   return ZQ_OK;
 } catch (const std::bad_alloc&) {
@@ -420,6 +412,19 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
   return ZQ_NO_MEMORY;
 }
 
+const real* cZqAsciZone::GridOf(u64 type, u64 points, real start, real end) {
+  // The blocks of a zone share one grid: it is computed once, value by value as RArrGridValue
+  // gives it.
+  if (grid_.size() != points || grid_type_ != type || grid_start_ != start || grid_end_ != end) {
+    grid_.resize(points);
+    for (u64 i = 0; i < points; ++i) grid_[i] = RArrGridValue(i, type, points, start, end);
+    grid_type_ = type;
+    grid_start_ = start;
+    grid_end_ = end;
+  }
+  return grid_.data();
+}
+
 StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,
                                   real x_start, real x_end) {
   if (!block || !offset) return ZQ_MISSING_INPUT;
@@ -430,9 +435,6 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
     return ZQ_UNEXPECTED_FILE_END;
   const real vfac = vfac_;
   const bool scaled = std::isfinite(vfac);
-  StatusCode status = block->SetData(points, rows, grid_type, x_start, x_end);
-  if (status != ZQ_OK) return status;
-
   const bool x_from_grid =
       block->source_type != DATA_SOURCE_RS &&
       !(block->source_type == DATA_SOURCE_STELAR && block->experiment_type != 0);
@@ -440,15 +442,30 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
   const bool grid_known = std::isfinite(x_start) && std::isfinite(x_end);
   const real grid_start = grid_known ? x_start : 0.0;
   const real grid_end = grid_known ? x_end : 1.0;
+  const real* grid = nullptr;
+  try {
+    if (x_from_grid) grid = GridOf(grid_type, points, grid_start, grid_end);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+  StatusCode status = block->SetData(points, rows, grid_type, x_start, x_end);
+  if (status != ZQ_OK) return status;
+
   real* matrix = block->Matrix();
+  const char* const text_end = data_text_ + data_length_;
   u64 at = *offset;
   for (u64 i = 0; i < points; ++i) {
     if (at >= data_length_) status = ZQ_UNEXPECTED_FILE_END;
+    // The line runs to its line feed; its CR is white to the number reader.
+    const char* line = data_text_ + at;
+    const char* feed = static_cast<const char*>(std::memchr(line, '\n', text_end - line));
+    const char* end = feed ? feed : text_end;
+    u64 in_line = 0;
     for (u64 r = 0; r < rows && status == ZQ_OK; ++r) {
       real value = 0;
       if (r == 0 && x_from_grid) {
-        value = RArrGridValue(i, grid_type, points, grid_start, grid_end);
-      } else if (!NextNumberInLine(data_text_, &at, &value)) {
+        value = grid[i];
+      } else if (!NextNumberInLine(line, end, &in_line, &value)) {
         status = ZQ_ILLEGAL_DATA;
       } else {
         value *= r == 0 ? x_factor : (scaled ? vfac : 1.0);
@@ -459,7 +476,7 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
       block->ClearMatrix();
       return status;
     }
-    PassLineEnd(data_text_, &at);
+    at = static_cast<u64>(end - data_text_) + (feed ? 1 : 0);
   }
   *offset = at;
   if (!std::isfinite(block->x_start) || !std::isfinite(block->x_end)) {

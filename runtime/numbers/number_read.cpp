@@ -3,6 +3,7 @@
 #include "runtime/numbers/number_read.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -154,7 +155,36 @@ bool IsRealTextCode(u32 c) {
          c == ')';
 }
 
-// strtod in the C locale; returns the count of characters it used (0: no number).
+// The plain decimal form ([-]digits[.digits][(e|E)[+|-]digits], digits on at least one side of
+// the point) read with std::from_chars from start, looking no further than last. from_chars
+// needs no locale and rounds correctly as strtod does, in a fraction of its time. False for
+// every other text (a leading '+', hex, inf, nan) and for a number beyond the range of a real,
+// which strtod reads with its own flags.
+bool ParseDecimalWithin(const char* start, const char* last, real* value, u64* used) {
+  const char* p = start;
+  if (p < last && *p == '-') ++p;
+  if (p == last) return false;
+  const bool digit = IsDecDigit(Code(*p));
+  if (!digit && !(*p == '.' && p + 1 < last && IsDecDigit(Code(p[1])))) return false;
+  if (digit && *p == '0' && p + 1 < last && (p[1] == 'x' || p[1] == 'X')) return false;
+  const std::from_chars_result read = std::from_chars(start, last, *value);
+  if (read.ec != std::errc()) return false;
+  *used = static_cast<u64>(read.ptr - start);
+  return true;
+}
+
+// ParseDecimalWithin up to the end of the run of characters a decimal number can hold (and an
+// 'x', so that a hexadecimal prefix is seen as one).
+bool ParseDecimal(const char* start, real* value, u64* used) {
+  const char* end = start;
+  while (IsDecDigit(Code(*end)) || *end == '.' || *end == 'e' || *end == 'E' || *end == '+' ||
+         *end == '-' || *end == 'x' || *end == 'X')
+    ++end;
+  return ParseDecimalWithin(start, end, value, used);
+}
+
+// strtod in the C locale (a plain decimal number through ParseDecimal); returns the count of
+// characters it used (0: no number).
 template <class C>
 u64 ParseReal(const C* start, real* value, bool* out_of_range) {
   const char* narrow;
@@ -169,6 +199,11 @@ u64 ParseReal(const C* start, real* value, bool* out_of_range) {
       return 0;  // no room to read it: no number
     }
     narrow = copy.c_str();
+  }
+  u64 used = 0;
+  if (ParseDecimal(narrow, value, &used)) {
+    *out_of_range = false;
+    return used;
   }
   const int saved_errno = errno;
   errno = 0;
@@ -288,6 +323,13 @@ real ReadReal(const C* text, u32* flags, u64* end) {
   SetFlags(flags, w);
   SetEnd(end, i);
   return (w & NUM_UNDEFINED) ? ___NAN : value;
+}
+
+bool ReadRealWithin(const char* text, const char* last, real* value, u64* used) {
+  if (ParseDecimalWithin(text, last, value, used)) return true;
+  u32 flags = 0;
+  *value = ReadReal(text, &flags, used);
+  return !(flags & NUM_UNDEFINED);
 }
 
 template <class C>

@@ -31,6 +31,10 @@ class CLocaleScope {
 
 template <class C>
 real ReadReal(const C* text, u32* flags, u64* end);
+// The real that starts at text (no white before it), as ReadReal reads it, for a reader that
+// knows where the text's line ends (last): the plain decimal form is read directly, any other
+// through ReadReal. False when no number stands there; *used counts the characters read.
+bool ReadRealWithin(const char* text, const char* last, real* value, u64* used);
 template <class C>
 u64 ReadQwordStrict(const C* text, u32* flags, u64* end);
 template <class C>

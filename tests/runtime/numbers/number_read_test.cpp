@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <type_traits>
 
 #include "quor/reals.h"
+#include "runtime/numbers/number_read.h"
 #include "support/text_width_helpers.h"
 
 using quor_test::Widen;
@@ -180,6 +183,68 @@ struct RealCase {
   u32 flags;
   u64 end;
 };
+
+// Random texts of every form a real can take, read by the library and by the C library's
+// strtod_l in the C locale: the same value to the last bit and the same count of characters.
+// Long mantissas and exponents near the ends of the range test the rounding.
+TEST(NumberRead, RealsAgreeWithTheCLibraryReader) {
+  const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  ASSERT_NE(c_locale, static_cast<locale_t>(0));
+  std::mt19937_64 random(20261212);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<u64>(n)); };
+  auto digits = [&](int most) {
+    std::string text;
+    for (int n = pick(most + 1); n > 0; --n) text += static_cast<char>('0' + pick(10));
+    return text;
+  };
+  const char* const odd[] = {"inf", "-infinity", "nan", "0x1p-3", "0X1.8P1", "+7", "-",
+                             ".",   "e5",        "1e",  "1e+",    "--1",     "0x"};
+  const char* const tails[] = {"", "", "", " ", "x", "e", ".", ",5", "e-", "\t9"};
+  for (int round = 0; round < 40000; ++round) {
+    std::string text;
+    if (pick(20) == 0) {
+      text = odd[pick(sizeof odd / sizeof odd[0])];
+    } else {
+      text = pick(3) == 0 ? "-" : "";
+      text += digits(pick(4) == 0 ? 40 : 8);
+      if (pick(2)) text += "." + digits(pick(4) == 0 ? 40 : 8);
+      if (pick(2)) {
+        text += pick(2) ? "e" : "E";
+        if (pick(2)) text += pick(2) ? "-" : "+";
+        text += std::to_string(pick(3) == 0 ? pick(420) : pick(20));
+      }
+    }
+    text += tails[pick(sizeof tails / sizeof tails[0])];
+    SCOPED_TRACE(text);
+    char* stop = nullptr;
+    const real expected = strtod_l(text.c_str(), &stop, c_locale);
+    const u64 expected_end = static_cast<u64>(stop - text.c_str());
+    u32 flags = 0;
+    u64 end = kNoEnd;
+    const real got = StringToRealA(text.c_str(), &flags, &end, 10);
+    // The reader of data lines, which knows where the line ends, reads the same.
+    real within = 0;
+    u64 within_used = 0;
+    const bool read_within =
+        quor::ReadRealWithin(text.c_str(), text.c_str() + text.size(), &within, &within_used);
+    if (expected_end == 0) {
+      EXPECT_NE(flags & NUM_UNDEFINED, 0u);
+      EXPECT_FALSE(read_within);
+      continue;
+    }
+    ASSERT_EQ(end, expected_end);
+    ASSERT_TRUE(read_within);
+    ASSERT_EQ(within_used, expected_end);
+    for (const real value : {got, within}) {
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(value));
+      } else {
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " " << expected;
+      }
+    }
+  }
+  freelocale(c_locale);
+}
 
 TEST(NumberRead, Reals) {
   const RealCase cases[] = {
