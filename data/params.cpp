@@ -1,4 +1,4 @@
-// The parameter list: an 8-bit text of CR-preceded items, grown in large steps.
+// The parameter list: an 8-bit text of CR-preceded items, in room that grows with it.
 #include "data/params.h"
 
 #include <algorithm>

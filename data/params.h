@@ -57,12 +57,12 @@ class cZqAsciPars {
   u64 GetQword(const char* name) const { return QwordOf(GetReal(name)); }
   // A value as GetQword gives it.
   static u64 QwordOf(real value);
-  // Reads n numbers from the value into array: 12 when absent, 28 when fewer numbers stand
-  // there or one is not finite.
+  // Reads n numbers from the value into array: ZQ_NOT_THIS_LIST_ITEM when absent,
+  // ZQ_WRONG_INPUT_FORMAT when fewer numbers stand there or one is not finite.
   StatusCode GetReals(const char* name, real* array, u64 n) const;
   // Iterates the items: start with offset 0 and feed each result back; kNotFound at the end.
   u64 NextItem(u64 offset, std::string* name, std::string* value, std::string* unit) const;
-  // Removes the first item called name: 0, or 21 when absent.
+  // Removes the first item called name: 0, or ZQ_MISSING_PARAMETERS when absent.
   StatusCode Delete(const char* name);
   // Delete, then Append: the item moves to the end. An item Append would refuse is refused
   // before anything is deleted.

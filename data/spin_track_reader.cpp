@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "data/file_units.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/num_flags.h"
@@ -24,9 +25,7 @@ constexpr char kDelayDiscriminator[] = "TAU =";
 constexpr char kCaption[] = "Spin Track data";
 constexpr FileChoice kChoice = {u"Specify an existing Spin Track header file", u"TD-Rel",
                                 u"Spin Track header file (*.TD-Rel)|*.TD-Rel|All files|*.*|"};
-constexpr real kMicro = 1e-6;
 constexpr real kGridTolerance = 1e-6;
-constexpr u64 kNoValue = ~0ull;
 
 // The first number of text, or the undefined real.
 real LeadingNumber(const char* text, bool* found) {
@@ -85,7 +84,7 @@ StatusCode cZqResSysData::ReadHeader() {
   if (status == ZQ_OK) {
     const u64 nblk = zone->parameters.GetQword("NBLK");
     const u64 bs = zone->parameters.GetQword("BS");
-    if (nblk == kNoValue || bs == kNoValue)
+    if (nblk == kNoCount || bs == kNoCount)
       status = ZQ_MISSING_PARAMETERS;
     else if (nblk == 0 || bs == 0)
       status = ZQ_MISSING_INPUT;
@@ -130,7 +129,7 @@ StatusCode cZqResSysData::ReadDataFile(cZqAsciZone* zone, u64 k, u64 bs) {
   if (!lines.NextNonEmpty()) return ZQ_UNEXPECTED_FILE_END;
   const char* separator = std::strchr(lines.Text(), '=');
   bool found = false;
-  const real delay = separator ? LeadingNumber(separator + 1, &found) * kMicro : 0;
+  const real delay = separator ? LeadingNumber(separator + 1, &found) * kSecondsPerMicrosecond : 0;
   if (!found || !std::isfinite(delay)) return ZQ_WRONG_INPUT_FORMAT;
   delays_.push_back(delay);
 
@@ -140,7 +139,7 @@ StatusCode cZqResSysData::ReadDataFile(cZqAsciZone* zone, u64 k, u64 bs) {
     if (!lines.NextNonEmpty()) return ZQ_UNEXPECTED_FILE_END;
     const char* line = lines.Text() + FirstNonWhite(lines.Text());
     if (zone->data_line_count == 0 && !std::isfinite(zone->parameters.GetReal("XOFF"))) {
-      const real xoff = LeadingNumber(line, &found) * kMicro;
+      const real xoff = LeadingNumber(line, &found) * kSecondsPerMicrosecond;
       status = zone->parameters.Append("XOFF", AllDigits(xoff).c_str(), nullptr);
       if (status != ZQ_OK) return status;
     }
@@ -173,7 +172,7 @@ StatusCode cZqResSysData::ReadDataFiles() {
   if (!zone) return ZQ_MISSING_LIST_ITEM;
   const u64 nblk = zone->parameters.GetQword("NBLK");
   const u64 bs = zone->parameters.GetQword("BS");
-  if (nblk == kNoValue || bs == kNoValue) return ZQ_MISSING_PARAMETERS;
+  if (nblk == kNoCount || bs == kNoCount) return ZQ_MISSING_PARAMETERS;
   delays_.clear();
   StatusCode status = ZQ_OK;
   // The delays grow with the files actually found, never by the count the header claims.

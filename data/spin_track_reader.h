@@ -15,15 +15,19 @@ class cZqResSysData : public cZqReaderState {
   // The state reset and the delays forgotten.
   void Reset();
   // Chooses the header file (path, or the dialog without one), checks its discriminator and
-  // passes over that line: 59, 63, 48 (cannot be opened), 60 (no discriminator).
+  // reads the file's text: ZQ_ILLEGAL_FILE_NAME, ZQ_UNDEFINED_FILE (a cancelled dialog),
+  // ZQ_FILE_SYSTEM_ERROR (cannot be opened), ZQ_ILLEGAL_FILE (no discriminator, or not a
+  // regular file), or the status of a failed read.
   StatusCode Open(const wchar* path);
-  // Reads the header's items into a new zone; closes the header file. 21 without "NBLK" or
-  // "BS", 14 when either is 0, 48, ZQ_NO_MEMORY.
+  // Reads the header's items into a new zone and lets the file's text go. ZQ_MISSING_PARAMETERS
+  // without "NBLK" or "BS", ZQ_MISSING_INPUT when either is 0, ZQ_NO_MEMORY.
   StatusCode ReadHeader();
   // Reads the data file of every block into the zone's data text and keeps the block delays;
-  // adds "XOFF" (when the header has none), "BGRD" or "BLST", "BINI" and "BEND". 13 without
-  // a zone, 59, 48 (a data file missing or unreadable), 60, 28 (no delay on a file's first
-  // line), 62 (a data file with fewer than BS data lines), ZQ_NO_MEMORY.
+  // adds "XOFF" (when the header has none), "BGRD" or "BLST", "BINI" and "BEND".
+  // ZQ_MISSING_LIST_ITEM without a zone, ZQ_ILLEGAL_FILE_NAME, ZQ_FILE_SYSTEM_ERROR (a data file
+  // missing or unreadable), ZQ_ILLEGAL_FILE (no delay line, or not a regular file),
+  // ZQ_WRONG_INPUT_FORMAT (no delay on a file's first line), ZQ_UNEXPECTED_FILE_END (a data
+  // file with fewer than BS data lines), ZQ_NO_MEMORY.
   StatusCode ReadDataFiles();
   // The zone node with the delays as its row 0 and one block per data file, appended to root.
   StatusCode BuildNodes(cZqData* root);

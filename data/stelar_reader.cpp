@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/expression.h"
+#include "data/file_units.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/number_read.h"
@@ -24,14 +25,10 @@ namespace quor {
 
 namespace {
 
-constexpr char kDiscriminator[] = "STELAR Data File";
 constexpr char kCaption[] = "Stelar data file";
 constexpr FileChoice kChoice = {u"Specify an existing Stelar data file", u"sdf",
                                 u"Stelar data files (sdf)|*.sdf|All files|*.*|"};
 
-constexpr real kMicro = 1e-6;
-constexpr real kTimeUnit = 1e-7;  // the time column of zones with an experiment type code
-constexpr u64 kNoValue = ~0ull;
 constexpr u64 kMaxExperimentName = 511;
 constexpr u64 kLayout2StartNumber = 4;  // the time column of the first data line
 // The room the item texts of all zones of a file hold together. Each layout-2 zone starts with
@@ -349,8 +346,8 @@ StatusCode cZqAsciZone::ConvertTau() {
   const real last_delay = EvaluateParameterExpression(&parameters, last.c_str());
   if (BeyondExpressionBounds(first_delay) || BeyondExpressionBounds(last_delay))
     return ZQ_TOO_MANY_ITERATIONS;
-  const std::string bini = AllDigits(first_delay * kMicro);
-  const std::string bend = AllDigits(last_delay * kMicro);
+  const std::string bini = AllDigits(first_delay * kSecondsPerMicrosecond);
+  const std::string bend = AllDigits(last_delay * kSecondsPerMicrosecond);
   StatusCode status = parameters.Replace("BGRD", CleanedText(grid).c_str(), nullptr);
   if (status == ZQ_OK) status = parameters.Replace("BINI", bini.c_str(), nullptr);
   if (status == ZQ_OK) status = parameters.Replace("BEND", bend.c_str(), nullptr);
@@ -371,7 +368,7 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
   if ((status = ReadZoneItems(parameters, &items)) != ZQ_OK) return status;
   u64 nblk = items.nblk;
   const u64 bs = items.bs;
-  if (nblk == kNoValue || bs == kNoValue || bs == 0) return ZQ_MISSING_PARAMETERS;
+  if (nblk == kNoCount || bs == kNoCount || bs == 0) return ZQ_MISSING_PARAMETERS;
   if (nblk == 0) nblk = 1;
   // Every point is one data line: a zone claims no more points than its lines hold.
   u64 points = 0;
@@ -380,10 +377,11 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
 
   if (!name.empty() && (status = zone_node->experiment_name.Set(name.c_str())) != ZQ_OK)
     return status;
-  zone_node->experiment_type = items.expt == kNoValue ? 0 : items.expt;
+  zone_node->experiment_type = items.expt == kNoCount ? 0 : items.expt;
 
-  const real x_start = layout2 ? NthNumber(data_text_, kLayout2StartNumber) * kMicro : items.xoff;
-  const real x_end = x_start + static_cast<real>(bs - 1) * kMicro * items.dw;
+  const real x_start =
+      layout2 ? NthNumber(data_text_, kLayout2StartNumber) * kSecondsPerMicrosecond : items.xoff;
+  const real x_end = x_start + static_cast<real>(bs - 1) * kSecondsPerMicrosecond * items.dw;
 
   zone_node->x_grid_type = ValueOf(parameters, "BGRD") == "LOG" ? GRID_LOGARITHMIC : GRID_LINEAR;
   zone_node->x_start = items.bini;
@@ -438,7 +436,8 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
   const bool x_from_grid =
       block->source_type != DATA_SOURCE_RS &&
       !(block->source_type == DATA_SOURCE_STELAR && block->experiment_type != 0);
-  const real x_factor = block->source_type == DATA_SOURCE_RS ? kMicro : kTimeUnit;
+  const real x_factor =
+      block->source_type == DATA_SOURCE_RS ? kSecondsPerMicrosecond : kStelarTimeUnit;
   const bool grid_known = std::isfinite(x_start) && std::isfinite(x_end);
   const real grid_start = grid_known ? x_start : 0.0;
   const real grid_end = grid_known ? x_end : 1.0;
@@ -489,7 +488,7 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
 StatusCode cZqStelarData::Open(const wchar* path) {
   const StatusCode status = ChooseFile(path, kChoice);
   if (status != ZQ_OK) return status;
-  switch (file.CheckDiscriminator(kDiscriminator, 0)) {
+  switch (file.CheckDiscriminator(kStelarDiscriminator, 0)) {
     case cZqFile::kDiscriminatorOk:
       return ReadText();
     case cZqFile::kCannotOpen:

@@ -14,6 +14,7 @@
 
 #include "data/ascii_zone.h"
 #include "data/data_node.h"
+#include "data/file_units.h"
 #include "quor/arrays_grids.h"
 #include "quor/host_services.h"
 #include "quor/number_text.h"
@@ -24,20 +25,14 @@
 
 namespace quor {
 
-const char kStelarDiscriminator[] = "STELAR Data File";
-
 namespace {
 
 constexpr u64 kNotFound = cZqAsciPars::kNotFound;
 // The largest absolute value is written as this integer; "VFAC" scales the integers back.
 constexpr real kLargestInteger = 1000000.0;
 constexpr real kIntegerLimit = 2147483647.0;
-// The time column counts units of 1e-7 s.
-constexpr real kTimeUnitsPerSecond = 1e7;
 // Times from this many units on fit no signed 64-bit integer.
 constexpr real kTimeUnitLimit = 9.2e18;
-// "DW" is in microseconds.
-constexpr real kSecondsPerMicrosecond = 1e-6;
 constexpr u64 kXRow = 0, kRealRow = 1, kImagRow = 2, kSampleRows = 3;
 
 constexpr char kLineEnd[] = "\r\n";
@@ -88,7 +83,7 @@ StatusCode SurveyBlock(const cZqData& block, ZoneSurvey* survey) {
   const real* im = block.GetRow(kImagRow);
   for (u64 i = 0; i < survey->points; ++i) {
     if (!std::isfinite(re[i]) || !std::isfinite(im[i])) return ZQ_ILLEGAL_DATA;
-    if (survey->time_column && !(std::fabs(x[i] * kTimeUnitsPerSecond) < kTimeUnitLimit))
+    if (survey->time_column && !(std::fabs(x[i] * kStelarTimeUnitsPerSecond) < kTimeUnitLimit))
       return ZQ_ILLEGAL_DATA;
     survey->largest = std::max({survey->largest, std::fabs(re[i]), std::fabs(im[i])});
   }
@@ -196,7 +191,7 @@ StatusCode AppendDataLines(const cZqData& zone, const ZoneSurvey& survey, cZqAsc
       const i32 m = ScaledInteger(im[i], survey.largest);
       if (survey.time_column)
         snprintf(line, sizeof line, "%" PRId64 "\t%" PRId32 "\t%" PRId32,
-                 static_cast<i64>(std::llround(x[i] * kTimeUnitsPerSecond)), r, m);
+                 static_cast<i64>(std::llround(x[i] * kStelarTimeUnitsPerSecond)), r, m);
       else
         snprintf(line, sizeof line, "%" PRId32 "\t%" PRId32, r, m);
       if (const StatusCode status = out->AppendDataLine(line)) return status;

@@ -12,7 +12,6 @@ class cZqAsciZone;
 class cZqData;
 
 // The discriminator line that opens every Stelar data file.
-extern const char kStelarDiscriminator[];
 
 // Fills export_zone (reset first) from a zone node: its parameter items, "ZONE" first and
 // "VFAC" and "DATA" last, and one data line per point of every block with the values scaled to

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "data/data_node.h"
+#include "data/file_units.h"
 #include "data/line_reader.h"
 #include "data/reader_state.h"
 #include "data/source_types.h"
@@ -30,7 +31,6 @@ constexpr u64 kMaxColumns = 3;
 // Columns every data line must hold (x and the first value); a signal's third is optional.
 constexpr u64 kRequiredColumns = 2;
 constexpr char kComment[] = "//";
-constexpr real kMicrosecondsPerSecond = 1e6;
 
 // The dialog that asks for the table without a path; it starts in the folder of the last file
 // chosen.
