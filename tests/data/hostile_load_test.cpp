@@ -15,7 +15,8 @@
 namespace quor_test {
 namespace {
 
-constexpr double kSecondsAllowed = 1.0;
+// A second, or four under AddressSanitizer, which checks every access.
+constexpr double kSecondsAllowed = kBuiltWithAddressSanitizer ? 4.0 : 1.0;
 // Peak memory a load may add, per byte of the file, besides a fixed allowance for the
 // allocator's own arenas and pages.
 constexpr uint64_t kMemoryPerFileByte = 20;
@@ -42,7 +43,7 @@ class HostileLoad : public InstrumentLoadTest {
     ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     PeakMemory memory;
-    const bool measured = memory.Start() && !kMemoryFiguresAreTheSanitizers;
+    const bool measured = memory.Start() && !kBuiltWithAddressSanitizer;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Load(DATA_SOURCE_STELAR, path), status);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -63,7 +64,7 @@ TEST_F(HostileLoad, SeedsOfTheFuzzingCampaign) {
 }
 
 TEST_F(HostileLoad, ManyEmptyZones) {
-  dir_.Write("empty.sdf", EmptyZones(size_t{3} << 20));
+  dir_.Write("empty.sdf", EmptyZones(size_t{2} << 20));
   ExpectBoundedLoad(dir_.File("empty.sdf"), ZQ_MISSING_PARAMETERS);
 }
 

@@ -18,8 +18,9 @@ class PeakMemory {
   uint64_t start_ = 0;
 };
 
-// True in builds with AddressSanitizer, whose redzones and quarantine are memory of its own.
-constexpr bool kMemoryFiguresAreTheSanitizers =
+// True in builds with AddressSanitizer, whose redzones and quarantine are memory of its own and
+// whose checks make every access several times slower.
+constexpr bool kBuiltWithAddressSanitizer =
 #if defined(__SANITIZE_ADDRESS__)
     true;
 #else
