@@ -15,14 +15,18 @@ class cZqData;
 
 // Who loads a source type when a host asks for it by type (command 98).
 enum class LoadRoute {
-  kLibrary,   // read inside the library (the text tables)
-  kHost,      // an instrument file: the host reads it with LoadZqDataEx (status 65 first)
+  kLibrary,  // read inside the library (the text tables)
+  // An instrument file: the library answers ZQ_UNKNOWN_DATA_SOURCE and the host reads it with
+  // LoadZqDataEx.
+  kHost,
   kNotBuilt,  // known, but nothing reads it yet: ZQ_NOT_IMPLEMENTED
 };
 
 // Who writes a source type as the table of evaluation results (command 108).
 enum class ResultsRoute {
-  kHost,      // an instrument format: the host writes it with ExportToFileEx (status 65 first)
+  // An instrument format: the library answers ZQ_UNKNOWN_DATA_SOURCE and the host writes it with
+  // ExportToFileEx.
+  kHost,
   kNotBuilt,  // a results format of the library not built yet: ZQ_NOT_IMPLEMENTED
 };
 
@@ -56,7 +60,7 @@ struct SourceType {
 };
 
 // The row of code, null for a code without one: such a code is an unknown source, which the
-// library leaves to the host (status 65) wherever it is asked for.
+// library leaves to the host (ZQ_UNKNOWN_DATA_SOURCE) wherever it is asked for.
 const SourceType* FindSourceType(u64 code);
 
 // The static 8-bit name of a source type ("STELAR", "TEXT", ...), null for codes without one.

@@ -1,6 +1,6 @@
 // Console readers: lines, keys, numbers with and without limits, lists of reals, a sample
-// grid and bytes as digit text. Every reader ends at the end of input: lines answer 14
-// "Missing input data" and keys answer Escape, so no caller waits for input that never comes.
+// grid and bytes as digit text. Every reader ends at the end of input: lines answer
+// ZQ_MISSING_INPUT and keys answer Escape, so no caller waits for input that never comes.
 #include <cfloat>
 #include <cstdlib>
 #include <new>
@@ -94,7 +94,7 @@ template <class C>
 C* NewLine(const C* prompt) {
   std::basic_string<C> line;
   if (ReadNumberLine(prompt, &line, kLineCapacity) != ZQ_OK) return nullptr;
-  u32 status = 0;
+  u32 status = ZQ_OK;
   return NewLineCopy(&status, line.c_str());
 }
 

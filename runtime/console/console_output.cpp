@@ -181,7 +181,7 @@ template <class C>
 u32 PrintError(StatusCode status, const C* text, u32 wait) {
   static const C kLineFeed[] = {'\n', 0};
   ConSetTextColorID(CONSOLE_COLOR_ERROR);
-  if (status != 0) {
+  if (status != ZQ_OK) {
     try {
       ConsoleWrite(" Error " + DwordDigits(status, 0, 10) + ": " + ZqErrorStringA(status) + "\n");
     } catch (const std::bad_alloc&) {
@@ -316,7 +316,7 @@ extern "C" QUOR_API void CoutMemA(const char* prefix, const u8* bytes, u64 count
   char* digits = nullptr;
   u64 length = 0;
   if (!bytes || count == 0 || (mode != kMemBinary && mode != kMemHex) ||
-      NewAsciFromMem(mode, bytes, count, &digits, &length) != 0) {
+      NewAsciFromMem(mode, bytes, count, &digits, &length) != ZQ_OK) {
     PrintText(prefix);
     return;
   }

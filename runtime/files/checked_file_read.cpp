@@ -96,7 +96,7 @@ i64 cZqFile::LoadWindow(i64 n) {
 
 i64 cZqFile::Read(void* dest, i64 n) {
   if (n <= 0) return n;
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   ClearErrorSlot();
   if (!IsOpen()) return Fail(ZQ_UNDEFINED_FILE), -1;
   if (position_ < 0) return Fail(ZQ_FILE_SYSTEM_ERROR), -1;
@@ -150,7 +150,7 @@ i64 cZqFile::ReadLineA(char** holder) {
     line.pop_back();
     if (terminator == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
   }
-  u32 status = 0;
+  u32 status = ZQ_OK;
   *holder = NewTextCopyA(&status, line);
   if (!*holder) return Fail(status), -2;
   return consumed;
@@ -188,7 +188,7 @@ bool cZqFile::SeekEnd() {
 }
 
 u64 cZqFile::Tell() {
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   return IsOpen() ? static_cast<u64>(position_) : 0;
 }
 

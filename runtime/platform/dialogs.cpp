@@ -43,7 +43,7 @@ int AboveStandard(int fd) {
 }
 
 wchar* NewPlatformTextCopy(const std::string& text) {
-  u32 status = 0;
+  u32 status = ZQ_OK;
   wchar* result = NewTextCopyW(&status, FromPlatform(text));
   if (!result) SetErrorSlot(status);
   return result;

@@ -149,18 +149,18 @@ void ReleaseName(Unit** name) {
 // Hands the found name to the caller; false with ZQ_NO_MEMORY when it cannot be copied.
 bool HandOutName(const std::string& found, wchar** name) {
   if (!name) return true;
-  u32 status = 0;
+  u32 status = ZQ_OK;
   *name = NewTextCopyW(&status, FromPlatform(found));
   if (status) SetErrorSlot(status);
-  return status == 0;
+  return status == ZQ_OK;
 }
 
 bool HandOutName(const std::string& found, char** name) {
   if (!name) return true;
-  u32 status = 0;
+  u32 status = ZQ_OK;
   *name = NewTextCopyA(&status, found);
   if (status) SetErrorSlot(status);
-  return status == 0;
+  return status == ZQ_OK;
 }
 
 bool Deliver(const FoundEntry& entry, wchar** name, FileInfo* info) {
