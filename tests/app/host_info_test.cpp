@@ -29,7 +29,7 @@ class HostInfoTest : public testing::Test {
 TEST_F(HostInfoTest, StartCompletesTheBlockAndKeepsACopy) {
   ZqAppInfo info = host.MakeInfo(3);  // a kind that is neither desktop nor console
   host.Send(ZQ_CMD_RUN, &info);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), kSucceeded);
   EXPECT_EQ(info.libraryVersionMajor, 1u);
   EXPECT_EQ(info.libraryVersionMinor, 0u);
@@ -52,7 +52,7 @@ TEST_F(HostInfoTest, DesktopHostIsHandedControlInsideTheCommand) {
   EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_BUILD_WINDOWS, ZQ_NOTE_RUN_EVENT_LOOP, 2}));
   EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(&info));
   EXPECT_EQ(host.notes[2].argument, reinterpret_cast<uintptr_t>(&info));
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
 // The desktop program's whole run nests in notification 11: command 3 ends with the status of

@@ -13,6 +13,7 @@
 #include "console_session.h"
 #include "quor/console.h"
 #include "quor/num_flags.h"
+#include "quor/status.h"
 
 namespace {
 
@@ -285,7 +286,10 @@ TEST(ConsoleInputPipe, ListsOfReals) {
         return 0;
       },
       "1 2 3\n1 2 3\n7.5 -8 9\n");
-  EXPECT_EQ(run.report, "0 3 1 2 3 nan -1\n22\n25\n22 22\n0 7.5 -8 3\n");
+  const std::string missing = std::to_string(ZQ_MISSING_ARGUMENTS);
+  EXPECT_EQ(run.report, "0 3 1 2 3 nan -1\n" + missing + "\n" +
+                            std::to_string(ZQ_ILLEGAL_PARAMETERS) + "\n" + missing + " " + missing +
+                            "\n0 7.5 -8 3\n");
 }
 
 TEST(ConsoleInputPipe, SampleGrid) {
@@ -315,12 +319,13 @@ TEST(ConsoleInputPipe, SampleGrid) {
   ASSERT_NE(maximum, std::string::npos);
   EXPECT_NE(swapped.output.find("Too small! Try again: ", maximum), std::string::npos)
       << swapped.output;
-  // A negative point count never becomes a huge one; the end of input leaves 15.
-  EXPECT_EQ(grid("2\n1\n2\n-5\n").report.substr(0, 3), "15 ");
+  // A negative point count never becomes a huge one; the end of input leaves ZQ_ILLEGAL_DATA.
+  const std::string refused = std::to_string(ZQ_ILLEGAL_DATA);
+  EXPECT_EQ(grid("2\n1\n2\n-5\n").report.substr(0, refused.size() + 1), refused + " ");
   // Inputs still outside their limits after the re-prompts are refused, each value stored.
-  EXPECT_EQ(grid("1\n0\n-1\n0\n-2\n").report, "15 2 -2 0 0\n");
-  EXPECT_EQ(grid("0\n5\n1\n2\n3\n4\n").report, "15 1 5 4 0\n");
-  EXPECT_EQ(grid("0\n0\n1\n0\n0\n0\n0\n").report, "15 1 0 1 0\n");
+  EXPECT_EQ(grid("1\n0\n-1\n0\n-2\n").report, refused + " 2 -2 0 0\n");
+  EXPECT_EQ(grid("0\n5\n1\n2\n3\n4\n").report, refused + " 1 5 4 0\n");
+  EXPECT_EQ(grid("0\n0\n1\n0\n0\n0\n0\n").report, refused + " 1 0 1 0\n");
 }
 
 TEST(ConsoleInputPipe, DestinationAndBytes) {
@@ -338,7 +343,7 @@ TEST(ConsoleInputPipe, DestinationAndBytes) {
         return 0;
       },
       "2\n1\n7\n1AFF\nzz\n");
-  EXPECT_EQ(run.report, "2 1 3 0 1aff 24\n");
+  EXPECT_EQ(run.report, "2 1 3 0 1aff " + std::to_string(ZQ_ILLEGAL_INPUT) + "\n");
   EXPECT_NE(run.output.find(" \n Print to:\n 1      only console\n 2      only file\n other  both "
                             "console and file\n "),
             std::string::npos);
