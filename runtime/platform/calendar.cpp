@@ -3,7 +3,7 @@
 
 #include "quor/reals.h"
 #include "quor/time.h"
-#include "runtime/platform/processes.h"
+#include "runtime/platform/file_time.h"
 
 namespace quor {
 

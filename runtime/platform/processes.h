@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quor/os.h"
+#include "runtime/platform/file_time.h"
 #include "runtime/platform/system_texts.h"
 
 namespace quor {
@@ -21,12 +22,6 @@ ZqProcess* LaunchProcess(const std::string& command_line, const std::string& fol
 // under /proc (e.g. "/proc/123/stat" or "/proc/self/task/124/stat").
 bool ReadStatTimes(const std::string& stat_path, FileTime* creation, FileTime* kernel,
                    FileTime* user);
-
-// A 64-bit count as a file time.
-inline FileTime ToFileTime(u64 v) {
-  return FileTime{static_cast<u32>(v), static_cast<u32>(v >> 32)};
-}
-inline u64 FromFileTime(const FileTime& t) { return (u64{t.high} << 32) | t.low; }
 
 }  // namespace quor
 
