@@ -1,5 +1,5 @@
 // Storage kernels behind every array and matrix family: one template per operation over the
-// element type, and the thin forms the other array files use.
+// element type, the thin forms the other array files use, and the index that stands for none.
 #ifndef QUOR_ARRAYS_ARRAY_STORAGE_H
 #define QUOR_ARRAYS_ARRAY_STORAGE_H
 
@@ -7,6 +7,9 @@
 #include "runtime/core/memory.h"
 
 namespace quor {
+
+// The index a search answers, and an index pointer receives, where there is none.
+constexpr u64 kNoIndex = ~0ull;
 
 // n items of T, each set to *fill when fill is given. Status ZQ_OK first; n = 0 gives null; a
 // count whose byte size cannot be met gives null and ZQ_NO_MEMORY before the heap is asked.
