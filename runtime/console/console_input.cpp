@@ -17,6 +17,7 @@
 #include "runtime/console/console_terminal.h"
 #include "runtime/core/text_alloc.h"
 #include "runtime/text/string_groom.h"
+#include "runtime/numbers/number_text_digits.h"
 
 namespace quor {
 namespace {
@@ -25,7 +26,6 @@ constexpr u32 kLineCapacity = 1024;
 constexpr u32 kRealLineCapacityA = 4096;
 constexpr u32 kNoGrooming = 0x8000;  // wide readers keep the line as typed
 constexpr u32 kRepromptCount = 3;
-constexpr u32 kRadix = 10;
 
 // ---- Lines ---------------------------------------------------------------------------------
 
@@ -149,8 +149,8 @@ struct DwordKind {
   static constexpr T kUndefined = 0xFFFFFFFFu;
   static constexpr u32 kIllegal = 0x30170;
   static constexpr bool kUnsigned = true;
-  static T Read(const wchar* s, u32* f) { return StringToDword(s, f, nullptr, kRadix); }
-  static T Read(const char* s, u32* f) { return StringToDwordA(s, f, nullptr, kRadix); }
+  static T Read(const wchar* s, u32* f) { return StringToDword(s, f, nullptr, kDecimalRadix); }
+  static T Read(const char* s, u32* f) { return StringToDwordA(s, f, nullptr, kDecimalRadix); }
   static u32 Test(const wchar* s, T lo, T hi, T* v) { return StringTestForDword(s, lo, hi, v); }
   static u32 Test(const char* s, T lo, T hi, T* v) { return StringTestForDwordA(s, lo, hi, v); }
 };
@@ -160,8 +160,8 @@ struct LongKind {
   static constexpr T kUndefined = INT32_MIN;
   static constexpr u32 kIllegal = 0x3170;
   static constexpr bool kUnsigned = false;
-  static T Read(const wchar* s, u32* f) { return StringToLong(s, f, nullptr, kRadix); }
-  static T Read(const char* s, u32* f) { return StringToLongA(s, f, nullptr, kRadix); }
+  static T Read(const wchar* s, u32* f) { return StringToLong(s, f, nullptr, kDecimalRadix); }
+  static T Read(const char* s, u32* f) { return StringToLongA(s, f, nullptr, kDecimalRadix); }
   static u32 Test(const wchar* s, T lo, T hi, T* v) { return StringTestForLong(s, lo, hi, v); }
   static u32 Test(const char* s, T lo, T hi, T* v) { return StringTestForLongA(s, lo, hi, v); }
 };
@@ -193,8 +193,8 @@ struct RealKind {
   static constexpr T kUndefined = __builtin_nan("");
   static constexpr u32 kIllegal = 0x130;
   static constexpr bool kUnsigned = false;
-  static T Read(const wchar* s, u32* f) { return StringToReal(s, f, nullptr, kRadix); }
-  static T Read(const char* s, u32* f) { return StringToRealA(s, f, nullptr, kRadix); }
+  static T Read(const wchar* s, u32* f) { return StringToReal(s, f, nullptr, kDecimalRadix); }
+  static T Read(const char* s, u32* f) { return StringToRealA(s, f, nullptr, kDecimalRadix); }
   static u32 Test(const wchar* s, T lo, T hi, T* v) { return StringTestForReal(s, lo, hi, v); }
   static u32 Test(const char* s, T lo, T hi, T* v) { return StringTestForRealA(s, lo, hi, v); }
 };
@@ -271,8 +271,8 @@ typename Kind::T ReadBounded(const C* prompt, typename Kind::T min, typename Kin
 
 // ---- Lists of reals ------------------------------------------------------------------------
 
-real ReadRealAt(const wchar* s, u32* f, u64* end) { return StringToReal(s, f, end, kRadix); }
-real ReadRealAt(const char* s, u32* f, u64* end) { return StringToRealA(s, f, end, kRadix); }
+real ReadRealAt(const wchar* s, u32* f, u64* end) { return StringToReal(s, f, end, kDecimalRadix); }
+real ReadRealAt(const char* s, u32* f, u64* end) { return StringToRealA(s, f, end, kDecimalRadix); }
 
 template <class C>
 StatusCode ReadRealList(const C* prompt, u32* count, real* array, u32 capacity) {

@@ -11,6 +11,7 @@
 #include "quor/status.h"
 #include "runtime/console/console_terminal.h"
 #include "runtime/numbers/number_text.h"
+#include "runtime/numbers/number_text_digits.h"
 #include "runtime/platform/desktop.h"
 #include "runtime/printf/printf_engine.h"
 
@@ -183,7 +184,8 @@ u32 PrintError(StatusCode status, const C* text, u32 wait) {
   ConSetTextColorID(CONSOLE_COLOR_ERROR);
   if (status != ZQ_OK) {
     try {
-      ConsoleWrite(" Error " + DwordDigits(status, 0, 10) + ": " + ZqErrorStringA(status) + "\n");
+      ConsoleWrite(" Error " + DwordDigits(status, 0, kDecimalRadix) + ": " +
+                   ZqErrorStringA(status) + "\n");
     } catch (const std::bad_alloc&) {
     }
   } else {
