@@ -87,7 +87,7 @@ QUOR_API void CoutRealA(const char* prefix, real x, const char* suffix, u32 digi
 // The name of each set NumFlags bit, each followed by a blank.
 QUOR_API void CoutNumFlags(const wchar* prefix, u32 flags, const wchar* suffix);
 QUOR_API void CoutNumFlagsA(const char* prefix, u32 flags, const char* suffix);
-// The bytes as digit text: mode 1 eight binary digits a byte, mode 3 two hexadecimal digits.
+// The bytes as digit text in a mode of quor/mem_digits.h (ZQ_MEM_BINARY or ZQ_MEM_HEX).
 QUOR_API void CoutMemA(const char* prefix, const u8* bytes, u64 count, i64 mode);
 // As Cout, in the prompt colour.
 QUOR_API void CoutPrompt(const wchar* s1, const wchar* s2 QUOR_CONSOLE_OPT,

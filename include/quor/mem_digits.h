@@ -1,9 +1,14 @@
-// Blocks of bytes as binary or hexadecimal digit text and back. Mode 1: eight binary digits
-// per byte, most significant bit first; mode 3: two upper-case hexadecimal digits per byte.
+// Blocks of bytes as binary or hexadecimal digit text and back, in one of two modes.
 #ifndef QUOR_MEM_DIGITS_H
 #define QUOR_MEM_DIGITS_H
 
 #include "quor/types.h"
+
+// The modes of the digit text.
+enum QUOR_U32_BASE {
+  ZQ_MEM_BINARY = 1,  // eight binary digits per byte, most significant bit first
+  ZQ_MEM_HEX = 3,     // two upper-case hexadecimal digits per byte
+};
 
 QUOR_BEGIN_C
 // Writes the digits of as many whole bytes as fit in size characters with the terminator;

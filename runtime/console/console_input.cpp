@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "quor/arrays_grids.h"
 #include "quor/console.h"
 #include "quor/mem_digits.h"
 #include "quor/num_flags.h"
@@ -16,6 +17,7 @@
 #include "runtime/console/console_output.h"
 #include "runtime/console/console_terminal.h"
 #include "runtime/core/text_alloc.h"
+#include "runtime/numbers/number_text_digits.h"
 #include "runtime/text/string_groom.h"
 #include "runtime/numbers/number_text_digits.h"
 
@@ -404,15 +406,16 @@ extern "C" QUOR_API StatusCode CinRArrA(const char* prompt, u32* count, real* ar
 
 extern "C" QUOR_API StatusCode CinRArrGrid(u64* type, real* minimum, real* maximum, u64* count) {
   if (!type || !minimum || !maximum || !count) return ZQ_MISSING_ARGUMENTS;
-  // Grid types of RArrGridValue: 1 linear, 2 logarithmic, 3 reciprocal, 4 square.
-  constexpr u64 kLinear = 1, kLogarithmic = 2, kReciprocal = 3, kSquare = 4;
   // Logarithmic and reciprocal grids need a positive minimum; the others take any.
   constexpr real kSmallestPositiveMinimum = 5.562684646268003e-309;  // 2^-1024
   CoutStrA("\n\n Data-grid specifications:");
   const u64 asked =
       CinQwordMmA("\n   Grid type (0..lin, 1..log, 2..inverse, 3..square):", 0, 4, nullptr);
-  *type = asked == 1 ? kLogarithmic : asked == 2 ? kReciprocal : asked == 3 ? kSquare : kLinear;
-  const bool positive = *type == kLogarithmic || *type == kReciprocal;
+  *type = asked == 1   ? GRID_LOGARITHMIC
+          : asked == 2 ? GRID_INVERSE
+          : asked == 3 ? GRID_SQUARE
+                       : GRID_LINEAR;
+  const bool positive = *type == GRID_LOGARITHMIC || *type == GRID_INVERSE;
   const real lower = positive ? kSmallestPositiveMinimum : -DBL_MAX;
   // Each value is stored before its check. An input abandoned after its re-prompts is refused
   // too: its value lies outside the limits (a logarithmic grid from 0, no points at all).

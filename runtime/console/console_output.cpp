@@ -20,8 +20,6 @@ namespace quor {
 namespace {
 
 constexpr u64 kNumberTextRoom = 96;  // the longest integer, pointer or real text and more
-constexpr i64 kMemBinary = 1;
-constexpr i64 kMemHex = 3;
 
 template <class C>
 void PrintJoined(const C* s1, const C* s2, const C* s3, const C* s4, const C* s5, const C* s6) {
@@ -317,7 +315,7 @@ extern "C" QUOR_API void CoutNumFlagsA(const char* prefix, u32 flags, const char
 extern "C" QUOR_API void CoutMemA(const char* prefix, const u8* bytes, u64 count, i64 mode) {
   char* digits = nullptr;
   u64 length = 0;
-  if (!bytes || count == 0 || (mode != kMemBinary && mode != kMemHex) ||
+  if (!bytes || count == 0 || (mode != ZQ_MEM_BINARY && mode != ZQ_MEM_HEX) ||
       NewAsciFromMem(mode, bytes, count, &digits, &length) != ZQ_OK) {
     PrintText(prefix);
     return;

@@ -12,6 +12,7 @@
 
 #include "console_session.h"
 #include "quor/console.h"
+#include "quor/mem_digits.h"
 #include "quor/num_flags.h"
 #include "quor/status.h"
 
@@ -335,9 +336,9 @@ TEST(ConsoleInputPipe, DestinationAndBytes) {
         std::string got;
         for (int i = 0; i < 3; ++i) got += std::to_string(CinOutputDestination()) + " ";
         unsigned char bytes[4] = {0, 0, 0, 0};
-        const StatusCode s1 = CinMemA("", bytes, sizeof bytes, 3);
+        const StatusCode s1 = CinMemA("", bytes, sizeof bytes, ZQ_MEM_HEX);
         got += std::to_string(s1) + " " + Hex(bytes[0]) + Hex(bytes[1]);
-        const StatusCode s2 = CinMemA("", bytes, sizeof bytes, 3);  // "zz"
+        const StatusCode s2 = CinMemA("", bytes, sizeof bytes, ZQ_MEM_HEX);  // "zz"
         got += " " + std::to_string(s2);
         Report(got);
         return 0;
@@ -379,7 +380,7 @@ TEST(ConsoleInputPipe, NothingWaitsAtTheEndOfInput) {
       add(std::to_string(CinRArr(u"", &n, r, 2)));
       add(std::to_string(CinRArrGrid(&t, &lo, &hi, &c)));
       add(std::to_string(CinOutputDestination()));
-      add(std::to_string(CinMemA("", bytes, 2, 3)));
+      add(std::to_string(CinMemA("", bytes, 2, ZQ_MEM_HEX)));
       const ConMenuItem menu[] = {
           {u"Menu", nullptr, 0}, {u"a A", nullptr, 0}, {nullptr, nullptr, 0}};
       got += std::to_string(ConMenu(menu, 0, nullptr));

@@ -8,6 +8,7 @@
 
 #include "console_session.h"
 #include "quor/console.h"
+#include "quor/mem_digits.h"
 #include "quor/status.h"
 #include "support/temp_dir.h"
 
@@ -61,13 +62,13 @@ TEST(ConsoleOutput, PrintersMakeTheirTexts) {
       {"Mem hex",
        [] {
          const unsigned char b[] = {0x1A, 0xFF};
-         CoutMemA("m:", b, 2, 3);
+         CoutMemA("m:", b, 2, ZQ_MEM_HEX);
        },
        "m:1AFF"},
       {"Mem binary",
        [] {
          const unsigned char b[] = {0x81};
-         CoutMemA("", b, 1, 1);
+         CoutMemA("", b, 1, ZQ_MEM_BINARY);
        },
        "10000001"},
       {"Mem other mode",
