@@ -22,7 +22,7 @@ constexpr i64 kWindowSlack = 2;
 // Bytes read at once when stepping back to a line's start.
 constexpr i64 kBackScanChunk = 4096;
 
-inline bool EndsLine(char c) { return c == '\n' || c == 26 || c == 0; }
+inline bool EndsLine(char c) { return c == '\n' || c == kEndOfTextMark || c == 0; }
 
 }  // namespace
 

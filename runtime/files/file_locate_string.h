@@ -9,6 +9,10 @@
 
 namespace quor {
 
+// Character 26 ends the text of a file: searches stop at it (unless ZQ_LOCATE_PAST_END_MARK),
+// and so do the checked file's lines.
+constexpr char kEndOfTextMark = 26;
+
 // Text search in an open file from the file pointer: the buffer, end-of-text and overlap logic
 // of FileLocateString. find(text, n) answers the index of the first match of the search text
 // in text[0..n) or -1; length is the search text's length in units (1 to kMaxLocateLength).
