@@ -49,7 +49,7 @@ TEST(UndefinedReal, StatusTravelsInTheLowBits) {
   EXPECT_EQ(rGetERR(1.0), ZQ_OK);
   EXPECT_EQ(Bits(rSetERR(ZQ_OK)), 0xFFFF000000000000ull);
   EXPECT_TRUE(rIsNAN(rSetERR(ZQ_OK)));
-  EXPECT_EQ(rGetERR(FromBits(0x7FF8000000080001ull)), 0x80001u);
+  EXPECT_EQ(rGetERR(FromBits(0x7FF8000000080001ull)), ZQ_NO_MEMORY);
 }
 
 // The stored roots and logarithms are the correctly rounded values (checked here against the
