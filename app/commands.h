@@ -18,7 +18,7 @@ bool CanNotify(const ZqApp* app);
 // Sends notification code when CanNotify; the answer is dropped.
 void Notify(ZqApp* app, u32 code);
 // Sends notification code whenever a callback is set, quiet or not: the host's name
-// (notification 9), which the configuration commands need. 0 without a callback.
+// (ZQ_NOTE_HOST_NAME), which the configuration commands need. 0 without a callback.
 u32 NotifyEvenWhenQuiet(ZqApp* app, u32 code);
 // Places record in the argument field and sends notification code; answers the host's return
 // value, or unsent when CanNotify is false (nothing is placed then).
@@ -29,8 +29,8 @@ template <class T>
 T* Request(const ZqApp* app) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(app->argument));
 }
-// The request record, or null with status missing (22 "Missing argument(s)" by default) when
-// the host gave none.
+// The request record, or null with status missing (ZQ_MISSING_ARGUMENTS by default) when the
+// host gave none.
 template <class T>
 T* RequiredRequest(ZqApp* app, StatusCode missing = ZQ_MISSING_ARGUMENTS) {
   T* request = Request<T>(app);
@@ -46,11 +46,12 @@ void SetRealResult(ZqApp* app, real value);
 
 inline cZqData* DataRoot(const ZqApp* app) { return app->dataRoot; }
 // The zone of the data set at index, or the data set itself for an index equal to the zone
-// count when self_allowed. Null with *status 23 without data, 26 without such a node.
+// count when self_allowed. Null with *status ZQ_MISSING_DATA_OBJECT without data,
+// ZQ_ILLEGAL_ARGUMENT without such a node.
 cZqData* FindZone(const ZqApp* app, u64 index, bool self_allowed, StatusCode* status);
 
-// Deletes the data tree and tells the host (notification 15 to a desktop host); nothing
-// without data. Commands 102 and 2.
+// Deletes the data tree and tells the host (ZQ_NOTE_DATA_CLOSED to a desktop host); nothing
+// without data. Commands 102 (ZQ_CMD_CLOSE_DATA) and 2 (ZQ_CMD_DESTROY).
 void CloseData(ZqApp* app);
 
 // The library's copy of the host information block.

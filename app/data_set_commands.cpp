@@ -38,8 +38,8 @@ StatusCode LoadInto(ZqApp* app, cZqData* root, const ZqLoadRequest& request, con
   return status;
 }
 
-// The results table export: the library's own formats are not built yet (9); the instrument
-// formats answer 65, so the host writes them.
+// The results table export: the library's own formats are not built yet (ZQ_NOT_IMPLEMENTED);
+// the instrument formats answer ZQ_UNKNOWN_DATA_SOURCE, so the host writes them.
 StatusCode ExportResults(u32 format) {
   const SourceType* type = FindSourceType(format);
   return type && type->results == ResultsRoute::kNotBuilt ? ZQ_NOT_IMPLEMENTED

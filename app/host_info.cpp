@@ -7,15 +7,16 @@
 #include "app/commands.h"
 #include "quor/memory.h"
 #include "quor/os.h"
+#include "quor_version.h"  // written by the build
 #include "runtime/platform/system_texts.h"
 
 namespace quor {
 
 namespace {
 
-constexpr u32 kLibraryVersionMajor = 1;
-constexpr u32 kLibraryVersionMinor = 0;
-constexpr u32 kLibraryVersionBuild = 520;
+constexpr u32 kLibraryVersionMajor = QUOR_VERSION_MAJOR;
+constexpr u32 kLibraryVersionMinor = QUOR_VERSION_MINOR;
+constexpr u32 kLibraryVersionBuild = QUOR_VERSION_PATCH;
 constexpr const char kLibraryBannerFormat[] = "Corvella %" PRIu32 ".%" PRIu32 ".%" PRIu32;
 
 ZqAppInfo DefaultHostInfo() {

@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "quor/dialogs.h"
+#include "quor/host_services.h"
 #include "quor/memory.h"
 #include "quor/os.h"
 #include "runtime/files/checked_file.h"
@@ -15,7 +16,6 @@ namespace quor {
 namespace {
 
 constexpr wchar kDialogTitle[] = u"Select a new file";
-constexpr u32 kErrorBox = 2;
 constexpr char kInvalidFile[] = "Invalid file.";
 constexpr char kTemporaryPrefix[] = ".~ZQtxt";
 
@@ -58,7 +58,7 @@ StatusCode WriteText(const wchar* path, const char* text) {
     return ZQ_NO_MEMORY;
   }
   if (status == ZQ_OK || status == ZQ_NO_MEMORY) return status;
-  if (!created) OsMessageA(kErrorBox, kInvalidFile, nullptr);
+  if (!created) OsMessageA(ZQ_MESSAGE_ERROR, kInvalidFile, nullptr);
   return ZQ_FILE_NOT_ACCESSIBLE;
 }
 

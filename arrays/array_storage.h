@@ -1,5 +1,5 @@
 // Storage kernels behind every array and matrix family: one template per operation over the
-// element type, and the thin forms the other array files use.
+// element type, the thin forms the other array files use, and the index that stands for none.
 #ifndef QUOR_ARRAYS_ARRAY_STORAGE_H
 #define QUOR_ARRAYS_ARRAY_STORAGE_H
 
@@ -8,7 +8,10 @@
 
 namespace quor {
 
-// n items of T, each set to *fill when fill is given. Status 0 first; n = 0 gives null; a
+// The index a search answers, and an index pointer receives, where there is none.
+constexpr u64 kNoIndex = ~0ull;
+
+// n items of T, each set to *fill when fill is given. Status ZQ_OK first; n = 0 gives null; a
 // count whose byte size cannot be met gives null and ZQ_NO_MEMORY before the heap is asked.
 template <class T>
 T* ItemsNewFill(u32* status, u64 n, const T* fill) {
@@ -20,8 +23,8 @@ T* ItemsNewFill(u32* status, u64 n, const T* fill) {
   return p;
 }
 
-// n + extra items, the first n copied from src; null with status 0 when n + extra is 0 or src
-// is missing.
+// n + extra items, the first n copied from src; null with status ZQ_OK when n + extra is 0 or
+// src is missing.
 template <class T>
 T* ItemsNewCopyEx(u32* status, const T* src, u64 n, u64 extra) {
   SetStatus(status, ZQ_OK);

@@ -1,6 +1,7 @@
 // Extremes, counts and searches of real arrays: one scan each.
 #include <cmath>
 
+#include "arrays/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"
 #include "quor/reals.h"
@@ -10,8 +11,6 @@
 using namespace quor;
 
 namespace {
-
-constexpr u64 kNoIndex = ~0ull;
 
 inline void SetIndex(u64* index, u64 value) {
   if (index) *index = value;

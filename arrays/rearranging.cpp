@@ -11,7 +11,8 @@ using namespace quor;
 
 namespace {
 
-// No source: 14; else src copied into dst when they differ (the copy's status when it fails).
+// No source: ZQ_MISSING_INPUT; else src copied into dst when they differ (the copy's status when
+// it fails).
 StatusCode CopyFirst(u64 n, const real* src, real* dst) {
   if (!src) return ZQ_MISSING_INPUT;
   if (src == dst) return ZQ_OK;

@@ -1,15 +1,16 @@
 // Sample grids: values, fills, nearest indices, names and the recognition of a sampled axis.
 #include <cmath>
 
+#include "arrays/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_grids.h"
 #include "quor/number_read.h"
 #include "quor/reals.h"
 #include "runtime/text/string_ops.h"
 
-namespace {
+using quor::kNoIndex;
 
-constexpr u64 kNoIndex = ~0ull;
+namespace {
 
 // The grid in the coordinate where its points are equally spaced: point i lies at
 // first + i * step, and Value maps a coordinate back to the abscissa.

@@ -8,7 +8,7 @@
 namespace quor {
 
 // count items of item_size bytes, the product checked; null with ZQ_NO_MEMORY when it cannot
-// be had. count 0 gives null with status 0.
+// be had. count 0 gives null with status ZQ_OK.
 void* MatrixBlockAlloc(u32* status, u64 count, u64 item_size);
 // Room for at least needed items, growing *capacity geometrically; on failure the old block
 // and *capacity stay and the status is ZQ_NO_MEMORY.

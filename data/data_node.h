@@ -91,7 +91,7 @@ class cZqData : public cZqListItem, public cZqList {
 
   // ---- Tree ----
   // Moves node (first unlinked from any list) to the end of the children; null does nothing.
-  // 0, or ZQ_ILLEGAL_ARGUMENT (nothing moved) for this node itself or one of its ancestors,
+  // ZQ_OK, or ZQ_ILLEGAL_ARGUMENT (nothing moved) for this node itself or one of its ancestors,
   // which would make the tree a cycle.
   StatusCode AppendChild(cZqData* node);
   // The child at index in list order; null when index is not below the child count.
@@ -134,10 +134,11 @@ class cZqData : public cZqListItem, public cZqList {
   // Releases the four blocks; rows and points become 0, the x grid stays.
   void ClearMatrix();
   // Appends n values as a new row; *index (may be null) gets its row number, all ones when
-  // nothing was appended. Null values or a first row of 0 values: 0, nothing made. n other
-  // than points: 17. Without memory: ZQ_NO_MEMORY and the matrix as it was.
+  // nothing was appended. Null values or a first row of 0 values: ZQ_OK, nothing made. n other
+  // than points: ZQ_ILLEGAL_DATA_SIZE. Without memory: ZQ_NO_MEMORY and the matrix as it was.
   StatusCode AppendRow(const real* values, u64 n, u64* index);
-  // Null values: 0; n other than points: 17; no points: 0; row r missing: 14.
+  // Null values: ZQ_OK; n other than points: ZQ_ILLEGAL_DATA_SIZE; no points: ZQ_OK; row r
+  // missing: ZQ_MISSING_INPUT.
   StatusCode SetRow(const real* values, u64 n, u64 r);
   // Row r, or null when it does not exist.
   real* GetRow(u64 r) const;
@@ -145,11 +146,12 @@ class cZqData : public cZqListItem, public cZqList {
   // point or row outside the matrix.
   real GetValue(u64 i, u64 r, bool scaled);
   u64 GetValueCount() const { return rows_ * points_; }
-  // A new real array of row r times factor (the caller frees it); 14 without that row or
-  // without points; 18 without an output address. *count gets the length of what was made.
+  // A new real array of row r times factor (the caller frees it); ZQ_MISSING_INPUT without that
+  // row or without points; ZQ_MISSING_OUTPUT_BUFFER without an output address. *count gets the
+  // length of what was made.
   StatusCode GetRowAsRArr(real** array, u64* count, u64 r, real factor) const;
   // A new split complex array whose real half is row r and imaginary half row r + 1, both
-  // times factor; 14 unless both rows and points exist.
+  // times factor; ZQ_MISSING_INPUT unless both rows and points exist.
   StatusCode GetRowsAsSArr(real** array, u64* count, u64 r, real factor) const;
   // The Scale statistic of row r; an undefined entry becomes 1.0 in the cache first. The
   // undefined real for a row that does not exist.
@@ -167,8 +169,8 @@ class cZqData : public cZqListItem, public cZqList {
 
   // ---- Loading (source_types.cpp, text_import.cpp) ----
   // Loads what the library reads itself into this root: the text tables (1, 14, 15, 16) and
-  // the simulation (12); 9 for the kinds not available; 65 for the instrument files and every
-  // other code, which the host loads through LoadZqDataEx.
+  // the simulation (12); ZQ_NOT_IMPLEMENTED for the kinds not available; ZQ_UNKNOWN_DATA_SOURCE
+  // for the instrument files and every other code, which the host loads through LoadZqDataEx.
   StatusCode LoadBySourceType(u64 type, const wchar* path);
   // Reads a table of numbers (type 1, 14, 15 or 16) from path (null: a dialog asks for it)
   // into this root.
@@ -260,7 +262,7 @@ cZqData* PushUndo(cZqData** root);
 cZqData* PopUndo(cZqData** root);
 // Zone index of *root becomes a deep copy of the same zone of its previous version, or with
 // from_oldest of the oldest version reached before the first one without such a zone. The
-// chain is read, not changed. 0 when restored; ZQ_MISSING_LIST_ITEM when there is nothing to
+// chain is read, not changed. ZQ_OK when restored; ZQ_MISSING_LIST_ITEM when there is nothing to
 // restore (no root, no such zone in it or in its previous version), ZQ_NO_MEMORY with the
 // zone unchanged.
 StatusCode RestoreZone(cZqData* root, u64 index, bool from_oldest);

@@ -8,21 +8,21 @@
 
 #include "quor/status.h"
 #include "runtime/files/checked_file.h"
+#include "runtime/text/char_classes.h"
 #include "runtime/text/string_ops.h"
 
 namespace quor {
 
 namespace {
 
-constexpr char kEndOfText = 26;
 // Bytes are moved from the file's read window in pieces of this size.
 constexpr u64 kReadPiece = u64{1} << 20;
 
 // Every line end is a byte up to 26, so most bytes are passed with one comparison.
 bool EndsLine(char c) {
   const u8 b = static_cast<u8>(c);
-  return b <= static_cast<u8>(kEndOfText) &&
-         (b == '\n' || b == '\r' || b == static_cast<u8>(kEndOfText) || b == 0);
+  return b <= static_cast<u8>(kEndOfTextMark) &&
+         (b == '\n' || b == '\r' || b == static_cast<u8>(kEndOfTextMark) || b == 0);
 }
 
 }  // namespace

@@ -14,15 +14,13 @@
 #include "quor/status.h"
 #include "runtime/core/memory.h"
 #include "runtime/numbers/number_text.h"
+#include "runtime/numbers/number_text_digits.h"
 #include "runtime/numbers/scalar_helpers.h"
 #include "runtime/text/char_classes.h"
 
 namespace quor {
 
 namespace {
-
-constexpr u32 kAllSignificantDigits = 0;  // the formatter's "as many as the type holds"
-constexpr u32 kDecimalRadix = 10;
 
 std::string_view ViewOf(const char* text) {
   return text ? std::string_view(text) : std::string_view();

@@ -15,14 +15,18 @@ class cZqData;
 
 // Who loads a source type when a host asks for it by type (command 98).
 enum class LoadRoute {
-  kLibrary,   // read inside the library (the text tables)
-  kHost,      // an instrument file: ZQ_UNKNOWN_DATA_SOURCE, then the host reads it (LoadZqDataEx)
+  kLibrary,  // read inside the library (the text tables)
+  // An instrument file: the library answers ZQ_UNKNOWN_DATA_SOURCE and the host reads it with
+  // LoadZqDataEx.
+  kHost,
   kNotBuilt,  // known, but nothing reads it yet: ZQ_NOT_IMPLEMENTED
 };
 
 // Who writes a source type as the table of evaluation results (command 108).
 enum class ResultsRoute {
-  kHost,  // an instrument format: ZQ_UNKNOWN_DATA_SOURCE, then the host writes it (ExportToFileEx)
+  // An instrument format: the library answers ZQ_UNKNOWN_DATA_SOURCE and the host writes it with
+  // ExportToFileEx.
+  kHost,
   kNotBuilt,  // a results format of the library not built yet: ZQ_NOT_IMPLEMENTED
 };
 

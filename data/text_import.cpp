@@ -21,11 +21,11 @@
 #include "runtime/core/memory.h"
 #include "runtime/files/checked_file.h"
 #include "runtime/numbers/number_text.h"
+#include "runtime/numbers/number_text_digits.h"
 
 namespace quor {
 namespace {
 
-constexpr u32 kDecimal = 10;
 constexpr u64 kInitialCapacity = 256;
 constexpr u64 kMaxColumns = 3;
 // Columns every data line must hold (x and the first value); a signal's third is optional.
@@ -46,7 +46,7 @@ bool IsLeadingLine(const char* line) {
 bool ReadNumber(const char* line, u64* pos, real* value) {
   u32 flags = 0;
   u64 used = 0;
-  *value = StringToRealA(line + *pos, &flags, &used, kDecimal);
+  *value = StringToRealA(line + *pos, &flags, &used, kDecimalRadix);
   if (flags & NUM_UNDEFINED) return false;
   *pos += used;
   return true;
@@ -188,7 +188,7 @@ StatusCode FillMatrix(cZqData* node, const TextColumns& columns, real x_min, rea
 
 StatusCode AppendCount(cZqAsciPars* parameters, const char* name, u64 value) {
   char text[kQwordTextCap];
-  QwordToBufferA(value, text, kDecimal);
+  QwordToBufferA(value, text, kDecimalRadix);
   return parameters->Append(name, text, nullptr);
 }
 

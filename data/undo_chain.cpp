@@ -9,7 +9,7 @@ namespace quor {
 
 namespace {
 
-// A new block holding a copy of n items of source; null with status 0 for n = 0.
+// A new block holding a copy of n items of source; null with status ZQ_OK for n = 0.
 template <class T>
 T* NewBlockCopy(u32* status, const T* source, u64 n) {
   T* block = static_cast<T*>(MatrixBlockAlloc(status, n, sizeof(T)));

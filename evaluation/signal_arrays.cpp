@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "arrays/array_storage.h"
 #include "quor/arrays_sort.h"
 #include "quor/reals.h"
 #include "quor/status.h"
@@ -14,8 +15,6 @@
 using namespace quor;
 
 namespace {
-
-constexpr u64 kNoIndex = ~0ull;
 
 struct Value {
   real re;

@@ -14,7 +14,8 @@ enum QUOR_U32_BASE {
 };
 
 QUOR_BEGIN_C
-// A new array of n grid points (null with status 0 for n = 0, 0x80001 when the heap refuses).
+// A new array of n grid points (null with status ZQ_OK for n = 0, ZQ_NO_MEMORY when the heap
+// refuses).
 QUOR_API real* NewRArrGrid(u32* status, u64 type, real min, real max, u64 n);
 // Fills n points. One point is min; a logarithmic or inverse grid with a bound <= 0 has no
 // points and is filled with the undefined real.
@@ -29,7 +30,8 @@ QUOR_API u64 RArrGridIndex(real x, u64 type, u64 n, real min, real max);
 QUOR_API const char* RArrGridNameFromTypeA(u64 type);
 // The type whose name begins the text (case-sensitive), 0 when none does.
 QUOR_API u32 RArrGridTypeFromNameA(const char* text);
-// 1 when the steps are equal, 2 when the ratios are, within the relative tolerance; else 0.
+// GRID_LINEAR when the steps are equal, GRID_LOGARITHMIC when the ratios are, within the
+// relative tolerance; else 0.
 QUOR_API u32 RArrTestGridType(const real* x, u64 n, real tolerance);
 QUOR_END_C
 

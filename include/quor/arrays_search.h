@@ -35,8 +35,8 @@ QUOR_API u64 RArrSignInversionsCount(u64 n, const real* a, real level, u64* down
 // Items lying at |d| or more from every earlier item.
 QUOR_API u64 RArrChainedGroupsCount(u64 n, const real* a, real d);
 // m bins of the given width, bin m/2 holding [0, width), the end bins everything beyond; trim
-// items left out at each end. NaN items are not counted. 14 without data, 18 without bins,
-// 26 for width <= 0.
+// items left out at each end. NaN items are not counted. ZQ_MISSING_INPUT without data,
+// ZQ_MISSING_OUTPUT_BUFFER without bins, ZQ_ILLEGAL_ARGUMENT for width <= 0.
 QUOR_API StatusCode RArrHistogram(u64 n, const real* a, real* bins, u64 m, real width, u64 trim);
 QUOR_END_C
 

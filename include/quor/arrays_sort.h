@@ -18,7 +18,8 @@ QUOR_API i32 RArrAbsCompare(const real* a, const real* b);
 // missing array or n = 0.
 QUOR_API real* RArrHeapSortItems(u64 n, real* a, i32 direction, RArrCompare compare);
 QUOR_API real* RArrIpHeapSort(u64 n, real* a, i32 direction);
-// Copies src into dst when they differ and sorts dst: 18 without dst, 14 without src or n = 0.
+// Copies src into dst when they differ and sorts dst: ZQ_MISSING_OUTPUT_BUFFER without dst,
+// ZQ_MISSING_INPUT without src or for n = 0.
 QUOR_API StatusCode RArrHeapSortCopy(u64 n, const real* src, real* dst, i32 direction);
 
 // Ascending by the keys, moving up to six companions of 8-byte items (null ones skipped) with
@@ -56,8 +57,9 @@ QUOR_API bool IQArrIsDecreasing(u64 n, const i64* a, u8 strict, u64* index);
 QUOR_API bool UQArrIsIncreasing(u64 n, const u64* a, u8 strict, u64* index);
 QUOR_API bool UQArrIsDecreasing(u64 n, const u64* a, u8 strict, u64* index);
 
-// Rearranging into dst (which may be src; the Ip forms work in place). Without src 14; src is
-// copied into dst first when they differ (18 without dst).
+// Rearranging into dst (which may be src; the Ip forms work in place). Without src
+// ZQ_MISSING_INPUT; src is copied into dst first when they differ (ZQ_MISSING_OUTPUT_BUFFER
+// without dst).
 QUOR_API StatusCode RArrReverse(u64 n, const real* src, real* dst);
 QUOR_API StatusCode RArrIpReverse(u64 n, real* a);
 // Item i moves to (i + k) mod n; a negative k rotates towards lower indices.
@@ -68,7 +70,7 @@ QUOR_API StatusCode RArrShiftR(u64 n, const real* src, real* dst, i64 k);
 QUOR_API StatusCode RArrIpShiftR(u64 n, real* a, i64 k);
 QUOR_API StatusCode RArrShiftZ(u64 n, const real* src, real* dst, i64 k);
 QUOR_API StatusCode RArrIpShiftZ(u64 n, real* a, i64 k);
-// Exchanges the contents of a and b; 14 when either is missing.
+// Exchanges the contents of a and b; ZQ_MISSING_INPUT when either is missing.
 QUOR_API StatusCode RArrSwap(u64 n, real* a, real* b);
 // Exchanges item i with item i + ceil(n/2) for i < floor(n/2).
 QUOR_API StatusCode RArrSwapHalfs(u64 n, const real* src, real* dst);
@@ -76,12 +78,14 @@ QUOR_API StatusCode RArrIpSwapHalfs(u64 n, real* a);
 // Zeroes the first ceil(n/2) items / the items from floor(n/2) on, copying the rest.
 QUOR_API StatusCode RArrZeroLowerHalf(u64 n, const real* src, real* dst);
 QUOR_API StatusCode RArrZeroUpperHalf(u64 n, const real* src, real* dst);
-// Sets a[start], a[start + step], ... below n; 14 without the array or for n = 0, 26 for step 0.
+// Sets a[start], a[start + step], ... below n; ZQ_MISSING_INPUT without the array or for n = 0,
+// ZQ_ILLEGAL_ARGUMENT for step 0.
 QUOR_API StatusCode RArrSkipFill(u64 n, real* a, u64 start, u64 step, real value);
-// Reserved: changes nothing and returns 0.
+// Reserved: changes nothing and returns ZQ_OK.
 QUOR_API StatusCode RArrMonotoneFilter(u64 n, const real* src, real* dst, i32 direction);
 
-// Running sums, products and integrals: 14 without src, 18 without dst, then n = 0 does nothing.
+// Running sums, products and integrals: ZQ_MISSING_INPUT without src, ZQ_MISSING_OUTPUT_BUFFER
+// without dst, then n = 0 does nothing.
 QUOR_API StatusCode RArrRunningSum(u64 n, const real* src, real* dst);
 QUOR_API StatusCode RArrIpRunningSum(u64 n, real* a);
 QUOR_API StatusCode RArrRunningProduct(u64 n, const real* src, real* dst);

@@ -87,7 +87,7 @@ QUOR_API void CoutRealA(const char* prefix, real x, const char* suffix, u32 digi
 // The name of each set NumFlags bit, each followed by a blank.
 QUOR_API void CoutNumFlags(const wchar* prefix, u32 flags, const wchar* suffix);
 QUOR_API void CoutNumFlagsA(const char* prefix, u32 flags, const char* suffix);
-// The bytes as digit text: mode 1 eight binary digits a byte, mode 3 two hexadecimal digits.
+// The bytes as digit text in a mode of quor/mem_digits.h (ZQ_MEM_BINARY or ZQ_MEM_HEX).
 QUOR_API void CoutMemA(const char* prefix, const u8* bytes, u64 count, i64 mode);
 // As Cout, in the prompt colour.
 QUOR_API void CoutPrompt(const wchar* s1, const wchar* s2 QUOR_CONSOLE_OPT,
@@ -108,14 +108,14 @@ QUOR_API void CoutfA(const char* format, ...);
 QUOR_API u32 ConSetTextColorID(u32 color);
 // One markup command: "C" and a colour letter (e g h i m p) prints the rest in that colour,
 // "T" sets the terminal's title, "Xs" clears the screen. "S" (a shell command) runs nothing
-// and answers 4 "Shell command error"; everything else answers 0.
+// and answers ZQ_SHELL_COMMAND_ERROR; everything else answers ZQ_OK.
 QUOR_API i32 ConScipio(const wchar* text);
 QUOR_API i32 ConScipioA(const char* text);
 
 // ---- Input --------------------------------------------------------------------------------
 // Reads one line (at most capacity - 1 characters are kept, the rest of the line is dropped)
-// and grooms it with StringGroom's flags. 0; 14 at the end of input; 18 for no buffer;
-// 0x80001 when memory runs out.
+// and grooms it with StringGroom's flags. ZQ_OK; ZQ_MISSING_INPUT at the end of input;
+// ZQ_MISSING_OUTPUT_BUFFER for no buffer; ZQ_NO_MEMORY when memory runs out.
 QUOR_API StatusCode CinToBuffer(const wchar* prompt, wchar* buffer, u32 capacity, u32 groom);
 QUOR_API StatusCode CinToBufferA(const char* prompt, char* buffer, u32 capacity, u32 groom);
 // The line as a new string (KillString / KillStringA), null at the end of input.
@@ -156,12 +156,13 @@ QUOR_API i64 CinQlongMmA(const char* prompt, i64 min, i64 max, u32* flags);
 QUOR_API real CinRealMm(const wchar* prompt, real min, real max, u32* flags);
 QUOR_API real CinRealMmA(const char* prompt, real min, real max, u32* flags);
 // Reals from one line into array. *count 0: up to capacity reals, their number returned in
-// *count; else exactly *count reals are needed. 0, 22 or 25.
+// *count; else exactly *count reals are needed. ZQ_OK, ZQ_MISSING_ARGUMENTS or
+// ZQ_ILLEGAL_PARAMETERS.
 QUOR_API StatusCode CinRArr(const wchar* prompt, u32* count, real* array, u32 capacity);
 QUOR_API StatusCode CinRArrA(const char* prompt, u32* count, real* array, u32 capacity);
 // Asks for a sample grid: type (the grid types of RArrGridValue), minimum, maximum, count.
-// 0, or 15 when the input ends or a value is still outside its limits after the re-prompts
-// (the values read so far are stored).
+// ZQ_OK, or ZQ_ILLEGAL_DATA when the input ends or a value is still outside its limits after the
+// re-prompts (the values read so far are stored).
 QUOR_API StatusCode CinRArrGrid(u64* type, real* minimum, real* maximum, u64* count);
 // 1 console only, 2 file only, 3 both.
 QUOR_API u32 CinOutputDestination(void);
@@ -176,14 +177,14 @@ QUOR_API u32 ConClearEndOfScreen(void);
 // Blanks the cells from (column1, row1) up to, not including, (column2, row2) in reading
 // order, positions clamped to the screen.
 QUOR_API void ConClearSection(u32 column1, u32 row1, u32 column2, u32 row2, u8 move_cursor);
-// get != 0: reads the cursor position; get == 0: moves the cursor. 0, or 5 "Console
-// management error" (no terminal, or no answer to the position query).
+// get != 0: reads the cursor position; get == 0: moves the cursor. ZQ_OK, or ZQ_CONSOLE_ERROR
+// (no terminal, or no answer to the position query).
 QUOR_API StatusCode ConGetOrSetCursorLocation(u32* column, u32* row, u8 get);
 
 // ---- Menus --------------------------------------------------------------------------------
 // Shows the menu, reads a key and runs the row's handler until a key of no row is pressed
-// (or once with MENU_ONE_ACTION). ConMenu returns 0; ConMenuA the last handler's status when
-// MENU_ONE_ACTION ends it, else 0.
+// (or once with MENU_ONE_ACTION). ConMenu returns ZQ_OK; ConMenuA the last handler's status
+// when MENU_ONE_ACTION ends it, else ZQ_OK.
 QUOR_API StatusCode ConMenu(const ConMenuItem* table, u32 flags, void* context);
 QUOR_API StatusCode ConMenuA(const ConMenuItemA* table, u32 flags, void* context);
 // The index of the first item row (row 1 on; the title row is never a choice) whose text

@@ -27,10 +27,10 @@ QUOR_BEGIN_C
 
 // Clears the screen, shows the title, asks for a sample grid (CinRArrGrid) and a destination
 // (CinOutputDestination) and prints one line " x\tf(x)\r\n" for each grid point (%.15g) to the
-// console and/or a new file chosen with the save dialog. 0; 20 "Missing function" for a null
-// f; the grid reader's status; 63
-// "Undefined file" when the file was asked for and none was chosen; the file layer's status
-// when writing or closing the file fails (the console lines are printed all the same).
+// console and/or a new file chosen with the save dialog. ZQ_OK; ZQ_MISSING_FUNCTION for a null
+// f; the grid reader's status; ZQ_UNDEFINED_FILE when the file was asked for and none was
+// chosen; the file layer's status when writing or closing the file fails (the console lines are
+// printed all the same).
 QUOR_API StatusCode ConTabulateRFunctionR(RFunctionR f, const wchar* title);
 QUOR_API StatusCode ConTabulateRFunctionRD(RFunctionRD f, const wchar* title, u32 d);
 QUOR_API StatusCode ConTabulateRFunctionRQ(RFunctionRQ f, const wchar* title, u64 q);
@@ -40,8 +40,8 @@ QUOR_API StatusCode ConTabulateRFunctionRR(RFunctionRR f, const wchar* title, re
 // for *rows x *columns reals), stored column-major. fixedColumns != 0: every row needs
 // exactly *columns numbers; else the first row sets the row length (up to *columns) and the
 // others must match it. Reading stops at the first row that fails; requireRows != 0 then
-// refuses a short matrix. On success *rows and *columns receive the size read. 0, or 22
-// "Missing argument(s)" (no size or matrix, a first row without numbers, a short matrix with
+// refuses a short matrix. On success *rows and *columns receive the size read. ZQ_OK, or
+// ZQ_MISSING_ARGUMENTS (no size or matrix, a first row without numbers, a short matrix with
 // requireRows), or the first row's failure status.
 QUOR_API StatusCode CinRMat(const wchar* prompt, u32* rows, u32* columns, real* matrix,
                             i32 requireRows, i32 fixedColumns);

@@ -22,8 +22,8 @@ QUOR_API wchar* NewCreateTemporaryFile(const wchar* folder, const wchar* prefix,
 // 0x200 several files, 0x1000 file must exist, 0x100000 no shortcuts), used instead of flags.
 // *flagsInOut receives the flags, with ZQ_DIALOG_SEVERAL_CHOSEN when several files were
 // chosen; the answer then holds the folder and the names as zero-separated texts ended by two
-// zeros. Null when the dialog is cancelled or fails, with 63 "Undefined file" in the error
-// slot. The owner window is not used.
+// zeros. Null when the dialog is cancelled or fails, with ZQ_UNDEFINED_FILE in the error slot.
+// The owner window is not used.
 QUOR_API wchar* NewOsFileSelectDialog(const wchar* title, const wchar* initialFolder,
                                       const wchar* defaultExtension, const wchar* filter, u32 flags,
                                       u64 owner, u32* flagsInOut);

@@ -6,7 +6,8 @@
 // never closed, and FileSetPointer refuses it).
 //
 // Every operation clears the error slot first; a failing one leaves the status of the platform
-// error there (48 to 58, see os_error.h). Only the operations' own results report success.
+// error there (ZQ_FILE_SYSTEM_ERROR to ZQ_FILE_NOT_ACCESSIBLE, see os_error.h). Only the
+// operations' own results report success.
 //
 // Paths are UTF-8 bytes on this platform (wide paths are converted, see boundary_text.h);
 // '\' in a path is taken as '/'.
@@ -167,7 +168,7 @@ QUOR_API bool FilePrintA(u64 handle, const char* s1, const char* s2, const char*
 // forms put blanks before the digits up to width characters (0: none); the Long forms ignore
 // their fifth argument; the Real forms write `digits` significant digits (0 or below: as many
 // as a double holds), correctly rounded, "NaN", "+INF" or "-INF". Another radix writes nothing
-// and answers false with 26 "Illegal argument". The invalid handle answers true.
+// and answers false with ZQ_ILLEGAL_ARGUMENT. The invalid handle answers true.
 QUOR_API bool FilePrintDword(u64 handle, const wchar* prefix, u32 value, const wchar* suffix,
                              u32 width, u32 radix);
 QUOR_API bool FilePrintDwordA(u64 handle, const char* prefix, u32 value, const char* suffix,

@@ -55,11 +55,11 @@ typedef struct ZqHostServices {
   char* (*file_dialog)(void* context, const ZqFileDialogRequest* request, u32* flags_out);
   // The chosen folder, or null when cancelled.
   char* (*folder_dialog)(void* context, const char* title);
-  // 0 on success, else a status.
+  // ZQ_OK on success, else a status.
   StatusCode (*clipboard_set)(void* context, const char* text);
   // The clipboard's text, or null when it holds none.
   char* (*clipboard_get)(void* context);
-  // Opens a file, folder, URL or mailto: address in the program the desktop chooses; 0 or a
+  // Opens a file, folder, URL or mailto: address in the program the desktop chooses; ZQ_OK or a
   // status.
   StatusCode (*shell_open)(void* context, const char* target);
   // Handles pending user-interface events; answers how many.
@@ -69,8 +69,8 @@ typedef struct ZqHostServices {
 } ZqHostServices;
 
 QUOR_BEGIN_C
-// Installs a copy of the record (null removes every hook); answers 0, or 26 for a size the
-// library cannot read.
+// Installs a copy of the record (null removes every hook); answers ZQ_OK, or ZQ_ILLEGAL_ARGUMENT
+// for a size the library cannot read.
 QUOR_API StatusCode ZqSetHostServices(const ZqHostServices* services);
 QUOR_END_C
 

@@ -47,7 +47,7 @@ QUOR_API void InvertBytesOrder(u8* p, u64 n);
 // order (read as i32) sorts descending.
 QUOR_API void HeapSortByPointers(u64 n, u64* items, ZqCompare cmp, u32 order);
 QUOR_API real* rSwap(real* a, real* b);
-// Reserved: computes nothing and answers 9 "Not yet implemented".
+// Reserved: computes nothing and answers ZQ_NOT_IMPLEMENTED.
 QUOR_API StatusCode CrcFromMem(u64 a, u64 b, u64 c, u64 d);
 QUOR_END_C
 

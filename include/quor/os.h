@@ -59,7 +59,8 @@ QUOR_API char* OsEnvironmentVariableNewCopyA(const char* name);
 QUOR_API bool OsSetEnvironmentVariable(const wchar* name, const wchar* value);
 QUOR_API bool OsSetEnvironmentVariableA(const char* name, const char* value);
 
-// Creates one folder: 0, or the mapped status of the failure (48 when it exists).
+// Creates one folder: ZQ_OK, or the mapped status of the failure (ZQ_FILE_SYSTEM_ERROR when it
+// exists).
 QUOR_API StatusCode OsCreateFolder(const wchar* path);
 QUOR_API StatusCode OsCreateFolderA(const char* path);
 
@@ -145,24 +146,26 @@ QUOR_API u64 OsDesktopColors(u32* bitsPerPixel, u32* planes);
 QUOR_API u64 OsIsWindowPresent(const wchar* title);
 QUOR_API u64 OsIsWindowPresentA(const char* title);
 
-// 0, 6 when the clipboard cannot be reached, 17 for text of 0xFFFFFFFD bytes or more.
+// ZQ_OK, ZQ_CLIPBOARD_ERROR when the clipboard cannot be reached, ZQ_ILLEGAL_DATA_SIZE for text
+// of 0xFFFFFFFD bytes or more.
 QUOR_API StatusCode OsTextToClipboard(const wchar* text);
 QUOR_API StatusCode OsTextToClipboardA(const char* text);
 // The clipboard's text, null when it holds none.
 QUOR_API wchar* NewOsTextFromClipboard(void);
 QUOR_API char* NewOsTextFromClipboardA(void);
 
-// Opens a file, folder or URL in the program the desktop chooses: 0, or 4 "Shell command
-// error" (also for a null or empty target).
+// Opens a file, folder or URL in the program the desktop chooses: ZQ_OK, or
+// ZQ_SHELL_COMMAND_ERROR (also for a null or empty target).
 QUOR_API StatusCode OsShellOpen(const wchar* target);
 QUOR_API StatusCode OsShellOpenA(const char* target);
 // Opens url; "http://" is put in front only when it has no scheme ("name:" not followed by a
-// port number). 22 for a null or empty url. The last three arguments are not used.
+// port number). ZQ_MISSING_ARGUMENTS for a null or empty url. The last three arguments are not
+// used.
 QUOR_API StatusCode OsOpenUrl(const wchar* url, u64 unused1, u64 unused2, u64 unused3);
 QUOR_API StatusCode OsOpenUrlA(const char* url, u64 unused1, u64 unused2, u64 unused3);
 // Opens "mailto:" + address + "?subject=" + subject (the subject part only when it is not
-// empty), both percent-encoded. 22 for a null or empty address. The last two arguments are
-// not used.
+// empty), both percent-encoded. ZQ_MISSING_ARGUMENTS for a null or empty address. The last two
+// arguments are not used.
 QUOR_API StatusCode OsMailTo(const wchar* address, const wchar* subject, u64 unused1, u64 unused2);
 QUOR_API StatusCode OsMailToA(const char* address, const char* subject, u64 unused1, u64 unused2);
 

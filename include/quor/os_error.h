@@ -6,8 +6,9 @@
 
 QUOR_BEGIN_C
 // Maps the other platform's numbered file errors (2 file not found, 3 path not found, 5 access
-// denied, 32 sharing violation, 39 disk full, ...) to the codes 48 to 58; kept for clients that
-// hold such numbers. The library's own file layer maps errno instead (StatusFromErrno).
+// denied, 32 sharing violation, 39 disk full, ...) to the codes ZQ_FILE_SYSTEM_ERROR to
+// ZQ_FILE_NOT_ACCESSIBLE; kept for clients that hold such numbers. The library's own file layer
+// maps errno instead (StatusFromErrno).
 QUOR_API StatusCode StatusFromOsError(u32 os_error);
 // The status of the last failed platform call: what a failed file operation recorded in the
 // error slot (ZQ_MISSING_FOLDER for a path in a missing folder), a raw platform code recorded by

@@ -35,7 +35,7 @@ QUOR_API char* NewFilePathCombinationA(const char* folder, const char* name);
 // searchPath is null, in the program's folder, the current folder and then the folders of
 // $PATH. extension (with or without its '.') is added to a clean name that has no '.'.
 // *filePart (when given) points at the clean name inside the result. Null when nothing is
-// found, with 56 "Missing file" in the error slot and *filePart null.
+// found, with ZQ_MISSING_FILE in the error slot and *filePart null.
 QUOR_API wchar* NewFilePathLocator(const wchar* name, const wchar* extension,
                                    const wchar* searchPath, wchar** filePart);
 QUOR_END_C

@@ -7,7 +7,7 @@
 #include "quor/types.h"
 
 QUOR_BEGIN_C
-// Creation and release. The status comes first and is 0 on success.
+// Creation and release. The status comes first and is ZQ_OK on success.
 QUOR_API real* SArrNew(u32* status, u64 n);
 QUOR_API real* SArrNew0(u32* status, u64 n);
 QUOR_API real* SArrNewCopy(u32* status, u64 n, const real* source);
@@ -18,7 +18,8 @@ QUOR_API float* CFArrNew(u32* status, u64 n);
 QUOR_API float* NewCFArrFromSArr(u32* status, u64 n, const real* source);
 QUOR_API void SArrKill(void** holder);
 
-// Copies and conversions: 14 for a missing input, 18 for a missing output.
+// Copies and conversions: ZQ_MISSING_INPUT for a missing input, ZQ_MISSING_OUTPUT_BUFFER for a
+// missing output.
 QUOR_API StatusCode SArrCopy(u64 n, const real* in, real* out);
 QUOR_API StatusCode SArrCopyRealIntoImag(u64 n, const real* in, real* out);
 QUOR_API StatusCode SArrCopyImagIntoReal(u64 n, const real* in, real* out);
@@ -30,7 +31,7 @@ QUOR_API StatusCode CFArrCopyToRArr(u64 n, const float* in, real* out);
 // Fills.
 QUOR_API StatusCode SArrFill(u64 n, real* array, real value);
 QUOR_API StatusCode SArrZero(u64 n, real* array);
-// Sets every step-th point from start to re + i im; a step of 0 answers 26.
+// Sets every step-th point from start to re + i im; a step of 0 answers ZQ_ILLEGAL_ARGUMENT.
 QUOR_API StatusCode SArrSkipFill(u64 n, real* array, u64 start, u64 step, real re, real im);
 
 // Element-wise operations; the ...Ip... twins work in place.

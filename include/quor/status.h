@@ -84,7 +84,7 @@ enum QUOR_U32_BASE {
   ZQ_ILLEGAL_SCRIPT = 82,
   ZQ_UNKNOWN_MOL_SCRIPT = 256,
 
-  // A failed allocation (or a size that cannot be represented); reads as row 1.
+  // A failed allocation (or a size that cannot be represented); reads as ZQ_ALLOCATION_FAILURE.
   ZQ_NO_MEMORY = 0x80001,
   // Bits below this mask select the message row; higher bits are flags.
   ZQ_STATUS_MASK = 0x7FFFF,

@@ -20,7 +20,7 @@ typedef int32_t i32;
 typedef int64_t i64;
 typedef double real;
 
-// 32-bit result of every operation that can fail; 0 is success.
+// 32-bit result of every operation that can fail; ZQ_OK (quor/status.h) is success.
 typedef u32 StatusCode;
 
 // Wide text is UTF-16.

@@ -7,6 +7,7 @@
 
 #include "quor/console_arrays.h"
 #include "quor/files.h"
+#include "quor/status.h"
 
 namespace quor {
 
@@ -43,7 +44,7 @@ class ArrayOutput {
   template <class C>
   void PutAscii(const std::string& text);
 
-  // Closes a file opened here. 0, or the status of the first failed write or of the close.
+  // Closes a file opened here. ZQ_OK, or the status of the first failed write or of the close.
   StatusCode Finish();
 
  private:
@@ -54,7 +55,7 @@ class ArrayOutput {
   u64 file_ = ZQ_INVALID_HANDLE;
   bool owns_file_ = false;
   bool dialog_failed_ = false;
-  StatusCode file_status_ = 0;
+  StatusCode file_status_ = ZQ_OK;
 };
 
 }  // namespace quor

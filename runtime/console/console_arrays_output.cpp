@@ -74,7 +74,7 @@ ArrayOutput::~ArrayOutput() { Finish(); }
 StatusCode ArrayOutput::Finish() {
   if (owns_file_) {
     owns_file_ = false;
-    if (!FileClose(&file_, 1) && file_status_ == 0) file_status_ = FileFailureStatus();
+    if (!FileClose(&file_, 1) && file_status_ == ZQ_OK) file_status_ = FileFailureStatus();
     destination_ &= ~OUTPUT_TO_FILE;
   }
   return file_status_;
@@ -83,7 +83,7 @@ StatusCode ArrayOutput::Finish() {
 template <class C>
 void ArrayOutput::Write(const C* text) {
   // After a failed write the rest would only fail again (or leave a file with a hole).
-  if (!to_file() || file_status_ != 0) return;
+  if (!to_file() || file_status_ != ZQ_OK) return;
   if (!WriteText(file_, text)) file_status_ = FileFailureStatus();
 }
 

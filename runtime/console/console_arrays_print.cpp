@@ -55,11 +55,11 @@ void PrintArrays(const C* title, u64 n, u32 destination, u64 file, va_list* args
     arrays.push_back(a);
   if (n == 0 || arrays.empty()) return;
   const u64 m = arrays.size();
-  u32 status = 0;
+  u32 status = ZQ_OK;
   real* matrix = RMatNew(&status, n, m);
   if (!matrix) return;
-  for (u64 j = 0; j < m && status == 0; ++j) status = RArrCopy(n, arrays[j], matrix + j * n);
-  if (status != 0)
+  for (u64 j = 0; j < m && status == ZQ_OK; ++j) status = RArrCopy(n, arrays[j], matrix + j * n);
+  if (status != ZQ_OK)
     PrintError(status, static_cast<const C*>(nullptr), 0);
   else
     PrintMatrix(title, n, m, matrix, destination, file);

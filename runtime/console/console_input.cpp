@@ -1,12 +1,13 @@
 // Console readers: lines, keys, numbers with and without limits, lists of reals, a sample
-// grid and bytes as digit text. Every reader ends at the end of input: lines answer 14
-// "Missing input data" and keys answer Escape, so no caller waits for input that never comes.
+// grid and bytes as digit text. Every reader ends at the end of input: lines answer
+// ZQ_MISSING_INPUT and keys answer Escape, so no caller waits for input that never comes.
 #include <cfloat>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <type_traits>
 
+#include "quor/arrays_grids.h"
 #include "quor/console.h"
 #include "quor/mem_digits.h"
 #include "quor/num_flags.h"
@@ -16,7 +17,9 @@
 #include "runtime/console/console_output.h"
 #include "runtime/console/console_terminal.h"
 #include "runtime/core/text_alloc.h"
+#include "runtime/numbers/number_text_digits.h"
 #include "runtime/text/string_groom.h"
+#include "runtime/numbers/number_text_digits.h"
 
 namespace quor {
 namespace {
@@ -25,7 +28,6 @@ constexpr u32 kLineCapacity = 1024;
 constexpr u32 kRealLineCapacityA = 4096;
 constexpr u32 kNoGrooming = 0x8000;  // wide readers keep the line as typed
 constexpr u32 kRepromptCount = 3;
-constexpr u32 kRadix = 10;
 
 // ---- Lines ---------------------------------------------------------------------------------
 
@@ -94,7 +96,7 @@ template <class C>
 C* NewLine(const C* prompt) {
   std::basic_string<C> line;
   if (ReadNumberLine(prompt, &line, kLineCapacity) != ZQ_OK) return nullptr;
-  u32 status = 0;
+  u32 status = ZQ_OK;
   return NewLineCopy(&status, line.c_str());
 }
 
@@ -149,8 +151,8 @@ struct DwordKind {
   static constexpr T kUndefined = 0xFFFFFFFFu;
   static constexpr u32 kIllegal = 0x30170;
   static constexpr bool kUnsigned = true;
-  static T Read(const wchar* s, u32* f) { return StringToDword(s, f, nullptr, kRadix); }
-  static T Read(const char* s, u32* f) { return StringToDwordA(s, f, nullptr, kRadix); }
+  static T Read(const wchar* s, u32* f) { return StringToDword(s, f, nullptr, kDecimalRadix); }
+  static T Read(const char* s, u32* f) { return StringToDwordA(s, f, nullptr, kDecimalRadix); }
   static u32 Test(const wchar* s, T lo, T hi, T* v) { return StringTestForDword(s, lo, hi, v); }
   static u32 Test(const char* s, T lo, T hi, T* v) { return StringTestForDwordA(s, lo, hi, v); }
 };
@@ -160,8 +162,8 @@ struct LongKind {
   static constexpr T kUndefined = INT32_MIN;
   static constexpr u32 kIllegal = 0x3170;
   static constexpr bool kUnsigned = false;
-  static T Read(const wchar* s, u32* f) { return StringToLong(s, f, nullptr, kRadix); }
-  static T Read(const char* s, u32* f) { return StringToLongA(s, f, nullptr, kRadix); }
+  static T Read(const wchar* s, u32* f) { return StringToLong(s, f, nullptr, kDecimalRadix); }
+  static T Read(const char* s, u32* f) { return StringToLongA(s, f, nullptr, kDecimalRadix); }
   static u32 Test(const wchar* s, T lo, T hi, T* v) { return StringTestForLong(s, lo, hi, v); }
   static u32 Test(const char* s, T lo, T hi, T* v) { return StringTestForLongA(s, lo, hi, v); }
 };
@@ -193,8 +195,8 @@ struct RealKind {
   static constexpr T kUndefined = __builtin_nan("");
   static constexpr u32 kIllegal = 0x130;
   static constexpr bool kUnsigned = false;
-  static T Read(const wchar* s, u32* f) { return StringToReal(s, f, nullptr, kRadix); }
-  static T Read(const char* s, u32* f) { return StringToRealA(s, f, nullptr, kRadix); }
+  static T Read(const wchar* s, u32* f) { return StringToReal(s, f, nullptr, kDecimalRadix); }
+  static T Read(const char* s, u32* f) { return StringToRealA(s, f, nullptr, kDecimalRadix); }
   static u32 Test(const wchar* s, T lo, T hi, T* v) { return StringTestForReal(s, lo, hi, v); }
   static u32 Test(const char* s, T lo, T hi, T* v) { return StringTestForRealA(s, lo, hi, v); }
 };
@@ -271,8 +273,8 @@ typename Kind::T ReadBounded(const C* prompt, typename Kind::T min, typename Kin
 
 // ---- Lists of reals ------------------------------------------------------------------------
 
-real ReadRealAt(const wchar* s, u32* f, u64* end) { return StringToReal(s, f, end, kRadix); }
-real ReadRealAt(const char* s, u32* f, u64* end) { return StringToRealA(s, f, end, kRadix); }
+real ReadRealAt(const wchar* s, u32* f, u64* end) { return StringToReal(s, f, end, kDecimalRadix); }
+real ReadRealAt(const char* s, u32* f, u64* end) { return StringToRealA(s, f, end, kDecimalRadix); }
 
 template <class C>
 StatusCode ReadRealList(const C* prompt, u32* count, real* array, u32 capacity) {
@@ -404,15 +406,16 @@ extern "C" QUOR_API StatusCode CinRArrA(const char* prompt, u32* count, real* ar
 
 extern "C" QUOR_API StatusCode CinRArrGrid(u64* type, real* minimum, real* maximum, u64* count) {
   if (!type || !minimum || !maximum || !count) return ZQ_MISSING_ARGUMENTS;
-  // Grid types of RArrGridValue: 1 linear, 2 logarithmic, 3 reciprocal, 4 square.
-  constexpr u64 kLinear = 1, kLogarithmic = 2, kReciprocal = 3, kSquare = 4;
   // Logarithmic and reciprocal grids need a positive minimum; the others take any.
   constexpr real kSmallestPositiveMinimum = 5.562684646268003e-309;  // 2^-1024
   CoutStrA("\n\n Data-grid specifications:");
   const u64 asked =
       CinQwordMmA("\n   Grid type (0..lin, 1..log, 2..inverse, 3..square):", 0, 4, nullptr);
-  *type = asked == 1 ? kLogarithmic : asked == 2 ? kReciprocal : asked == 3 ? kSquare : kLinear;
-  const bool positive = *type == kLogarithmic || *type == kReciprocal;
+  *type = asked == 1   ? GRID_LOGARITHMIC
+          : asked == 2 ? GRID_INVERSE
+          : asked == 3 ? GRID_SQUARE
+                       : GRID_LINEAR;
+  const bool positive = *type == GRID_LOGARITHMIC || *type == GRID_INVERSE;
   const real lower = positive ? kSmallestPositiveMinimum : -DBL_MAX;
   // Each value is stored before its check. An input abandoned after its re-prompts is refused
   // too: its value lies outside the limits (a logarithmic grid from 0, no points at all).

@@ -92,7 +92,7 @@ StatusCode RunMenu(const typename MenuWidth<C>::Item* table, u32 flags, void* co
     // A row without a handler is a fault of the table, shown like a failing handler.
     const StatusCode status =
         item.handler ? item.handler(item.parameter, context) : ZQ_MISSING_FUNCTION;
-    if (status != 0) PrintError<C>(status, nullptr, 0);
+    if (status != ZQ_OK) PrintError<C>(status, nullptr, 0);
     if (flags & MENU_NO_KEY_WAIT)
       ConsoleWrite("\n");
     else

@@ -11,6 +11,7 @@
 #include "quor/status.h"
 #include "runtime/console/console_terminal.h"
 #include "runtime/numbers/number_text.h"
+#include "runtime/numbers/number_text_digits.h"
 #include "runtime/platform/desktop.h"
 #include "runtime/printf/printf_engine.h"
 
@@ -19,8 +20,6 @@ namespace quor {
 namespace {
 
 constexpr u64 kNumberTextRoom = 96;  // the longest integer, pointer or real text and more
-constexpr i64 kMemBinary = 1;
-constexpr i64 kMemHex = 3;
 
 template <class C>
 void PrintJoined(const C* s1, const C* s2, const C* s3, const C* s4, const C* s5, const C* s6) {
@@ -181,9 +180,10 @@ template <class C>
 u32 PrintError(StatusCode status, const C* text, u32 wait) {
   static const C kLineFeed[] = {'\n', 0};
   ConSetTextColorID(CONSOLE_COLOR_ERROR);
-  if (status != 0) {
+  if (status != ZQ_OK) {
     try {
-      ConsoleWrite(" Error " + DwordDigits(status, 0, 10) + ": " + ZqErrorStringA(status) + "\n");
+      ConsoleWrite(" Error " + DwordDigits(status, 0, kDecimalRadix) + ": " +
+                   ZqErrorStringA(status) + "\n");
     } catch (const std::bad_alloc&) {
     }
   } else {
@@ -315,8 +315,8 @@ extern "C" QUOR_API void CoutNumFlagsA(const char* prefix, u32 flags, const char
 extern "C" QUOR_API void CoutMemA(const char* prefix, const u8* bytes, u64 count, i64 mode) {
   char* digits = nullptr;
   u64 length = 0;
-  if (!bytes || count == 0 || (mode != kMemBinary && mode != kMemHex) ||
-      NewAsciFromMem(mode, bytes, count, &digits, &length) != 0) {
+  if (!bytes || count == 0 || (mode != ZQ_MEM_BINARY && mode != ZQ_MEM_HEX) ||
+      NewAsciFromMem(mode, bytes, count, &digits, &length) != ZQ_OK) {
     PrintText(prefix);
     return;
   }

@@ -14,15 +14,15 @@ constexpr u64 kMaxQItems = 0x1FFFFFFFFFFFFFFFull;
 constexpr u64 kMaxBytes = 0xFFFFFFFFFFFFFFFEull;
 constexpr u64 kMaxWItems = 0x7FFFFFFFFFFFFFFFull;
 
-// n 8-byte items; n = 0 gives null with status 0, a size that cannot be met null with
+// n 8-byte items; n = 0 gives null with status ZQ_OK, a size that cannot be met null with
 // ZQ_NO_MEMORY. With fill, every item is set to *fill.
 void* QArrNewFill(u32* status, u64 n, const u64* fill);
 // n bytes, the same rules; with fill every byte is *fill.
 u8* MemNewFill(u32* status, u64 n, const u8* fill);
 // n 16-bit units, the same rules; with fill every unit is *fill.
 wchar* WArrNewFill(u32* status, u64 n, const u16* fill);
-// n + extra 8-byte items, the first n copied from source. Null with status 0 when n + extra is
-// 0 or source is null.
+// n + extra 8-byte items, the first n copied from source. Null with status ZQ_OK when n + extra
+// is 0 or source is null.
 void* QArrNewCopyEx(u32* status, const void* source, u64 n, u64 extra);
 
 // Allocates count items of item_size bytes (uninitialised), checking the product; the core of

@@ -3,7 +3,8 @@
 
 namespace {
 
-// Row n holds the text of code n for 0..82; the one row beyond that range is 256.
+// Row n holds the text of code n for ZQ_OK..ZQ_ILLEGAL_SCRIPT; the one row beyond that range is
+// ZQ_UNKNOWN_MOL_SCRIPT.
 const char* const kRows[] = {
     "",
     "Allocation failure",

@@ -174,7 +174,7 @@ bool BuildPath(const wchar* name_arg, const wchar* folder_arg, const wchar* exte
 }
 
 wchar* NewWideCopy(const std::u16string& text) {
-  u32 status = 0;
+  u32 status = ZQ_OK;
   wchar* copy = NewTextCopyW(&status, text);
   if (!copy) SetErrorSlot(status);
   return copy;
@@ -196,7 +196,7 @@ void cZqFile::Reset() {
   path_.clear();
   state_ = 0;
   size_ = 0;
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   position_ = 0;
   temporary_name_ = false;
   FreeBuffer();
@@ -225,7 +225,7 @@ bool cZqFile::SetName(const wchar* name, const wchar* folder, const wchar* defau
 bool cZqFile::SetNameByDialog(const wchar* title, const wchar* initial_folder,
                               const wchar* default_extension, const wchar* filter, u32 dialog_flags,
                               u64 owner, u32* dialog_flags_in_out) {
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   ClearErrorSlot();
   try {
     std::u16string chosen;
@@ -260,7 +260,7 @@ wchar* cZqFile::NewFolder() const {
 std::string cZqFile::PlatformName() const { return ToPlatform(path_); }
 
 i32 cZqFile::Exists() {
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   ClearErrorSlot();
   if (IsOpen()) return 1;
   const std::string path = PlatformName();
@@ -275,7 +275,7 @@ i32 cZqFile::Exists() {
 }
 
 bool cZqFile::Open(u32 mode) {
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   if (IsOpen()) {
     if (!Close()) return false;
   } else {
@@ -301,7 +301,7 @@ bool cZqFile::Open(u32 mode) {
     return false;
   }
   position_ = (mode & ZQ_OPEN_AT_END) ? size_ : 0;
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   return true;
 }
 
@@ -336,7 +336,7 @@ bool cZqFile::CreateNew(u32 mode, u8 message) {
 i32 cZqFile::CheckDiscriminator(const char* discriminator, u8 message) {
   // A file that cannot be opened is the caller's to report (its status is in LastError()).
   if (!IsOpen() && !OpenExisting(0, 0)) return kCannotOpen;
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   ClearErrorSlot();
   const char* wanted = discriminator ? discriminator : "";
   while (*wanted && static_cast<u8>(*wanted) <= 32) ++wanted;
@@ -374,7 +374,7 @@ i32 cZqFile::CreateWithDiscriminator(const char* discriminator, u8 message) {
 
 bool cZqFile::Close() {
   FreeBuffer();
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   if (!IsOpen()) return true;
   ClearErrorSlot();
   const bool synced = CloseFileHandle(&handle_, !IsReadOnly());
@@ -391,7 +391,7 @@ void cZqFile::ShowError(const char* message) const {
 }
 
 bool cZqFile::UpdateSize() {
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   ClearErrorSlot();
   i64 size = 0;
   bool ok;
@@ -416,7 +416,7 @@ bool cZqFile::Fail(u32 status) {
 }
 
 bool cZqFile::BeginOnOpenFile() {
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   ClearErrorSlot();
   return IsOpen() || Fail(ZQ_UNDEFINED_FILE);
 }

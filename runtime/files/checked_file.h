@@ -17,9 +17,10 @@
 // buffer after its growth has been reserved on disk. After an edit the position lies just after
 // the new bytes (at the offset itself after a deletion).
 //
-// Failures record their status in the process-wide error slot and in LastError(): 48 to 58 for
-// platform failures (see runtime/platform/os_error.h), 63 "Undefined file" for an operation on
-// an object without a path or without an open file.
+// Failures record their status in the process-wide error slot and in LastError():
+// ZQ_FILE_SYSTEM_ERROR to ZQ_FILE_NOT_ACCESSIBLE for platform failures (see
+// runtime/platform/os_error.h), ZQ_UNDEFINED_FILE for an operation on an object without a path
+// or without an open file.
 //
 // Paths use '/'; a '\' in a name or folder is taken as '/'.
 #ifndef QUOR_RUNTIME_FILES_CHECKED_FILE_H
@@ -64,7 +65,7 @@ class cZqFile {
   // path holding any of * ? | < > ").
   bool SetName(const wchar* name, const wchar* folder, const wchar* default_extension);
   // Asks for the file with the open or save dialog (flags ZQ_DIALOG_..., no beep) and names the
-  // object by the answer. False, with 63 "Undefined file", when the dialog is cancelled or its
+  // object by the answer. False, with ZQ_UNDEFINED_FILE, when the dialog is cancelled or its
   // answer is not a valid name; the object is then left as it was.
   bool SetNameByDialog(const wchar* title, const wchar* initial_folder,
                        const wchar* default_extension, const wchar* filter, u32 dialog_flags,
@@ -95,7 +96,7 @@ class cZqFile {
   // Opens the file read-only when it is not open and compares its first non-blank text (within
   // the first 100 bytes) with the discriminator's. kDiscriminatorOk (the file stays open, the
   // position unchanged), kCannotOpen (no box; the reason in LastError()), or
-  // kWrongDiscriminator (the file is closed, LastError() is 61 "Bad file discriminator"; with
+  // kWrongDiscriminator (the file is closed, LastError() is ZQ_BAD_FILE_DISCRIMINATOR; with
   // message, the box "No/Bad discriminator").
   i32 CheckDiscriminator(const char* discriminator, u8 message);
   // Creates the file new and writes the discriminator and CR LF; the file stays open after it.
@@ -205,7 +206,8 @@ class cZqFile {
   // The layer's recorded failure becomes the last error; answers false.
   bool Fail();
   bool Fail(u32 status);
-  // Clears the last error and the error slot; false (63) when the file is not open.
+  // Clears the last error and the error slot; false (ZQ_UNDEFINED_FILE) when the file is not
+  // open.
   bool BeginOnOpenFile();
   bool OpenWithMessage(u32 mode, u8 message, const char* text);
   void DropWindowAfterWrite(u64 end);
@@ -213,7 +215,7 @@ class cZqFile {
   u32 state_ = 0;
   u64 handle_ = kNoHandle;
   std::u16string path_;
-  u32 last_error_ = 0;
+  u32 last_error_ = ZQ_OK;
   // The path is a temporary name no file has been made for yet.
   bool temporary_name_ = false;
   i64 size_ = 0;

@@ -22,7 +22,7 @@ constexpr i64 kWindowSlack = 2;
 // Bytes read at once when stepping back to a line's start.
 constexpr i64 kBackScanChunk = 4096;
 
-inline bool EndsLine(char c) { return c == '\n' || c == 26 || c == 0; }
+inline bool EndsLine(char c) { return c == '\n' || c == kEndOfTextMark || c == 0; }
 
 }  // namespace
 
@@ -96,7 +96,7 @@ i64 cZqFile::LoadWindow(i64 n) {
 
 i64 cZqFile::Read(void* dest, i64 n) {
   if (n <= 0) return n;
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   ClearErrorSlot();
   if (!IsOpen()) return Fail(ZQ_UNDEFINED_FILE), -1;
   if (position_ < 0) return Fail(ZQ_FILE_SYSTEM_ERROR), -1;
@@ -150,7 +150,7 @@ i64 cZqFile::ReadLineA(char** holder) {
     line.pop_back();
     if (terminator == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
   }
-  u32 status = 0;
+  u32 status = ZQ_OK;
   *holder = NewTextCopyA(&status, line);
   if (!*holder) return Fail(status), -2;
   return consumed;
@@ -188,7 +188,7 @@ bool cZqFile::SeekEnd() {
 }
 
 u64 cZqFile::Tell() {
-  last_error_ = 0;
+  last_error_ = ZQ_OK;
   return IsOpen() ? static_cast<u64>(position_) : 0;
 }
 

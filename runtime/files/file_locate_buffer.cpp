@@ -10,7 +10,6 @@ namespace quor {
 namespace {
 
 constexpr u64 kMinLocateBuffer = 32768;  // units
-constexpr u16 kEndOfTextMark = 26;
 
 template <class Unit, class Matcher>
 i64 Locate(u64 handle, u64 length, u32 flags, Matcher find, void* context) {

@@ -2,6 +2,7 @@
 // written at the file pointer.
 #include "quor/files.h"
 #include "runtime/numbers/number_text.h"
+#include "runtime/numbers/number_text_digits.h"
 #include "runtime/platform/file_layer.h"
 #include "runtime/text/string_ops.h"
 
@@ -9,8 +10,6 @@ namespace quor {
 
 namespace {
 
-constexpr u32 kMinRadix = 2;
-constexpr u32 kMaxRadix = 16;
 constexpr u64 kBlankRun = 64;
 
 template <class C>
@@ -47,7 +46,7 @@ bool Refused(u64 handle, u32 radix, bool* result) {
     *result = true;
     return true;
   }
-  if (radix < kMinRadix || radix > kMaxRadix) {
+  if (!RadixIsValid(radix)) {
     SetErrorSlot(ZQ_ILLEGAL_ARGUMENT);
     *result = false;
     return true;
@@ -72,8 +71,8 @@ bool PrintReal(u64 handle, const C* prefix, real value, const C* suffix, i32 dig
   bool result;
   if (Refused(handle, radix, &result)) return result;
   C text[kRealTextCap];
-  const u64 n = FormatReal(text, kRealTextCap, value, digits < 0 ? 0u : static_cast<u32>(digits),
-                           radix, tiny);
+  const u32 significant = digits < 0 ? kAllSignificantDigits : static_cast<u32>(digits);
+  const u64 n = FormatReal(text, kRealTextCap, value, significant, radix, tiny);
   return WriteNumberText(handle, prefix, text, n, 0, suffix);
 }
 

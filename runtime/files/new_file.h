@@ -13,7 +13,7 @@ namespace quor {
 class cZqFile;
 
 // Writes the whole content into file, which is open read-write, empty, at position 0; answers
-// 0 or the status of the failure (the file is closed and removed afterwards either way).
+// ZQ_OK or the status of the failure (the file is closed and removed afterwards either way).
 using NewFileContent = std::function<StatusCode(cZqFile* file)>;
 
 // Writes a new file at target (a platform path; a bare name lies in the current folder)
@@ -23,8 +23,9 @@ using NewFileContent = std::function<StatusCode(cZqFile* file)>;
 // temporary file exists. On every failure the temporary file is removed and nothing stands
 // under the target's name.
 // ZQ_ILLEGAL_FILE_NAME for an empty target; ZQ_FILE_SYSTEM_ERROR when the name is taken (a
-// dangling link too), before or during the write; the file layer's status (48-58) when the
-// temporary file cannot be made, written, synced or moved; else what write_content answers.
+// dangling link too), before or during the write; the file layer's status (ZQ_FILE_SYSTEM_ERROR
+// to ZQ_FILE_NOT_ACCESSIBLE) when the temporary file cannot be made, written, synced or moved;
+// else what write_content answers.
 StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
                         const NewFileContent& write_content);
 

@@ -10,18 +10,15 @@ namespace quor {
 
 namespace {
 
-constexpr i64 kBinaryMode = 1;
-constexpr i64 kHexMode = 3;
-
 // Digits per byte in a mode; 0 for a mode that is not supported.
 u64 DigitsPerByte(i64 mode) {
-  if (mode == kBinaryMode) return 8;
-  if (mode == kHexMode) return 2;
+  if (mode == ZQ_MEM_BINARY) return 8;
+  if (mode == ZQ_MEM_HEX) return 2;
   return 0;
 }
 
 void PutByteDigits(u8 byte, i64 mode, char* out) {
-  if (mode == kBinaryMode) {
+  if (mode == ZQ_MEM_BINARY) {
     for (int bit = 7; bit >= 0; --bit) *out++ = (byte >> bit) & 1 ? '1' : '0';
   } else {
     *out++ = DigitChar(byte >> 4);
@@ -32,8 +29,8 @@ void PutByteDigits(u8 byte, i64 mode, char* out) {
 // One group of digits read by the strict reader with its radix prefix; false when the group
 // is not wholly digits of the mode.
 bool ReadGroup(const char* group, u64 digits, i64 mode, u8* byte) {
-  const int radix = mode == kBinaryMode ? 2 : 16;
-  char text[2 + 8 + 1] = {'0', mode == kBinaryMode ? 'b' : 'x'};
+  const int radix = mode == ZQ_MEM_BINARY ? 2 : 16;
+  char text[2 + 8 + 1] = {'0', mode == ZQ_MEM_BINARY ? 'b' : 'x'};
   for (u64 i = 0; i < digits; ++i) {
     // The reader would pass white around the digits; a group is digits only.
     const int d = HexValue(Code(group[i]));

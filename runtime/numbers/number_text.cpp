@@ -81,7 +81,7 @@ void PutSpecialReal(TextWriter<C>& w, real x) {
 
 // The significant digits of |x| and the exponent of the first, correctly rounded.
 RadixDigits RealDigitsIn(real x, int significant, u32 radix) {
-  if (radix != 10) return RoundedRadixDigits(x, significant, radix);
+  if (radix != kDecimalRadix) return RoundedRadixDigits(x, significant, radix);
   const DecimalDigits d = ScientificDigits(x, significant);
   RadixDigits out;
   out.exponent = d.exponent;
@@ -103,7 +103,7 @@ void PutRealLayout(TextWriter<C>& w, const std::string& values, int e, u32 radix
     PutDigitValues(w, values, 0, 1);
     w.Put('.');
     PutDigitValues(w, values, 1, n);
-    w.Put(radix == 10 ? 'e' : '_');
+    w.Put(radix == kDecimalRadix ? 'e' : '_');
     PutSigned(w, e, radix);
   } else if (e < 0) {
     w.Put("0.");
@@ -157,14 +157,14 @@ u64 FormatKmg(C* buf, u64 cap, u64 value, bool show_exact) {
     ++k;
   }
   const u64 dropped = value - (scaled << (10 * k));
-  PutUnsigned(w, scaled, 10);
+  PutUnsigned(w, scaled, kDecimalRadix);
   if (k > 0) {
     w.Put(' ');
     w.Put(" KMGTPE "[k]);
     if (dropped != 0) w.Put('+');
     if (show_exact) {
       w.Put(" [");
-      PutUnsigned(w, value, 10);
+      PutUnsigned(w, value, kDecimalRadix);
       w.Put(']');
     }
   }
@@ -204,7 +204,7 @@ u64 FormatReal(C* buf, u64 cap, real x, u32 digits, u32 radix, TinyReal tiny) {
     PutSpecialReal(w, x);
     return w.Finish();
   }
-  const bool automatic = digits == 0;
+  const bool automatic = digits == kAllSignificantDigits;
   const u32 n = automatic ? AutoRealDigits(radix) : std::min(digits, kMaxRealDigits);
   if (std::fabs(x) < ___MinReal) {
     if (tiny == TinyReal::kZeroText || !automatic) {

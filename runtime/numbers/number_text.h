@@ -38,12 +38,13 @@ enum class TinyReal {
   kAutoDigits,  // zero as "0." and digits - 1 zeros; subnormals with their digits
 };
 
-// x with `digits` significant digits (0: automatic for the radix; clamped to kMaxRealDigits)
+// x with `digits` significant digits (kAllSignificantDigits: automatic for the radix; clamped to
+// kMaxRealDigits)
 // in the radix, correctly rounded; NaN gives "NaN", infinities "+INF" and "-INF".
 template <class C>
 u64 FormatReal(C* buf, u64 cap, real x, u32 digits, u32 radix, TinyReal tiny);
 
-// The digit count used for `digits` 0: the largest d with radix^d <= 2^52.
+// The digit count used for kAllSignificantDigits: the largest d with radix^d <= 2^52.
 u32 AutoRealDigits(u32 radix);
 
 }  // namespace quor

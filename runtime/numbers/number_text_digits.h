@@ -1,4 +1,5 @@
-// Exact digits of a double in any radix from 2 to 16, for the number formatters.
+// The radixes and digit counts of the number formatters, and the exact digits of a double in
+// any radix from 2 to 16.
 #ifndef QUOR_RUNTIME_NUMBERS_NUMBER_TEXT_DIGITS_H
 #define QUOR_RUNTIME_NUMBERS_NUMBER_TEXT_DIGITS_H
 
@@ -10,7 +11,12 @@ namespace quor {
 
 constexpr u32 kMinRadix = 2;
 constexpr u32 kMaxRadix = 16;
+constexpr u32 kDecimalRadix = 10;
 inline bool RadixIsValid(u32 radix) { return radix >= kMinRadix && radix <= kMaxRadix; }
+
+// The digit count that asks a real formatter for as many significant digits as a double holds
+// in the radix (AutoRealDigits).
+constexpr u32 kAllSignificantDigits = 0;
 
 struct RadixDigits {
   std::string digits;  // digit values 0..radix-1, most significant first

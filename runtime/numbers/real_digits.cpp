@@ -8,9 +8,6 @@ namespace quor {
 
 namespace {
 
-constexpr int kMaxSignificant = 767;
-constexpr int kMaxDecimals = 1074;
-
 // Splits to_chars' scientific text "d.ddde+XX" into digits and exponent.
 DecimalDigits ParseScientific(const char* first, const char* last, bool negative) {
   DecimalDigits out;

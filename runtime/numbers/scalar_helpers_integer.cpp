@@ -2,6 +2,7 @@
 #include "quor/num_flags.h"
 #include "runtime/core/exports.h"
 #include "runtime/numbers/scalar_helpers.h"
+#include "runtime/text/string_ops.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ extern "C" QUOR_API i64 iSafeMul(i64 a, i64 b, u32* flags) {
 }
 
 extern "C" QUOR_API u64 uNormalizeIndexWindow(u64* first, u64* last, u64 upper, u64 lower) {
-  constexpr u64 kAllOnes = ~u64{0};
+  using quor::kAllOnes;
   if (!first || !last) return 0;
   u64 f = *first == kAllOnes ? lower : *first;
   u64 l = *last == kAllOnes ? (upper == kAllOnes ? kAllOnes - 1 : upper) : *last;

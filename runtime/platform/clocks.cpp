@@ -11,13 +11,12 @@
 #include "quor/time.h"
 #include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
-#include "runtime/platform/processes.h"
+#include "runtime/core/file_time.h"
 
 namespace quor {
 
 namespace {
 
-constexpr u64 kSecondsFrom1601To1970 = 11644473600ull;
 constexpr u64 kPumpStepNs = 10000000ull;  // 10 ms between event rounds
 
 timespec Now(clockid_t clock) {
@@ -187,9 +186,7 @@ extern "C" QUOR_API void tOsUniversalTime(ZqSystemTime* time) {
 extern "C" QUOR_API void tOsSystemTimeAsFileTime(FileTime* time) {
   if (!time) return;
   const timespec ts = Now(CLOCK_REALTIME);
-  const u64 units = (static_cast<u64>(ts.tv_sec) + kSecondsFrom1601To1970) * 10000000ull +
-                    static_cast<u64>(ts.tv_nsec) / 100;
-  *time = ToFileTime(units);
+  *time = ToFileTime(FileTimeTicks(ts.tv_sec, static_cast<u64>(ts.tv_nsec)));
 }
 
 extern "C" QUOR_API bool tOsPerformanceClock(i64* frequency) {

@@ -15,6 +15,7 @@
 #include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/desktop.h"
+#include "runtime/platform/file_layer.h"
 #include "runtime/platform/host_services.h"
 #include "runtime/platform/os_error.h"
 #include "runtime/platform/paths.h"
@@ -26,7 +27,6 @@ namespace quor {
 
 namespace {
 
-constexpr u64 kNoFile = ~u64{0};
 constexpr char kDefaultFilter[] = "All:|*.*|";
 
 // The folder of the last file chosen in a dialog given no initial folder; empty while none.
@@ -43,7 +43,7 @@ int AboveStandard(int fd) {
 }
 
 wchar* NewPlatformTextCopy(const std::string& text) {
-  u32 status = 0;
+  u32 status = ZQ_OK;
   wchar* result = NewTextCopyW(&status, FromPlatform(text));
   if (!result) SetErrorSlot(status);
   return result;
@@ -225,16 +225,16 @@ extern "C" QUOR_API u64 OsOpenNewFile(const wchar* title, wchar** path) {
     request.initial_folder = g_last_dialog_folder;
     const Start start = g_last_dialog_folder.empty() ? Start::kRemembered : Start::kGiven;
     std::string chosen;
-    if (!FileDialog(request, start, ZQ_DIALOG_SAVE, nullptr, &chosen)) return kNoFile;
+    if (!FileDialog(request, start, ZQ_DIALOG_SAVE, nullptr, &chosen)) return kInvalidHandle;
     const int fd = CreateNewFile(Slashed(chosen));
     if (fd < 0) {
       RecordFileError(errno, Slashed(chosen).c_str());
-      return kNoFile;
+      return kInvalidHandle;
     }
     if (path) *path = NewPlatformTextCopy(chosen);
     return static_cast<u64>(fd);
   } catch (const std::bad_alloc&) {
-    return kNoFile;
+    return kInvalidHandle;
   }
 }
 

@@ -16,20 +16,11 @@
 #include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/file_layer.h"
+#include "runtime/core/file_time.h"
 
 namespace quor {
 
 namespace {
-
-// 100 ns ticks between 1601-01-01 and 1970-01-01.
-constexpr i64 kUnixEpochSeconds = 11644473600;
-constexpr u64 kTicksPerSecond = 10000000;
-
-u64 TicksSince1601(const struct statx_timestamp& t) {
-  const i64 seconds = t.tv_sec + kUnixEpochSeconds;
-  if (seconds < 0) return 0;
-  return static_cast<u64>(seconds) * kTicksPerSecond + t.tv_nsec / 100;
-}
 
 u32 EntryAttributes(const std::string& name, u32 mode) {
   u32 attributes = 0;
@@ -50,9 +41,10 @@ void FillFoundFields(const std::string& name, const struct statx& st, FileInfo* 
   info->valid |= ZQ_INFO_FOUND;
   info->attributes = EntryAttributes(name, st.stx_mode);
   info->size = st.stx_size;
-  info->last_access_time = TicksSince1601(st.stx_atime);
-  info->last_write_time = TicksSince1601(st.stx_mtime);
-  info->creation_time = TicksSince1601((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime);
+  info->last_access_time = FileTimeTicks(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
+  info->last_write_time = FileTimeTicks(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+  const statx_timestamp& created = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
+  info->creation_time = FileTimeTicks(created.tv_sec, created.tv_nsec);
 }
 
 bool HasWildcard(const std::string& pattern) {
@@ -149,18 +141,18 @@ void ReleaseName(Unit** name) {
 // Hands the found name to the caller; false with ZQ_NO_MEMORY when it cannot be copied.
 bool HandOutName(const std::string& found, wchar** name) {
   if (!name) return true;
-  u32 status = 0;
+  u32 status = ZQ_OK;
   *name = NewTextCopyW(&status, FromPlatform(found));
   if (status) SetErrorSlot(status);
-  return status == 0;
+  return status == ZQ_OK;
 }
 
 bool HandOutName(const std::string& found, char** name) {
   if (!name) return true;
-  u32 status = 0;
+  u32 status = ZQ_OK;
   *name = NewTextCopyA(&status, found);
   if (status) SetErrorSlot(status);
-  return status == 0;
+  return status == ZQ_OK;
 }
 
 bool Deliver(const FoundEntry& entry, wchar** name, FileInfo* info) {

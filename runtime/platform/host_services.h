@@ -24,7 +24,7 @@ bool HostFileDialog(const FileDialogRequest& request, std::string* result, u32* 
 bool HostFolderDialog(const std::string& title, std::string* folder);
 StatusCode HostClipboardSet(const std::string& text);
 bool HostClipboardGet(std::string* text);
-// Opens target in another program; 0, or 4 "Shell command error".
+// Opens target in another program; ZQ_OK, or ZQ_SHELL_COMMAND_ERROR.
 StatusCode HostShellOpen(const std::string& target);
 u32 HostPumpEvents();
 bool HostScreenSize(u32* width, u32* height);

@@ -6,9 +6,10 @@
 
 namespace quor {
 
-// errno -> status: ENOENT 55 when the parent folder of path is missing (or path is unknown and
-// the error says so), else 56; ENOTDIR 55; EACCES/EPERM 58; EROFS 54; ENOSPC/EDQUOT 53;
-// EBUSY/ETXTBSY 57; anything else 48. path may be null.
+// errno -> status: ENOENT ZQ_MISSING_FOLDER when the parent folder of path is missing (or path
+// is unknown and the error says so), else ZQ_MISSING_FILE; ENOTDIR ZQ_MISSING_FOLDER;
+// EACCES/EPERM ZQ_FILE_NOT_ACCESSIBLE; EROFS ZQ_DISK_WRITE_PROTECTED; ENOSPC/EDQUOT ZQ_DISK_FULL;
+// EBUSY/ETXTBSY ZQ_FILE_SHARING_ERROR; anything else ZQ_FILE_SYSTEM_ERROR. path may be null.
 StatusCode StatusFromErrno(int err, const char* path);
 
 // The process-wide slot: the last recorded failure, a status (file operations, paths, system

@@ -170,7 +170,7 @@ extern "C" QUOR_API wchar* NewFilePathLocator(const wchar* name, const wchar* ex
       RecordFileError(ENOENT, nullptr);
       return nullptr;
     }
-    u32 status = 0;
+    u32 status = ZQ_OK;
     wchar* result = NewTextCopyW(&status, FromPlatform(found));
     if (!result) {
       SetErrorSlot(status);

@@ -198,12 +198,11 @@ bool ReadStatTimes(const std::string& stat_path, FileTime* creation, FileTime* k
   const long ticks = sysconf(_SC_CLK_TCK);
   u64 boot = 0;
   if (ticks <= 0 || !BootTime(&boot)) return false;
-  const u64 per_tick = 10000000ull / static_cast<u64>(ticks);
+  const u64 per_tick = kFileTimeTicksPerSecond / static_cast<u64>(ticks);
   const u64 utime = std::strtoull(f[11].text.c_str(), nullptr, 10);
   const u64 stime = std::strtoull(f[12].text.c_str(), nullptr, 10);
   const u64 start = std::strtoull(f[19].text.c_str(), nullptr, 10);
-  constexpr u64 k1601To1970 = 11644473600ull;
-  if (creation) *creation = ToFileTime((boot + k1601To1970) * 10000000ull + start * per_tick);
+  if (creation) *creation = ToFileTime(FileTimeTicks(static_cast<i64>(boot), 0) + start * per_tick);
   if (kernel) *kernel = ToFileTime(stime * per_tick);
   if (user) *user = ToFileTime(utime * per_tick);
   return true;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "runtime/numbers/number_text.h"
+#include "runtime/numbers/number_text_digits.h"
 #include "runtime/numbers/real_digits.h"
 
 namespace quor {
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int kFixedDefaultWidth = 1;
 constexpr int kComplexDefaultWidth = 2;
-// ScientificDigits gives at most this many; every digit of a double beyond them is 0.
-constexpr int kMaxSignificant = 767;
 
 int Field(int value, int absent) { return value < 0 ? absent : std::min(value, kPrintfFieldLimit); }
 
@@ -142,7 +141,7 @@ std::string PrintfQratText(const Qrat& q) {
 
 std::string DecimalText(u64 v) {
   char digits[kQwordTextCap];
-  return std::string(digits, FormatQword(digits, sizeof digits, v, 10));
+  return std::string(digits, FormatQword(digits, sizeof digits, v, kDecimalRadix));
 }
 
 template <class C>

@@ -34,6 +34,10 @@ inline C ToLower(C c) {
 }
 inline char DigitChar(u32 d) { return "0123456789ABCDEF"[d & 0xF]; }
 
+// Character 26 ends the text of a file: searches in files stop at it (unless
+// ZQ_LOCATE_PAST_END_MARK), and lines end at it.
+constexpr char kEndOfTextMark = 26;
+
 }  // namespace quor
 
 #endif

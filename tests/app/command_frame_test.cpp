@@ -17,7 +17,7 @@ TEST(CommandEntry, CreateGivesAZeroedObjectAndDestroyFreesIt) {
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(app->code, 1u);
   EXPECT_EQ(app->flags, 0u);
-  EXPECT_EQ(app->status, 0u);
+  EXPECT_EQ(app->status, ZQ_OK);
   EXPECT_EQ(app->hostCallback, nullptr);
   EXPECT_EQ(app->argument, 0u);
   EXPECT_EQ(app->result, 0u);
@@ -50,7 +50,7 @@ TEST(CommandEntry, UnknownCodesAnswer10AndNotifyTheFailure) {
     EXPECT_EQ(host.Send(code), host.app);
     EXPECT_EQ(host.app->status, ZQ_UNKNOWN_COMMAND);
     EXPECT_EQ(host.Codes(), kFailed);
-    EXPECT_EQ(host.app->code, 0u);
+    EXPECT_EQ(host.app->code, ZQ_OK);
   }
 }
 
@@ -137,7 +137,7 @@ TEST(CommandEntry, RecordNotificationAnswers13OnlyForTheMarker) {
     u64 record[6] = {13, 13, 13, 13, c.fifth_word, 13};
     host.Send(ZQ_CMD_NOTIFY_17, record);
     EXPECT_EQ(host.app->result, c.result);
-    EXPECT_EQ(host.app->status, 0u);
+    EXPECT_EQ(host.app->status, ZQ_OK);
     EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_RECORD, 2}));
     EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(record));
   }
@@ -186,7 +186,7 @@ TEST(CommandEntry, HostMayNestCommandsInsideANotification) {
   EXPECT_EQ(shown, "Unknown command");
   // The outer frame put its own argument back after the command nested in notification 1;
   // the one nested in notification 3 ran after that and overwrote the status.
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), (Codes{1, 1, 2, 2, 3, 1, 2}));
   EXPECT_EQ(host.notes[3].argument, 0x5150u);
 }
@@ -206,7 +206,7 @@ TEST(ConsoleCommands, PrintersWriteTheirTextToTheConsole) {
   EXPECT_NE(out.find("narrow text"), std::string::npos);
   EXPECT_NE(out.find("marked text"), std::string::npos);
   EXPECT_EQ(out.find("Cg"), std::string::npos);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
 ZqApp* menu_context = nullptr;
@@ -215,7 +215,7 @@ u32 menu_parameter = 0;
 StatusCode RememberRow(u32 parameter, void* context) {
   menu_parameter = parameter;
   menu_context = static_cast<ZqApp*>(context);
-  return 0;
+  return ZQ_OK;
 }
 
 TEST(ConsoleCommands, MenuRunsTheChosenRowWithTheObjectAsContext) {

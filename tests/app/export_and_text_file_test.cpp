@@ -30,7 +30,7 @@ cZqData* NewDataSet() {
   return root;
 }
 
-StatusCode WriteSucceeds(ZqDataNode*, u64, const wchar*) { return 0; }
+StatusCode WriteSucceeds(ZqDataNode*, u64, const wchar*) { return ZQ_OK; }
 StatusCode WriteFails(ZqDataNode*, u64, const wchar*) { return ZQ_FILE_SYSTEM_ERROR; }
 
 class ExportTest : public testing::Test {
@@ -61,7 +61,7 @@ TEST_F(ExportTest, InstrumentFormatsGoToTheHostWithTheChosenNode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.zone << "," << c.block);
     Export(5, c.zone, c.block);
-    EXPECT_EQ(host.app->status, 0u);
+    EXPECT_EQ(host.app->status, ZQ_OK);
     EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2}));
     EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(&request));
     ASSERT_EQ(host.export_records.size(), 1u);
@@ -127,7 +127,7 @@ class TextFileTest : public testing::Test {
 TEST_F(TextFileTest, WritesANewFileNamedByTheHost) {
   const std::u16string path = Wide(dir.File("report.txt"));
   Write(ZQ_TEXT_FILE_PLAIN, &path, "line 1\r\nline 2\r\n");
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), kSucceeded);
   EXPECT_EQ(dir.Read("report.txt"), "line 1\r\nline 2\r\n");
   EXPECT_TRUE(hooks.file_dialogs.empty());
@@ -157,7 +157,7 @@ TEST_F(TextFileTest, BareNameIsWrittenInTheCurrentFolder) {
   CurrentFolder here(dir.path());
   const std::u16string path = u"bare.txt";
   Write(ZQ_TEXT_FILE_PLAIN, &path, "text");
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(dir.Read("bare.txt"), "text");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"bare.txt"});
 }
@@ -198,7 +198,7 @@ TEST_F(TextFileTest, WithoutPathTheUserChoosesInASaveDialog) {
     hooks.file_dialogs.clear();
     hooks.file_answers = {dir.File(name)};
     Write(k.kind, nullptr, "x,y\r\n");
-    EXPECT_EQ(host.app->status, 0u);
+    EXPECT_EQ(host.app->status, ZQ_OK);
     ASSERT_EQ(hooks.file_dialogs.size(), 1u);
     EXPECT_EQ(hooks.file_dialogs[0].title, "Select a new file");
     EXPECT_EQ(hooks.file_dialogs[0].filter, k.filter);
@@ -210,7 +210,7 @@ TEST_F(TextFileTest, WithoutPathTheUserChoosesInASaveDialog) {
 
 TEST_F(TextFileTest, CancelledDialogAndMissingRequestWriteNothing) {
   Write(ZQ_TEXT_FILE_PLAIN, nullptr, "text");  // no answer: the dialog is cancelled
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(hooks.file_dialogs.size(), 1u);
   host.Send(ZQ_CMD_WRITE_TEXT_FILE);
   EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);

@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app_test_support.h"
 #include "quor/status.h"
+#include "quor_version.h"
 
 namespace quor_test {
 namespace {
@@ -20,6 +21,9 @@ std::string ProgramPath() {
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
+// The library's banner: its name and the version the build gave it.
+const std::string kLibraryBanner = std::string("Corvella ") + QUOR_VERSION_TEXT;
+
 class HostInfoTest : public testing::Test {
  protected:
   void TearDown() override { RestoreDesktopCopy(); }
@@ -29,19 +33,19 @@ class HostInfoTest : public testing::Test {
 TEST_F(HostInfoTest, StartCompletesTheBlockAndKeepsACopy) {
   ZqAppInfo info = host.MakeInfo(3);  // a kind that is neither desktop nor console
   host.Send(ZQ_CMD_RUN, &info);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), kSucceeded);
-  EXPECT_EQ(info.libraryVersionMajor, 1u);
-  EXPECT_EQ(info.libraryVersionMinor, 0u);
-  EXPECT_EQ(info.libraryVersionBuild, 520u);
-  EXPECT_EQ(Narrow(info.libraryBanner), "Corvella 1.0.520");
+  EXPECT_EQ(info.libraryVersionMajor, QUOR_VERSION_MAJOR);
+  EXPECT_EQ(info.libraryVersionMinor, QUOR_VERSION_MINOR);
+  EXPECT_EQ(info.libraryVersionBuild, QUOR_VERSION_PATCH);
+  EXPECT_EQ(Narrow(info.libraryBanner), kLibraryBanner);
   const std::string path = ProgramPath();
   const size_t slash = path.rfind('/');
   ASSERT_NE(slash, std::string::npos);
   EXPECT_EQ(Narrow(info.programFolder), path.substr(0, slash + 1));
   EXPECT_EQ(Narrow(info.programFileName), path.substr(slash + 1));
   EXPECT_EQ(Narrow(info.programFileName), "test_app");
-  EXPECT_EQ(std::string(info.hostBanner), "RecordingHost 1.0.520a");  // the host's part stays
+  EXPECT_EQ(std::string(info.hostBanner), "RecordingHost 2.4.31a");  // the host's part stays
   EXPECT_EQ(std::memcmp(&quor::LibraryHostInfo(), &info, sizeof info), 0);
   EXPECT_EQ(quor::LibraryHostInfo().drawCallback, &RecordingAppHost::Draw);
 }
@@ -52,7 +56,7 @@ TEST_F(HostInfoTest, DesktopHostIsHandedControlInsideTheCommand) {
   EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_BUILD_WINDOWS, ZQ_NOTE_RUN_EVENT_LOOP, 2}));
   EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(&info));
   EXPECT_EQ(host.notes[2].argument, reinterpret_cast<uintptr_t>(&info));
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
 // The desktop program's whole run nests in notification 11: command 3 ends with the status of
@@ -80,7 +84,7 @@ TEST_F(HostInfoTest, QuietDesktopHostIsOnlyCompleted) {
   host.app->flags = ZQ_APP_QUIET;
   host.Send(ZQ_CMD_RUN, &info);
   EXPECT_TRUE(host.notes.empty());
-  EXPECT_EQ(info.libraryVersionBuild, 520u);
+  EXPECT_EQ(info.libraryVersionBuild, QUOR_VERSION_PATCH);
 }
 
 TEST_F(HostInfoTest, ConsoleHostIsNotYetServed) {
@@ -88,7 +92,7 @@ TEST_F(HostInfoTest, ConsoleHostIsNotYetServed) {
   host.Send(ZQ_CMD_RUN, &info);
   EXPECT_EQ(host.app->status, ZQ_NOT_IMPLEMENTED);
   EXPECT_EQ(host.Codes(), kFailed);
-  EXPECT_EQ(info.libraryVersionBuild, 520u);
+  EXPECT_EQ(info.libraryVersionBuild, QUOR_VERSION_PATCH);
   EXPECT_EQ(quor::LibraryHostInfo().hostKind, ZQ_HOST_CONSOLE);
 }
 
@@ -138,7 +142,7 @@ TEST_F(HostInfoTest, TextsThatDoNotFitAreLeftEmpty) {
   host.Send(ZQ_CMD_RUN, &info);
   EXPECT_EQ(Narrow(info.programFileName), name);
   EXPECT_EQ(Narrow(info.programFolder), "");
-  EXPECT_EQ(Narrow(info.libraryBanner), std::string("Corvella 1.0.520").substr(0, name.size()));
+  EXPECT_EQ(Narrow(info.libraryBanner), kLibraryBanner.substr(0, name.size()));
 
   info.textCapacity = static_cast<u32>(name.size());
   host.Send(ZQ_CMD_RUN, &info);

@@ -54,7 +54,7 @@ TEST_F(LoadDataTest, GeneratedStelarFileAnswersTheZoneQueries) {
   const std::u16string path = Wide(dir.File("signal.sdf"));
   Load(5, path);
 
-  ASSERT_EQ(host.app->status, 0u);
+  ASSERT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_LOAD_FILE, 2}));
   ASSERT_EQ(host.load_records.size(), 1u);
   EXPECT_EQ(host.load_records[0].sourceType, 5u);
@@ -87,7 +87,7 @@ TEST_F(LoadDataTest, GeneratedStelarFileAnswersTheZoneQueries) {
 
     ZqParameterRequest field{z, "BRLX", 0, nullptr};
     host.Send(ZQ_CMD_PARAMETER_VALUE, &field);
-    ASSERT_EQ(host.app->status, 0u);
+    ASSERT_EQ(host.app->status, ZQ_OK);
     char* value = ResultAs<char>(host.app);
     EXPECT_EQ(Text(value), Exact(zone.field_mhz));  // the unit "MHz" is left out
     host.Send(ZQ_CMD_FREE_RESULT, &value);
@@ -95,7 +95,7 @@ TEST_F(LoadDataTest, GeneratedStelarFileAnswersTheZoneQueries) {
   }
   // An index equal to the zone count names the data set for the queries that allow it.
   EXPECT_EQ(Query(ZQ_CMD_PARAMETER_COUNT, 2)->result, 0u);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(Query(ZQ_CMD_BLOCK_COUNT, 2)->status, ZQ_ILLEGAL_ARGUMENT);
 
   host.Clear();
@@ -113,13 +113,13 @@ TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
   zone.field_mhz = 7.5;
   dir.Write("source.sdf", StelarLayout1({zone}));
   Load(5, Wide(dir.File("source.sdf")));
-  ASSERT_EQ(host.app->status, 0u);
+  ASSERT_EQ(host.app->status, ZQ_OK);
 
   const std::u16string target = Wide(dir.File("copy.sdf"));
   ZqExportRequest request{5, target.c_str(), nullptr, 0, -1, 0};
   host.Clear();
   host.Send(ZQ_CMD_EXPORT_DATA, &request);
-  ASSERT_EQ(host.app->status, 0u);
+  ASSERT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2}));
 
   // The whole data set is no zone: the writer refuses it and the command reports that.
@@ -133,7 +133,7 @@ TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
   RecordingAppHost reader;
   ZqLoadRequest load{5, target.c_str(), ZQ_LOAD_PATH_GIVEN, nullptr};
   reader.Send(ZQ_CMD_LOAD_DATA, &load);
-  ASSERT_EQ(reader.app->status, 0u);
+  ASSERT_EQ(reader.app->status, ZQ_OK);
   EXPECT_EQ(reader.Send(ZQ_CMD_ZONE_COUNT)->result, 1u);
   EXPECT_EQ(reader.Send(ZQ_CMD_BLOCK_COUNT, 0u)->result, zone.nblk);
   EXPECT_EQ(reader.Send(ZQ_CMD_BLOCK_POINT_COUNT, 0u)->result, zone.bs);
@@ -154,7 +154,7 @@ TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
 
 TEST_F(LoadDataTest, MissingFileLeavesNoDataSet) {
   Load(5, Wide(dir.File("absent.sdf")));
-  EXPECT_NE(host.app->status, 0u);
+  EXPECT_NE(host.app->status, ZQ_OK);
   EXPECT_EQ(host.app->dataRoot, nullptr);
   EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_LOAD_FILE, 2, 3}));
 }
@@ -163,7 +163,7 @@ TEST_F(LoadDataTest, MissingFileLeavesNoDataSet) {
 // zone and then fails.
 StatusCode AppendZone(ZqDataNode* root, u64, const wchar*) {
   root->AppendChild(new cZqData(0));
-  return 0;
+  return ZQ_OK;
 }
 StatusCode AppendZoneAndFail(ZqDataNode* root, u64, const wchar*) {
   root->AppendChild(new cZqData(0));
@@ -175,7 +175,7 @@ TEST_F(LoadDataTest, HostsAnswerToNotification30IsTheStatus) {
     RecordingAppHost::Loader loader;
     StatusCode status;
     bool kept;
-  } cases[] = {{AppendZone, 0, true}, {AppendZoneAndFail, ZQ_BAD_FILE_DISCRIMINATOR, false}};
+  } cases[] = {{AppendZone, ZQ_OK, true}, {AppendZoneAndFail, ZQ_BAD_FILE_DISCRIMINATOR, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     RecordingAppHost fresh;
@@ -252,7 +252,7 @@ TEST_F(LoadDataTest, FailedLoadIntoExistingDataKeepsItAsItWas) {
 
   host.load = AppendZone;
   host.Send(ZQ_CMD_LOAD_DATA, &load);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(root->GetChildCount(), 2u);
 
   ZqLoadRequest simulation{12, nullptr, 0, "EXP=S1P"};

@@ -26,7 +26,7 @@ TEST(ServiceCommands, StatusTextsInBothWidths) {
   request.statusCode = ZQ_NO_MEMORY;
   host.Send(ZQ_CMD_ERROR_TEXT_A, &request);
   EXPECT_STREQ(request.text, "Allocation failure");
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   for (u32 code : {ZQ_CMD_ERROR_TEXT_A, ZQ_CMD_ERROR_TEXT_W}) {
     host.Clear();
     host.Send(code);
@@ -39,7 +39,7 @@ TEST(ServiceCommands, ShellOpenGoesThroughTheHost) {
   RecordingAppHost host;
   RecordingHost hooks;
   host.Send(ZQ_CMD_SHELL_OPEN, u"https://example.org/manual");
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   hooks.shell_answer = ZQ_SHELL_COMMAND_ERROR;
   host.Send(ZQ_CMD_SHELL_OPEN, u"/no/such/file.pdf");
   EXPECT_EQ(host.app->status, ZQ_SHELL_COMMAND_ERROR);
@@ -112,7 +112,7 @@ TEST(ServiceCommands, DeleteObjectAndFreeResultResetThePointer) {
   EXPECT_EQ(block, nullptr);
   host.Send(ZQ_CMD_FREE_RESULT_TOO, &block);
   host.Send(ZQ_CMD_FREE_RESULT);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   Codes seven_successes;
   for (int i = 0; i < 7; ++i) seven_successes.insert(seven_successes.end(), {1, 2});
   EXPECT_EQ(host.Codes(), seven_successes);

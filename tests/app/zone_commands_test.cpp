@@ -89,7 +89,7 @@ TEST_F(ZoneCommandsTest, QueriesAnswerTheNodesFields) {
   EXPECT_EQ(RealResult(Query(ZQ_CMD_BLOCK_X_END, 1)), 1e-3);
   EXPECT_EQ(Text(ResultAs<char>(Query(ZQ_CMD_BLOCK_X_UNIT, 1))), "s");
   EXPECT_EQ(Query(ZQ_CMD_BLOCK_GRID_TYPE, 1)->result, 0u);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), kSucceeded);
   // The experiment name of the data set is that of the nearest node with parameters: itself.
   Root()->experiment_name.Set("ROOT");
@@ -108,16 +108,16 @@ TEST_F(ZoneCommandsTest, QueriesOfMissingNodesFail) {
     EXPECT_EQ(host.Codes(), status ? kFailed : kSucceeded);
   };
   for (u32 code : kSelfAllowed) {
-    expect(code, 3, 0);
+    expect(code, 3, ZQ_OK);
     expect(code, 4, ZQ_ILLEGAL_ARGUMENT);
     expect(code, ~0ull, ZQ_ILLEGAL_ARGUMENT);
   }
   for (u32 code : kZoneOnly) {
-    expect(code, 2, 0);
+    expect(code, 2, ZQ_OK);
     expect(code, 3, ZQ_ILLEGAL_ARGUMENT);
   }
   for (u32 code : kFirstBlock) {
-    expect(code, 1, 0);
+    expect(code, 1, ZQ_OK);
     expect(code, 2, ZQ_ILLEGAL_ARGUMENT);  // a zone without blocks
     expect(code, 3, ZQ_ILLEGAL_ARGUMENT);
   }
@@ -125,7 +125,7 @@ TEST_F(ZoneCommandsTest, QueriesOfMissingNodesFail) {
   for (const auto* codes : {kSelfAllowed, kZoneOnly, kFirstBlock})
     for (size_t i = 0; i < 5; ++i) expect(codes[i], 0, ZQ_MISSING_DATA_OBJECT);
   EXPECT_EQ(Query(ZQ_CMD_ZONE_COUNT, 0)->result, 0u);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
 // A host may send a command from inside notification 1: the query that is starting still
@@ -146,7 +146,7 @@ TEST_F(ZoneCommandsTest, QueryAnswersAfterACommandNestedInItsStart) {
     };
     host.Clear();
     host.Send(ZQ_CMD_BLOCK_COUNT, 1u);
-    EXPECT_EQ(host.app->status, 0u);
+    EXPECT_EQ(host.app->status, ZQ_OK);
     EXPECT_EQ(host.app->result, 2u);
     EXPECT_EQ(host.Codes(), (Codes{1, 1, 2, 2}));
   }
@@ -172,20 +172,20 @@ TEST_F(ZoneCommandsTest, CommandsWithoutNotificationsOfTheirOwn) {
     StatusCode status;
     bool new_result;  // a block the host releases
   } cases[] = {
-      {ZQ_CMD_ERROR_TEXT_W, Address(&message), 0, false},
-      {ZQ_CMD_ERROR_TEXT_A, Address(&message), 0, false},
-      {ZQ_CMD_SHELL_OPEN, Address(u"/data/"), 0, false},
+      {ZQ_CMD_ERROR_TEXT_W, Address(&message), ZQ_OK, false},
+      {ZQ_CMD_ERROR_TEXT_A, Address(&message), ZQ_OK, false},
+      {ZQ_CMD_SHELL_OPEN, Address(u"/data/"), ZQ_OK, false},
       {ZQ_CMD_SHELL_OPEN, 0, ZQ_UNDEFINED_FILE, false},
-      {ZQ_CMD_LOCAL_TIME_TEXT, 0, 0, true},
-      {ZQ_CMD_OPEN_ZONE_LOCATION, 0, 0, false},
-      {ZQ_CMD_OPEN_ZONE_LOCATION, 7, 0, false},
-      {ZQ_CMD_PARAMETER_TEXT, 0, 0, true},
-      {ZQ_CMD_SET_PARAMETER, Address(&set), 0, false},
-      {ZQ_CMD_PARAMETER_VALUE, Address(&read), 0, true},
-      {ZQ_CMD_SET_ZONE_INDEX_WORD, Address(&zone_word), 0, false},
-      {ZQ_CMD_CONSOLE_PRINT_A, Address(""), 0, false},
-      {ZQ_CMD_CONSOLE_PRINT_W, Address(u""), 0, false},
-      {ZQ_CMD_CONSOLE_MARKUP, Address(u""), 0, false},
+      {ZQ_CMD_LOCAL_TIME_TEXT, 0, ZQ_OK, true},
+      {ZQ_CMD_OPEN_ZONE_LOCATION, 0, ZQ_OK, false},
+      {ZQ_CMD_OPEN_ZONE_LOCATION, 7, ZQ_OK, false},
+      {ZQ_CMD_PARAMETER_TEXT, 0, ZQ_OK, true},
+      {ZQ_CMD_SET_PARAMETER, Address(&set), ZQ_OK, false},
+      {ZQ_CMD_PARAMETER_VALUE, Address(&read), ZQ_OK, true},
+      {ZQ_CMD_SET_ZONE_INDEX_WORD, Address(&zone_word), ZQ_OK, false},
+      {ZQ_CMD_CONSOLE_PRINT_A, Address(""), ZQ_OK, false},
+      {ZQ_CMD_CONSOLE_PRINT_W, Address(u""), ZQ_OK, false},
+      {ZQ_CMD_CONSOLE_MARKUP, Address(u""), ZQ_OK, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -211,7 +211,7 @@ TEST_F(ZoneCommandsTest, ZoneIndexWordIsSetFromAU32) {
   const u32 value = 0xFFFFFFFFu;
   ZqZoneWordRequest request{1, &value};
   host.Send(ZQ_CMD_SET_ZONE_INDEX_WORD, &request);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(Query(ZQ_CMD_ZONE_INDEX_WORD, 1)->result, 0xFFFFFFFFull);  // zero-extended
   EXPECT_EQ(Zone(1)->experiment_type, 8u);                             // the first word stays
 
@@ -253,17 +253,17 @@ TEST_F(ZoneCommandsTest, ParameterListingHasNamesAndValuesWithoutUnits) {
     host.app->result = 1;
     host.Send(ZQ_CMD_PARAMETER_TEXT, index);
     EXPECT_EQ(host.app->result, 0u);
-    EXPECT_EQ(host.app->status, 0u);
+    EXPECT_EQ(host.app->status, ZQ_OK);
   }
 }
 
 TEST_F(ZoneCommandsTest, SetParameterInOneOrEveryZoneAndReadItBack) {
   ZqParameterRequest every{~0ull, "BRLX", 0, "40"};
   host.Send(ZQ_CMD_SET_PARAMETER, &every);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   ZqParameterRequest one{1, "SF", 0, "(2*BRLX)"};
   host.Send(ZQ_CMD_SET_PARAMETER, &one);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   for (u64 z = 0; z < 3; ++z) {
     SCOPED_TRACE(z);
     ZqParameterRequest read{z, "BRLX", 0, nullptr};
@@ -283,7 +283,7 @@ TEST_F(ZoneCommandsTest, SetParameterInOneOrEveryZoneAndReadItBack) {
     StatusCode status;
   } cases[] = {
       {ZQ_CMD_SET_PARAMETER, {3, "X", 0, "1"}, ZQ_ILLEGAL_ARGUMENT},  // the data set: no
-      {ZQ_CMD_PARAMETER_VALUE, {3, "OPERATOR", 0, nullptr}, 0},       // the data set: yes
+      {ZQ_CMD_PARAMETER_VALUE, {3, "OPERATOR", 0, nullptr}, ZQ_OK},   // the data set: yes
       {ZQ_CMD_PARAMETER_VALUE, {4, "NBLK", 0, nullptr}, ZQ_ILLEGAL_ARGUMENT},
       {ZQ_CMD_PARAMETER_VALUE, {0, "ABSENT", 0, nullptr}, ZQ_MISSING_PARAMETERS},
       {ZQ_CMD_PARAMETER_VALUE, {0, "NBL", 0, nullptr}, ZQ_MISSING_PARAMETERS},
@@ -303,7 +303,7 @@ TEST_F(ZoneCommandsTest, SetParameterInOneOrEveryZoneAndReadItBack) {
     EXPECT_EQ(host.app->status, c.status);
     if (c.code != ZQ_CMD_PARAMETER_VALUE) continue;
     char* value = ResultAs<char>(host.app);
-    EXPECT_EQ(value != nullptr, c.status == 0);
+    EXPECT_EQ(value != nullptr, c.status == ZQ_OK);
     host.Send(ZQ_CMD_FREE_RESULT, &value);
   }
   for (u32 code : {ZQ_CMD_SET_PARAMETER, ZQ_CMD_PARAMETER_VALUE}) {
@@ -330,7 +330,7 @@ TEST_F(ZoneCommandsTest, ParameterValueIsCutAt1023Characters) {
 TEST_F(ZoneCommandsTest, ExtractedBlockBecomesAZoneOfItsOwn) {
   const u64 zone = 0, block = 1;
   host.Send(ZQ_CMD_EXTRACT_BLOCK, zone | block << 12);
-  ASSERT_EQ(host.app->status, 0u);
+  ASSERT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), kSucceeded);
   ASSERT_EQ(Root()->GetChildCount(), 4u);
   const cZqData* made = Zone(3);
@@ -403,13 +403,13 @@ TEST_F(ZoneCommandsTest, ZonesAreRestoredFromOlderVersions) {
   mark("3");
   host.Send(ZQ_CMD_RESTORE_ZONE_OLDEST, 1u);
   EXPECT_EQ(Zone(1)->parameters.GetReal("BRLX"), 1.0);
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
   // Nothing to restore is no failure.
   for (u32 code : {ZQ_CMD_RESTORE_ZONE, ZQ_CMD_RESTORE_ZONE_OLDEST})
     for (u64 index : {2ull, ~0ull}) {
       host.Clear();
       host.Send(code, index);
-      EXPECT_EQ(host.app->status, 0u);
+      EXPECT_EQ(host.app->status, ZQ_OK);
       EXPECT_EQ(host.Codes(), kSucceeded);
     }
 }
@@ -444,7 +444,7 @@ TEST_F(ZoneCommandsTest, OldestRestoreStopsAtTheFirstVersionWithoutTheZone) {
     }
     host.Clear();
     host.Send(ZQ_CMD_RESTORE_ZONE_OLDEST, 1u);
-    EXPECT_EQ(host.app->status, 0u);
+    EXPECT_EQ(host.app->status, ZQ_OK);
     EXPECT_EQ(host.Codes(), kSucceeded);
     std::string value;
     Zone(1)->parameters.GetText("BRLX", &value, nullptr);
@@ -456,11 +456,11 @@ TEST_F(ZoneCommandsTest, ZoneLocationOpensTheFolderThroughTheHost) {
   host.Send(ZQ_CMD_OPEN_ZONE_LOCATION, 1u);
   hooks.shell_answer = ZQ_SHELL_COMMAND_ERROR;
   host.Send(ZQ_CMD_OPEN_ZONE_LOCATION, 0u);
-  EXPECT_EQ(host.app->status, 0u);  // the shell's answer is dropped
+  EXPECT_EQ(host.app->status, ZQ_OK);  // the shell's answer is dropped
   Zone(2)->source_folder.Clear();
   for (u64 index : {2ull, 3ull}) host.Send(ZQ_CMD_OPEN_ZONE_LOCATION, index);
   EXPECT_EQ(hooks.shell_opens, (std::vector<std::string>{"/data/", "/data/"}));
-  EXPECT_EQ(host.app->status, 0u);
+  EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
 }  // namespace

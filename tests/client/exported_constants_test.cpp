@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "quor/memory.h"
 #include "quor/reals.h"
@@ -62,17 +63,18 @@ TEST(ExportedConstants, ReadByNameThroughDlsym) {
 }
 
 TEST(ExportedConstants, ErrorCarriedInNaNRoundTrips) {
-  for (u32 code : {0u, 1u, 26u, 0x80001u, 0xFFFFFFFFu}) {
+  for (u32 code : std::initializer_list<u32>{ZQ_OK, ZQ_ALLOCATION_FAILURE, ZQ_ILLEGAL_ARGUMENT,
+                                             ZQ_NO_MEMORY, 0xFFFFFFFFu}) {
     const double x = rSetERR(code);
     EXPECT_TRUE(rIsNAN(x));
     EXPECT_EQ(rGetERR(x), code);
   }
-  EXPECT_STREQ(ZqErrorStringA(0x80001), "Allocation failure");
+  EXPECT_STREQ(ZqErrorStringA(ZQ_NO_MEMORY), "Allocation failure");
 }
 
 TEST(ExportedConstants, ReleaseThroughAnAlias) {
   void* block = nullptr;
-  ASSERT_EQ(MemDefaultAllocOrFree(0, &block), 0u);  // freeing null is harmless
+  ASSERT_EQ(MemDefaultAllocOrFree(0, &block), ZQ_OK);  // freeing null is harmless
   void* p = malloc(16);
   RArrKill(&p);
   EXPECT_EQ(p, nullptr);

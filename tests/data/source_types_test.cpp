@@ -53,8 +53,8 @@ TEST(SourceTypes, Names) {
 
 TEST(SourceTypes, LoadsTheLibraryDoesNotPerformLeaveTheRootAlone) {
   quor_test::RecordingHost host;
-  // 9: kinds without a reader (the simulator among them until it is built); 65: instrument
-  // files, which the host loads, and codes without a name.
+  // ZQ_NOT_IMPLEMENTED: kinds without a reader (the simulator among them until it is built);
+  // ZQ_UNKNOWN_DATA_SOURCE: instrument files, which the host loads, and codes without a name.
   const std::vector<std::pair<u64, StatusCode>> cases = {
       {2, ZQ_NOT_IMPLEMENTED},      {3, ZQ_NOT_IMPLEMENTED},      {4, ZQ_NOT_IMPLEMENTED},
       {10, ZQ_NOT_IMPLEMENTED},     {11, ZQ_NOT_IMPLEMENTED},     {12, ZQ_NOT_IMPLEMENTED},

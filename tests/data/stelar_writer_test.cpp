@@ -47,10 +47,10 @@ cZqData* NewBlock(const std::vector<real>& x, const std::vector<real>& re,
                   const std::vector<real>& im) {
   auto* block = new cZqData(0);
   const u64 n = x.size();
-  EXPECT_EQ(block->SetData(n, 3, GRID_LINEAR, n ? x.front() : 0.0, n ? x.back() : 0.0), 0u);
-  EXPECT_EQ(block->SetRow(x.data(), n, 0), 0u);
-  EXPECT_EQ(block->SetRow(re.data(), n, 1), 0u);
-  EXPECT_EQ(block->SetRow(im.data(), n, 2), 0u);
+  EXPECT_EQ(block->SetData(n, 3, GRID_LINEAR, n ? x.front() : 0.0, n ? x.back() : 0.0), ZQ_OK);
+  EXPECT_EQ(block->SetRow(x.data(), n, 0), ZQ_OK);
+  EXPECT_EQ(block->SetRow(re.data(), n, 1), ZQ_OK);
+  EXPECT_EQ(block->SetRow(im.data(), n, 2), ZQ_OK);
   return block;
 }
 
@@ -65,7 +65,7 @@ std::unique_ptr<cZqData> NewZone(const std::vector<Item>& items, u64 blocks, u64
   zone->x_end = 2.0;
   for (const Item& item : items)
     EXPECT_EQ(zone->parameters.Append(item.name.c_str(), item.value.c_str(), item.unit.c_str()),
-              0u);
+              ZQ_OK);
   for (u64 k = 0; k < blocks; ++k) {
     std::vector<real> x(points), re(points), im(points);
     for (u64 i = 0; i < points; ++i) {
@@ -116,9 +116,9 @@ class StelarWriter : public quor_test::InstrumentLoadTest {
   // Exports zone to a new file and loads that file into root_; answers its first zone.
   cZqData* RoundTrip(cZqData* zone, const std::string& name = "zone.sdf") {
     path_ = dir_.File(name);
-    EXPECT_EQ(ExportToFileEx(zone, kStelar, W(path_).c_str()), 0u);
+    EXPECT_EQ(ExportToFileEx(zone, kStelar, W(path_).c_str()), ZQ_OK);
     text_ = dir_.Read(name);
-    EXPECT_EQ(Load(kStelar, path_), 0u);
+    EXPECT_EQ(Load(kStelar, path_), ZQ_OK);
     EXPECT_EQ(root_->GetChildCount(), 1u);
     return root_->FirstChild();
   }
@@ -176,17 +176,17 @@ TEST_F(StelarWriter, WritesTheLayoutByteByByte) {
     SCOPED_TRACE(c.expt);
     cZqData zone;
     zone.zone_number = 3;
-    ASSERT_EQ(zone.parameters.Append("EXP", "IRPP/S", nullptr), 0u);
-    ASSERT_EQ(zone.parameters.Append("EXPT", c.expt, nullptr), 0u);
-    ASSERT_EQ(zone.parameters.Append("BRLX", "10", "MHz"), 0u);
-    ASSERT_EQ(zone.parameters.Append("NBLK", "1", nullptr), 0u);
-    ASSERT_EQ(zone.parameters.Append("BS", "3", nullptr), 0u);
-    ASSERT_EQ(zone.parameters.Append("DW", "5", nullptr), 0u);
-    ASSERT_EQ(zone.parameters.Append("XOFF", "1.5e-5", nullptr), 0u);
-    ASSERT_EQ(zone.parameters.Append("VFAC", "7", nullptr), 0u);  // replaced, moved last
+    ASSERT_EQ(zone.parameters.Append("EXP", "IRPP/S", nullptr), ZQ_OK);
+    ASSERT_EQ(zone.parameters.Append("EXPT", c.expt, nullptr), ZQ_OK);
+    ASSERT_EQ(zone.parameters.Append("BRLX", "10", "MHz"), ZQ_OK);
+    ASSERT_EQ(zone.parameters.Append("NBLK", "1", nullptr), ZQ_OK);
+    ASSERT_EQ(zone.parameters.Append("BS", "3", nullptr), ZQ_OK);
+    ASSERT_EQ(zone.parameters.Append("DW", "5", nullptr), ZQ_OK);
+    ASSERT_EQ(zone.parameters.Append("XOFF", "1.5e-5", nullptr), ZQ_OK);
+    ASSERT_EQ(zone.parameters.Append("VFAC", "7", nullptr), ZQ_OK);  // replaced, moved last
     zone.AppendChild(NewBlock({1.5e-5, 2.5e-5, 1e-3}, {2.5, 0.001, -2.5}, {-1.25, 0.0, 0.5}));
     const std::string path = dir_.File(std::string("layout") + c.expt + ".sdf");
-    ASSERT_EQ(ExportToFileEx(&zone, kStelar, W(path).c_str()), 0u);
+    ASSERT_EQ(ExportToFileEx(&zone, kStelar, W(path).c_str()), ZQ_OK);
 
     const std::vector<std::string> lines = Lines(dir_.Read(path.substr(path.rfind('/') + 1)));
     std::vector<std::string> expected = {
@@ -270,7 +270,7 @@ TEST_F(StelarWriter, ZoneFromALayout2FileRoundTrips) {
   second.extra = {{"RFA", "", "90"}};
   dir_.Write("two.sdf", quor_test::StelarLayout2({first, second}));
   cZqData source_root(0);
-  ASSERT_EQ(LoadZqDataEx(&source_root, kStelar, W(dir_.File("two.sdf")).c_str()), 0u);
+  ASSERT_EQ(LoadZqDataEx(&source_root, kStelar, W(dir_.File("two.sdf")).c_str()), ZQ_OK);
   ASSERT_EQ(source_root.GetChildCount(), 2u);
   cZqData* zone = source_root.GetChild(1);
 
@@ -296,7 +296,7 @@ TEST_F(StelarWriter, ZoneFromASpinTrackAcquisitionRoundTrips) {
   const std::string header =
       quor_test::WriteSpinTrack(dir_.path(), "run", z, {100.0, 1000.0, 10000.0, 100000.0});
   cZqData source_root(0);
-  ASSERT_EQ(LoadZqDataEx(&source_root, DATA_SOURCE_RS, W(header).c_str()), 0u);
+  ASSERT_EQ(LoadZqDataEx(&source_root, DATA_SOURCE_RS, W(header).c_str()), ZQ_OK);
   cZqData* zone = source_root.FirstChild();
   ASSERT_NE(zone, nullptr);
 
@@ -317,7 +317,7 @@ TEST_F(StelarWriter, CutZoneIsWrittenWithItsNewSize) {
   z.nblk = 4;
   dir_.Write("one.sdf", quor_test::StelarLayout1({z}));
   cZqData source_root(0);
-  ASSERT_EQ(LoadZqDataEx(&source_root, kStelar, W(dir_.File("one.sdf")).c_str()), 0u);
+  ASSERT_EQ(LoadZqDataEx(&source_root, kStelar, W(dir_.File("one.sdf")).c_str()), ZQ_OK);
   cZqData* zone = source_root.FirstChild();
   constexpr u64 kCutFront = 3, kKept = 25;
   for (cZqData* block = zone->FirstChild(); block; block = block->NextSibling()) {
@@ -349,7 +349,8 @@ TEST_F(StelarWriter, ZoneFromATextTableRoundTripsItsTimes) {
              std::to_string(3 * i) + "\n";
   dir_.Write("signal.txt", table);
   cZqData source_root(0);
-  ASSERT_EQ(source_root.ImportTextData(DATA_SOURCE_TEXT, W(dir_.File("signal.txt")).c_str()), 0u);
+  ASSERT_EQ(source_root.ImportTextData(DATA_SOURCE_TEXT, W(dir_.File("signal.txt")).c_str()),
+            ZQ_OK);
   cZqData* zone = source_root.FirstChild();
   ASSERT_NE(zone, nullptr);
 
@@ -370,7 +371,7 @@ TEST_F(StelarWriter, ItemsWithSeparatorsInTheirUnitsReadBackTheSame) {
              {"EMPTY", "=", "1"}};
   dir_.Write("eq.sdf", quor_test::StelarLayout1({z}));
   cZqData source_root(0);
-  ASSERT_EQ(LoadZqDataEx(&source_root, kStelar, W(dir_.File("eq.sdf")).c_str()), 0u);
+  ASSERT_EQ(LoadZqDataEx(&source_root, kStelar, W(dir_.File("eq.sdf")).c_str()), ZQ_OK);
   cZqData* zone = source_root.FirstChild();
   std::string value, unit;
   zone->parameters.GetText("FOO", &value, &unit);
@@ -505,7 +506,7 @@ TEST_F(StelarWriter, TheFinishedFileNeverReplacesAnother) {
   EXPECT_EQ(dir_.Read("taken"), "someone else's");
   EXPECT_EQ(dir_.Read("new"), "complete");
 
-  ASSERT_EQ(MoveIntoPlace(dir_.File("new"), dir_.File("free")), 0u);
+  ASSERT_EQ(MoveIntoPlace(dir_.File("new"), dir_.File("free")), ZQ_OK);
   EXPECT_EQ(dir_.Read("free"), "complete");
   EXPECT_EQ(FolderEntries(dir_.path()), (std::set<std::string>{"free", "taken"}));
 }
@@ -513,7 +514,7 @@ TEST_F(StelarWriter, TheFinishedFileNeverReplacesAnother) {
 TEST_F(StelarWriter, WithoutPathTheSaveDialogChoosesTheTarget) {
   auto zone = NewZone({{"NBLK", "1", ""}, {"BS", "4", ""}}, 1, 4, 0.0, 1e-6, 1.0);
   host_.file_answers.push_back(dir_.File("chosen"));
-  ASSERT_EQ(ExportToFileEx(zone.get(), kStelar, nullptr), 0u);
+  ASSERT_EQ(ExportToFileEx(zone.get(), kStelar, nullptr), ZQ_OK);
   ASSERT_EQ(host_.file_dialogs.size(), 1u);
   const quor_test::DialogCall& dialog = host_.file_dialogs[0];
   EXPECT_EQ(dialog.title, "Specify a new Stelar data file");
@@ -565,7 +566,7 @@ TEST_F(StelarWriter, AWriteFailingHalfWayLeavesNothing) {
 TEST_F(StelarWriter, WritingIntoAFullDeviceIsReported) {
   auto zone = NewZone({{"NBLK", "1", ""}, {"BS", "4", ""}}, 1, 4, 0.0, 1e-6, 1.0);
   cZqAsciZone file_zone;
-  ASSERT_EQ(ExportStelarZone(&file_zone, zone.get()), 0u);
+  ASSERT_EQ(ExportStelarZone(&file_zone, zone.get()), ZQ_OK);
   cZqFile full(u"/dev/full", nullptr, nullptr);
   if (!full.Open(ZQ_OPEN_READ_WRITE | ZQ_OPEN_EXISTING)) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(file_zone.WriteStelarZone(&full), ZQ_DISK_FULL);

@@ -123,7 +123,7 @@ TEST(SignalArrays, PointOperationsMatchComplexArithmetic) {
 
 TEST(SignalArrays, InPlaceProductSquares) {
   real a[2] = {1, 2};
-  ASSERT_EQ(SArrIpMulBySArr(1, a), 0u);
+  ASSERT_EQ(SArrIpMulBySArr(1, a), ZQ_OK);
   EXPECT_EQ(a[0], -3.0);
   EXPECT_EQ(a[1], 4.0);
 }
@@ -190,18 +190,18 @@ TEST(SignalArrays, Creation) {
 
   Owned<real> zeros(SArrNew0(&status, n));
   ASSERT_NE(zeros, nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
   EXPECT_EQ(std::vector<real>(zeros.get(), zeros.get() + 2 * n), std::vector<real>(2 * n, 0.0));
 
   status = 77;
   Owned<real> fresh(SArrNew(&status, n));
   EXPECT_NE(fresh, nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
 
   status = 77;
   Owned<real> copy(SArrNewCopy(&status, n, s.data()));
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
   EXPECT_EQ(std::vector<real>(copy.get(), copy.get() + 2 * n), s);
 
   std::vector<real> re(n), im(n);
@@ -229,7 +229,7 @@ TEST(SignalArrays, Creation) {
   }
   status = 77;
   EXPECT_EQ(SArrNew(&status, 0), nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
 
   void* holder = SArrNew(&status, 4);
   ASSERT_NE(holder, nullptr);
@@ -248,7 +248,7 @@ TEST(SignalArrays, SinglePrecisionConversions) {
 
   Owned<float> cf(NewCFArrFromSArr(&status, n, s.data()));
   ASSERT_NE(cf, nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
   for (size_t k = 0; k < n; ++k) {
     // Narrowing rounds to the nearest float, as the language's conversion does.
     EXPECT_EQ(cf.get()[2 * k], static_cast<float>(values[k].real()));
@@ -264,7 +264,7 @@ TEST(SignalArrays, SinglePrecisionConversions) {
   }
 
   std::vector<real> reals(n);
-  ASSERT_EQ(CFArrCopyToRArr(n, cf.get(), reals.data()), 0u);
+  ASSERT_EQ(CFArrCopyToRArr(n, cf.get(), reals.data()), ZQ_OK);
   for (size_t k = 0; k < n; ++k) EXPECT_EQ(reals[k], back.get()[k]);
 
   std::vector<float> floats(n);
@@ -272,7 +272,7 @@ TEST(SignalArrays, SinglePrecisionConversions) {
   status = 77;
   Owned<real> widened(NewSArrFromFArr(&status, n, floats.data()));
   ASSERT_NE(widened, nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
   for (size_t k = 0; k < n; ++k) {
     EXPECT_EQ(widened.get()[k], static_cast<double>(k) - 0.5);
     EXPECT_EQ(widened.get()[n + k], 0.0);
@@ -281,10 +281,10 @@ TEST(SignalArrays, SinglePrecisionConversions) {
   // Missing input or no values.
   status = 77;
   EXPECT_EQ(NewCFArrFromSArr(&status, 0, s.data()), nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
   status = 77;
   EXPECT_EQ(NewSArrFromCFArr(&status, n, nullptr), nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
   status = 77;
   EXPECT_EQ(NewSArrFromFArr(&status, 0, floats.data()), nullptr);
   EXPECT_EQ(status, 77u);  // left as it was
@@ -303,23 +303,23 @@ TEST(SignalArrays, CopiesAndFills) {
   const auto s = Split({{1, -1}, {2, -2}, {3, -3}});
   std::vector<real> out(6, 9.0);
 
-  ASSERT_EQ(SArrCopy(3, s.data(), out.data()), 0u);
+  ASSERT_EQ(SArrCopy(3, s.data(), out.data()), ZQ_OK);
   EXPECT_EQ(out, s);
 
   out = s;
-  ASSERT_EQ(SArrCopyRealIntoImag(3, s.data(), out.data()), 0u);
+  ASSERT_EQ(SArrCopyRealIntoImag(3, s.data(), out.data()), ZQ_OK);
   EXPECT_EQ(out, (std::vector<real>{1, 2, 3, 1, 2, 3}));
   out = s;
-  ASSERT_EQ(SArrCopyImagIntoReal(3, out.data(), out.data()), 0u);
+  ASSERT_EQ(SArrCopyImagIntoReal(3, out.data(), out.data()), ZQ_OK);
   EXPECT_EQ(out, (std::vector<real>{-1, -2, -3, -1, -2, -3}));
 
   const real re[3] = {4, 5, 6}, im[3] = {7, 8, 9};
-  ASSERT_EQ(SArrFillFromTwoRArrs(3, out.data(), re, im), 0u);
+  ASSERT_EQ(SArrFillFromTwoRArrs(3, out.data(), re, im), ZQ_OK);
   EXPECT_EQ(out, (std::vector<real>{4, 5, 6, 7, 8, 9}));
 
-  ASSERT_EQ(SArrFill(3, out.data(), 3.0), 0u);
+  ASSERT_EQ(SArrFill(3, out.data(), 3.0), ZQ_OK);
   EXPECT_EQ(out, std::vector<real>(6, 3.0));
-  ASSERT_EQ(SArrZero(3, out.data()), 0u);
+  ASSERT_EQ(SArrZero(3, out.data()), ZQ_OK);
   EXPECT_EQ(out, std::vector<real>(6, 0.0));
 
   for (auto copy : {SArrCopy, SArrCopyRealIntoImag, SArrCopyImagIntoReal}) {
@@ -333,11 +333,11 @@ TEST(SignalArrays, CopiesAndFills) {
 
   // Points 1 and 3 of 5 become 2 - 7i; the others keep their values.
   std::vector<real> five = Split({{1, 10}, {1, 10}, {1, 10}, {1, 10}, {1, 10}});
-  ASSERT_EQ(SArrSkipFill(5, five.data(), 1, 2, 2.0, -7.0), 0u);
+  ASSERT_EQ(SArrSkipFill(5, five.data(), 1, 2, 2.0, -7.0), ZQ_OK);
   EXPECT_EQ(five, (std::vector<real>{1, 2, 1, 2, 1, 10, -7, 10, -7, 10}));
   EXPECT_EQ(SArrSkipFill(5, five.data(), 0, 0, 0.0, 0.0), ZQ_ILLEGAL_ARGUMENT);
   EXPECT_EQ(SArrSkipFill(5, nullptr, 0, 1, 0.0, 0.0), ZQ_MISSING_INPUT);
-  EXPECT_EQ(SArrSkipFill(5, five.data(), 9, 1, 0.0, 0.0), 0u);  // start beyond the end
+  EXPECT_EQ(SArrSkipFill(5, five.data(), 9, 1, 0.0, 0.0), ZQ_OK);  // start beyond the end
   EXPECT_EQ(five[0], 1.0);
 }
 

@@ -55,7 +55,7 @@ RecordingHost::RecordingHost() {
   s.clipboard_set = [](void* c, const char* text) -> StatusCode {
     Self(c)->clipboard = Str(text);
     Self(c)->clipboard_full = true;
-    return 0;
+    return ZQ_OK;
   };
   s.clipboard_get = [](void* c) -> char* {
     return Self(c)->clipboard_full ? Dup(Self(c)->clipboard) : nullptr;

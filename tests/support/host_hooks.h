@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quor/host_services.h"
+#include "quor/status.h"
 
 namespace quor_test {
 
@@ -45,7 +46,7 @@ class RecordingHost {
   bool clipboard_full = false;
 
   std::vector<std::string> shell_opens;
-  StatusCode shell_answer = 0;
+  StatusCode shell_answer = ZQ_OK;
 
   u32 pumps = 0;
 };

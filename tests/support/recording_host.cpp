@@ -50,10 +50,10 @@ ZqAppInfo RecordingAppHost::MakeInfo(u32 host_kind) const {
   std::memset(&info, 0, sizeof info);
   info.textCapacity = ZQ_APP_TEXT_CAPACITY;
   info.hostKind = host_kind;
-  info.hostVersionMajor = 1;
-  info.hostVersionMinor = 0;
-  info.hostVersionBuild = 520;
-  std::strcpy(info.hostBanner, "RecordingHost 1.0.520a");
+  info.hostVersionMajor = 2;
+  info.hostVersionMinor = 4;
+  info.hostVersionBuild = 31;
+  std::strcpy(info.hostBanner, "RecordingHost 2.4.31a");
   info.drawCallback = Draw;
   return info;
 }

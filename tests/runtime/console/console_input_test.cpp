@@ -12,7 +12,9 @@
 
 #include "console_session.h"
 #include "quor/console.h"
+#include "quor/mem_digits.h"
 #include "quor/num_flags.h"
+#include "quor/status.h"
 
 namespace {
 
@@ -285,7 +287,10 @@ TEST(ConsoleInputPipe, ListsOfReals) {
         return 0;
       },
       "1 2 3\n1 2 3\n7.5 -8 9\n");
-  EXPECT_EQ(run.report, "0 3 1 2 3 nan -1\n22\n25\n22 22\n0 7.5 -8 3\n");
+  const std::string missing = std::to_string(ZQ_MISSING_ARGUMENTS);
+  EXPECT_EQ(run.report, "0 3 1 2 3 nan -1\n" + missing + "\n" +
+                            std::to_string(ZQ_ILLEGAL_PARAMETERS) + "\n" + missing + " " + missing +
+                            "\n0 7.5 -8 3\n");
 }
 
 TEST(ConsoleInputPipe, SampleGrid) {
@@ -315,12 +320,13 @@ TEST(ConsoleInputPipe, SampleGrid) {
   ASSERT_NE(maximum, std::string::npos);
   EXPECT_NE(swapped.output.find("Too small! Try again: ", maximum), std::string::npos)
       << swapped.output;
-  // A negative point count never becomes a huge one; the end of input leaves 15.
-  EXPECT_EQ(grid("2\n1\n2\n-5\n").report.substr(0, 3), "15 ");
+  // A negative point count never becomes a huge one; the end of input leaves ZQ_ILLEGAL_DATA.
+  const std::string refused = std::to_string(ZQ_ILLEGAL_DATA);
+  EXPECT_EQ(grid("2\n1\n2\n-5\n").report.substr(0, refused.size() + 1), refused + " ");
   // Inputs still outside their limits after the re-prompts are refused, each value stored.
-  EXPECT_EQ(grid("1\n0\n-1\n0\n-2\n").report, "15 2 -2 0 0\n");
-  EXPECT_EQ(grid("0\n5\n1\n2\n3\n4\n").report, "15 1 5 4 0\n");
-  EXPECT_EQ(grid("0\n0\n1\n0\n0\n0\n0\n").report, "15 1 0 1 0\n");
+  EXPECT_EQ(grid("1\n0\n-1\n0\n-2\n").report, refused + " 2 -2 0 0\n");
+  EXPECT_EQ(grid("0\n5\n1\n2\n3\n4\n").report, refused + " 1 5 4 0\n");
+  EXPECT_EQ(grid("0\n0\n1\n0\n0\n0\n0\n").report, refused + " 1 0 1 0\n");
 }
 
 TEST(ConsoleInputPipe, DestinationAndBytes) {
@@ -330,15 +336,15 @@ TEST(ConsoleInputPipe, DestinationAndBytes) {
         std::string got;
         for (int i = 0; i < 3; ++i) got += std::to_string(CinOutputDestination()) + " ";
         unsigned char bytes[4] = {0, 0, 0, 0};
-        const StatusCode s1 = CinMemA("", bytes, sizeof bytes, 3);
+        const StatusCode s1 = CinMemA("", bytes, sizeof bytes, ZQ_MEM_HEX);
         got += std::to_string(s1) + " " + Hex(bytes[0]) + Hex(bytes[1]);
-        const StatusCode s2 = CinMemA("", bytes, sizeof bytes, 3);  // "zz"
+        const StatusCode s2 = CinMemA("", bytes, sizeof bytes, ZQ_MEM_HEX);  // "zz"
         got += " " + std::to_string(s2);
         Report(got);
         return 0;
       },
       "2\n1\n7\n1AFF\nzz\n");
-  EXPECT_EQ(run.report, "2 1 3 0 1aff 24\n");
+  EXPECT_EQ(run.report, "2 1 3 0 1aff " + std::to_string(ZQ_ILLEGAL_INPUT) + "\n");
   EXPECT_NE(run.output.find(" \n Print to:\n 1      only console\n 2      only file\n other  both "
                             "console and file\n "),
             std::string::npos);
@@ -374,7 +380,7 @@ TEST(ConsoleInputPipe, NothingWaitsAtTheEndOfInput) {
       add(std::to_string(CinRArr(u"", &n, r, 2)));
       add(std::to_string(CinRArrGrid(&t, &lo, &hi, &c)));
       add(std::to_string(CinOutputDestination()));
-      add(std::to_string(CinMemA("", bytes, 2, 3)));
+      add(std::to_string(CinMemA("", bytes, 2, ZQ_MEM_HEX)));
       const ConMenuItem menu[] = {
           {u"Menu", nullptr, 0}, {u"a A", nullptr, 0}, {nullptr, nullptr, 0}};
       got += std::to_string(ConMenu(menu, 0, nullptr));

@@ -5,6 +5,7 @@
 
 #include "console_session.h"
 #include "quor/console.h"
+#include "quor/status.h"
 
 namespace {
 
@@ -15,17 +16,18 @@ using quor_test::RunConsole;
 
 StatusCode Record(u32 parameter, void* context) {
   Report("handler " + std::to_string(parameter) + (context ? " with context" : ""));
-  return parameter == 41 ? 41 : 0;
+  return parameter == ZQ_OVERFLOW ? ZQ_OVERFLOW : ZQ_OK;
 }
 
 const ConMenuItem kMenu[] = {
-    {u"Main", nullptr, 8},    {u"a First", Record, 1}, {u"b Second", Record, 2},
-    {u"e Fails", Record, 41}, {nullptr, nullptr, 0},
+    {u"Main", nullptr, 8},    {u"a First", Record, 1},
+    {u"b Second", Record, 2}, {u"e Fails", Record, ZQ_OVERFLOW},
+    {nullptr, nullptr, 0},
 };
 
 const ConMenuItemA kMenuA[] = {
     {"Tools", nullptr, 0},
-    {"t Try", Record, 41},
+    {"t Try", Record, ZQ_OVERFLOW},
     {nullptr, nullptr, 0},
 };
 
@@ -103,7 +105,9 @@ TEST(ConsoleMenu, FailingHandlerIsShownAndTheMenuGoesOn) {
         return 0;
       },
       "e\n\na\n\nq\nt\n\n");
-  EXPECT_EQ(run.report, "handler 41\nhandler 1\nwide 0\nhandler 41\nnarrow 41\n");
+  const std::string failed = std::to_string(ZQ_OVERFLOW);
+  EXPECT_EQ(run.report, "handler " + failed + "\nhandler 1\nwide 0\nhandler " + failed +
+                            "\nnarrow " + failed + "\n");
   EXPECT_NE(run.output.find("Your choice: e Error 41: Overflow\n\n Hit any key to continue"),
             std::string::npos)
       << run.output;

@@ -8,6 +8,8 @@
 
 #include "console_session.h"
 #include "quor/console.h"
+#include "quor/mem_digits.h"
+#include "quor/status.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -60,13 +62,13 @@ TEST(ConsoleOutput, PrintersMakeTheirTexts) {
       {"Mem hex",
        [] {
          const unsigned char b[] = {0x1A, 0xFF};
-         CoutMemA("m:", b, 2, 3);
+         CoutMemA("m:", b, 2, ZQ_MEM_HEX);
        },
        "m:1AFF"},
       {"Mem binary",
        [] {
          const unsigned char b[] = {0x81};
-         CoutMemA("", b, 1, 1);
+         CoutMemA("", b, 1, ZQ_MEM_BINARY);
        },
        "10000001"},
       {"Mem other mode",
@@ -94,8 +96,8 @@ TEST(ConsoleOutput, WideTextLeavesAsUtf8AndWidenedBytesAsTheirByte) {
 
 TEST(ConsoleOutput, ErrorLinesWithAndWithoutStatus) {
   auto run = RunConsole(ConsoleInput::kDevNull, [] {
-    quor_test::Report(std::to_string(CoutError(41, u"not shown", 0)));
-    CoutErrorA(0, "plain text", 0);
+    quor_test::Report(std::to_string(CoutError(ZQ_OVERFLOW, u"not shown", 0)));
+    CoutErrorA(ZQ_OK, "plain text", 0);
     return 0;
   });
   EXPECT_EQ(run.output, " Error 41: Overflow\nplain text\n");
@@ -104,7 +106,8 @@ TEST(ConsoleOutput, ErrorLinesWithAndWithoutStatus) {
 
 TEST(ConsoleOutput, ErrorWaitReturnsTheKey) {
   auto run = RunConsole(
-      ConsoleInput::kPipe, [] { return CoutErrorA(5, nullptr, 1) == 'q' ? 0 : 1; }, "q\n");
+      ConsoleInput::kPipe, [] { return CoutErrorA(ZQ_CONSOLE_ERROR, nullptr, 1) == 'q' ? 0 : 1; },
+      "q\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output,
             " Error 5: Console management error\n\n Hit any key to continue"
@@ -113,7 +116,7 @@ TEST(ConsoleOutput, ErrorWaitReturnsTheKey) {
 
 TEST(ConsoleOutput, ColoursOnlyOnATerminal) {
   auto body = [] {
-    CoutError(41, nullptr, 0);
+    CoutError(ZQ_OVERFLOW, nullptr, 0);
     ConScipioA("CeDisk full");
     quor_test::Report(std::to_string(ConSetTextColorID(9)));
     return 0;
@@ -172,7 +175,8 @@ TEST(ConsoleOutput, ShellMarkupRunsNothing) {
                       std::to_string(ConScipio(wide.c_str())));
     return 0;
   });
-  EXPECT_EQ(run.report, "4 4\n");  // "Shell command error"
+  const std::string refused = std::to_string(ZQ_SHELL_COMMAND_ERROR);
+  EXPECT_EQ(run.report, refused + " " + refused + "\n");
   EXPECT_EQ(run.output, "");
   struct stat st;
   EXPECT_NE(stat(marker.c_str(), &st), 0);

@@ -213,7 +213,8 @@ TEST_F(ListTest, PinnedItemStaysAndIsNeverDeletedWhileLinked) {
   EXPECT_EQ(other.Count(), 0u);
   EXPECT_EQ(Forward(list), (std::vector<int>{1, 2, 3}));
 
-  // DeleteAll skips it, reports 12 and keeps the counters, so no later index repeats its own.
+  // DeleteAll skips it, reports ZQ_NOT_THIS_LIST_ITEM and keeps the counters, so no later index
+  // repeats its own.
   EXPECT_EQ(list.DeleteAll(1), ZQ_NOT_THIS_LIST_ITEM);
   EXPECT_EQ(live_, (std::set<int>{2}));
   EXPECT_EQ(Forward(list), (std::vector<int>{2}));
@@ -355,7 +356,7 @@ class Harness {
       }
       case 5: {  // delete all, with or without the reset
         const u32 reset = Pick(rng, 2);
-        StatusCode expected = 0;
+        StatusCode expected = ZQ_OK;
         for (auto it = ml.ids.rbegin(); it != ml.ids.rend(); ++it)
           if (model_[*it].flags & kItemPinned) expected = ZQ_NOT_THIS_LIST_ITEM;
         EXPECT_EQ(list.DeleteAll(reset), expected);

@@ -21,7 +21,7 @@ TEST(Memory, ReleaseResetsTheHolderUnderEveryName) {
     u32 status = 7;
     void* block = MemNewFill(&status, 10, nullptr);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(status, ZQ_OK);
     kill(&block);
     EXPECT_EQ(block, nullptr);
     kill(&block);   // twice is harmless
@@ -41,7 +41,7 @@ TEST(Memory, AllocationLimitsAreRefusedWithoutTheHeap) {
   for (const auto& c : cases) {
     u32 status = 5;
     EXPECT_EQ(c.alloc(&status, 0), nullptr);
-    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(status, ZQ_OK);
     EXPECT_EQ(c.alloc(&status, c.refused), nullptr);
     EXPECT_EQ(status, ZQ_NO_MEMORY);
     // Sizes that fit the element count but not the address space fail as well.
@@ -64,14 +64,14 @@ TEST(Memory, FillsAndCopies) {
   const double src[3] = {1.5, -2.0, 3.25};
   auto* copy = static_cast<double*>(QArrNewCopyEx(&status, src, 3, 2));
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
   EXPECT_EQ(std::memcmp(copy, src, sizeof src), 0);
   copy[4] = 9.0;  // the extra items are there to be written
 
   EXPECT_EQ(QArrNewCopyEx(&status, src, 0, 0), nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
   EXPECT_EQ(QArrNewCopyEx(&status, nullptr, 3, 2), nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, ZQ_OK);
   // n + extra wrapping around to a small number is refused, not allocated short.
   EXPECT_EQ(QArrNewCopyEx(&status, src, 3, ~0ull - 1), nullptr);
   EXPECT_EQ(status, ZQ_NO_MEMORY);
@@ -89,7 +89,7 @@ TEST(Memory, ReallocKeepsTheOldBlockOnFailure) {
   EXPECT_EQ(same, p);
   EXPECT_EQ(p[3], 42.0);
   p = static_cast<double*>(ReallocItems(&status, p, 100, 8));
-  ASSERT_EQ(status, 0u);
+  ASSERT_EQ(status, ZQ_OK);
   EXPECT_EQ(p[3], 42.0);
   std::free(p);
 }
@@ -129,10 +129,10 @@ TEST(Memory, TestLeavesGoodMemoryUnchanged) {
 
 TEST(Memory, HostHeapHooks) {
   void* p = nullptr;
-  ASSERT_EQ(MemDefaultAllocOrFree(100, &p), 0u);
+  ASSERT_EQ(MemDefaultAllocOrFree(100, &p), ZQ_OK);
   ASSERT_NE(p, nullptr);
   std::memset(p, 1, 100);
-  EXPECT_EQ(MemDefaultAllocOrFree(0, &p), 0u);
+  EXPECT_EQ(MemDefaultAllocOrFree(0, &p), ZQ_OK);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(MemGlobalAllocOrFree(~0ull, &p), ZQ_NO_MEMORY);
   EXPECT_EQ(p, nullptr);

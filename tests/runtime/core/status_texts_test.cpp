@@ -111,13 +111,13 @@ TEST(StatusTexts, CodesOutsideTheTableAreUnnamed) {
 TEST(StatusTexts, HighBitsAreMaskedOff) {
   EXPECT_STREQ(ZqErrorStringA(ZQ_NO_MEMORY), "Allocation failure");
   EXPECT_STREQ(ZqErrorStringA(0x80000), "");
-  EXPECT_STREQ(ZqErrorStringA(0x80100), "Unkown mol-script type");
-  EXPECT_STREQ(ZqErrorStringA(0xFFF80038), "Missing file");
+  EXPECT_STREQ(ZqErrorStringA(0x80000 | ZQ_UNKNOWN_MOL_SCRIPT), "Unkown mol-script type");
+  EXPECT_STREQ(ZqErrorStringA(0xFFF80000 | ZQ_MISSING_FILE), "Missing file");
 }
 
 TEST(StatusTexts, WideBufferIsSharedAndOverwritten) {
-  const char16_t* first = ZqErrorString(56);
-  const char16_t* second = ZqErrorString(1);
+  const char16_t* first = ZqErrorString(ZQ_MISSING_FILE);
+  const char16_t* second = ZqErrorString(ZQ_ALLOCATION_FAILURE);
   EXPECT_EQ(first, second);
   EXPECT_EQ(std::u16string(second), u"Allocation failure");
 }

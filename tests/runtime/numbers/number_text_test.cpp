@@ -13,6 +13,7 @@
 
 #include "quor/memory.h"
 #include "quor/reals.h"
+#include "quor/status.h"
 #include "runtime/numbers/number_text.h"
 #include "runtime/numbers/number_text_digits.h"
 #include "support/text_width_helpers.h"
@@ -212,7 +213,7 @@ TEST(NumberText, RealDigitsAreRoundedNotCut) {
 }
 
 TEST(NumberText, NanAndInfinitiesInEveryFormatterAndConversion) {
-  const real specials[] = {___NAN, -___NAN, ___PlsINF, ___MnsINF, rSetERR(24)};
+  const real specials[] = {___NAN, -___NAN, ___PlsINF, ___MnsINF, rSetERR(ZQ_ILLEGAL_INPUT)};
   const char* texts[] = {"NaN", "NaN", "+INF", "-INF", "NaN"};
   for (int i = 0; i < 5; ++i) {
     for (u32 radix : {2u, 10u, 16u}) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "quor/reals.h"
+#include "quor/status.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ TEST(UndefinedReal, ClassifiesByExponentBits) {
 }
 
 TEST(UndefinedReal, StatusTravelsInTheLowBits) {
-  EXPECT_EQ(rGetERR(rSetERR(26)), 26u);
-  EXPECT_EQ(rGetERR(___NAN), 0u);
-  EXPECT_EQ(rGetERR(___PlsINF), 0u);
-  EXPECT_EQ(rGetERR(1.0), 0u);
-  EXPECT_EQ(Bits(rSetERR(0)), 0xFFFF000000000000ull);
-  EXPECT_TRUE(rIsNAN(rSetERR(0)));
-  EXPECT_EQ(rGetERR(FromBits(0x7FF8000000080001ull)), 0x80001u);
+  EXPECT_EQ(rGetERR(rSetERR(ZQ_ILLEGAL_ARGUMENT)), ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(rGetERR(___NAN), ZQ_OK);
+  EXPECT_EQ(rGetERR(___PlsINF), ZQ_OK);
+  EXPECT_EQ(rGetERR(1.0), ZQ_OK);
+  EXPECT_EQ(Bits(rSetERR(ZQ_OK)), 0xFFFF000000000000ull);
+  EXPECT_TRUE(rIsNAN(rSetERR(ZQ_OK)));
+  EXPECT_EQ(rGetERR(FromBits(0x7FF8000000080001ull)), ZQ_NO_MEMORY);
 }
 
 // The stored roots and logarithms are the correctly rounded values (checked here against the

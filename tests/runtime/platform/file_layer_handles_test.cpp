@@ -72,7 +72,7 @@ TEST_F(FileHandles, AccessFollowsTheReadWriteBit) {
   dir.Write("f", "abc");
   u64 ro = Open("f", 0x2);
   EXPECT_FALSE(FileWriteA(ro, "x"));
-  EXPECT_NE(ErrorSlot(), 0u);
+  EXPECT_NE(ErrorSlot(), ZQ_OK);
   u64 rw = Open("f", 0x3);
   EXPECT_TRUE(FileWriteA(rw, "x"));
   EXPECT_EQ(dir.Read("f"), "xbc");
@@ -279,7 +279,7 @@ TEST_F(FileHandles, SizeAndTruncation) {
 
   u64 ro = Open("f", 0x2);  // a read-only handle cannot shorten the file: reported
   EXPECT_FALSE(FileTruncate(ro));
-  EXPECT_NE(ErrorSlot(), 0u);
+  EXPECT_NE(ErrorSlot(), ZQ_OK);
   EXPECT_EQ(dir.Read("f"), "0123");
   FileClose(&ro, 0);
   EXPECT_FALSE(FileTruncate(ZQ_INVALID_HANDLE));

@@ -45,13 +45,13 @@ TEST(HostServices, HooksSeeEveryCall) {
   EXPECT_EQ(path, std::string("/d\0a.sdf\0b.sdf\0\0", 16));
   EXPECT_TRUE(flags & ZQ_DIALOG_SEVERAL_CHOSEN);
 
-  EXPECT_EQ(HostClipboardSet("T1 = 0.25 s"), 0u);
+  EXPECT_EQ(HostClipboardSet("T1 = 0.25 s"), ZQ_OK);
   std::string clip;
   EXPECT_TRUE(HostClipboardGet(&clip));
   EXPECT_EQ(clip, "T1 = 0.25 s");
   EXPECT_EQ(host.clipboard, "T1 = 0.25 s");
 
-  EXPECT_EQ(HostShellOpen("https://example.org"), 0u);
+  EXPECT_EQ(HostShellOpen("https://example.org"), ZQ_OK);
   EXPECT_EQ(host.shell_opens, std::vector<std::string>{"https://example.org"});
   HostPumpEvents();
   EXPECT_EQ(host.pumps, 1u);
@@ -77,7 +77,7 @@ TEST(HostServices, FallbackNeverBlocksWithoutATerminal) {
   close(saved);
   // The in-process clipboard keeps text between calls.
   EXPECT_FALSE(HostScreenSize(nullptr, nullptr));
-  EXPECT_EQ(HostClipboardSet("abc"), 0u);
+  EXPECT_EQ(HostClipboardSet("abc"), ZQ_OK);
   EXPECT_TRUE(HostClipboardGet(&s));
   EXPECT_EQ(s, "abc");
 }
@@ -88,13 +88,13 @@ TEST(HostServices, ShorterRecordsLeaveLaterHooksUnset) {
   small.size = offsetof(ZqHostServices, file_dialog);  // only the message box
   small.context = &host;
   small.message_box = [](void*, u32, const char*, const char*) -> i32 { return 0; };
-  EXPECT_EQ(ZqSetHostServices(&small), 0u);
+  EXPECT_EQ(ZqSetHostServices(&small), ZQ_OK);
   EXPECT_EQ(HostMessageBox(ZQ_MESSAGE_YES_NO, "?", ""), 0);
-  EXPECT_EQ(HostClipboardSet("in process"), 0u);
+  EXPECT_EQ(HostClipboardSet("in process"), ZQ_OK);
   EXPECT_TRUE(host.clipboard.empty());  // went to the fallback, not the recording hook
   ZqHostServices tiny{};
   tiny.size = 4;
-  EXPECT_EQ(ZqSetHostServices(&tiny), 26u);
+  EXPECT_EQ(ZqSetHostServices(&tiny), ZQ_ILLEGAL_ARGUMENT);
 }
 
 TEST(BoundaryText, RoundTripsAllBytesAndEncodesRealUnicode) {

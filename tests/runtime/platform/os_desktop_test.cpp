@@ -120,7 +120,7 @@ TEST(OsShell, OpeningGoesThroughTheHost) {
   EXPECT_EQ(OsShellOpen(nullptr), ZQ_SHELL_COMMAND_ERROR);
   EXPECT_EQ(OsShellOpenA(""), ZQ_SHELL_COMMAND_ERROR);
   EXPECT_EQ(host.shell_opens, (std::vector<std::string>{"/data/report.svg", "/data/folder"}));
-  host.shell_answer = 7;
+  host.shell_answer = ZQ_MISSING_MODULE;
   EXPECT_EQ(OsShellOpen(u"/x"), ZQ_SHELL_COMMAND_ERROR);
 }
 

@@ -16,9 +16,23 @@ TEST(OsError, OtherPlatformTable) {
   const struct {
     u32 os;
     StatusCode status;
-  } rows[] = {{0, 0},   {2, 56},  {3, 55},  {5, 58},  {12, 58},        {15, 49},
-              {20, 49}, {19, 54}, {21, 51}, {26, 50}, {32, 57},        {33, 57},
-              {34, 52}, {39, 53}, {1, 48},  {87, 48}, {0xFFFFFFFF, 48}};
+  } rows[] = {{0, ZQ_OK},
+              {2, ZQ_MISSING_FILE},
+              {3, ZQ_MISSING_FOLDER},
+              {5, ZQ_FILE_NOT_ACCESSIBLE},
+              {12, ZQ_FILE_NOT_ACCESSIBLE},
+              {15, ZQ_MISSING_DISK},
+              {20, ZQ_MISSING_DISK},
+              {19, ZQ_DISK_WRITE_PROTECTED},
+              {21, ZQ_DISK_NOT_READY},
+              {26, ZQ_BAD_DISK_FAT},
+              {32, ZQ_FILE_SHARING_ERROR},
+              {33, ZQ_FILE_SHARING_ERROR},
+              {34, ZQ_WRONG_DISK},
+              {39, ZQ_DISK_FULL},
+              {1, ZQ_FILE_SYSTEM_ERROR},
+              {87, ZQ_FILE_SYSTEM_ERROR},
+              {0xFFFFFFFF, ZQ_FILE_SYSTEM_ERROR}};
   for (const auto& r : rows) EXPECT_EQ(StatusFromOsError(r.os), r.status) << r.os;
 }
 
@@ -30,14 +44,22 @@ TEST(OsError, ErrnoMappingTellsMissingFolderFromMissingFile) {
   const struct {
     int err;
     StatusCode status;
-  } rows[] = {{0, 0},       {ENOTDIR, 55}, {EACCES, 58}, {EPERM, 58}, {EROFS, 54},
-              {ENOSPC, 53}, {EDQUOT, 53},  {EBUSY, 57},  {EIO, 48},   {EINVAL, 48}};
+  } rows[] = {{0, ZQ_OK},
+              {ENOTDIR, ZQ_MISSING_FOLDER},
+              {EACCES, ZQ_FILE_NOT_ACCESSIBLE},
+              {EPERM, ZQ_FILE_NOT_ACCESSIBLE},
+              {EROFS, ZQ_DISK_WRITE_PROTECTED},
+              {ENOSPC, ZQ_DISK_FULL},
+              {EDQUOT, ZQ_DISK_FULL},
+              {EBUSY, ZQ_FILE_SHARING_ERROR},
+              {EIO, ZQ_FILE_SYSTEM_ERROR},
+              {EINVAL, ZQ_FILE_SYSTEM_ERROR}};
   for (const auto& r : rows) EXPECT_EQ(StatusFromErrno(r.err, nullptr), r.status) << r.err;
 }
 
 TEST(OsError, LastFileErrorFillsTheSlot) {
   ClearErrorSlot();
-  EXPECT_EQ(ErrorSlot(), 0u);
+  EXPECT_EQ(ErrorSlot(), ZQ_OK);
   errno = ENOSPC;
   EXPECT_EQ(LastFileError(), ZQ_DISK_FULL);
   EXPECT_EQ(ErrorSlot(), ZQ_DISK_FULL);
