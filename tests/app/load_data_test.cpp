@@ -1,6 +1,7 @@
 // Loading through command 98: the instrument files the host reads on notification 30, the
 // types the library reads or refuses itself, and what a failed load leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <string>
@@ -210,6 +211,38 @@ TEST_F(LoadDataTest, TypesTheLibraryAnswersItself) {
     EXPECT_EQ(fresh.app->dataRoot, nullptr);
     EXPECT_EQ(fresh.Codes(), kFailed);
     EXPECT_EQ(fresh.app->argument, reinterpret_cast<uintptr_t>(&load));
+  }
+}
+
+// Text tables the library reads itself: a good one loads; one with a sample that is not a finite
+// number, or a path that names a FIFO or a folder, is refused and leaves no data set.
+TEST_F(LoadDataTest, TextTablesThroughTheCommandEntry) {
+  dir.Write("good.txt", "0.001 10\n0.002 8\n0.004 5\n");
+  dir.Write("nan.txt", "0.001 10\n0.002 nan\n0.004 5\n");
+  dir.Write("huge.txt", "0.001 10\n1e999 8\n");
+  ASSERT_EQ(mkfifo(dir.File("fifo.txt").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.File("folder.txt").c_str(), 0700), 0);
+  const struct {
+    const char* name;
+    StatusCode status;
+  } cases[] = {{"good.txt", ZQ_OK},
+               {"nan.txt", ZQ_WRONG_INPUT_FORMAT},
+               {"huge.txt", ZQ_WRONG_INPUT_FORMAT},
+               {"fifo.txt", ZQ_ILLEGAL_FILE},
+               {"folder.txt", ZQ_ILLEGAL_FILE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Send(ZQ_CMD_CLOSE_DATA);
+    const std::u16string path = Wide(dir.File(c.name));
+    Load(DATA_SOURCE_TEXT_RELAXATION, path);
+    EXPECT_EQ(host.app->status, c.status);
+    if (c.status == ZQ_OK) {
+      ASSERT_NE(Root(), nullptr);
+      ASSERT_EQ(Root()->GetChildCount(), 1u);
+      EXPECT_EQ(Root()->FirstChild()->Points(), 3u);
+    } else {
+      EXPECT_EQ(Root(), nullptr);
+    }
   }
 }
 
