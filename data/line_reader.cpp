@@ -15,8 +15,8 @@ namespace quor {
 
 namespace {
 
-// Bytes are moved from the file's read window in pieces of this size.
-constexpr u64 kReadPiece = u64{1} << 20;
+// What is read past the size a file had when its read began, a piece at a time.
+constexpr u64 kReadPiece = 4096;
 
 // Every line end is a byte up to 26, so most bytes are passed with one comparison.
 bool EndsLine(char c) {
@@ -36,18 +36,26 @@ StatusCode CheckReadableKind(const cZqFile& file) {
 StatusCode ReadRestOfFile(cZqFile* file, std::string* text) {
   StatusCode status = ZQ_OK;
   try {
+    // The size the file has now is read in one piece; a file that grows meanwhile is read on in
+    // small pieces until its end, without making room it does not need.
+    u64 expected = 0;
     if (file->UpdateSize() && file->Size() > file->Position())
-      text->reserve(text->size() + static_cast<u64>(file->Size() - file->Position()));
+      expected = static_cast<u64>(file->Size() - file->Position());
     for (;;) {
+      char piece[kReadPiece];
       const u64 at = text->size();
-      text->resize(at + kReadPiece);
-      const i64 got = file->Read(text->data() + at, static_cast<i64>(kReadPiece));
-      text->resize(at + static_cast<u64>(std::max<i64>(got, 0)));
+      if (expected) text->resize(at + expected);
+      char* into = expected ? text->data() + at : piece;
+      const i64 got = file->Read(into, static_cast<i64>(expected ? expected : sizeof piece));
+      if (expected)
+        text->resize(at + static_cast<u64>(std::max<i64>(got, 0)));
+      else if (got > 0)
+        text->append(piece, static_cast<size_t>(got));
+      expected = 0;
       if (got > 0) continue;
       if (got < 0) status = file->LastError() ? file->LastError() : ZQ_FILE_SYSTEM_ERROR;
       break;
     }
-    text->shrink_to_fit();
   } catch (const std::bad_alloc&) {
     status = ZQ_NO_MEMORY;
   }
