@@ -5,6 +5,12 @@
 #include "quor/types.h"
 
 QUOR_BEGIN_C
+// e^x; the undefined real above ___LnMaxReal (not an infinity), 0 below ___LnMinReal.
+QUOR_API real rExp(real x);
+// The platform's square root (a negative argument gives the platform's NaN).
+QUOR_API real rSqrt(real x);
+// sqrt(x^2 + y^2) without forming either square, so it overflows only when the result does.
+QUOR_API real rHypot(real x, real y);
 // log2 x; the undefined real for x at or below ___MinReal (zero and negatives included).
 QUOR_API real rLog2(real x);
 // ln x, computed as ln 2 * rLog2(x): the same domain.

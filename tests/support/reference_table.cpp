@@ -1,0 +1,92 @@
+#include "support/reference_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace quor_test {
+
+namespace {
+
+bool ParseReal(const std::string& text, double* value) {
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end && *end == '\0' && end != text.c_str();
+}
+
+}  // namespace
+
+std::vector<ReferenceRow> ReadReferenceTable(const std::string& name) {
+  std::vector<ReferenceRow> rows;
+  const std::string path = std::string(QUOR_TEST_SOURCE_DIR) + "/fixtures/special/" + name;
+  std::ifstream in(path);
+  if (!in) {
+    ADD_FAILURE() << "cannot read the reference table " << path;
+    return rows;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    ReferenceRow row;
+    row.line = number;
+    fields >> row.function;
+    std::vector<double> numbers;
+    for (std::string field; fields >> field;) {
+      double value;
+      if (!ParseReal(field, &value)) {
+        ADD_FAILURE() << path << ":" << number << ": not a number: " << field;
+        return {};
+      }
+      numbers.push_back(value);
+    }
+    if (numbers.size() < 2) {
+      ADD_FAILURE() << path << ":" << number << ": a case needs a reference and a condition";
+      return {};
+    }
+    row.condition = numbers.back();
+    numbers.pop_back();
+    row.value = numbers.back();
+    numbers.pop_back();
+    row.arguments = numbers;
+    rows.push_back(row);
+  }
+  if (rows.empty()) ADD_FAILURE() << "the reference table " << path << " holds no case";
+  return rows;
+}
+
+double ConditionedTolerance(double condition) {
+  constexpr double kFloor = 1e-14;
+  return std::max(kFloor, 4 * std::numeric_limits<double>::epsilon() * condition);
+}
+
+::testing::AssertionResult AgreesWithReference(double got, const ReferenceRow& row,
+                                               double tolerance) {
+  const double want = row.value;
+  if (std::isnan(want)) {
+    if (std::isnan(got)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Describe(row) << " is " << got << ", not undefined";
+  }
+  if (got == want) return ::testing::AssertionSuccess();
+  if (!std::isfinite(want) || want == 0 || !std::isfinite(got))
+    return ::testing::AssertionFailure() << Describe(row) << " is " << got << ", not " << want;
+  const double error = std::fabs(got - want) / std::fabs(want);
+  if (error <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << Describe(row) << " is " << got << ", not " << want << " (relative error " << error
+         << ", allowed " << tolerance << ")";
+}
+
+std::string Describe(const ReferenceRow& row) {
+  std::ostringstream text;
+  text.precision(17);
+  text << row.function << "(";
+  for (size_t i = 0; i < row.arguments.size(); ++i) text << (i ? ", " : "") << row.arguments[i];
+  text << ") at line " << row.line;
+  return text.str();
+}
+
+}  // namespace quor_test

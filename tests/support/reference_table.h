@@ -1,0 +1,40 @@
+// Reference values of the special functions: the tables that the generators under
+// tests/fixtures/special/ write with mpmath (see reftable.py there for the format), and the
+// relative tolerances the tests hold the library to.
+#ifndef QUOR_TEST_REFERENCE_TABLE_H
+#define QUOR_TEST_REFERENCE_TABLE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quor_test {
+
+struct ReferenceRow {
+  std::string function;
+  std::vector<double> arguments;
+  double value = 0;      // the exact value rounded to a double; NaN where it is undefined
+  double condition = 0;  // kappa = sum |x_i df/dx_i| / |f|; infinite at a zero of f
+  int line = 0;          // in the table, for messages
+};
+
+// The rows of tests/fixtures/special/<name>; a test fails (and the list is empty) when the
+// table cannot be read or a line is malformed.
+std::vector<ReferenceRow> ReadReferenceTable(const std::string& name);
+
+// The tolerance of a function whose result is within a few roundings of the exact value of its
+// (rounded) arguments: max(1e-14, 4 eps kappa), relative.
+double ConditionedTolerance(double condition);
+
+// got against the row's value: NaN for NaN, equal infinities, an exact zero for a zero, else the
+// relative difference within tolerance.
+::testing::AssertionResult AgreesWithReference(double got, const ReferenceRow& row,
+                                               double tolerance);
+
+// The row as text for a failure message: "function(arg, ...) at line n".
+std::string Describe(const ReferenceRow& row);
+
+}  // namespace quor_test
+
+#endif
