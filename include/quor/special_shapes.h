@@ -14,9 +14,10 @@
 
 QUOR_BEGIN_C
 
-// 1/(1 + u^2): 1 at 0 and 1/2 at u = +-1.
+// 1/(1 + (2u)^2), u counting full widths at half height: 1 at 0 and 1/2 at u = +-1/2.
 QUOR_API real rLorentzianPeak0(real u);
-// a * rLorentzianPeak0((x - x0)/w): height a at x0, 1/2 a at x0 +- w.
+// a * rLorentzianPeak0((x - x0)/w): height a at x0, full width w at half height (a/2 at
+// x0 +- w/2).
 QUOR_API real rLorentzianPeak(real x, real x0, real w, real a);
 // (pi/2) a w: the area under a Lorentzian of height a and full width at half height w.
 QUOR_API real rLorentzianPeakArea(real a, real w);

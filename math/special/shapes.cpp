@@ -144,7 +144,9 @@ real Bump(real x, real w, real e) { return SoftEdgedRect(x, -w / 2, w / 2, e, e)
 }  // namespace
 
 // 1/(1 + u^2): 1/2 at u = +-1, so w of rLorentzianPeak is the half width at half height.
-extern "C" QUOR_API real rLorentzianPeak0(real u) { return Lorentzian(u); }
+// u counts full widths at half height: the peak is 1/2 at u = +-1/2, so that w of
+// rLorentzianPeak is its full width at half height and rLorentzianPeakArea its area.
+extern "C" QUOR_API real rLorentzianPeak0(real u) { return Lorentzian(2 * u); }
 
 extern "C" QUOR_API real rLorentzianPeak(real x, real x0, real w, real a) {
   return a * rLorentzianPeak0((x - x0) / w);

@@ -91,15 +91,35 @@ void ExpectCases(const std::vector<ExactCase>& cases) {
 
 const double kPi = 3.14159265358979323846;
 
+// The area function belongs to the peak: the peak integrated over the whole axis gives it. Through
+// x = x0 + (w/2) tan t a peak of full width w at half height has the constant t-integrand a w/2
+// on (-pi/2, pi/2); with any other width convention it would not integrate to the area.
+TEST(ShapeEdges, PeakAreaIsTheIntegralOfThePeak) {
+  const struct { double x0, w, a; } peaks[] = {{3, 2, 5}, {-1e-3, 2e-5, 0.25}, {100, 40, -2}};
+  for (const auto& p : peaks) {
+    constexpr int kSteps = 2000;
+    const double h = kPi / kSteps;
+    double sum = 0;
+    for (int k = 0; k < kSteps; ++k) {  // midpoints
+      const double t = -kPi / 2 + (k + 0.5) * h;
+      const double dx = 0.5 * p.w / (std::cos(t) * std::cos(t));
+      sum += rLorentzianPeak(p.x0 + 0.5 * p.w * std::tan(t), p.x0, p.w, p.a) * dx;
+    }
+    const double area = rLorentzianPeakArea(p.a, p.w);
+    EXPECT_NEAR(sum * h, area, 1e-12 * std::fabs(area)) << p.x0 << " " << p.w << " " << p.a;
+  }
+}
+
 TEST(ShapeEdges, PeaksAndBumps) {
   ExpectCases({
-      {"rLorentzianPeak0(1)", rLorentzianPeak0(1), 0.5, 0},
-      {"rLorentzianPeak0(-1)", rLorentzianPeak0(-1), 0.5, 0},
+      // Half height half a full width from the centre.
+      {"rLorentzianPeak0(0.5)", rLorentzianPeak0(0.5), 0.5, 0},
+      {"rLorentzianPeak0(-0.5)", rLorentzianPeak0(-0.5), 0.5, 0},
       {"rLorentzianPeak0(0)", rLorentzianPeak0(0), 1, 0},
+      {"rLorentzianPeak0(1)", rLorentzianPeak0(1), 0.2, 0},
       {"rLorentzianPeak(3, 3, 2, 5)", rLorentzianPeak(3, 3, 2, 5), 5, 0},
-      {"rLorentzianPeak(5, 3, 2, 5)", rLorentzianPeak(5, 3, 2, 5), 2.5, 0},
-      {"rLorentzianPeak(1, 3, -2, 5)", rLorentzianPeak(1, 3, -2, 5), 2.5, 0},
-      {"rLorentzianPeak0(2)", rLorentzianPeak0(2), 0.2, 0},
+      {"rLorentzianPeak(4, 3, 2, 5)", rLorentzianPeak(4, 3, 2, 5), 2.5, 0},
+      {"rLorentzianPeak(2, 3, -2, 5)", rLorentzianPeak(2, 3, -2, 5), 2.5, 0},
       {"rLorentzianPeakArea(1, 2)", rLorentzianPeakArea(1, 2), kPi, 0},
       {"rBiLorentzianPeak(1, 1, 2, 5)", rBiLorentzianPeak(1, 1, 2, 5), 0.5, 0},
       {"rBiLorentzianPeak(5, 1, 2, 5)", rBiLorentzianPeak(5, 1, 2, 5), 0.5, 0},
@@ -172,8 +192,8 @@ TEST(ShapeEdges, StepsTapersAndThresholds) {
 }
 
 TEST(ShapeEdges, HugeArgumentsKeepTheirTinyValues) {
-  // 1/(1 + u^2) where u^2 overflows: 2^-1040 at u = 2^520 is exact as a subnormal.
-  EXPECT_EQ(rLorentzianPeak0(std::ldexp(1.0, 520)), std::ldexp(1.0, -1040));
+  // 1/(1 + (2u)^2) where the square overflows: 2^-1042 at u = 2^520 is exact as a subnormal.
+  EXPECT_EQ(rLorentzianPeak0(std::ldexp(1.0, 520)), std::ldexp(1.0, -1042));
   EXPECT_EQ(rLorentzianPeak0(___PlsINF), 0.0);
   EXPECT_EQ(rSoftEdgedRectL(std::ldexp(1.0, 600), 0, 1, 1, std::ldexp(1.0, 80)),
             std::ldexp(1.0, -1040));
