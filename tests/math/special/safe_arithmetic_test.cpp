@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "exact_cases.h"
 #include "quor/num_flags.h"
 #include "quor/reals.h"
 #include "quor/special_safe.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Random reals of either sign whose decimal exponents spread evenly over [-decades, decades].
 class RandomReals {
@@ -68,21 +67,6 @@ TEST(SafeArithmeticReference, EveryCaseWithinItsTolerance) {
       EXPECT_EQ(got, row.value) << Describe(row);
     else
       EXPECT_TRUE(AgreesWithReference(got, row, ConditionedTolerance(row.condition)));
-  }
-}
-
-struct ExactCase {
-  const char* what;
-  double got;
-  double want;
-};
-
-void ExpectExact(const std::vector<ExactCase>& cases) {
-  for (const ExactCase& c : cases) {
-    if (std::isnan(c.want))
-      EXPECT_TRUE(std::isnan(c.got)) << c.what << " = " << c.got;
-    else
-      EXPECT_TRUE(SameBits(c.got, c.want)) << c.what << " = " << c.got << ", not " << c.want;
   }
 }
 
