@@ -174,6 +174,21 @@ real HeronTerm(real a, real b, u64 i, u64 k) {
   return rPow(a, static_cast<real>(i) * inverse_k) * rPow(b, static_cast<real>(k - i) * inverse_k);
 }
 
+// Beyond this order the terms are not summed one by one (a huge order would take as many
+// steps): their geometric sum has a closed form.
+constexpr u64 kMostHeronTerms = 4096;
+
+// The inner terms |a|^(i/k) |b|^(1 - i/k), i = 1 ... k - 1, as the geometric sum they are:
+// with q = (|a|/|b|)^(1/k), |b| (q + ... + q^(k-1)) = (|a| - |b|)/(q - 1) - |b|, q - 1 formed
+// by expm1 so that q near 1 keeps its digits.
+real HeronInnerSum(real a, real b, u64 k) {
+  const real x = std::fabs(a), y = std::fabs(b);
+  if (x == 0 || y == 0) return 0.0;
+  const real q_minus_1 = c_Expm1(c_Log(x / y) / static_cast<real>(k));
+  if (q_minus_1 == 0) return static_cast<real>(k - 1) * y;
+  return (x - y) / q_minus_1 - y;
+}
+
 // The k + 1 terms of the Heronian mean of order k, each multiplied by weight.
 real HeronSum(real a, real b, u64 k, real weight) {
   real sum = weight * a + weight * b;
@@ -188,6 +203,7 @@ extern "C" QUOR_API real rMeanHeroK(real a, real b, u64 k) {
   if (k == 1) return rMeanA(a, b);
   if (k == 2) return rMeanHero(a, b);
   const real terms = static_cast<real>(k) + 1.0;
+  if (k > kMostHeronTerms) return (a + b + HeronInnerSum(a, b, k)) / terms;
   const real sum = HeronSum(a, b, k, 1.0);
   // Terms near the largest real: each one divided before the sum.
   if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b))

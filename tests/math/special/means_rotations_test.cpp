@@ -163,6 +163,29 @@ TEST(Means, HeronianOfOrderThree) {
   }
 }
 
+// Huge orders end at once through the closed form of the geometric sum of the inner terms, and
+// agree with the term-by-term sum where both serve. References: mpmath at 50 digits, the sum
+// (a + b + sum_{i=1}^{k-1} a^(i/k) b^((k-i)/k))/(k + 1), term by term for k <= 4097 and by
+// its geometric closed form above.
+TEST(Means, HeronianMeansOfHugeOrderEndAtOnce) {
+  const struct {
+    double a, b;
+    u64 k;
+    double want;
+  } cases[] = {
+      {2, 8, 4096, 4.3282491656502240433},
+      {2, 8, 4097, 4.3282491256101342334},
+      {2, 8, 1000000000000ull, 4.328085122667562137},
+      {2, 8, 9223372036854775808ull, 4.3280851226668902222},
+      {1e-3, 5e5, 1000000000ull, 24962.408465219356987},
+      {3, 3, 10000000000ull, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(rMeanHeroK(c.a, c.b, c.k), c.want, 1e-13 * c.want)
+        << c.a << " " << c.b << " " << c.k;
+  }
+}
+
 TEST(VariableArguments, EdgesAndShortLists) {
   ExpectExact({
       {"rVaSumInv(2, 2, 2)", rVaSumInv(2, 2.0, 2.0), 1.0},
