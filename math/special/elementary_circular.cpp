@@ -154,11 +154,11 @@ extern "C" QUOR_API real rTanT3(real x) {
 extern "C" QUOR_API real rCosT2(real x) {
   const real a = RealAbs(x);
   if (a < kSeriesThreshold) return 0.5 + x * x * (-1.0 / 24 + x * x / 720);
-  const real c = rCos(a);
+  const real c = std::cos(a);
   if (c > kCosineCancels) {
     // 1 - cos x = 2 sin^2(x/2), which cancels nothing.
     const real h = 0.5 * a;
-    const real q = rSin(h) / h;
+    const real q = std::sin(h) / h;
     return 0.5 * q * q;
   }
   return (1.0 - c) / a / a;

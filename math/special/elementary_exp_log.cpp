@@ -39,14 +39,14 @@ constexpr std::array<real, 17> kAtanhRemainder = AtanhRemainderSeries();
 
 // Below ln 2 in magnitude e^x lies within a factor 2 of 1, so e^x - 1 would lose the digits it
 // cancels; the platform's expm1 forms it without the subtraction.
-real ExpMinusOne(real x) { return RealAbs(x) < kLn2 ? c_Expm1(x) : rExp(x) - 1.0; }
+real ExpMinusOne(real x) { return RealAbs(x) < kLn2 ? std::expm1(x) : rExp(x) - 1.0; }
 
 // 1 + x within a factor 2 of 1: there ln(1 + x) is small, and the rounding of 1 + x would
 // dominate it.
 bool OnePlusNearOne(real x) { return x > -0.5 && x < 1.0; }
 
 // ln(1 + x), through the platform's log1p of x itself where 1 + x is near 1.
-real LogOnePlus(real x) { return OnePlusNearOne(x) ? c_Log1p(x) : rLog(1.0 + x); }
+real LogOnePlus(real x) { return OnePlusNearOne(x) ? std::log1p(x) : rLog(1.0 + x); }
 
 // (e^x - 1)/x below ___Root4EpsReal: 1, three terms or five terms by the size of x.
 real ExpT1Series(real x, real a) {

@@ -21,10 +21,11 @@ constexpr real kSqrtSeries[] = {1.0 / 2,   -1.0 / 8,     1.0 / 16,   -5.0 / 128,
 constexpr real kCbrtSeries[] = {1.0 / 3,    -1.0 / 9,      5.0 / 81,     -10.0 / 243,
                                 22.0 / 729, -154.0 / 6561, 374.0 / 19683};
 
-// (r - 1)/x for r = root(1 + x), given by the series near 0 (four terms below 1e-6, seven below
-// 0.001). Where r lies within a factor 2 of 1 (x in the open band (low, high)) r - 1 would
-// cancel the digits of r, so `difference_quotient(r)`, a closed form of (r - 1)/x that needs no
-// subtraction, takes over there; elsewhere (r - 1)/x as it stands.
+// (r - 1)/x for r = root(1 + x), the platform's root (which rSqrt and rCbrt are) taken inline.
+// Near 0 the series: four terms below 1e-6, seven below 0.001. Where r lies within a factor 2 of
+// 1 (x in the open band (low, high)) r - 1 would cancel the digits of r, so
+// `difference_quotient(r)`, a closed form of (r - 1)/x that needs no subtraction, takes over;
+// elsewhere (r - 1)/x as it stands.
 template <class Root, class DifferenceQuotient>
 real RootT1(real x, const real (&series)[7], real low, real high, Root root,
             DifferenceQuotient difference_quotient) {
@@ -93,7 +94,9 @@ extern "C" QUOR_API real rSqrtD(real x) { return 0.5 / rSqrt(x); }
 
 extern "C" QUOR_API real rSqrtT1(real x) {
   // sqrt(1 + x) in (1/2, 2): (s - 1)/x = 1/(s + 1).
-  return RootT1(x, kSqrtSeries, -0.75, 3.0, rSqrt, [](real s) { return 1.0 / (s + 1.0); });
+  return RootT1(
+      x, kSqrtSeries, -0.75, 3.0, [](real v) { return std::sqrt(v); },
+      [](real s) { return 1.0 / (s + 1.0); });
 }
 
 extern "C" QUOR_API real rCbrtA(real x) {
@@ -108,5 +111,7 @@ extern "C" QUOR_API real rCbrtD(real x) {
 
 extern "C" QUOR_API real rCbrtT1(real x) {
   // cbrt(1 + x) in (1/2, 2): c^3 - 1 = x, so (c - 1)/x = 1/(c^2 + c + 1).
-  return RootT1(x, kCbrtSeries, -0.875, 7.0, rCbrt, [](real c) { return 1.0 / (c * c + c + 1.0); });
+  return RootT1(
+      x, kCbrtSeries, -0.875, 7.0, [](real v) { return std::cbrt(v); },
+      [](real c) { return 1.0 / (c * c + c + 1.0); });
 }
