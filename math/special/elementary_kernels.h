@@ -5,18 +5,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "math/special/real_constants.h"
 #include "quor/types.h"
 
 namespace quor {
-
-inline constexpr real kPi = 3.141592653589793;
-inline constexpr real kHalfPi = 1.5707963267948966;
-inline constexpr real kLn2 = 0.6931471805599453;
-inline constexpr real kLog10Of2 = 0.3010299956639812;
-inline constexpr real kInverseLn10 = 0.4342944819032518;
-inline constexpr real kLn10 = 2.302585092994046;
-inline constexpr real kRadiansPerDegree = 0.017453292519943295;
-inline constexpr real kDegreesPerRadian = 57.29577951308232;
 
 // The near-zero series take over strictly below this magnitude (below 1e-6 for the roots'
 // shorter series).

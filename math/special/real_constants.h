@@ -4,11 +4,17 @@
 
 #include "quor/types.h"
 
-namespace quor::special {
+namespace quor {
 
-constexpr real kLn2 = 0.6931471805599453;
-constexpr real kHalfPi = 1.5707963267948966;
+inline constexpr real kPi = 3.141592653589793;
+inline constexpr real kHalfPi = 1.5707963267948966;
+inline constexpr real kLn2 = 0.6931471805599453;
+inline constexpr real kLog10Of2 = 0.3010299956639812;
+inline constexpr real kInverseLn10 = 0.4342944819032518;
+inline constexpr real kLn10 = 2.302585092994046;
+inline constexpr real kRadiansPerDegree = 0.017453292519943295;
+inline constexpr real kDegreesPerRadian = 57.29577951308232;
 
-}  // namespace quor::special
+}  // namespace quor
 
 #endif

@@ -9,9 +9,9 @@
 #include "quor/special_shapes.h"
 #include "runtime/numbers/power_kernels.h"
 
+using quor::kHalfPi;
+using quor::kLn2;
 using quor::RealAbs;
-using quor::special::kHalfPi;
-using quor::special::kLn2;
 
 namespace {
 
