@@ -8,19 +8,11 @@
 namespace quor {
 
 real rPowerBySquaring(const real* x, u64 n) {
-  if (n == 0) return 1.0;
-  real power = *x;
-  real result = 0.0;
-  bool first = true;
-  for (;;) {
-    if (n & 1) {
-      result = first ? power : result * power;
-      first = false;
-    }
-    n >>= 1;
-    if (n == 0) return result;
-    power *= power;
-  }
+  return PowerBySquaring(*x, n, 1.0, [](real a, real b) { return a * b; });
+}
+
+u64 uPowerBySquaring(const u64* x, u64 n) {
+  return PowerBySquaring(*x, n, u64{1}, [](u64 a, u64 b) { return a * b; });
 }
 
 real IntegerPower(real x, i64 n) {
