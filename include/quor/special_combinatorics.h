@@ -30,7 +30,8 @@ QUOR_BEGIN_C
 QUOR_API u64 uFactorial(u64 n, u32* status);
 // n!! = n (n - 2) (n - 4) ... down to 1 or 2, 0!! = 1, for n <= 33.
 QUOR_API u64 uDoubleFactorial(u64 n, u32* status);
-// C_n = (2n)! / (n! (n + 1)!) for n <= 36.
+// C_n = (2n)! / (n! (n + 1)!) for n <= 36. Unlike the others it leaves the word as it was when
+// it answers from its table, so flags of earlier calls accumulate.
 QUOR_API u64 uCatalanNumber(u64 n, u32* status);
 // |E_n|, the even-index Euler (secant) numbers 1, 1, 5, 61, ... for n <= 24; 0 for odd n.
 QUOR_API u64 uEulerNumber(u64 n, u32* status);

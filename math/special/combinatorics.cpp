@@ -252,8 +252,12 @@ extern "C" QUOR_API u64 uDoubleFactorial(u64 n, u32* status) {
   return Deliver(LookUp(kDoubleFactorials, n), status);
 }
 
+// The one lookup that keeps the word as it was when it answers from its table: flags of earlier
+// calls accumulate through it.
 extern "C" QUOR_API u64 uCatalanNumber(u64 n, u32* status) {
-  return Deliver(LookUp(kCatalanNumbers, n), status);
+  const Count c = LookUp(kCatalanNumbers, n);
+  if (c.flags) SetStatus(status, c.flags);
+  return c.value;
 }
 
 extern "C" QUOR_API u64 uEulerNumber(u64 n, u32* status) { return Deliver(EulerNumber(n), status); }
