@@ -5,20 +5,12 @@
 #include <random>
 
 #include "quor/special_divisibility.h"
+#include "wide_reference.h"
 
 namespace {
 
-using u128 = unsigned __int128;
-
-// Euclid on 128-bit words, a reference independent of the library's own loop.
-u128 ReferenceGcd(u128 a, u128 b) {
-  while (b) {
-    const u128 r = a % b;
-    a = b;
-    b = r;
-  }
-  return a;
-}
+using quor_test::ReferenceGcd;
+using quor_test::u128;
 
 TEST(Gcd, RandomPairsAgreeWithEuclidOnWideWords) {
   std::mt19937_64 random(16);

@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "console_session.h"
 #include "quor/console_arrays.h"
 #include "quor/status.h"
+#include "support/console_session.h"
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 

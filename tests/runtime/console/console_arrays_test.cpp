@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "console_session.h"
 #include "quor/files.h"
 #include "quor/signal_arrays.h"
 #include "quor/status.h"
 #include "runtime/console/console_arrays.h"
+#include "support/console_session.h"
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "console_session.h"
 #include "quor/console.h"
 #include "quor/mem_digits.h"
 #include "quor/num_flags.h"
 #include "quor/status.h"
+#include "support/console_session.h"
 
 namespace {
 

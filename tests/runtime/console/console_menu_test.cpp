@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "console_session.h"
 #include "quor/console.h"
 #include "quor/status.h"
+#include "support/console_session.h"
 
 namespace {
 

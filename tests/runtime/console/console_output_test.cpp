@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "console_session.h"
 #include "quor/console.h"
 #include "quor/mem_digits.h"
 #include "quor/status.h"
+#include "support/console_session.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <string>
 
-#include "console_session.h"
 #include "quor/console.h"
 #include "runtime/platform/os_error.h"
+#include "support/console_session.h"
 
 namespace {
 

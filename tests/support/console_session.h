@@ -2,8 +2,8 @@
 // pseudo-terminal made here (80 columns, 24 rows), pipes, /dev/null or closed. The parent
 // types into the terminal and reads what the child shows; a watchdog alarm in the child and
 // time-outs in the parent make a hang fail the test instead of blocking it.
-#ifndef QUOR_TESTS_CONSOLE_CONSOLE_SESSION_H
-#define QUOR_TESTS_CONSOLE_CONSOLE_SESSION_H
+#ifndef QUOR_TEST_CONSOLE_SESSION_H
+#define QUOR_TEST_CONSOLE_SESSION_H
 
 #include <sys/types.h>
 
