@@ -41,16 +41,18 @@ extern "C" QUOR_API bool iReduceRatio(i64* num, i64* den) {
     *num = *num < 0 ? -1 : 1;
     return true;
   }
-  if (*den < 0) {
-    *num = WrappingNegate(*num);
-    *den = WrappingNegate(*den);
+  // Reduced as magnitudes with the sign of the quotient, so that -2^63/-2 is +2^62; only a
+  // result with no form in signed words wraps (a numerator of +2^63 reads -2^63, a denominator
+  // of 2^63 keeps its word).
+  const bool negative = (*num < 0) != (*den < 0);
+  u64 n = Magnitude(*num), d = Magnitude(*den);
+  const u64 g = uGcd(n, d);
+  const bool divided = g >= 2;
+  if (divided) {
+    n /= g;
+    d /= g;
   }
-  const u64 g = iGcd(*num, *den);
-  if (g < 2) return false;
-  // Divided as magnitudes, the signs put back: -2^63 / 2 is exact this way.
-  const bool negative = *num < 0;
-  const u64 n = Magnitude(*num) / g;
   *num = negative ? WrappingNegate(static_cast<i64>(n)) : static_cast<i64>(n);
-  *den = static_cast<i64>(Magnitude(*den) / g);
-  return true;
+  *den = static_cast<i64>(d);
+  return divided;
 }
