@@ -1,15 +1,110 @@
-// Greatest common divisors and ratios in lowest terms.
+// Greatest common divisors, least common multiples and ratios in lowest terms.
+#include <cstdarg>
+
+#include "quor/reals.h"
+#include "quor/scalars.h"
 #include "quor/special_divisibility.h"
 
 namespace quor {
 
 namespace {
 
+using u128 = unsigned __int128;
+
 // The magnitude of a signed word as an unsigned one, so that -2^63 has its magnitude 2^63.
 u64 Magnitude(i64 x) { return x < 0 ? 0 - static_cast<u64>(x) : static_cast<u64>(x); }
 
 // Negation modulo 2^64, defined for every value (-(-2^63) is -2^63 again).
 i64 WrappingNegate(i64 x) { return static_cast<i64>(0 - static_cast<u64>(x)); }
+
+// Reads the first of the n values of a list, then folds the others into it in order; a step
+// that answers false stops the walk and the later values are not read.
+template <class Value, class Word, class Start, class Step>
+Word FoldValues(u64 n, va_list values, Start start, Step step) {
+  Word total = start(va_arg(values, Value));
+  for (u64 i = 1; i < n; ++i)
+    if (!step(total, va_arg(values, Value))) break;
+  return total;
+}
+
+u64 UnsignedGcdOf(u64 n, va_list values) {
+  return FoldValues<u64, u64>(
+      n, values, [](u64 v) { return v; },
+      [](u64& g, u64 v) {
+        g = uGcd(g, v);
+        return g != 1;
+      });
+}
+
+u64 SignedGcdOf(u64 n, va_list values) {
+  return FoldValues<i64, u64>(n, values, Magnitude, [](u64& g, i64 v) {
+    g = uGcd(g, Magnitude(v));
+    return g != 1;
+  });
+}
+
+// The least common multiple of the list, folded with scm (the overflow answers of uScm and
+// iScm stay once reached, unless a later value is 0).
+template <class Value>
+Value MultipleOf(u64 n, va_list values, Value (*scm)(Value, Value)) {
+  return FoldValues<Value, Value>(
+      n, values, [](Value v) { return v; },
+      [scm](Value& l, Value v) {
+        l = scm(l, v);
+        return true;
+      });
+}
+
+u128 WideGcd(u128 a, u128 b) {
+  while (b != 0) {
+    const u128 r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+// A signed value of up to 128 bits of magnitude: the sums of two 126-bit products in the ratio
+// operations need one bit more than a signed 128-bit word holds.
+struct Wide {
+  bool negative;
+  u128 magnitude;
+};
+
+Wide Product(i64 x, i64 y) {
+  const u128 magnitude = u128{Magnitude(x)} * Magnitude(y);
+  return {magnitude != 0 && (x < 0) != (y < 0), magnitude};
+}
+
+Wide Sum(Wide x, Wide y) {
+  if (x.negative == y.negative) return {x.negative, x.magnitude + y.magnitude};
+  if (x.magnitude >= y.magnitude) return {x.negative, x.magnitude - y.magnitude};
+  return {y.negative, y.magnitude - x.magnitude};
+}
+
+Wide Negated(Wide x) { return {!x.negative, x.magnitude}; }
+
+// num / den in the lowest terms of iReduceRatio, the words narrowed modulo 2^64.
+void StoreReduced(i64* num, i64* den, Wide n, Wide d) {
+  const bool negative = n.magnitude != 0 && n.negative != d.negative;
+  if (d.magnitude == 0) {
+    // The signed infinity; only the numerator's own sign counts.
+    *num = n.negative && n.magnitude != 0 ? -1 : 1;
+    *den = 0;
+    return;
+  }
+  const u128 g = WideGcd(n.magnitude, d.magnitude);
+  const u64 magnitude = static_cast<u64>(n.magnitude / g);
+  *num = negative ? WrappingNegate(static_cast<i64>(magnitude)) : static_cast<i64>(magnitude);
+  *den = static_cast<i64>(static_cast<u64>(d.magnitude / g));
+}
+
+// num/den + a/b, or num/den - a/b with the sign of a turned.
+void AddRatio(i64* num, i64* den, i64 a, i64 b, bool subtract) {
+  const Wide cross = Product(a, *den);
+  StoreReduced(num, den, Sum(Product(*num, b), subtract ? Negated(cross) : cross),
+               Product(*den, b));
+}
 
 }  // namespace
 
@@ -55,4 +150,82 @@ extern "C" QUOR_API bool iReduceRatio(i64* num, i64* den) {
   *num = negative ? WrappingNegate(static_cast<i64>(n)) : static_cast<i64>(n);
   *den = static_cast<i64>(d);
   return divided;
+}
+
+extern "C" QUOR_API u64 uScm(u64 a, u64 b) {
+  if (a == 0 || b == 0) return 0;
+  return uBoundMul(a / uGcd(a, b), b);
+}
+
+extern "C" QUOR_API i64 iScm(i64 a, i64 b) {
+  const u64 l = uScm(Magnitude(a), Magnitude(b));
+  if (l > static_cast<u64>(INT64_MAX)) return QUOR_I64_UNDEFINED;
+  const i64 multiple = static_cast<i64>(l);
+  return (a < 0) != (b < 0) ? -multiple : multiple;
+}
+
+// The body of a variable-argument export: expression evaluated with `values`, the list of the
+// arguments that follow n.
+#define QUOR_OVER_VALUES(expression) \
+  va_list values;                    \
+  va_start(values, n);               \
+  const auto result = (expression);  \
+  va_end(values);                    \
+  return result
+
+extern "C" QUOR_API u64 uVaGcd(u64 n, ...) { QUOR_OVER_VALUES(UnsignedGcdOf(n, values)); }
+
+extern "C" QUOR_API u64 iVaGcd(u64 n, ...) { QUOR_OVER_VALUES(SignedGcdOf(n, values)); }
+
+extern "C" QUOR_API u64 uVaScm(u64 n, ...) { QUOR_OVER_VALUES(MultipleOf(n, values, uScm)); }
+
+extern "C" QUOR_API i64 iVaScm(u64 n, ...) { QUOR_OVER_VALUES(MultipleOf(n, values, iScm)); }
+
+extern "C" QUOR_API bool uAreCoprime(u64 a, u64 b) { return uGcd(a, b) == 1; }
+extern "C" QUOR_API bool iAreCoprime(i64 a, i64 b) { return iGcd(a, b) == 1; }
+extern "C" QUOR_API bool uAreNotCoprime(u64 a, u64 b) { return uGcd(a, b) != 1; }
+extern "C" QUOR_API bool iAreNotCoprime(i64 a, i64 b) { return iGcd(a, b) != 1; }
+
+extern "C" QUOR_API bool uVaAreCoprime(u64 n, ...) {
+  QUOR_OVER_VALUES(UnsignedGcdOf(n, values) == 1);
+}
+extern "C" QUOR_API bool iVaAreCoprime(u64 n, ...) {
+  QUOR_OVER_VALUES(SignedGcdOf(n, values) == 1);
+}
+extern "C" QUOR_API bool uVaAreNotCoprime(u64 n, ...) {
+  QUOR_OVER_VALUES(UnsignedGcdOf(n, values) != 1);
+}
+extern "C" QUOR_API bool iVaAreNotCoprime(u64 n, ...) {
+  QUOR_OVER_VALUES(SignedGcdOf(n, values) != 1);
+}
+
+extern "C" QUOR_API i64 iAddRatios(i64* num, i64* den, i64 a, i64 b) {
+  AddRatio(num, den, a, b, false);
+  return 0;
+}
+
+extern "C" QUOR_API i64 iSubRatios(i64* num, i64* den, i64 a, i64 b) {
+  AddRatio(num, den, a, b, true);
+  return 0;
+}
+
+extern "C" QUOR_API i64 iMulRatios(i64* num, i64* den, i64 a, i64 b) {
+  StoreReduced(num, den, Product(*num, a), Product(*den, b));
+  return 0;
+}
+
+extern "C" QUOR_API i64 iDivRatios(i64* num, i64* den, i64 a, i64 b) {
+  StoreReduced(num, den, Product(*num, b), Product(*den, a));
+  return 0;
+}
+
+// The reduced denominator from magnitudes, so that q = -2^63 counts as 2^63.
+extern "C" QUOR_API real riThomae(i64 p, i64 q) {
+  if (q == 0) return ___NAN;
+  return 1.0 / static_cast<real>(Magnitude(q) / iGcd(p, q));
+}
+
+extern "C" QUOR_API real ruThomae(u64 p, u64 q) {
+  if (q == 0) return ___NAN;
+  return 1.0 / static_cast<real>(q / uGcd(p, q));
 }

@@ -22,7 +22,7 @@
 #include "quor/status.h"
 #include "support/console_session.h"
 #include "support/text_width_helpers.h"
-#include "wide_reference.h"
+#include "integer_references.h"
 
 namespace {
 
