@@ -1,6 +1,7 @@
 // Greatest common divisors, least common multiples and ratios in lowest terms.
 #include <cstdarg>
 
+#include "math/special/wide_ratio.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special_divisibility.h"
@@ -8,14 +9,6 @@
 namespace quor {
 
 namespace {
-
-using u128 = unsigned __int128;
-
-// The magnitude of a signed word as an unsigned one, so that -2^63 has its magnitude 2^63.
-u64 Magnitude(i64 x) { return x < 0 ? 0 - static_cast<u64>(x) : static_cast<u64>(x); }
-
-// Negation modulo 2^64, defined for every value (-(-2^63) is -2^63 again).
-i64 WrappingNegate(i64 x) { return static_cast<i64>(0 - static_cast<u64>(x)); }
 
 // Reads the first of the n values of a list, then folds the others into it in order; a step
 // that answers false stops the walk and the later values are not read.
@@ -55,48 +48,11 @@ Value MultipleOf(u64 n, va_list values, Value (*scm)(Value, Value)) {
       });
 }
 
-u128 WideGcd(u128 a, u128 b) {
-  while (b != 0) {
-    const u128 r = a % b;
-    a = b;
-    b = r;
-  }
-  return a;
-}
-
-// A signed value of up to 128 bits of magnitude: the sums of two 126-bit products in the ratio
-// operations need one bit more than a signed 128-bit word holds.
-struct Wide {
-  bool negative;
-  u128 magnitude;
-};
-
-Wide Product(i64 x, i64 y) {
-  const u128 magnitude = u128{Magnitude(x)} * Magnitude(y);
-  return {magnitude != 0 && (x < 0) != (y < 0), magnitude};
-}
-
-Wide Sum(Wide x, Wide y) {
-  if (x.negative == y.negative) return {x.negative, x.magnitude + y.magnitude};
-  if (x.magnitude >= y.magnitude) return {x.negative, x.magnitude - y.magnitude};
-  return {y.negative, y.magnitude - x.magnitude};
-}
-
-Wide Negated(Wide x) { return {!x.negative, x.magnitude}; }
-
 // num / den in the lowest terms of iReduceRatio, the words narrowed modulo 2^64.
 void StoreReduced(i64* num, i64* den, Wide n, Wide d) {
-  const bool negative = n.magnitude != 0 && n.negative != d.negative;
-  if (d.magnitude == 0) {
-    // The signed infinity; only the numerator's own sign counts.
-    *num = n.negative && n.magnitude != 0 ? -1 : 1;
-    *den = 0;
-    return;
-  }
-  const u128 g = WideGcd(n.magnitude, d.magnitude);
-  const u64 magnitude = static_cast<u64>(n.magnitude / g);
-  *num = negative ? WrappingNegate(static_cast<i64>(magnitude)) : static_cast<i64>(magnitude);
-  *den = static_cast<i64>(static_cast<u64>(d.magnitude / g));
+  const LowestTerms lowest = InLowestTerms(n, d);
+  *num = SignedWord(lowest.negative, lowest.num);
+  *den = SignedWord(false, lowest.den);
 }
 
 // num/den + a/b, or num/den - a/b with the sign of a turned.
