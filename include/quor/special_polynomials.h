@@ -9,6 +9,12 @@
 // weight beyond |x| = 1, a missing coefficient array) and for a Laguerre degree above
 // QUOR_LAGUERRE_MAX_DEGREE; a value beyond the range of doubles is an infinity of its sign.
 //
+// Accuracy: a few ulps, or what the rounding of the arguments allows (4 eps times the
+// condition number). Inside (-1, 1) a Chebyshev degree n above about 2^30 adds an absolute error
+// of about n eps: no angle n arccos x formed in doubles is nearer (beyond 2^53 the degree itself
+// is rounded). The Laguerre values hold that accuracy for alpha > -1; below, the recurrence
+// passes through k + alpha = 0 and may cancel.
+//
 // A coefficient table of degree n has n + 1 elements, element i the coefficient of x^i: doubles,
 // or signed 64-bit integers for the IQ forms. The FillPoly functions write into the caller's
 // array and answer

@@ -79,11 +79,29 @@ u64 LaguerreFirstNonZero(u64 n, real alpha) {
   return static_cast<u64>(-alpha);
 }
 
+// prod_(j=1..n) (j + alpha)/j. For alpha far below -1 the first factors are large and the last
+// ones small, so the running product is kept near 1 by powers of two (exactly) and scaled back
+// once: it overflows only where C(n + alpha, n) itself does.
+real LaguerreFirstCoefficient(u64 n, real alpha) {
+  real v = 1.0;
+  int exponent = 0;
+  for (u64 j = 1; j <= n; ++j) {
+    v = v * ((static_cast<real>(j) + alpha) / static_cast<real>(j));
+    if (!(std::fabs(v) > 0x1p-512 && std::fabs(v) < 0x1p512)) {
+      int e = 0;
+      v = std::frexp(v, &e);  // 0, infinities and NaN come back as they are
+      exponent += e;
+      if (exponent > 4096 || exponent < -4096) break;  // beyond any double either way
+    }
+  }
+  return std::ldexp(v, exponent);
+}
+
 StatusCode FillLaguerre(u64 n, real* c, real alpha) {
   const u64 first = LaguerreFirstNonZero(n, alpha);
   real v = 1.0;
   if (first == 0) {
-    for (u64 j = 1; j <= n; ++j) v = v * ((static_cast<real>(j) + alpha) / static_cast<real>(j));
+    v = LaguerreFirstCoefficient(n, alpha);
   } else {
     for (u64 j = 1; j <= first; ++j) v = -v / static_cast<real>(j);
   }

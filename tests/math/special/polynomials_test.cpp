@@ -196,6 +196,20 @@ TEST(PolynomialTables, LaguerreCoefficientsAreTheExactRationals) {
   }
 }
 
+// The first coefficient of long tables whose running product would overflow on its way.
+TEST(PolynomialTables, LaguerreFirstCoefficientOfLongTables) {
+  bool any = false;
+  for (const ReferenceRow& row : Table()) {
+    if (row.function != "rLaguerreFillPolyFirst") continue;
+    any = true;
+    const u64 n = Index(row.arguments[0]);
+    std::vector<real> c(n + 1);
+    ASSERT_EQ(rLaguerreFillPoly(n, c.data(), row.arguments[1]), ZQ_OK) << Describe(row);
+    EXPECT_TRUE(AgreesWithReference(c[0], row, LaguerreTableTolerance(n, 0)));
+  }
+  EXPECT_TRUE(any);
+}
+
 // ---- Integer tables ----
 
 struct IntegerTable {
