@@ -14,6 +14,8 @@ inline constexpr real kInverseLn10 = 0.4342944819032518;
 inline constexpr real kLn10 = 2.302585092994046;
 inline constexpr real kRadiansPerDegree = 0.017453292519943295;
 inline constexpr real kDegreesPerRadian = 57.29577951308232;
+inline constexpr real kLnPi = 1.1447298858494002;
+inline constexpr real kLnSqrtTwoPi = 0.9189385332046728;
 
 }  // namespace quor
 
