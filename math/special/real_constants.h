@@ -16,6 +16,8 @@ inline constexpr real kRadiansPerDegree = 0.017453292519943295;
 inline constexpr real kDegreesPerRadian = 57.29577951308232;
 inline constexpr real kLnPi = 1.1447298858494002;
 inline constexpr real kLnSqrtTwoPi = 0.9189385332046728;
+// Euler's constant, gamma = lim (1 + 1/2 + ... + 1/n - ln n).
+inline constexpr real kEulerGamma = 0.5772156649015329;
 
 }  // namespace quor
 
