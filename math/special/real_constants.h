@@ -16,6 +16,11 @@ inline constexpr real kRadiansPerDegree = 0.017453292519943295;
 inline constexpr real kDegreesPerRadian = 57.29577951308232;
 inline constexpr real kLnPi = 1.1447298858494002;
 inline constexpr real kLnSqrtTwoPi = 0.9189385332046728;
+inline constexpr real kInverseSqrtPi = 0.5641895835477563;
+// 2/sqrt(pi) and 4/sqrt(pi), exact multiples of 1/sqrt(pi).
+inline constexpr real kTwoInverseSqrtPi = 2 * kInverseSqrtPi;
+inline constexpr real kFourInverseSqrtPi = 4 * kInverseSqrtPi;
+inline constexpr real kHalfSqrtPi = 0.886226925452758;
 
 }  // namespace quor
 
