@@ -18,6 +18,11 @@ inline constexpr real kLnPi = 1.1447298858494002;
 inline constexpr real kLnSqrtTwoPi = 0.9189385332046728;
 // Euler's constant, gamma = lim (1 + 1/2 + ... + 1/n - ln n).
 inline constexpr real kEulerGamma = 0.5772156649015329;
+inline constexpr real kInverseSqrtPi = 0.5641895835477563;
+// 2/sqrt(pi) and 4/sqrt(pi), exact multiples of 1/sqrt(pi).
+inline constexpr real kTwoInverseSqrtPi = 2 * kInverseSqrtPi;
+inline constexpr real kFourInverseSqrtPi = 4 * kInverseSqrtPi;
+inline constexpr real kHalfSqrtPi = 0.886226925452758;
 
 }  // namespace quor
 
