@@ -31,6 +31,12 @@ namespace {
 // real above ___LnMaxReal).
 real Gaussian(real x) { return rExp(-x * x); }
 real InverseGaussian(real x) { return rExp(x * x); }
+// x e^(-x^2), a zero of the sign of x once the exponential has underflowed (so +-infinity give
+// +-0, not infinity times 0).
+real XTimesGaussian(real x) {
+  const real gaussian = Gaussian(x);
+  return gaussian == 0 ? std::copysign(0.0, x) : x * gaussian;
+}
 
 // ---- The fast forms: erfc(y) for y >= 0 as t (c1 + t (c2 + ... + t c5)) e^(-y^2),
 // t = 1/(1 + p y). ----
@@ -87,9 +93,9 @@ extern "C" QUOR_API real rErf(real x) { return c_Erf(x); }
 extern "C" QUOR_API real rErfc(real x) { return c_Erfc(x); }
 
 extern "C" QUOR_API real rErfD(real x) { return kTwoInverseSqrtPi * Gaussian(x); }
-extern "C" QUOR_API real rErfD2(real x) { return -kFourInverseSqrtPi * x * Gaussian(x); }
+extern "C" QUOR_API real rErfD2(real x) { return -kFourInverseSqrtPi * XTimesGaussian(x); }
 extern "C" QUOR_API real rErfcD(real x) { return -kTwoInverseSqrtPi * Gaussian(x); }
-extern "C" QUOR_API real rErfcD2(real x) { return kFourInverseSqrtPi * x * Gaussian(x); }
+extern "C" QUOR_API real rErfcD2(real x) { return kFourInverseSqrtPi * XTimesGaussian(x); }
 
 extern "C" QUOR_API real rErfA(real x) {
   return kInverseSqrtPi * Gaussian(x) + x * (1.0 - rErfc(x));

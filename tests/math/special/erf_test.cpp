@@ -260,6 +260,11 @@ TEST(ErfEdges, OverflowAndUnderflow) {
       {"rDawsonRa5(+inf)", rDawsonRa5(kInf), 0.0},
       {"rHilbertTransformOfGaussian(-inf)", rHilbertTransformOfGaussian(-kInf), -0.0},
       {"rErfA(-inf)", rErfA(-kInf), kInf},
+      // -4x/sqrt(pi) e^(-x^2) and its negative tend to zeros of their sign, not infinity times 0.
+      {"rErfD2(+inf)", rErfD2(kInf), -0.0},
+      {"rErfD2(-inf)", rErfD2(-kInf), 0.0},
+      {"rErfcD2(+inf)", rErfcD2(kInf), 0.0},
+      {"rErfcD2(-inf)", rErfcD2(-kInf), -0.0},
       {"rErfcA(-inf)", rErfcA(-kInf), -kInf},
   });
   // Just inside the range of the exponential the values are finite.
