@@ -1,0 +1,131 @@
+// Kernels of the Bessel family: the bounds by which the drivers choose a method, Hankel's
+// asymptotic form, the power series of J (plain and scaled by 10^300), the three-term recurrence
+// run down and up, and the ratio J_(nu+1)/J_nu as a continued fraction. J (bessel_j.cpp) is
+// built on them; the functions of the second kind, the spherical and the modified functions
+// take what they share with J from here.
+#ifndef QUOR_MATH_SPECIAL_BESSEL_KERNELS_H
+#define QUOR_MATH_SPECIAL_BESSEL_KERNELS_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "quor/types.h"
+
+namespace quor {
+
+// ---- Bounds on the order, as functions of x (each evaluated in exactly this form) ----
+
+// x >= 17: the largest |nu| that Hankel's form with count 6 serves (negative below x = 17.95).
+inline real BesselBoundB1(real x) { return (x + 10) * 0.0412 + 10.5 - 1950 / ((x - 5) * (x - 5)); }
+
+// 14 <= x < 17: the largest |nu| that Hankel's form with count 12 serves.
+inline real BesselBoundB2(real x) { return (x + 13) * 0.0835 + 19.6 - 3000 / (x * x); }
+
+// ---- Hankel's asymptotic form ----
+
+// The counts of Hankel's sums: count n sums n + 2 terms of P and n + 1 of Q.
+inline constexpr u32 kHankelCountShort = 6;
+inline constexpr u32 kHankelCountLong = 12;
+
+// From this x on, the short count misses by more than 1e-13 near order B1 (1.7e-12 at x = 700,
+// 1.3e-11 at x = 900), and B1, which grows like x, outruns the orders the sums serve at all,
+// which grow like sqrt(x). There the long count serves the orders up to min(B1, 2.3 sqrt(x)),
+// where its terms stay below 1e-16 of the sum.
+inline constexpr real kHankelFarX = 500;
+inline constexpr real kHankelFarReach = 2.3;
+
+// Which orders Hankel's form serves at x (|nu| <= bound; a negative bound serves none, as
+// below x = 14) and with which count.
+struct HankelReach {
+  real bound;
+  u32 count;
+};
+
+inline real BesselFarReach(real x) {
+  return std::min(BesselBoundB1(x), kHankelFarReach * std::sqrt(x));
+}
+
+inline HankelReach BesselHankelReach(real x) {
+  if (x < 14) return {-1.0, kHankelCountLong};
+  if (x < 17) return {BesselBoundB2(x), kHankelCountLong};
+  if (x < kHankelFarX) return {BesselBoundB1(x), kHankelCountShort};
+  return {BesselFarReach(x), kHankelCountLong};
+}
+
+// The orders from which the recurrences start at x >= 14: those up to B2 with count 12 (which
+// holds them within 1.2e-13 up to x = 500), beyond x = 500 the far reach.
+inline HankelReach BesselRecurrenceAnchors(real x) {
+  if (x < kHankelFarX) return {BesselBoundB2(x), kHankelCountLong};
+  return {BesselFarReach(x), kHankelCountLong};
+}
+
+// Hankel's sum P (isP) or Q at x for the order nu, mu = 4 nu^2: P = 1 - (mu - 1)(mu - 9)/(2!
+// (8x)^2) + ..., n + 2 terms; Q = (mu - 1)/(8x) - ..., n + 1 terms.
+real rBesselHankelPQ(real x, real nu, bool isP, u32 n);
+
+// The pieces of Hankel's form at x for the order nu with count n: J_nu = scale (cos chi P -
+// sin chi Q) and Y_nu = scale (cos chi Q + sin chi P), scale = sqrt(2/(pi x)) and chi = x -
+// (nu/2 + 1/4) pi. The angle keeps its accuracy for every x: nu/2 pi is reduced modulo 2 pi
+// exactly, and the rounding of x minus it is carried into the cosine and sine.
+struct HankelForm {
+  real p;
+  real q;
+  real cos_chi;
+  real sin_chi;
+  real scale;
+};
+
+HankelForm BesselHankelForm(real x, real nu, u32 n);
+
+// J_nu(x) by Hankel's form with count n; the integer-order twin takes the order as an integer.
+real rBesselJnuAsympt(real x, real nu, u32 n);
+real rBesselJnAsympt(real x, i64 n, u32 count);
+
+// ---- The power series of J ----
+
+// Terms of the series at most; a series that has not met its tolerance by then is ___NAN.
+inline constexpr i32 kBesselSeriesMaxTerms = 1000;
+
+// The scaled series is 10^300 J: ln 10^300, and the factor that takes the scale off again.
+inline constexpr real kLnBesselSeriesScale = 690.7755278982137;
+inline constexpr real kBesselSeriesScale = 1e300;
+inline constexpr real kBesselSeriesUnscale = 1e-300;
+
+// A negative integer order -n, and J_-n(x) = (-1)^n J_n(x) through rBesselJn. J_-n is the
+// solution of the recurrence that shrinks as the order falls below -x, so no recurrence reaches
+// it from above, and the series would divide by n + nu = 0.
+bool BesselIsNegativeInteger(real nu);
+real BesselJNegativeInteger(real x, real nu);
+
+// J_nu(x) = (x/2)^nu / Gamma(nu + 1) sum_k (-x^2/4)^k / (k! (nu + 1)_k), summed until a term is
+// below 2 eps of the sum; the number of terms goes to *count (may be null). A negative integer
+// order -n gives (-1)^n J_n(x) (and a count of 0). At x = 0 the value is 1 for nu = 0, else 0.
+real rBesselJnuSeries(real x, real nu, i32* count);
+// 10^300 J_nu(x) by the same series (no turn to integer orders), which keeps the values of J at
+// large orders, far below the smallest double, in range; the caller takes the scale off.
+real rBesselJnuSeriesScaled(real x, real nu, i32* count);
+
+// ---- Recurrences and ratios ----
+
+// Recurrences whose length follows from the arguments stop at this many steps: a driver that
+// would need more answers ___NAN.
+inline constexpr u64 kBesselMaxRecurrenceSteps = u64{1} << 20;
+
+// The value at order nu from a at order nu + n and b at order nu + n + 1 by C_(c-1) = (2c/x) C_c
+// - C_(c+1), n steps (a itself for n = 0). J is the solution that this direction keeps where
+// the order exceeds x, and the oscillating region below is neutral.
+real rBesselJnuRecurDown(real x, real nu, u64 n, real a, real b);
+
+// The value at order nu from a at order nu - n and b at order nu - n - 1 by C_(c+1) = (2c/x)
+// C_c - C_(c-1), n steps (a itself for n = 0); J and Y satisfy the same recurrence. For J this
+// direction is sound only while the order stays below x.
+real BesselRecurUp(real x, real nu, u64 n, real a, real b);
+
+// J_(nu+1)(x) / J_nu(x) = 1/(2(nu + 1)/x - 1/(2(nu + 2)/x - ...)) by the modified Lentz method,
+// until a step changes it by less than eps; ___NAN when kBesselMaxRecurrenceSteps steps do not
+// settle it. It settles in a few dozen steps where nu exceeds x, in about x - nu steps below.
+real BesselJRatio(real x, real nu);
+
+}  // namespace quor
+
+#endif
