@@ -5,10 +5,10 @@
 // its derivative) relative to the local amplitude sqrt(J^2 + Y^2) (sqrt(J'^2 + Y'^2)).
 // Values below the smallest double come out as 0; a value that overflows (J of a large negative
 // non-integer order at a small x) is ___NAN, as are a NaN or infinite argument. At x = 0, J_0 is
-// 1 and every other order gives 0 (the negative non-integer ones too). Where more than 2^20
-// steps of a recurrence would lie between the order and the orders that the asymptotic form
-// serves (from about x = 7e5 on, at orders of the size of x), the result is ___NAN. Nothing sets a
-// status or prints.
+// 1, the negative non-integer orders have a pole (___NAN) and every other order gives 0. Where more
+// than 2^20 steps of a recurrence would lie between the order and the orders that the asymptotic
+// form serves (from about x = 7e5 on, at orders of the size of x), the result is ___NAN. Nothing
+// sets a status or prints.
 #ifndef QUOR_SPECIAL_BESSEL_H
 #define QUOR_SPECIAL_BESSEL_H
 

@@ -222,6 +222,8 @@ extern "C" QUOR_API real rBesselJn(real x, i64 n) { return IntegerOrder(x, Order
 
 extern "C" QUOR_API real rBesselJnu(real x, real nu) {
   if (!(x >= 0) || !std::isfinite(x) || !std::isfinite(nu)) return ___NAN;
+  // (x/2)^nu grows without bound as x -> 0 for a negative non-integer order: a pole.
+  if (x == 0 && nu < 0 && nu != std::floor(nu)) return ___NAN;
   if (x <= kSeriesUpTo) return Finite(rBesselJnuSeries(x, nu, nullptr));
   return Finite(nu >= 0 ? PositiveOrder(x, nu) : NegativeOrder(x, nu));
 }

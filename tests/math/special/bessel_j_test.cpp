@@ -117,8 +117,12 @@ TEST(BesselJEdges, AtZero) {
       {"rBesselJnu(0, 2.5)", rBesselJnu(0.0, 2.5), 0.0},
       {"rBesselJnu(0, 1e-300)", rBesselJnu(0.0, 1e-300), 0.0},
       // Negative non-integer orders too, though J grows without bound as x falls to 0.
-      {"rBesselJnu(0, -2.5)", rBesselJnu(0.0, -2.5), 0.0},
-      {"rBesselJnu(0, -0.3)", rBesselJnu(0.0, -0.3), 0.0},
+      // (x/2)^nu has a pole at 0 for negative non-integer orders, and with it J_nu'(0) for
+      // 0 < nu < 1.
+      {"rBesselJnu(0, -2.5)", rBesselJnu(0.0, -2.5), kNaN},
+      {"rBesselJnu(0, -0.3)", rBesselJnu(0.0, -0.3), kNaN},
+      {"rBesselJnuD(0, 0.5)", rBesselJnuD(0.0, 0.5), kNaN},
+      {"rBesselJnuD(0, 1.5)", rBesselJnuD(0.0, 1.5), 0.0},
       // J_-3 = -J_3.
       {"rBesselJnu(0, -3)", rBesselJnu(0.0, -3.0), -0.0},
       {"rBesselJn(0, 0)", rBesselJn(0.0, 0), 1.0},
