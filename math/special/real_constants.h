@@ -8,14 +8,19 @@ namespace quor {
 
 inline constexpr real kPi = 3.141592653589793;
 inline constexpr real kHalfPi = 1.5707963267948966;
+inline constexpr real kTwoPi = 6.283185307179586;
 inline constexpr real kLn2 = 0.6931471805599453;
+inline constexpr real kLn3 = 1.0986122886681098;
 inline constexpr real kLog10Of2 = 0.3010299956639812;
 inline constexpr real kInverseLn10 = 0.4342944819032518;
 inline constexpr real kLn10 = 2.302585092994046;
 inline constexpr real kRadiansPerDegree = 0.017453292519943295;
 inline constexpr real kDegreesPerRadian = 57.29577951308232;
 inline constexpr real kLnPi = 1.1447298858494002;
+inline constexpr real kLnTwoPi = 1.8378770664093456;
 inline constexpr real kLnSqrtTwoPi = 0.9189385332046728;
+// Euler's constant, gamma = lim (1 + 1/2 + ... + 1/n - ln n).
+inline constexpr real kEulerGamma = 0.5772156649015329;
 
 }  // namespace quor
 
