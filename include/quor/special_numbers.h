@@ -1,5 +1,5 @@
-// Real-valued combinatorial numbers: Bernoulli numbers and polynomials, Euler and zigzag numbers
-// and harmonic numbers. Orders and indices are unsigned 64-bit.
+// Real-valued combinatorial numbers: Bernoulli numbers and polynomials, Euler and zigzag numbers,
+// Stirling numbers of both kinds and harmonic numbers. Orders and indices are unsigned 64-bit.
 //
 // Small arguments come from exact tables or from the exact integer functions of
 // quor/special_combinatorics.h, larger ones from the relation to zeta, closed forms or
@@ -8,9 +8,10 @@
 // a large logarithm.
 //
 // Overflow: the Bernoulli numbers and polynomials are ___NAN past the largest double (they follow
-// the exponential, which is ___NAN above ___LnMaxReal); the Euler and zigzag numbers are
-// +infinity (the signed forms the infinity of their sign). Values below the smallest double
-// are 0.
+// the exponential, which is ___NAN above ___LnMaxReal); the Euler and zigzag numbers and the
+// Stirling numbers of the second kind are +infinity (the signed forms the infinity of their sign);
+// the unsigned Stirling numbers of the first kind are ___NAN and the signed ones the infinity of
+// their sign. Values below the smallest double are 0.
 #ifndef QUOR_SPECIAL_NUMBERS_H
 #define QUOR_SPECIAL_NUMBERS_H
 
@@ -41,6 +42,13 @@ QUOR_API real rEulerNum(u64 n);
 QUOR_API real rEulerNumDivFact(u64 n);
 // The zigzag numbers A_n: the secant numbers |E_n| at even n, the tangent numbers at odd n.
 QUOR_API real rEulerZigZagNum(u64 n);
+// |s(n, k)|, the permutations of n elements with k cycles; ___NAN past the largest double, but
+// |s(n, 1)| = (n - 1)! is rFactorial's, +infinity from n = 172 on.
+QUOR_API real ruStirling1(u64 n, u64 k);
+// s(n, k) = (-1)^(n - k) |s(n, k)|.
+QUOR_API real rStirling1(u64 n, u64 k);
+// S(n, k), the partitions of an n-set into k blocks.
+QUOR_API real rStirling2(u64 n, u64 k);
 // H_n = 1 + 1/2 + ... + 1/n, H_0 = 0.
 QUOR_API real rHarmonicNumber(u64 n);
 QUOR_END_C

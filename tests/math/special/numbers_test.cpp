@@ -80,8 +80,26 @@ std::function<double(const Args&)> OfIndex(real (*f)(u64)) {
   return [f](const Args& a) { return f(Index(a[0])); };
 }
 
+std::function<double(const Args&)> OfPair(real (*f)(u64, u64)) {
+  return [f](const Args& a) { return f(Index(a[0]), Index(a[1])); };
+}
+
 std::function<double(const ReferenceRow&)> ByIndex(double (*tolerance)(double)) {
   return [tolerance](const ReferenceRow& row) { return tolerance(row.arguments[0]); };
+}
+
+// Stirling numbers that fit 64 bits are exact; beyond, rows up to 2048 long come from n steps of
+// a recurrence or from n-th powers of rounded ratios, each rounding once (n eps), longer rows from
+// sums of j = n - k positive terms, each a product of 2j rounded factors; s(n, 1) = (n - 1)! is a
+// factorial from log-gamma.
+double StirlingTolerance(const ReferenceRow& row) {
+  const double n = row.arguments[0];
+  const double k = row.arguments[1];
+  const double exact = ConditionedTolerance(0);
+  if (row.function != "rStirling2" && k == 1 && n > 21)
+    return std::max(kFactorialAccuracy, 4 * kEps * LnFactorial(n - 1));
+  if (n <= 2048) return std::max(exact, n * kEps);
+  return std::max(exact, 8 * (n - k) * kEps);
 }
 
 // B_n(0) is the Bernoulli number, with its accuracy; past degree 259 the factor 2 n!/(2 pi)^n of
@@ -111,6 +129,9 @@ const std::map<std::string, Function>& Functions() {
       {"rEulerNum", {OfIndex(rEulerNum), ByIndex(EulerTolerance)}},
       {"rEulerNumDivFact", {OfIndex(rEulerNumDivFact), ByIndex(EulerByFactorialTolerance)}},
       {"rEulerZigZagNum", {OfIndex(rEulerZigZagNum), ByIndex(ZigZagTolerance)}},
+      {"ruStirling1", {OfPair(ruStirling1), StirlingTolerance}},
+      {"rStirling1", {OfPair(rStirling1), StirlingTolerance}},
+      {"rStirling2", {OfPair(rStirling2), StirlingTolerance}},
       {"rHarmonicNumber", {OfIndex(rHarmonicNumber), conditioned}},
   };
   return functions;
@@ -151,6 +172,10 @@ TEST(NumbersEdges, DocumentedValues) {
       {"rEulerZigZagNum(3)", rEulerZigZagNum(3), 2.0},
       {"rEulerZigZagNum(4)", rEulerZigZagNum(4), 5.0},
       {"rEulerZigZagNum(5)", rEulerZigZagNum(5), 16.0},
+      {"ruStirling1(5, 2)", ruStirling1(5, 2), 50.0},
+      {"rStirling1(5, 2)", rStirling1(5, 2), -50.0},
+      {"rStirling1(5, 3)", rStirling1(5, 3), 35.0},
+      {"rStirling2(5, 2)", rStirling2(5, 2), 15.0},
       {"rHarmonicNumber(0)", rHarmonicNumber(0), 0.0},
       {"rHarmonicNumber(1)", rHarmonicNumber(1), 1.0},
       {"rHarmonicNumber(39)", rHarmonicNumber(39), 4.253543038936376},
@@ -168,6 +193,8 @@ TEST(NumbersEdges, DocumentedValues) {
       {"rBernoulliNumEgf(1) = 1/(e - 1)", rBernoulliNumEgf(1.0), 0.5819767068693265, 4 * kEps},
       {"rBernoulliNumEgf(710) = 710 e^-710", rBernoulliNumEgf(710.0), 3.1781632202293424e-306,
        1e-14},
+      {"ruStirling1(30, 3)", ruStirling1(30, 3), 6.2262192842036e31, 1e-13},
+      {"rStirling2(40, 10)", rStirling2(40, 10), 2.36468412529148e33, 1e-13},
       {"rHarmonicNumber(50)", rHarmonicNumber(50), 4.499205338329425, 4 * kEps},
       {"rEulerNumDivFact(200) = E_200/200!", rEulerNumDivFact(200), 7.6e-40, 0.01},
   };
@@ -208,6 +235,26 @@ TEST(NumbersEdges, OverflowAndUnderflow) {
       {"rEulerZigZagNum(188)", rEulerZigZagNum(188), kInf},
       {"rEulerZigZagNum(187)", rEulerZigZagNum(187), kInf},
       {"rEulerZigZagNum(2^64 - 1)", rEulerZigZagNum(UINT64_MAX), kInf},
+      // Stirling numbers: the first kind unsigned is undefined past the largest double, signed
+      // the infinity of its sign; the second kind +infinity.
+      {"ruStirling1(300, 150)", ruStirling1(300, 150), kNaN},
+      {"rStirling1(300, 150)", rStirling1(300, 150), kInf},
+      {"rStirling1(301, 150)", rStirling1(301, 150), -kInf},
+      {"rStirling2(1100, 2)", rStirling2(1100, 2), kInf},
+      {"rStirling2(2049, 1948), the first row past the recurrence", rStirling2(2049, 1948), kInf},
+      {"ruStirling1(2049, 1948)", ruStirling1(2049, 1948), kNaN},
+      {"rStirling2(3000, 2899)", rStirling2(3000, 2899), kInf},
+      {"ruStirling1(3000, 2899)", ruStirling1(3000, 2899), kNaN},
+      {"rStirling2(2^62, 3)", rStirling2(u64{1} << 62, 3), kInf},
+      {"rStirling2(2^62, 2^62 - 101)", rStirling2(u64{1} << 62, (u64{1} << 62) - 101), kInf},
+      {"rStirling2(2^63, 2^63 - 30)", rStirling2(u64{1} << 63, (u64{1} << 63) - 30), kInf},
+      {"ruStirling1(200, 1) = 199!", ruStirling1(200, 1), kInf},
+      {"rStirling1(200, 1)", rStirling1(200, 1), -kInf},
+      // Outside the triangle.
+      {"rStirling2(5, 6)", rStirling2(5, 6), 0.0},
+      {"ruStirling1(2^63, 2^63 + 1)", ruStirling1(u64{1} << 63, (u64{1} << 63) + 1), 0.0},
+      {"rStirling2(7, 0)", rStirling2(7, 0), 0.0},
+      {"rStirling2(0, 0)", rStirling2(0, 0), 1.0},
   });
   EXPECT_TRUE(std::isfinite(rHarmonicNumber(UINT64_MAX)));
 }
@@ -225,6 +272,16 @@ TEST(NumbersEdges, BernoulliPolynomialsOfHugeOddDegree) {
       {"B_n(3/2)", rBernoulliPolynomial(1.5, n), 0.0},
       {"B_261(3/2)", rBernoulliPolynomial(1.5, 261), 261 * 0x1p-260},
   });
+}
+
+// The sums of n - k positive terms near the diagonal answer long rows at once (a row of 2^62
+// would take 2^62 steps of the recurrence): S(n, n - 1) = C(n, 2).
+TEST(NumbersEdges, LongRowsNearTheDiagonal) {
+  const u64 n = u64{1} << 40;
+  const double c2 = 0x1p79 - 0x1p39;  // C(2^40, 2), past 2^64
+  EXPECT_EQ(rStirling2(n, n - 1), c2);
+  EXPECT_EQ(ruStirling1(n, n - 1), c2);
+  EXPECT_EQ(rStirling1(n, n - 1), -c2);
 }
 
 TEST(BernoulliCoefficients, FillAndNew) {
