@@ -44,7 +44,9 @@ TEST(ConsoleInputTerminal, BoundedReaderRepromptsUntilAccepted) {
     Report(std::to_string(v) + " " + Hex(flags));
     return 0;
   });
-  ASSERT_TRUE(s.WaitFor("Count: "));
+  // The terminal echoes typing as it arrives: wait for the whole prompt, input colour
+  // included, so the echo cannot land inside it.
+  ASSERT_TRUE(s.WaitFor("Count: \033[K\033[0;96m"));
   s.Type("abc\n");
   ASSERT_TRUE(s.WaitFor("    Illegal! Try again: "));
   s.Type("20\n");
