@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,25 @@ double ConditionedTolerance(double condition);
 
 // The row as text for a failure message: "function(arg, ...) at line n".
 std::string Describe(const ReferenceRow& row);
+
+// Checks each row with holds(row, entry), entry being what `functions` (a map keyed by function
+// name) holds for the row's function: a row of a function the map lacks fails, and so does a
+// function of the map that has no row, so a table and its test cannot drift apart unseen.
+template <class Map, class Holds>
+void ExpectEveryRowHolds(const std::vector<ReferenceRow>& rows, const Map& functions, Holds holds) {
+  EXPECT_FALSE(rows.empty());
+  std::set<std::string> seen;
+  for (const ReferenceRow& row : rows) {
+    const auto entry = functions.find(row.function);
+    if (entry == functions.end()) {
+      ADD_FAILURE() << "no function " << Describe(row);
+      continue;
+    }
+    seen.insert(row.function);
+    EXPECT_TRUE(holds(row, entry->second));
+  }
+  for (const auto& entry : functions) EXPECT_EQ(seen.count(entry.first), 1u) << entry.first;
+}
 
 }  // namespace quor_test
 

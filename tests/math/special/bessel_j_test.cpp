@@ -72,13 +72,9 @@ const std::vector<ReferenceRow>& Table() {
 }
 
 TEST(BesselJReference, EveryCaseWithinItsTolerance) {
-  std::set<std::string> seen;
-  for (const ReferenceRow& row : Table()) {
-    ASSERT_EQ(Functions().count(row.function), 1u) << "no function " << row.function;
-    seen.insert(row.function);
-    EXPECT_TRUE(WithinAmplitude(Evaluated(row), row));
-  }
-  for (const auto& entry : Functions()) EXPECT_EQ(seen.count(entry.first), 1u) << entry.first;
+  ExpectEveryRowHolds(Table(), Functions(), [](const ReferenceRow& row, const Evaluate& f) {
+    return WithinAmplitude(f(row.arguments[0], row.arguments[1]), row);
+  });
 }
 
 // Values that recurrences started at orders in the thousands turned into 0 (the start values

@@ -146,15 +146,10 @@ double Tolerance(const ReferenceRow& row) {
 }
 
 TEST(ElementaryReference, EveryCaseWithinItsConditionedTolerance) {
-  std::set<std::string> seen;
-  for (const ReferenceRow& row : ReadReferenceTable("elementary.txt")) {
-    const auto function = Functions().find(row.function);
-    ASSERT_NE(function, Functions().end()) << "no function " << row.function;
-    seen.insert(row.function);
-    EXPECT_TRUE(AgreesWithReference(function->second(row.arguments), row, Tolerance(row)));
-  }
-  // Every function of the map has cases in the table.
-  for (const auto& entry : Functions()) EXPECT_EQ(seen.count(entry.first), 1u) << entry.first;
+  ExpectEveryRowHolds(ReadReferenceTable("elementary.txt"), Functions(),
+                      [](const ReferenceRow& row, const Evaluate& f) {
+                        return AgreesWithReference(f(row.arguments), row, Tolerance(row));
+                      });
 }
 
 // The edges the conventions fix, which every caller relies on.

@@ -97,16 +97,9 @@ const std::vector<ReferenceRow>& Table() {
 }
 
 TEST(ErfReference, EveryCaseWithinItsTolerance) {
-  ASSERT_FALSE(Table().empty());
-  std::set<std::string> seen;
-  for (const ReferenceRow& row : Table()) {
-    const auto checked = Functions().find(row.function);
-    ASSERT_NE(checked, Functions().end()) << "no function " << row.function;
-    seen.insert(row.function);
-    const double got = checked->second.function(row.arguments[0]);
-    EXPECT_TRUE(AgreesWithReference(got, row, checked->second.tolerance(row)));
-  }
-  for (const auto& entry : Functions()) EXPECT_EQ(seen.count(entry.first), 1u) << entry.first;
+  ExpectEveryRowHolds(Table(), Functions(), [](const ReferenceRow& row, const Checked& f) {
+    return AgreesWithReference(f.function(row.arguments[0]), row, f.tolerance(row));
+  });
 }
 
 // How close each approximation comes to the function it stands for, over the rows of that

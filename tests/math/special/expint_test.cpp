@@ -47,18 +47,14 @@ const std::map<std::string, Evaluate>& Functions() {
 }
 
 TEST(ExpIntReference, EveryCaseWithinItsTolerance) {
-  std::set<std::string> seen;
   // En's continued fraction writes a line per call; it is not looked at here.
   testing::internal::CaptureStdout();
-  for (const ReferenceRow& row : ReadReferenceTable("expint.txt")) {
-    const auto function = Functions().find(row.function);
-    ASSERT_NE(function, Functions().end()) << "no function " << row.function;
-    seen.insert(row.function);
-    const double got = function->second(row.arguments);
-    EXPECT_TRUE(AgreesWithReference(got, row, ConditionedTolerance(row.condition)));
-  }
+  ExpectEveryRowHolds(ReadReferenceTable("expint.txt"), Functions(),
+                      [](const ReferenceRow& row, const Evaluate& f) {
+                        return AgreesWithReference(f(row.arguments), row,
+                                                   ConditionedTolerance(row.condition));
+                      });
   testing::internal::GetCapturedStdout();
-  for (const auto& entry : Functions()) EXPECT_EQ(seen.count(entry.first), 1u) << entry.first;
 }
 
 // Values the table cannot hold: orders that no double holds, and results below the smallest

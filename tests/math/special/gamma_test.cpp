@@ -63,15 +63,10 @@ const std::map<std::string, Function>& Functions() {
 }
 
 TEST(GammaReference, EveryCaseWithinItsTolerance) {
-  std::set<std::string> seen;
-  for (const ReferenceRow& row : ReadReferenceTable("gamma.txt")) {
-    const auto function = Functions().find(row.function);
-    ASSERT_NE(function, Functions().end()) << "no function " << row.function;
-    seen.insert(row.function);
-    const double got = function->second.evaluate(row.arguments);
-    EXPECT_TRUE(AgreesWithReference(got, row, function->second.tolerance(row.condition)));
-  }
-  for (const auto& entry : Functions()) EXPECT_EQ(seen.count(entry.first), 1u) << entry.first;
+  ExpectEveryRowHolds(
+      ReadReferenceTable("gamma.txt"), Functions(), [](const ReferenceRow& row, const Function& f) {
+        return AgreesWithReference(f.evaluate(row.arguments), row, f.tolerance(row.condition));
+      });
 }
 
 // Closed forms the description pins to a few units in the last place.

@@ -138,15 +138,11 @@ const std::map<std::string, Function>& Functions() {
 }
 
 TEST(NumbersReference, EveryCaseWithinItsTolerance) {
-  std::set<std::string> seen;
-  for (const ReferenceRow& row : ReadReferenceTable("numbers.txt")) {
-    const auto function = Functions().find(row.function);
-    ASSERT_NE(function, Functions().end()) << "no function " << row.function;
-    seen.insert(row.function);
-    const double got = function->second.evaluate(row.arguments);
-    EXPECT_TRUE(AgreesWithReference(got, row, function->second.tolerance(row)));
-  }
-  for (const auto& entry : Functions()) EXPECT_EQ(seen.count(entry.first), 1u) << entry.first;
+  ExpectEveryRowHolds(ReadReferenceTable("numbers.txt"), Functions(),
+                      [](const ReferenceRow& row, const Function& f) {
+                        return AgreesWithReference(f.evaluate(row.arguments), row,
+                                                   f.tolerance(row));
+                      });
 }
 
 TEST(NumbersEdges, DocumentedValues) {

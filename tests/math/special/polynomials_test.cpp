@@ -83,16 +83,12 @@ const std::vector<ReferenceRow>& Table() {
 }
 
 TEST(PolynomialReference, EveryValueWithinItsTolerance) {
-  std::set<std::string> seen;
-  for (const ReferenceRow& row : Table()) {
-    if (IsTableRow(row)) continue;
-    const auto function = Functions().find(row.function);
-    ASSERT_NE(function, Functions().end()) << "no function " << row.function;
-    seen.insert(row.function);
-    EXPECT_TRUE(AgreesWithReference(function->second(row.arguments), row,
-                                    PolynomialTolerance(row.condition)));
-  }
-  for (const auto& entry : Functions()) EXPECT_EQ(seen.count(entry.first), 1u) << entry.first;
+  std::vector<ReferenceRow> values;
+  for (const ReferenceRow& row : Table())
+    if (!IsTableRow(row)) values.push_back(row);
+  ExpectEveryRowHolds(values, Functions(), [](const ReferenceRow& row, const Evaluate& f) {
+    return AgreesWithReference(f(row.arguments), row, PolynomialTolerance(row.condition));
+  });
 }
 
 // ---- Coefficient tables ----

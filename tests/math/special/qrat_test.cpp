@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "integer_references.h"
 #include "math/special/qrat_ops.h"
 #include "quor/num_flags.h"
 #include "quor/status.h"
 #include "support/console_session.h"
 #include "support/text_width_helpers.h"
-#include "integer_references.h"
 
 namespace {
 
