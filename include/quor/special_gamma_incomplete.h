@@ -1,6 +1,7 @@
 // The incomplete gamma functions of a shape a > 0 and a bound x >= 0: the lower and upper
 // integrals gamma(a, x) = int_0^x t^(a-1) e^(-t) dt and Gamma(a, x) = Gamma(a) - gamma(a, x),
-// their regularised forms P(a, x) = gamma(a, x)/Gamma(a) and Q(a, x) = 1 - P(a, x).
+// their regularised forms P(a, x) = gamma(a, x)/Gamma(a) and Q(a, x) = 1 - P(a, x), and the
+// inverse of P in x.
 //
 // A shape that is not positive and finite, a negative bound, and a NaN argument give the
 // undefined real ___NAN. At x = 0, P and gamma are 0, Q is 1 and Gamma(a, 0) is Gamma(a); at
@@ -24,6 +25,11 @@ QUOR_API real rGammaIncUpper(real a, real x);
 QUOR_API real rGammaIncP(real a, real x);
 // Q(a, x) = Gamma(a, x)/Gamma(a) = 1 - P(a, x).
 QUOR_API real rGammaIncQ(real a, real x);
+// The x >= 0 with P(a, x) = p for 0 <= p <= 1: 0 for p = 0, and for p = 1, where the root lies
+// at infinity, the finite stand-in max(100, a + 100 sqrt(a)). ___NAN for p outside [0, 1]. The
+// root is refined to the rounding of P (or, above p = 1/2, of Q against 1 - p) in at most 64
+// steps; a bound that underflows is 0.
+QUOR_API real rGammaIncPInv(real a, real p);
 QUOR_END_C
 
 #endif

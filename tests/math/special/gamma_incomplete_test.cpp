@@ -1,7 +1,7 @@
-// The incomplete gamma functions against the high-precision values of
+// The incomplete gamma functions and the inverse of P against the high-precision values of
 // tests/fixtures/special/gamma_incomplete.txt (gen_gamma_incomplete.py, mpmath at 50 digits),
 // closed forms, the relations between them, the edges they fix exactly (x = 0 and +infinity,
-// underflow and overflow, undefined arguments), and the step limits of the kernels.
+// underflow and overflow, p = 0 and 1, undefined arguments), and the step limits of the kernels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,10 +54,9 @@ using Evaluate = real (*)(real, real);
 
 const std::map<std::string, Evaluate>& Functions() {
   static const std::map<std::string, Evaluate> functions = {
-      {"rGammaIncP", rGammaIncP},
-      {"rGammaIncQ", rGammaIncQ},
-      {"rGammaIncLower", rGammaIncLower},
-      {"rGammaIncUpper", rGammaIncUpper},
+      {"rGammaIncP", rGammaIncP},         {"rGammaIncQ", rGammaIncQ},
+      {"rGammaIncLower", rGammaIncLower}, {"rGammaIncUpper", rGammaIncUpper},
+      {"rGammaIncPInv", rGammaIncPInv},
   };
   return functions;
 }
@@ -147,6 +146,38 @@ TEST(GammaIncompleteRelations, LowerPlusUpperIsGamma) {
   }
 }
 
+// The root is bracketed by P a relative step 1e-11 to either side of it (by Q above p = 1/2,
+// where P rounds to 1 long before Q underflows).
+TEST(GammaIncompleteInverse, RootIsBracketed) {
+  const double step = 1e-11;
+  for (const double a : {0.5, 1.0, 2.0, 7.5, 99.0, 100.0, 1234.5, 1e5}) {
+    for (const double p : {1e-150, 1e-100, 1e-10, 0.01, 0.3, 0.5, 0.5000000000000001, 0.9,
+                           1 - 1e-10, 0.99999999999999989}) {
+      const double x = rGammaIncPInv(a, p);
+      ASSERT_GT(x, 0) << "a = " << a << ", p = " << p;
+      const double below = x * (1 - step), above = x * (1 + step);
+      if (p <= 0.5) {
+        EXPECT_LE(rGammaIncP(a, below), p) << "a = " << a << ", p = " << p;
+        EXPECT_GE(rGammaIncP(a, above), p) << "a = " << a << ", p = " << p;
+      } else {
+        EXPECT_GE(rGammaIncQ(a, below), 1 - p) << "a = " << a << ", p = " << p;
+        EXPECT_LE(rGammaIncQ(a, above), 1 - p) << "a = " << a << ", p = " << p;
+      }
+    }
+  }
+}
+
+// For a = 1 the inverse is -ln(1 - p): within the rounding of P = 1 - e^-x below p = 1/2, and
+// of Q = e^-x against the exact 1 - p above, which moves x by about eps |ln(1 - p)|.
+TEST(GammaIncompleteInverse, ExponentialQuantile) {
+  for (const double p : {1e-300, 1e-15, 1e-3, 0.25, 0.5, 0.75, 0.999, 1 - 1e-12}) {
+    const double want = -std::log1p(-p);
+    const double moved = p <= 0.5 ? ExponentialTolerance(p) : ExponentialTolerance(1 - p) / want;
+    const double tolerance = std::max(4 * kEps, moved);
+    EXPECT_LE(std::fabs(rGammaIncPInv(1.0, p) - want), tolerance * want) << "p = " << p;
+  }
+}
+
 TEST(GammaIncompleteEdges, BoundsAtZeroAndInfinity) {
   for (const double a : {1e-10, 0.5, 1.0, 30.0, 150.0, 1e5}) {
     const double gamma = rGamma(a);
@@ -188,6 +219,21 @@ TEST(GammaIncompleteEdges, UnderflowAndOverflow) {
   EXPECT_TRUE(std::isfinite(rGammaIncLower(1e4, 1.0)));
 }
 
+TEST(GammaIncompleteEdges, InverseAtItsEnds) {
+  ExpectExact({
+      {"rGammaIncPInv(0.5, 0)", rGammaIncPInv(0.5, 0.0), 0.0},
+      {"rGammaIncPInv(1e5, 0)", rGammaIncPInv(1e5, 0.0), 0.0},
+      // The finite stand-in for the root at infinity: max(100, a + 100 sqrt(a)).
+      {"rGammaIncPInv(0.5, 1)", rGammaIncPInv(0.5, 1.0), 100.0},
+      {"rGammaIncPInv(1, 1)", rGammaIncPInv(1.0, 1.0), 101.0},
+      {"rGammaIncPInv(1e4, 1)", rGammaIncPInv(1e4, 1.0), 20000.0},
+      // Roots far below the doubles: (p Gamma(a + 1))^(1/a) = 10^(-3e9) and 10^(-3e5).
+      {"rGammaIncPInv(1e-10, 0.5)", rGammaIncPInv(1e-10, 0.5), 0.0},
+      {"rGammaIncPInv(1e-3, 1e-300)", rGammaIncPInv(1e-3, 1e-300), 0.0},
+      {"rGammaIncPInv(1e-10, 0.99)", rGammaIncPInv(1e-10, 0.99), 0.0},
+  });
+}
+
 TEST(GammaIncompleteEdges, UndefinedArguments) {
   for (const double a : {0.0, -0.0, -1.0, kNaN, kInf, -kInf}) {
     ExpectExact({
@@ -195,6 +241,7 @@ TEST(GammaIncompleteEdges, UndefinedArguments) {
         {"rGammaIncQ(a, 1)", rGammaIncQ(a, 1.0), kNaN},
         {"rGammaIncLower(a, 1)", rGammaIncLower(a, 1.0), kNaN},
         {"rGammaIncUpper(a, 1)", rGammaIncUpper(a, 1.0), kNaN},
+        {"rGammaIncPInv(a, 0.5)", rGammaIncPInv(a, 0.5), kNaN},
     });
   }
   for (const double x : {-1.0, -1e-300, -kInf, kNaN}) {
@@ -204,6 +251,9 @@ TEST(GammaIncompleteEdges, UndefinedArguments) {
         {"rGammaIncLower(2, x)", rGammaIncLower(2.0, x), kNaN},
         {"rGammaIncUpper(2, x)", rGammaIncUpper(2.0, x), kNaN},
     });
+  }
+  for (const double p : {-0.1, -1e-300, 1.5, 1.0000000000000002, kNaN, kInf}) {
+    ExpectExact({{"rGammaIncPInv(1, p)", rGammaIncPInv(1.0, p), kNaN}});
   }
 }
 
