@@ -62,17 +62,14 @@ const std::map<std::string, Evaluate>& Functions() {
 }
 
 TEST(GammaIncompleteReference, EveryCaseWithinItsTolerance) {
-  std::set<std::string> seen;
-  for (const ReferenceRow& row : ReadReferenceTable("gamma_incomplete.txt")) {
-    const auto function = Functions().find(row.function);
-    ASSERT_NE(function, Functions().end()) << "no function " << row.function;
-    ASSERT_EQ(row.arguments.size(), 2u) << Describe(row);
-    seen.insert(row.function);
-    const double shape = row.arguments[0];
-    const double got = function->second(shape, row.arguments[1]);
-    EXPECT_TRUE(AgreesWithReference(got, row, IncompleteGammaTolerance(shape, row.condition)));
-  }
-  for (const auto& entry : Functions()) EXPECT_EQ(seen.count(entry.first), 1u) << entry.first;
+  ExpectEveryRowHolds(ReadReferenceTable("gamma_incomplete.txt"), Functions(),
+                      [](const ReferenceRow& row, Evaluate f) -> ::testing::AssertionResult {
+                        if (row.arguments.size() != 2)
+                          return ::testing::AssertionFailure() << Describe(row);
+                        const double shape = row.arguments[0];
+                        return AgreesWithReference(f(shape, row.arguments[1]), row,
+                                                   IncompleteGammaTolerance(shape, row.condition));
+                      });
 }
 
 struct Expected {
