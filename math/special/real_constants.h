@@ -28,6 +28,10 @@ inline constexpr real kInverseSqrtPi = 0.5641895835477563;
 inline constexpr real kTwoInverseSqrtPi = 2 * kInverseSqrtPi;
 inline constexpr real kFourInverseSqrtPi = 4 * kInverseSqrtPi;
 inline constexpr real kHalfSqrtPi = 0.886226925452758;
+inline constexpr real kSqrt3 = 1.7320508075688772;
+inline constexpr real kHalfSqrt3 = 0.8660254037844386;
+inline constexpr real kSqrtHalf = 0.7071067811865476;
+inline constexpr real kSqrtHalfPi = 1.2533141373155001;
 
 }  // namespace quor
 

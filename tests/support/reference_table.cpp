@@ -80,6 +80,18 @@ double ConditionedTolerance(double condition) {
          << ", allowed " << tolerance << ")";
 }
 
+::testing::AssertionResult AgreesWithinAmplitude(double got, const ReferenceRow& row,
+                                                 double tolerance) {
+  if (row.arguments.empty())
+    return ::testing::AssertionFailure() << Describe(row) << " lacks its amplitude";
+  const double amplitude = row.arguments.back();
+  const double error = std::fabs(got - row.value);
+  if (error <= tolerance * amplitude) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Describe(row) << " is " << got << ", not " << row.value
+                                       << " (error " << error / amplitude << " of the amplitude "
+                                       << amplitude << ", allowed " << tolerance << ")";
+}
+
 std::string Describe(const ReferenceRow& row) {
   std::ostringstream text;
   text.precision(17);

@@ -33,6 +33,11 @@ double ConditionedTolerance(double condition);
 ::testing::AssertionResult AgreesWithReference(double got, const ReferenceRow& row,
                                                double tolerance);
 
+// For tables whose last argument is a local amplitude A (the size of the oscillation around an
+// oscillating function's value, |f| elsewhere): |got - reference| <= tolerance A.
+::testing::AssertionResult AgreesWithinAmplitude(double got, const ReferenceRow& row,
+                                                 double tolerance);
+
 // The row as text for a failure message: "function(arg, ...) at line n".
 std::string Describe(const ReferenceRow& row);
 
