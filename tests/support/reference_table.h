@@ -33,6 +33,12 @@ double ConditionedTolerance(double condition);
 ::testing::AssertionResult AgreesWithReference(double got, const ReferenceRow& row,
                                                double tolerance);
 
+// For an oscillating function whose rows end with the local amplitude A (and whose condition is
+// relative to A): got within tolerance * A of the reference, so a zero of the function keeps
+// the tolerance of its neighbourhood.
+::testing::AssertionResult AgreesWithinAmplitude(double got, const ReferenceRow& row,
+                                                 double tolerance);
+
 // The row as text for a failure message: "function(arg, ...) at line n".
 std::string Describe(const ReferenceRow& row);
 
