@@ -71,17 +71,10 @@ real SeriesSum(real x, real nu, i32* count) {
   return converged ? sum : ___NAN;
 }
 
-// ln(x/2), also for the subnormal x whose half the logarithm of the library does not take.
-real LogHalf(real x) {
-  const real z = x / 2;
-  if (z > ___MinReal) return rLog(z);
-  return c_Log(x) - kLn2;
-}
-
 // (x/2)^nu / Gamma(nu + 1) e^log_scale for x > 0, negative where Gamma(nu + 1) is (nu < 0 with
 // an odd integer part).
 real SeriesPrefactor(real x, real nu, real log_scale) {
-  const real prefactor = rExp(nu * LogHalf(x) - rGammaLn(nu + 1) + log_scale);
+  const real prefactor = rExp(nu * BesselLnHalf(x) - rGammaLn(nu + 1) + log_scale);
   const bool odd_integer_part = nu < 0 && c_Fmod(std::trunc(nu), 2.0) != 0;
   return odd_integer_part ? -prefactor : prefactor;
 }

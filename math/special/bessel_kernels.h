@@ -126,6 +126,45 @@ real BesselRecurUp(real x, real nu, u64 n, real a, real b);
 // settle it. It settles in a few dozen steps where nu exceeds x, in about x - nu steps below.
 real BesselJRatio(real x, real nu);
 
+// ---- Pieces of the functions of the second kind (bessel_y*.cpp) ----
+
+// cos(pi x) = (-1)^n cos(pi r) for the integer n nearest x and r = x - n (exact), the cosine
+// taken as sin(pi (1/2 - |r|)) so that it is exactly 0 at the half-integers (as SinPi of
+// gamma_kernels.h is exactly 0 at the integers).
+real CosPi(real x);
+
+// ln(x/2) for x > 0, also where x/2 is too small for the library's logarithm.
+real BesselLnHalf(real x);
+
+// Y_nu(x) by Hankel's form with count n.
+real rBesselYnuAsympt(real x, real nu, u32 n);
+
+// Y_0(x) and Y_1(x) by their power series in x^2/4 with the harmonic numbers, for x > 0; the
+// number of terms goes to *count (may be null). ___NAN for x <= 0 and when
+// kBesselSeriesMaxTerms terms do not settle the sum.
+real rBesselY0Series(real x, i32* count);
+real rBesselY1Series(real x, i32* count);
+
+// Y at the order mu and at mu + 1.
+struct BesselPair {
+  real value;
+  real next;
+};
+
+// Y_0(x) and Y_1(x) by the two series, which share J_0.
+BesselPair BesselY0Y1Series(real x);
+
+// Temme's series at 0 < x <= 2 and |mu| <= 1/2: Y_mu(x), and Y_(mu+1)(x) when withNext (else
+// next is not formed, and the sum of Y_mu alone decides when to stop). The number of the step
+// at which the sum stopped goes to *steps (at most kBesselSeriesMaxTerms).
+BesselPair BesselYTemme(real x, real mu, bool withNext, u32* steps);
+
+// Y_mu(x) and Y_(mu+1)(x) for 2 <= x and |mu| <= 1/2 (Temme's method after Steed): the
+// continued fraction of J_(mu+1)/J_mu and that of the logarithmic derivative p + iq of the
+// Hankel function fix J_mu and Y_mu through the Wronskian up to a common sign, which the sign
+// of J (rBesselJnu) settles. ___NAN when a fraction does not settle.
+BesselPair BesselYSteed(real x, real mu);
+
 }  // namespace quor
 
 #endif

@@ -82,11 +82,13 @@ double ConditionedTolerance(double condition) {
 
 ::testing::AssertionResult AgreesWithinAmplitude(double got, const ReferenceRow& row,
                                                  double tolerance) {
-  if (row.arguments.empty())
-    return ::testing::AssertionFailure() << Describe(row) << " lacks its amplitude";
+  if (row.arguments.empty() || !(row.arguments.back() > 0))
+    return ::testing::AssertionFailure() << Describe(row) << " has no amplitude";
+  if (std::isnan(row.value)) return AgreesWithReference(got, row, tolerance);
   const double amplitude = row.arguments.back();
+  const double allowed = tolerance * amplitude;
   const double error = std::fabs(got - row.value);
-  if (error <= tolerance * amplitude) return ::testing::AssertionSuccess();
+  if (error <= allowed) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << Describe(row) << " is " << got << ", not " << row.value
                                        << " (error " << error / amplitude << " of the amplitude "
                                        << amplitude << ", allowed " << tolerance << ")";

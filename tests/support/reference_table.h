@@ -33,8 +33,9 @@ double ConditionedTolerance(double condition);
 ::testing::AssertionResult AgreesWithReference(double got, const ReferenceRow& row,
                                                double tolerance);
 
-// For tables whose last argument is a local amplitude A (the size of the oscillation around an
-// oscillating function's value, |f| elsewhere): |got - reference| <= tolerance A.
+// For an oscillating function whose rows end with the local amplitude A (and whose condition is
+// relative to A): got within tolerance * A of the reference, so a zero of the function keeps
+// the tolerance of its neighbourhood.
 ::testing::AssertionResult AgreesWithinAmplitude(double got, const ReferenceRow& row,
                                                  double tolerance);
 

@@ -53,13 +53,7 @@ const std::map<std::string, Evaluate>& Functions() {
 ::testing::AssertionResult WithinAmplitude(double got, const ReferenceRow& row) {
   if (row.arguments.size() != 3)
     return ::testing::AssertionFailure() << Describe(row) << " lacks x, order or amplitude";
-  const double amplitude = row.arguments[2];
-  const double allowed = AmplitudeTolerance(row.condition) * amplitude;
-  const double error = std::fabs(got - row.value);
-  if (error <= allowed) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << Describe(row) << " is " << got << ", not " << row.value
-                                       << " (error " << error / amplitude << " of the amplitude "
-                                       << amplitude << ", allowed " << allowed / amplitude << ")";
+  return AgreesWithinAmplitude(got, row, AmplitudeTolerance(row.condition));
 }
 
 double Evaluated(const ReferenceRow& row) {
