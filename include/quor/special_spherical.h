@@ -48,8 +48,10 @@ QUOR_API real rBessel_y1(real x);
 QUOR_API real rBessel_y1D(real x);
 QUOR_API real rBessel_y2(real x);
 QUOR_API real rBessel_y2D(real x);
-// j_nu(x) for x > 0 (j0 for nu = 0).
+// j_nu(x) and y_nu(x) for x > 0 (j0 and y0 for nu = 0); y_nu is ___NAN where Y_(nu+1/2)
+// overflows.
 QUOR_API real rBessel_jnu(real x, real nu);
+QUOR_API real rBessel_ynu(real x, real nu);
 // j_n(x) and y_n(x) of integer order for x > 0.
 QUOR_API real rBessel_jnu_series(real x, i64 n);
 QUOR_API real rBessel_ynu_series(real x, i64 n);

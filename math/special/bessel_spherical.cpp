@@ -220,6 +220,12 @@ extern "C" QUOR_API real rBessel_jnu(real x, real nu) {
   return FromCylinderJ(x, nu + 0.5);
 }
 
+extern "C" QUOR_API real rBessel_ynu(real x, real nu) {
+  if (!(x > 0)) return ___NAN;
+  if (nu == 0) return rBessel_y0(x);
+  return kSqrtHalfPi / std::sqrt(x) * rBesselYnuDefinitive(x, nu + 0.5);
+}
+
 extern "C" QUOR_API real rBessel_jnu_series(real x, i64 n) {
   if (!(x > 0)) return ___NAN;
   return JSeriesFunction(x, n);

@@ -59,6 +59,7 @@ const std::map<std::string, Evaluate>& Functions() {
       {"rBessel_y1D", Of(rBessel_y1D)},
       {"rBessel_y2D", Of(rBessel_y2D)},
       {"rBessel_jnu", [](const Args& a) { return rBessel_jnu(a[0], a[1]); }},
+      {"rBessel_ynu", [](const Args& a) { return rBessel_ynu(a[0], a[1]); }},
       {"rBessel_jnu_series", OfInteger(rBessel_jnu_series)},
       {"rBessel_ynu_series", OfInteger(rBessel_ynu_series)},
   };
@@ -117,6 +118,7 @@ TEST(SphericalEdges, ParityIsExact) {
 TEST(SphericalEdges, OrderZeroIsTheClosedForm) {
   for (double x : {1e-300, 0.3, 2.0, 17.5, 1000.0}) {
     EXPECT_TRUE(SameBits(rBessel_jnu(x, 0.0), rBessel_j0(x))) << x;
+    EXPECT_TRUE(SameBits(rBessel_ynu(x, 0.0), rBessel_y0(x))) << x;
   }
 }
 
@@ -128,6 +130,13 @@ TEST(SphericalEdges, UndefinedArguments) {
       {"rBessel_jnu(-1, 2)", rBessel_jnu(-1.0, 2.0), kNaN},
       {"rBessel_jnu(NaN, 2)", rBessel_jnu(kNaN, 2.0), kNaN},
       {"rBessel_jnu(1, NaN)", rBessel_jnu(1.0, kNaN), kNaN},
+      {"rBessel_ynu(0, 1)", rBessel_ynu(0.0, 1.0), kNaN},
+      {"rBessel_ynu(0, 0)", rBessel_ynu(0.0, 0.0), kNaN},
+      {"rBessel_ynu(-1, 2)", rBessel_ynu(-1.0, 2.0), kNaN},
+      {"rBessel_ynu(NaN, 2)", rBessel_ynu(kNaN, 2.0), kNaN},
+      {"rBessel_ynu(1, NaN)", rBessel_ynu(1.0, kNaN), kNaN},
+      // Y_(nu+1/2) past the largest double.
+      {"rBessel_ynu(1e-5, 150)", rBessel_ynu(1e-5, 150.0), kNaN},
       {"rBessel_jnu_series(0, 0)", rBessel_jnu_series(0.0, 0), kNaN},
       {"rBessel_jnu_series(-2, 3)", rBessel_jnu_series(-2.0, 3), kNaN},
       {"rBessel_jnu_series(NaN, 3)", rBessel_jnu_series(kNaN, 3), kNaN},
