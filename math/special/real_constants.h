@@ -8,6 +8,7 @@ namespace quor {
 
 inline constexpr real kPi = 3.141592653589793;
 inline constexpr real kHalfPi = 1.5707963267948966;
+inline constexpr real kQuarterPi = 0.7853981633974483;
 inline constexpr real kLn2 = 0.6931471805599453;
 inline constexpr real kLog10Of2 = 0.3010299956639812;
 inline constexpr real kInverseLn10 = 0.4342944819032518;
