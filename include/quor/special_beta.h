@@ -12,10 +12,11 @@
 //
 // Accuracy, relative to the exact value at the given (rounded) arguments: 1e-12 for shape
 // parameters up to 100 and 1e-15 max(a, b) above, or four roundings times the condition number
-// of the function where that is larger; near x = 1 the regularised function is accurate in
-// 1 - I_x as well. The incomplete functions sum a continued fraction of at most 10000 steps;
-// where both shape parameters exceed about 1e9 (a b / (a + b) >= 1e9), and the fraction would
-// need more, they use the uniform asymptotic expansion, whose error is of the order 1/(a + b)^2.
+// of the function where that is larger. The upper tail 1 - I_x(a, b) has the same accuracy as
+// rBetaIncReg2(x, 1, a, b), or as I_(1-x)(b, a) where 1 - x is exact. The incomplete functions
+// sum a continued fraction of at most 10000 steps; where both shape parameters exceed about 1e9
+// (a b / (a + b) >= 1e9), and the fraction would need more, they use the uniform asymptotic
+// expansion, whose error is of the order 1/(a + b)^2.
 #ifndef QUOR_SPECIAL_BETA_H
 #define QUOR_SPECIAL_BETA_H
 

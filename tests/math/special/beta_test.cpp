@@ -127,14 +127,15 @@ TEST(BetaIncomplete, HalfOfASymmetricDistribution) {
   }
 }
 
-// I_x(1, 1) = x, I_x(a, 1) = x^a and I_x(1, b) = 1 - (1 - x)^b, the last two taken with the C
-// library's pow, expm1 and log1p, within the family's accuracy or the condition a |ln x| of x^a.
+// I_x(1, 1) = x, I_x(a, 1) = x^a and I_x(1, b) = 1 - (1 - x)^b, and the upper tails
+// 1 - x^a and (1 - x)^b as I_1 - I_x, taken with the C library's pow, expm1 and log1p, within the
+// family's accuracy or the condition of the power.
 TEST(BetaIncomplete, ClosedFormsOfUnitShapes) {
   std::vector<ClosedFormCase> cases;
   for (double x : {1e-300, 1e-16, 1e-5, 0.25, 0.5, 0.9, 1 - 1e-10, 1 - 0x1p-53})
     cases.push_back({"I_x(1, 1) = x", rBetaIncReg(x, 1, 1), x, kSmallShapeAccuracy});
   for (double shape : {1e-300, 1e-3, 0.01, 0.3, 3.0, 40.0}) {
-    for (double x : {1e-16, 1e-3, 0.3, 0.7}) {
+    for (double x : {1e-16, 1e-3, 0.3, 0.7, 1 - 1e-10, 1 - 0x1p-53}) {
       const double power_condition = std::fabs(shape * std::log(x));
       cases.push_back({"I_x(a, 1) = x^a", rBetaIncReg(x, shape, 1), std::pow(x, shape),
                        std::max(kSmallShapeAccuracy, 4 * kEps * power_condition)});
@@ -143,6 +144,14 @@ TEST(BetaIncomplete, ClosedFormsOfUnitShapes) {
       const double complement = -std::expm1(shape * log_y);
       if (complement < std::numeric_limits<double>::min()) continue;
       cases.push_back({"I_x(1, b) = -expm1(b log1p(-x))", rBetaIncReg(x, 1, shape), complement,
+                       std::max(kSmallShapeAccuracy, 4 * kEps * std::fabs(shape * log_y))});
+      const double upper_of_power = -std::expm1(shape * std::log(x));
+      if (upper_of_power >= std::numeric_limits<double>::min())
+        cases.push_back({"I_1 - I_x(a, 1) = -expm1(a ln x)", rBetaIncReg2(x, 1, shape, 1),
+                         upper_of_power,
+                         std::max(kSmallShapeAccuracy, 4 * kEps * power_condition)});
+      cases.push_back({"I_1 - I_x(1, b) = (1 - x)^b", rBetaIncReg2(x, 1, 1, shape),
+                       std::exp(shape * log_y),
                        std::max(kSmallShapeAccuracy, 4 * kEps * std::fabs(shape * log_y))});
     }
   }
