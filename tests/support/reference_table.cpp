@@ -94,6 +94,17 @@ double ConditionedTolerance(double condition) {
                                        << amplitude << ", allowed " << tolerance << ")";
 }
 
+std::vector<const ReferenceRow*> RowsOf(const std::vector<ReferenceRow>& rows,
+                                        const std::string& function,
+                                        const std::vector<double>& leading) {
+  std::vector<const ReferenceRow*> found;
+  for (const ReferenceRow& row : rows) {
+    if (row.function != function || row.arguments.size() < leading.size()) continue;
+    if (std::equal(leading.begin(), leading.end(), row.arguments.begin())) found.push_back(&row);
+  }
+  return found;
+}
+
 std::string Describe(const ReferenceRow& row) {
   std::ostringstream text;
   text.precision(17);

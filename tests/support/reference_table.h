@@ -39,6 +39,12 @@ double ConditionedTolerance(double condition);
 ::testing::AssertionResult AgreesWithinAmplitude(double got, const ReferenceRow& row,
                                                  double tolerance);
 
+// The rows of `function` whose first arguments are `leading`, for tests that a case stands in
+// the table.
+std::vector<const ReferenceRow*> RowsOf(const std::vector<ReferenceRow>& rows,
+                                        const std::string& function,
+                                        const std::vector<double>& leading);
+
 // The row as text for a failure message: "function(arg, ...) at line n".
 std::string Describe(const ReferenceRow& row);
 

@@ -88,15 +88,13 @@ TEST(BesselJReference, StartsOfRecurrencesFarAboveTheOrder) {
       {"rBesselJnu", 300, 150.5}, {"rBesselJnu", 1000, 100.5}, {"rBesselJnu", 2000, -2700},
   };
   for (const Case& c : cases) {
-    bool found = false;
-    for (const ReferenceRow& row : Table()) {
-      if (row.function != c.function || row.arguments[0] != c.x || row.arguments[1] != c.order)
-        continue;
-      found = true;
-      EXPECT_NE(Evaluated(row), 0.0) << Describe(row);
-      EXPECT_TRUE(WithinAmplitude(Evaluated(row), row));
+    const auto found = RowsOf(Table(), c.function, {c.x, c.order});
+    for (const ReferenceRow* row : found) {
+      EXPECT_NE(Evaluated(*row), 0.0) << Describe(*row);
+      EXPECT_TRUE(WithinAmplitude(Evaluated(*row), *row));
     }
-    EXPECT_TRUE(found) << c.function << "(" << c.x << ", " << c.order << ") is not in the table";
+    EXPECT_FALSE(found.empty()) << c.function << "(" << c.x << ", " << c.order
+                                << ") is not in the table";
   }
 }
 

@@ -91,16 +91,14 @@ TEST(BesselYReference, FormerFaultsAreInTheTable) {
       {"rBesselYnuDefinitive", 10, 0.3},    {"rBesselYnuDefinitive", 10, 0},
   };
   for (const Case& c : cases) {
-    bool found = false;
-    for (const ReferenceRow& row : Table()) {
-      if (row.function != c.function || row.arguments[0] != c.x || row.arguments[1] != c.order)
-        continue;
-      found = true;
-      const double got = Functions().at(row.function)(c.x, c.order);
-      EXPECT_TRUE(std::isfinite(got)) << Describe(row);
-      EXPECT_TRUE(WithinAmplitude(got, row));
+    const auto found = RowsOf(Table(), c.function, {c.x, c.order});
+    for (const ReferenceRow* row : found) {
+      const double got = Functions().at(row->function)(c.x, c.order);
+      EXPECT_TRUE(std::isfinite(got)) << Describe(*row);
+      EXPECT_TRUE(WithinAmplitude(got, *row));
     }
-    EXPECT_TRUE(found) << c.function << "(" << c.x << ", " << c.order << ") is not in the table";
+    EXPECT_FALSE(found.empty()) << c.function << "(" << c.x << ", " << c.order
+                                << ") is not in the table";
   }
 }
 
