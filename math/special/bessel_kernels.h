@@ -91,6 +91,19 @@ inline constexpr real kLnBesselSeriesScale = 690.7755278982137;
 inline constexpr real kBesselSeriesScale = 1e300;
 inline constexpr real kBesselSeriesUnscale = 1e-300;
 
+// The power series of J (q = -x^2/4) and of I (q = x^2/4) without its prefactor: 1 + sum_k q^k /
+// (k! (nu + 1)_k), summed until a term is below 2 eps of the sum; ___NAN when it has not
+// converged within kBesselSeriesMaxTerms terms (or a term is not finite). The number of terms
+// goes to *count (may be null).
+real BesselPowerSeriesSum(real q, real nu, i32* count);
+
+// ln(x/2), also for the subnormal x whose half the logarithm of the library does not take.
+real BesselLnHalf(real x);
+
+// The prefactor of the series, (x/2)^nu / Gamma(nu + 1) e^log_scale for x > 0: negative where
+// Gamma(nu + 1) is (nu < 0 with an odd integer part).
+real BesselSeriesPrefactor(real x, real nu, real log_scale);
+
 // A negative integer order -n, and J_-n(x) = (-1)^n J_n(x) through rBesselJn. J_-n is the
 // solution of the recurrence that shrinks as the order falls below -x, so no recurrence reaches
 // it from above, and the series would divide by n + nu = 0.
