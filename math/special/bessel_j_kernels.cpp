@@ -48,42 +48,17 @@ void HankelAngle(real x, real nu, real* cos_chi, real* sin_chi) {
   *sin_chi = sx * cp - cx * sp;
 }
 
-// The sum of the power series of J without its prefactor, or ___NAN when it has not converged
-// within kBesselSeriesMaxTerms terms (or a term is not finite); the terms go to *count.
+// The sum of the power series of J without its prefactor (see BesselPowerSeriesSum).
 real SeriesSum(real x, real nu, i32* count) {
   const real z = RealAbs(x) / 2;
-  const real q = -z * z;
-  real term = 1;
-  real sum = 1;
-  i32 k = 0;
-  bool converged = false;
-  while (k < kBesselSeriesMaxTerms) {
-    ++k;
-    term = term * ((q / (k + nu)) / k);
-    sum += term;
-    if (!std::isfinite(term)) break;
-    if (___2EpsReal * RealAbs(sum) > RealAbs(term)) {
-      converged = true;
-      break;
-    }
-  }
-  if (count) *count = k;
-  return converged ? sum : ___NAN;
-}
-
-// (x/2)^nu / Gamma(nu + 1) e^log_scale for x > 0, negative where Gamma(nu + 1) is (nu < 0 with
-// an odd integer part).
-real SeriesPrefactor(real x, real nu, real log_scale) {
-  const real prefactor = rExp(nu * BesselLnHalf(x) - rGammaLn(nu + 1) + log_scale);
-  const bool odd_integer_part = nu < 0 && c_Fmod(std::trunc(nu), 2.0) != 0;
-  return odd_integer_part ? -prefactor : prefactor;
+  return BesselPowerSeriesSum(-z * z, nu, count);
 }
 
 real SeriesWithScale(real x, real nu, i32* count, real log_scale, real scale) {
   const real sum = SeriesSum(x, nu, count);
   if (rIsNAN(sum)) return ___NAN;
   if (x == 0) return nu == 0 ? scale : 0.0;
-  return SeriesPrefactor(x, nu, log_scale) * sum;
+  return BesselSeriesPrefactor(x, nu, log_scale) * sum;
 }
 
 // The value n orders from a (order c) and b (the order beyond it, away from the result),
@@ -102,6 +77,37 @@ real Recur(real x, real c, real dc, u64 n, real a, real b) {
 }
 
 }  // namespace
+
+real BesselPowerSeriesSum(real q, real nu, i32* count) {
+  real term = 1;
+  real sum = 1;
+  i32 k = 0;
+  bool converged = false;
+  while (k < kBesselSeriesMaxTerms) {
+    ++k;
+    term = term * ((q / (k + nu)) / k);
+    sum += term;
+    if (!std::isfinite(term)) break;
+    if (___2EpsReal * RealAbs(sum) > RealAbs(term)) {
+      converged = true;
+      break;
+    }
+  }
+  if (count) *count = k;
+  return converged ? sum : ___NAN;
+}
+
+real BesselLnHalf(real x) {
+  const real z = x / 2;
+  if (z > ___MinReal) return rLog(z);
+  return c_Log(x) - kLn2;
+}
+
+real BesselSeriesPrefactor(real x, real nu, real log_scale) {
+  const real prefactor = rExp(nu * BesselLnHalf(x) - rGammaLn(nu + 1) + log_scale);
+  const bool odd_integer_part = nu < 0 && c_Fmod(std::trunc(nu), 2.0) != 0;
+  return odd_integer_part ? -prefactor : prefactor;
+}
 
 real rBesselHankelPQ(real x, real nu, bool isP, u32 n) {
   const real mu = 4 * nu * nu;

@@ -91,6 +91,19 @@ inline constexpr real kLnBesselSeriesScale = 690.7755278982137;
 inline constexpr real kBesselSeriesScale = 1e300;
 inline constexpr real kBesselSeriesUnscale = 1e-300;
 
+// The power series of J (q = -x^2/4) and of I (q = x^2/4) without its prefactor: 1 + sum_k q^k /
+// (k! (nu + 1)_k), summed until a term is below 2 eps of the sum; ___NAN when it has not
+// converged within kBesselSeriesMaxTerms terms (or a term is not finite). The number of terms
+// goes to *count (may be null).
+real BesselPowerSeriesSum(real q, real nu, i32* count);
+
+// ln(x/2), also for the subnormal x whose half the logarithm of the library does not take.
+real BesselLnHalf(real x);
+
+// The prefactor of the series, (x/2)^nu / Gamma(nu + 1) e^log_scale for x > 0: negative where
+// Gamma(nu + 1) is (nu < 0 with an odd integer part).
+real BesselSeriesPrefactor(real x, real nu, real log_scale);
+
 // A negative integer order -n, and J_-n(x) = (-1)^n J_n(x) through rBesselJn. J_-n is the
 // solution of the recurrence that shrinks as the order falls below -x, so no recurrence reaches
 // it from above, and the series would divide by n + nu = 0.
@@ -133,9 +146,6 @@ real BesselJRatio(real x, real nu);
 // gamma_kernels.h is exactly 0 at the integers).
 real CosPi(real x);
 
-// ln(x/2) for x > 0, also where x/2 is too small for the library's logarithm.
-real BesselLnHalf(real x);
-
 // Y_nu(x) by Hankel's form with count n.
 real rBesselYnuAsympt(real x, real nu, u32 n);
 
@@ -164,6 +174,69 @@ BesselPair BesselYTemme(real x, real mu, bool withNext, u32* steps);
 // Hankel function fix J_mu and Y_mu through the Wronskian up to a common sign, which the sign
 // of J (rBesselJnu) settles. ___NAN when a fraction does not settle.
 BesselPair BesselYSteed(real x, real mu);
+
+// ---- The modified functions I and K (bessel_ik_kernels.cpp) ----
+
+// x > 18: the orders |nu| below T(x) take the asymptotic form of I (T(18) = 7.74, rising
+// toward 27.14).
+inline real BesselIBoundT(real x) {
+  return 0.175 * (x - 10) * (x - 10) / (1 + 0.05 * x + 0.00725 * (x - 10) * (x - 10)) + 3;
+}
+
+// x >= 17: the orders up to A(x) take the asymptotic expansion of K (A(17) = 7.21).
+inline real BesselKBoundA(real x) { return (x + 10) * 0.06 + 15.8 - 2950 / (x * x); }
+
+// I_nu(x) by its power series; the number of terms goes to *count (may be null). ___NAN after
+// kBesselSeriesMaxTerms terms without convergence; a negative integer order -n gives I_n.
+real BesselISeries(real x, real nu, i32* count);
+
+// The asymptotic sum of I, 1 - (mu - 1)/(8x) + (mu - 1)(mu - 9)/(2! (8x)^2) - ..., mu = 4 nu^2,
+// with 2n + 2 terms.
+real rBesselInuAsympSum(real x, real nu, u32 n);
+
+// The asymptotic sum of K, 1 + (mu - 1)/(8x) + (mu - 1)(mu - 9)/(2! (8x)^2) + ..., with 2n + 1
+// terms.
+real BesselKAsymptoticSum(real x, real nu, u32 n);
+
+// The counts of the asymptotic sums: 26 terms for I, 21 for K.
+inline constexpr u32 kBesselIAsymptoticCount = 12;
+inline constexpr u32 kBesselKAsymptoticCount = 10;
+
+// f e^s, also where e^s alone over- or underflows but the product does not (|s| up to twice the
+// range of the exponential); +infinity for a positive f where it overflows.
+real BesselTimesExp(real f, real s);
+
+// The value at order nu from a at order nu - n and b at order nu - n - 1 by K_(c+1) = (2c/x) K_c
+// + K_(c-1), n steps (a itself for n = 0), times e^shift. K grows along this direction, which
+// keeps it; values past the double range are carried as a mantissa and a power of 2, so the
+// start values may leave out a factor (e^-x) that the shift puts back. Once the value is past
+// the largest double it stays there (K grows with the order): +infinity at once.
+real BesselKRecurUp(real x, real nu, u64 n, real a, real b, real shift);
+
+// Temme's gamma functions of |mu| <= 1/2: g1 = (1/Gamma(1 - mu) - 1/Gamma(1 + mu))/(2 mu)
+// (-Euler's gamma at mu = 0), g2 = (1/Gamma(1 - mu) + 1/Gamma(1 + mu))/2, and Gamma(1 + mu),
+// Gamma(1 - mu), all without cancellation near mu = 0.
+struct TemmeGammas {
+  real g1;
+  real g2;
+  real gamma_plus;
+  real gamma_minus;
+};
+TemmeGammas BesselTemmeGammas(real mu);
+
+// sinh(y)/y, 1 at y = 0.
+real BesselSinhOverArgument(real y);
+
+// K_mu(x) and K_(mu+1)(x) for |mu| <= 1/2: by Temme's series for 0 < x <= 2, by Steed's
+// continued fraction for x > 2 (both ___NAN when they do not settle within
+// kBesselSeriesMaxTerms terms).
+struct BesselKPair {
+  real k_mu;
+  real k_mu1;
+};
+inline constexpr real kBesselTemmeUpTo = 2;
+BesselKPair BesselKTemme(real x, real mu);
+BesselKPair BesselKSteed(real x, real mu);
 
 }  // namespace quor
 

@@ -22,11 +22,6 @@ namespace {
 
 constexpr real kInversePi = 0.3183098861837907;
 
-// Below this |mu| the difference of the reciprocal gamma functions in Temme's g1 cancels
-// (it loses eps/|2 mu g1| relative, 0.57 mu^-1 eps), and g1 is formed from Gamma(1 + mu) - 1
-// instead.
-constexpr real kTemmeG1DirectFrom = 0.25;
-
 // Steps of Steed's continued fraction at most; from x = 2 on it settles in about 60.
 constexpr int kSteedMaxSteps = 1000;
 
@@ -39,20 +34,6 @@ real HalfPower(real x, real a, real ln_half) {
 
 // sin(pi mu)/(pi mu), 1 at mu = 0.
 real SincPi(real mu) { return mu == 0 ? 1.0 : rSin(kPi * mu) / (kPi * mu); }
-
-// g1 = (1/Gamma(1 - mu) - 1/Gamma(1 + mu))/(2 mu) (-gamma, minus Euler's constant, at mu = 0).
-// Near 0 the identities Gamma(1 + mu) = 1 + mu T(mu), T = rGammaT1, and Gamma(1 + mu) Gamma(1 -
-// mu) = pi mu / sin(pi mu) give g1 = (T(mu) + T(-mu)) sin(pi mu)/(2 pi mu), free of the
-// cancellation.
-real TemmeG1(real mu) {
-  if (RealAbs(mu) >= kTemmeG1DirectFrom) {
-    return (1 / (2 * mu)) * (r1DivGamma(1 - mu) - r1DivGamma(1 + mu));
-  }
-  return 0.5 * (rGammaT1(mu) + rGammaT1(-mu)) * SincPi(mu);
-}
-
-// sinh(s)/s, 1 at s = 0.
-real SinhcOf(real s) { return s == 0 ? 1.0 : rSinh(s) / s; }
 
 // Complex numbers in Steed's steps below.
 struct Complex {
@@ -143,12 +124,6 @@ real CosPi(real x) {
   return std::fmod(n, 2.0) == 0 ? c : -c;
 }
 
-real BesselLnHalf(real x) {
-  const real z = x / 2;
-  if (z > ___MinReal) return rLog(z);
-  return c_Log(x) - kLn2;
-}
-
 real rBesselYnuAsympt(real x, real nu, u32 n) {
   const HankelForm f = BesselHankelForm(x, nu, n);
   return f.scale * (f.cos_chi * f.q + f.sin_chi * f.p);
@@ -179,12 +154,12 @@ BesselPair BesselY0Y1Series(real x) {
 BesselPair BesselYTemme(real x, real mu, bool withNext, u32* steps) {
   const real ln_half = BesselLnHalf(x);
   const real ln_two_over_x = -ln_half;
-  real p = kInversePi * HalfPower(x, -mu, ln_half) * rGamma(1 + mu);
-  real q = kInversePi * HalfPower(x, mu, ln_half) * rGamma(1 - mu);
+  const TemmeGammas gammas = BesselTemmeGammas(mu);
+  real p = kInversePi * HalfPower(x, -mu, ln_half) * gammas.gamma_plus;
+  real q = kInversePi * HalfPower(x, mu, ln_half) * gammas.gamma_minus;
   const real s = mu * ln_two_over_x;
-  const real g1 = TemmeG1(mu);
-  const real g2 = 0.5 * (r1DivGamma(1 - mu) + r1DivGamma(1 + mu));
-  real f = ((1 / SincPi(mu)) * kTwoOverPi) * (rCosh(s) * g1 + SinhcOf(s) * ln_two_over_x * g2);
+  real f = ((1 / SincPi(mu)) * kTwoOverPi) *
+           (rCosh(s) * gammas.g1 + BesselSinhOverArgument(s) * ln_two_over_x * gammas.g2);
   const real half_sine = rSin(kPi * mu / 2);
   const real r = mu == 0 ? 0.0 : (2 / mu) * half_sine * half_sine;
   real c = 1;

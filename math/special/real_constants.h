@@ -21,6 +21,7 @@ inline constexpr real kDegreesPerRadian = 57.29577951308232;
 inline constexpr real kLnPi = 1.1447298858494002;
 inline constexpr real kLnTwoPi = 1.8378770664093456;
 inline constexpr real kLnSqrtTwoPi = 0.9189385332046728;
+inline constexpr real kInverseSqrtTwoPi = 0.3989422804014327;
 // Euler's constant, gamma = lim (1 + 1/2 + ... + 1/n - ln n).
 inline constexpr real kEulerGamma = 0.5772156649015329;
 inline constexpr real kInverseSqrtPi = 0.5641895835477563;

@@ -4,7 +4,6 @@
 // arguments and the cap on the recurrences.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bessel_accuracy.h"
 #include "exact_cases.h"
 #include "quor/special_bessel.h"
 #include "support/reference_table.h"
@@ -23,17 +23,6 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kEps = std::numeric_limits<double>::epsilon();
-
-// The accuracy the family holds for x up to 1000 and orders up to 100 wherever the value is a
-// normal double, as a share of the local amplitude that each row of the table carries (the
-// size of the oscillation where J oscillates, |J| elsewhere); a condition kappa_A so large that
-// 4 eps kappa_A exceeds it widens it, as the rounding of the arguments alone does.
-constexpr double kBesselAccuracy = 1e-12;
-
-double AmplitudeTolerance(double condition) {
-  return std::max(kBesselAccuracy, 4 * kEps * condition);
-}
 
 using Evaluate = std::function<double(double x, double order)>;
 
@@ -49,11 +38,12 @@ const std::map<std::string, Evaluate>& Functions() {
   return functions;
 }
 
-// A row holds x, the order and the amplitude A: |got - reference| <= tolerance * A.
+// A row holds x, the order and the amplitude A (the size of the oscillation where J oscillates,
+// |J| elsewhere): |got - reference| <= BesselTolerance(kappa_A) A.
 ::testing::AssertionResult WithinAmplitude(double got, const ReferenceRow& row) {
   if (row.arguments.size() != 3)
     return ::testing::AssertionFailure() << Describe(row) << " lacks x, order or amplitude";
-  return AgreesWithinAmplitude(got, row, AmplitudeTolerance(row.condition));
+  return AgreesWithinAmplitude(got, row, BesselTolerance(row.condition));
 }
 
 double Evaluated(const ReferenceRow& row) {

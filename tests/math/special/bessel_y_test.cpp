@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bessel_accuracy.h"
 #include "exact_cases.h"
 #include "math/special/bessel_kernels.h"
 #include "quor/special_bessel.h"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kEps = std::numeric_limits<double>::epsilon();
-
-// The accuracy the family holds for x up to 1000 and orders up to 100, as a share of the local
-// amplitude each row carries (see gen_bessel_y.py); a condition kappa_A so large that 4 eps
-// kappa_A exceeds it widens it, as the rounding of the arguments alone does.
-constexpr double kBesselAccuracy = 1e-12;
 
 // Temme's series writes a console line on every call; the table's calls keep it off the
 // test's output.
@@ -58,7 +53,7 @@ const std::map<std::string, Evaluate>& Functions() {
 ::testing::AssertionResult WithinAmplitude(double got, const ReferenceRow& row) {
   if (row.arguments.size() != 3)
     return ::testing::AssertionFailure() << Describe(row) << " lacks x, order or amplitude";
-  return AgreesWithinAmplitude(got, row, std::max(kBesselAccuracy, 4 * kEps * row.condition));
+  return AgreesWithinAmplitude(got, row, BesselTolerance(row.condition));
 }
 
 const std::vector<ReferenceRow>& Table() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bessel_accuracy.h"
 #include "exact_cases.h"
 #include "quor/special_spherical.h"
 #include "support/reference_table.h"
@@ -22,15 +23,6 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kEps = std::numeric_limits<double>::epsilon();
-
-// The accuracy the family holds wherever the value is a normal double, as a share of the local
-// amplitude each row carries (the modulus of the oscillation where the function oscillates,
-// |f| elsewhere); a condition kappa_A so large that 4 eps kappa_A exceeds it widens it, as the
-// rounding of the arguments alone does.
-constexpr double kAccuracy = 1e-12;
-
-double AmplitudeTolerance(double condition) { return std::max(kAccuracy, 4 * kEps * condition); }
 
 using Args = std::vector<double>;
 using Evaluate = std::function<double(const Args&)>;
@@ -78,7 +70,7 @@ TEST(SphericalAiryReference, EveryCaseWithinItsTolerance) {
     ExpectEveryRowHolds(ReadReferenceTable("spherical_airy.txt"), Functions(),
                         [](const ReferenceRow& row, const Evaluate& f) {
                           return AgreesWithinAmplitude(f(row.arguments), row,
-                                                       AmplitudeTolerance(row.condition));
+                                                       BesselTolerance(row.condition));
                         });
   });
 }
