@@ -1,4 +1,4 @@
-// Bessel functions of the library against GSL's functions of the same meaning, on the same
+// Bessel functions of the library (J, K and I) against GSL's functions of the same meaning, on the same
 // arrays of 4096 (order, argument) pairs (fixed seeds) in one run. Each iteration sums the
 // results over the whole array, so every call is made and none can be dropped. GSL's error
 // handler is switched off, so a value GSL cannot compute costs a status, not an abort.
@@ -86,7 +86,7 @@ void Compared(benchmark::State& state, const std::vector<Pair>& (*pairs)(), F f,
   double worst = 0;
   for (const Pair& p : pairs()) {
     const double want = reference(p.order, p.x);
-    if (!std::isfinite(want)) continue;
+    if (!std::isfinite(want) || std::fabs(want) < 1e-300) continue;
     double scale = std::max(std::fabs(want), 1e-300);
     if (oscillates) scale = std::max(scale, OscillationAmplitude(p));
     worst = std::max(worst, std::fabs(f(p.order, p.x) - want) / scale);
@@ -94,10 +94,29 @@ void Compared(benchmark::State& state, const std::vector<Pair>& (*pairs)(), F f,
   state.counters["max_rel_diff"] = worst;
 }
 
+// K and I do not oscillate, and span hundreds of decades over these arrays: arguments up to 100
+// keep e^-x and e^x (and K of order 100 at small x) inside the double range on most pairs; the
+// pairs where a side over- or underflows are left out of max_rel_diff.
+const std::vector<Pair>& IntegerModified() {
+  static const std::vector<Pair> d = Draw(5, 101, true, 0.01, 100);
+  return d;
+}
+const std::vector<Pair>& RealModified() {
+  static const std::vector<Pair> d = Draw(6, 100, false, 0.01, 100);
+  return d;
+}
+
 double GslJn(double n, double x) { return gsl_sf_bessel_Jn(static_cast<int>(n), x); }
 double GslJnu(double nu, double x) { return gsl_sf_bessel_Jnu(nu, x); }
 double QuorJn(double n, double x) { return rBesselJn(x, static_cast<i64>(n)); }
 double QuorJnu(double nu, double x) { return rBesselJnu(x, nu); }
+double GslKn(double n, double x) { return gsl_sf_bessel_Kn(static_cast<int>(n), x); }
+double GslKnu(double nu, double x) { return gsl_sf_bessel_Knu(nu, x); }
+double GslIn(double n, double x) { return gsl_sf_bessel_In(static_cast<int>(n), x); }
+double GslInu(double nu, double x) { return gsl_sf_bessel_Inu(nu, x); }
+double QuorKnu(double nu, double x) { return rBesselKnuDefinitive(x, nu); }
+double QuorIn(double n, double x) { return rBesselIn(x, static_cast<i64>(n)); }
+double QuorInu(double nu, double x) { return rBesselInuDefinitive(x, nu); }
 
 }  // namespace
 
@@ -109,5 +128,14 @@ BENCHMARK_CAPTURE(Compared, rBesselJnu_wide, RealWide, QuorJnu, GslJnu, true);
 BENCHMARK_CAPTURE(Run, gsl_sf_bessel_Jnu_wide, RealWide, GslJnu);
 BENCHMARK_CAPTURE(Compared, rBesselJnu_near, RealNear, QuorJnu, GslJnu, true);
 BENCHMARK_CAPTURE(Run, gsl_sf_bessel_Jnu_near, RealNear, GslJnu);
+
+BENCHMARK_CAPTURE(Compared, rBesselKnuDefinitive_integer, IntegerModified, QuorKnu, GslKn, false);
+BENCHMARK_CAPTURE(Run, gsl_sf_bessel_Kn, IntegerModified, GslKn);
+BENCHMARK_CAPTURE(Compared, rBesselKnuDefinitive_real, RealModified, QuorKnu, GslKnu, false);
+BENCHMARK_CAPTURE(Run, gsl_sf_bessel_Knu, RealModified, GslKnu);
+BENCHMARK_CAPTURE(Compared, rBesselIn, IntegerModified, QuorIn, GslIn, false);
+BENCHMARK_CAPTURE(Run, gsl_sf_bessel_In, IntegerModified, GslIn);
+BENCHMARK_CAPTURE(Compared, rBesselInuDefinitive, RealModified, QuorInu, GslInu, false);
+BENCHMARK_CAPTURE(Run, gsl_sf_bessel_Inu, RealModified, GslInu);
 
 BENCHMARK_MAIN();
