@@ -91,7 +91,9 @@ QUOR_API real rSn(real m, real u);
 QUOR_API real rCn(real m, real u);
 QUOR_API real rDn(real m, real u);
 // Quotients of sn, cn and dn (cd = cn/dn, ns = 1/sn, ...); ___NAN where rSnCnDn answers a status
-// or the denominator comes out exactly 0.
+// or the denominator comes out exactly 0 (a pole), except at m = 1, where cn = dn = sech u
+// rounds to 0 for |u| beyond about 745: there cd and dc are 1 and the other quotients with cn or
+// dn below are the signed infinity of their limit.
 QUOR_API real rCd(real m, real u);
 QUOR_API real rCs(real m, real u);
 QUOR_API real rDc(real m, real u);

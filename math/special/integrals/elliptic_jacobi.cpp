@@ -14,6 +14,7 @@
 // Parameters in [-1, 0) go to the positive parameter -m/(1 - m) (with the argument scaled by
 // sqrt(1 - m)); at m = 1 the functions are tanh and sech.
 #include <cmath>
+#include <limits>
 
 #include "math/special/integrals/elliptic_kernels.h"
 #include "quor/reals.h"
@@ -185,13 +186,20 @@ struct Ratio {
   real numerator, denominator;
 };
 
-// One ratio of the outputs of rSnCnDn; ___NAN on a status or where the denominator is 0.
+// One ratio of the outputs of rSnCnDn; ___NAN on a status or where the denominator is 0 (a
+// pole). At m = 1 and u != 0 a zero denominator is cn = dn = sech u rounded to 0 (|u| beyond
+// about 745), not a pole: the ratio takes its limit there, 1 for cd and dc (sech/sech), a signed
+// infinity for the others (cosh and sinh overflow).
 template <class Pick>
 real Quotient(real m, real u, Pick pick) {
   JacobiValues v;
   if (rSnCnDn(m, u, &v.sn, &v.cn, &v.dn) != ZQ_OK) return ___NAN;
   const Ratio r = pick(v);
-  if (r.denominator == 0) return ___NAN;
+  if (r.denominator == 0) {
+    if (m != 1.0 || u == 0) return ___NAN;
+    if (r.numerator == 0) return 1.0;
+    return std::copysign(std::numeric_limits<real>::infinity(), r.numerator);
+  }
   return r.numerator / r.denominator;
 }
 

@@ -408,9 +408,16 @@ TEST(JacobiEdges, CircularAndHyperbolicLimits) {
       results.push_back(Near(Call("rCn", 1.0, u), rCn(1.0, u), 1 / std::cosh(u), 1e-14));
       results.push_back(Near(Call("rDn", 1.0, u), rDn(1.0, u), 1 / std::cosh(u), 1e-14));
     }
-    // sech underflows past u = 745 without an overflow on the way.
-    AddExact(results,
-             {{"rCn(1, 800)", rCn(1.0, 800.0), 0.0}, {"rSn(1, -800)", rSn(1.0, -800.0), -1.0}});
+    // sech underflows past u = 745 without an overflow on the way; the quotients keep their
+    // limits there (cd = dc = 1, cosh and sinh overflow), and ns keeps its pole at u = 0.
+    AddExact(results, {{"rCn(1, 800)", rCn(1.0, 800.0), 0.0},
+                       {"rSn(1, -800)", rSn(1.0, -800.0), -1.0},
+                       {"rCd(1, 800)", rCd(1.0, 800.0), 1.0},
+                       {"rDc(1, -800)", rDc(1.0, -800.0), 1.0},
+                       {"rNc(1, 800)", rNc(1.0, 800.0), kInf},
+                       {"rSc(1, -800)", rSc(1.0, -800.0), -kInf},
+                       {"rSd(1, 800)", rSd(1.0, 800.0), kInf},
+                       {"rNs(1, 0)", rNs(1.0, 0.0), kNaN}});
   });
 }
 
