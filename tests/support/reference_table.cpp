@@ -21,7 +21,9 @@ bool ParseReal(const std::string& text, double* value) {
 
 std::vector<ReferenceRow> ReadReferenceTable(const std::string& name) {
   std::vector<ReferenceRow> rows;
-  const std::string path = std::string(QUOR_TEST_SOURCE_DIR) + "/fixtures/special/" + name;
+  const bool has_folder = name.find('/') != std::string::npos;
+  const std::string path =
+      std::string(QUOR_TEST_SOURCE_DIR) + (has_folder ? "/fixtures/" : "/fixtures/special/") + name;
   std::ifstream in(path);
   if (!in) {
     ADD_FAILURE() << "cannot read the reference table " << path;

@@ -20,7 +20,8 @@ struct ReferenceRow {
   int line = 0;          // in the table, for messages
 };
 
-// The rows of tests/fixtures/special/<name>; a test fails (and the list is empty) when the
+// The rows of tests/fixtures/special/<name>, or of tests/fixtures/<name> for a name with its
+// folder ("arrays/means.txt"); a test fails (and the list is empty) when the
 // table cannot be read or a line is malformed.
 std::vector<ReferenceRow> ReadReferenceTable(const std::string& name);
 
