@@ -67,8 +67,8 @@ constexpr struct {
     {EVAL_MUL_INTO, [](u64 n, const real* src, real* dst, real) { return RArrMul2(n, src, dst); }},
     {EVAL_SORT,
      [](u64 n, const real* src, real* dst, real) { return RArrHeapSortCopy(n, src, dst, 1); }},
-    // EVAL_GAUSS_SMOOTH and EVAL_ADD_NOISE: the smoother and the random generators are not
-    // built yet, so these codes answer ZQ_NOT_IMPLEMENTED.
+    // EVAL_GAUSS_SMOOTH: the smoother is not built yet, so this code answers ZQ_NOT_IMPLEMENTED.
+    {EVAL_ADD_NOISE, RArrAddNoise},
     {EVAL_SUB_SCALED,
      [](u64 n, const real* src, real* dst, real c) { return RArrAdd2(n, src, dst, -c); }},
     {EVAL_DIV_INTO, [](u64 n, const real* src, real* dst, real) { return RArrDiv2(n, src, dst); }},

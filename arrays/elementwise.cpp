@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "quor/arrays_elementwise.h"
+#include "quor/random.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
@@ -126,6 +127,15 @@ extern "C" QUOR_API StatusCode RArrMulConst(u64 n, const real* src, real* dst, r
 
 extern "C" QUOR_API StatusCode RArrIpMulConst(u64 n, real* a, real c) {
   return RArrMulConst(n, a, a, c);
+}
+
+// One normal draw per item, in index order, from the process-wide stream.
+extern "C" QUOR_API StatusCode RArrAddNoise(u64 n, const real* src, real* dst, real sigma) {
+  return MapItems(n, src, dst, [sigma](real x) { return x + pRgNormal(0.0, sigma); });
+}
+
+extern "C" QUOR_API StatusCode RArrIpAddNoise(u64 n, real* a, real sigma) {
+  return RArrAddNoise(n, a, a, sigma);
 }
 
 extern "C" QUOR_API StatusCode RArrPowerI(u64 n, const real* src, real* dst, i32 k) {

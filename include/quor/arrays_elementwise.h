@@ -20,6 +20,10 @@ QUOR_API StatusCode RArrAddConst(u64 n, const real* src, real* dst, real c);
 QUOR_API StatusCode RArrIpAddConst(u64 n, real* a, real c);
 QUOR_API StatusCode RArrMulConst(u64 n, const real* src, real* dst, real c);
 QUOR_API StatusCode RArrIpMulConst(u64 n, real* a, real c);
+// src[i] plus a normal variate of mean 0 and deviation sigma (pRgNormal of quor/random.h), one
+// draw per item in index order.
+QUOR_API StatusCode RArrAddNoise(u64 n, const real* src, real* dst, real sigma);
+QUOR_API StatusCode RArrIpAddNoise(u64 n, real* a, real sigma);
 
 // Integer powers by squaring (riPower, riAbsPower, riSignedPower); Square is k = 2 and
 // SignedSquare sign(x) x^2.

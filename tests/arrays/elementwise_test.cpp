@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "quor/arrays_elementwise.h"
+#include "quor/arrays_eval.h"
+#include "quor/random.h"
 #include "quor/reals.h"
 #include "quor/status.h"
 
@@ -119,6 +121,38 @@ TEST(Elementwise, UnaryOperationsTestBothBlocksEvenForNoItems) {
     EXPECT_EQ(out[0], kSentinel);
     EXPECT_EQ(out[1], kSentinel);
   }
+}
+
+// The noise is one normal draw per item, in index order: from one seed, the items get exactly
+// the values the sampler gives when called n times after the same seed. Code 41 of the
+// evaluation by operation code is the same operation.
+TEST(Elementwise, NoiseIsOneNormalDrawPerItemInIndexOrder) {
+  const std::vector<double> src = RandomItems(7, 9, -4, 4);
+  const double sigma = 0.25;
+  ZqSetRandomSeed(20261213);
+  std::vector<double> expected(src.size());
+  for (size_t i = 0; i < src.size(); ++i) expected[i] = src[i] + pRgNormal(0.0, sigma);
+
+  std::vector<double> dst(src.size(), kSentinel);
+  ZqSetRandomSeed(20261213);
+  ASSERT_EQ(RArrAddNoise(src.size(), src.data(), dst.data(), sigma), ZQ_OK);
+  EXPECT_EQ(dst, expected);
+
+  std::vector<double> a = src;
+  ZqSetRandomSeed(20261213);
+  ASSERT_EQ(RArrIpAddNoise(a.size(), a.data(), sigma), ZQ_OK);
+  EXPECT_EQ(a, expected);
+
+  std::vector<double> by_code(src.size(), kSentinel);
+  ZqSetRandomSeed(20261213);
+  ASSERT_EQ(RArrEval(src.size(), src.data(), by_code.data(), EVAL_ADD_NOISE, sigma), ZQ_OK);
+  EXPECT_EQ(by_code, expected);
+
+  // A deviation of 0 adds exact zeros; missing blocks are refused before anything is drawn.
+  ASSERT_EQ(RArrAddNoise(src.size(), src.data(), dst.data(), 0.0), ZQ_OK);
+  EXPECT_EQ(dst, src);
+  EXPECT_EQ(RArrAddNoise(3, nullptr, dst.data(), 1.0), ZQ_MISSING_INPUT);
+  EXPECT_EQ(RArrAddNoise(3, src.data(), nullptr, 1.0), ZQ_MISSING_OUTPUT_BUFFER);
 }
 
 TEST(Elementwise, SignsZerosAndSaturation) {
