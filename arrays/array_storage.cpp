@@ -30,21 +30,13 @@ namespace {
 template <class T>
 T* MatrixNewFill(u32* status, u64 rows, u64 cols, const T* fill) {
   u64 n;
-  if (!MatrixItems(rows, cols, &n)) {
-    SetStatus(status, ZQ_NO_MEMORY);
-    return nullptr;
-  }
-  return ItemsNewFill(status, n, fill);
+  return MatrixItems(status, rows, cols, &n) ? ItemsNewFill(status, n, fill) : nullptr;
 }
 
 template <class T>
 T* MatrixNewCopy(u32* status, const T* src, u64 rows, u64 cols) {
   u64 n;
-  if (!MatrixItems(rows, cols, &n)) {
-    SetStatus(status, ZQ_NO_MEMORY);
-    return nullptr;
-  }
-  return ItemsNewCopyEx(status, src, n, 0);
+  return MatrixItems(status, rows, cols, &n) ? ItemsNewCopyEx(status, src, n, 0) : nullptr;
 }
 
 template <class T>

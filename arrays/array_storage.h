@@ -88,6 +88,13 @@ StatusCode FillChecked(u64 n, T* a, T value) {
 // rows * cols, or false when the product does not fit in 64 bits.
 inline bool MatrixItems(u64 rows, u64 cols, u64* n) { return CheckedMul(rows, cols, n); }
 
+// The same for allocating operations: a product beyond 64 bits writes ZQ_NO_MEMORY.
+inline bool MatrixItems(u32* status, u64 rows, u64 cols, u64* n) {
+  if (MatrixItems(rows, cols, n)) return true;
+  SetStatus(status, ZQ_NO_MEMORY);
+  return false;
+}
+
 // dst (cols x rows) from src (rows x cols), both column-major, walked column by column of src.
 // The same block goes through a copy; ZQ_NO_MEMORY leaves it untouched.
 template <class T>

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "arrays/array_storage.h"
+#include "arrays/item_counts.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"
 #include "quor/reals.h"
@@ -62,14 +63,6 @@ real ScanRange(u64 n, const real* a, u64* min_index, u64* max_index) {
   return hi - lo;
 }
 
-template <class Counted>
-u64 CountItems(u64 n, const real* a, Counted counted) {
-  u64 count = 0;
-  for (u64 i = 0; i < n; ++i)
-    if (counted(a[i])) ++count;
-  return count;
-}
-
 bool IsNear(real x, real value, real tolerance) { return std::fabs(x - value) <= tolerance; }
 
 }  // namespace
@@ -121,19 +114,7 @@ extern "C" QUOR_API u64 RArrBelowCount(u64 n, const real* a, real threshold) {
 
 extern "C" QUOR_API u64 RArrBandCount(u64 n, const real* a, real low, real high, u64* above,
                                       u64* below) {
-  u64 over = 0, under = 0;
-  SetIndex(above, 0);
-  SetIndex(below, 0);
-  if (!a || n == 0) return 0;
-  for (u64 i = 0; i < n; ++i) {
-    if (a[i] > high)
-      ++over;
-    else if (a[i] < low)
-      ++under;
-  }
-  SetIndex(above, over);
-  SetIndex(below, under);
-  return n - over - under;
+  return BandCountItems(n, a, low, high, above, below);
 }
 
 extern "C" QUOR_API u64 RArrValueCount(u64 n, const real* a, real value, real tolerance) {

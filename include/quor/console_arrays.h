@@ -1,4 +1,4 @@
-// Real arrays and matrices at the console: a function tabulated over a grid typed at the
+// Arrays and matrices at the console: a function tabulated over a grid typed at the
 // console, a matrix typed row by row, and arrays and matrices printed as text to the console,
 // to a file, or to both. Numbers are written with the C runtime's printf conversions in the C
 // locale; NaN and the infinities as "NaN", "+INF" and "-INF".
@@ -64,6 +64,52 @@ QUOR_API void CoutRMat(const wchar* title, u64 rows, u64 columns, const real* ma
                        u32 destination, u64 file);
 QUOR_API void CoutRMatA(const char* title, u64 rows, u64 columns, const real* matrix,
                         u32 destination, u64 file);
+
+// Integers typed on one line, up to capacity of them, each read where the previous one ended.
+// A non-zero *count asks for exactly that many (and replaces the capacity); 0 takes what the
+// line holds and writes the number back. An item ends the list when it is no integer of the
+// kind (not a number, a fraction, out of the kind's range, or run into other text as "12abc");
+// it is stored but not counted. ZQ_OK; ZQ_MISSING_ARGUMENTS without the array or count, for a
+// count and capacity of 0, when no line can be read, or when fewer than *count items are typed
+// (those read stay in the array); ZQ_ILLEGAL_PARAMETERS for a capacity below a non-zero count.
+// The 32-bit kinds read each item as a number rounded to the kind (-2147483647 ... 2147483647
+// and 0 ... 4294967294: the readers keep all ones for an undefined word); the 64-bit kinds read
+// the digits exactly, over the whole range of the kind.
+QUOR_API StatusCode CinIArr(const wchar* prompt, u32* count, i32* array, u32 capacity);
+QUOR_API StatusCode CinIArrA(const char* prompt, u32* count, i32* array, u32 capacity);
+QUOR_API StatusCode CinUArr(const wchar* prompt, u32* count, u32* array, u32 capacity);
+QUOR_API StatusCode CinUArrA(const char* prompt, u32* count, u32* array, u32 capacity);
+QUOR_API StatusCode CinIQArr(const wchar* prompt, u32* count, i64* array, u32 capacity);
+QUOR_API StatusCode CinIQArrA(const char* prompt, u32* count, i64* array, u32 capacity);
+QUOR_API StatusCode CinUQArr(const wchar* prompt, u32* count, u64* array, u32 capacity);
+QUOR_API StatusCode CinUQArrA(const char* prompt, u32* count, u64* array, u32 capacity);
+
+// The title (when not null), then "\n <index> <value>" for each item in plain decimal. A handle
+// of 0 or all ones with the file bit asks for a file.
+QUOR_API void CoutIArr(const wchar* title, u32 n, const i32* array, u32 destination, u64 file);
+QUOR_API void CoutIArrA(const char* title, u32 n, const i32* array, u32 destination, u64 file);
+QUOR_API void CoutUArr(const wchar* title, u32 n, const u32* array, u32 destination, u64 file);
+QUOR_API void CoutUArrA(const char* title, u32 n, const u32* array, u32 destination, u64 file);
+QUOR_API void CoutIQArr(const wchar* title, u32 n, const i64* array, u32 destination, u64 file);
+QUOR_API void CoutIQArrA(const char* title, u32 n, const i64* array, u32 destination, u64 file);
+QUOR_API void CoutUQArr(const wchar* title, u32 n, const u64* array, u32 destination, u64 file);
+QUOR_API void CoutUQArrA(const char* title, u32 n, const u64* array, u32 destination, u64 file);
+// The title (when not null), then the column-major matrix one row a line, each item in plain
+// decimal followed by a tab.
+QUOR_API void CoutIQMat(const wchar* title, u64 rows, u64 columns, const i64* matrix,
+                        u32 destination, u64 file);
+QUOR_API void CoutIQMatA(const char* title, u64 rows, u64 columns, const i64* matrix,
+                         u32 destination, u64 file);
+QUOR_API void CoutUQMat(const wchar* title, u64 rows, u64 columns, const u64* matrix,
+                        u32 destination, u64 file);
+QUOR_API void CoutUQMatA(const char* title, u64 rows, u64 columns, const u64* matrix,
+                         u32 destination, u64 file);
+// The arrays of n items given after file, ended by a null pointer, side by side as the columns
+// of a matrix printed by CoutIQMat / CoutUQMat. Nothing happens when n is 0 or no array is given.
+QUOR_API void CoutIQArrMany(const wchar* title, u32 n, u32 destination, u64 file, ...);
+QUOR_API void CoutIQArrManyA(const char* title, u32 n, u32 destination, u64 file, ...);
+QUOR_API void CoutUQArrMany(const wchar* title, u32 n, u32 destination, u64 file, ...);
+QUOR_API void CoutUQArrManyA(const char* title, u32 n, u32 destination, u64 file, ...);
 
 QUOR_END_C
 

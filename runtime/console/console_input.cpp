@@ -19,7 +19,6 @@
 #include "runtime/core/text_alloc.h"
 #include "runtime/numbers/number_text_digits.h"
 #include "runtime/text/string_groom.h"
-#include "runtime/numbers/number_text_digits.h"
 
 namespace quor {
 namespace {
@@ -141,8 +140,14 @@ C WaitKey(const C* prompt, u32 flag, bool echo) {
 
 // Codes 1-32 are white in both widths (bytes 0x80-0xFF are text).
 template <class C>
+bool IsWhiteUnit(C unit) {
+  const auto code = static_cast<std::make_unsigned_t<C>>(unit);
+  return code != 0 && code <= 32;
+}
+
+template <class C>
 bool StartsWithMinus(const C* text) {
-  while (*text && static_cast<std::make_unsigned_t<C>>(*text) <= 32) ++text;
+  while (IsWhiteUnit(*text)) ++text;
   return *text == '-';
 }
 
@@ -271,13 +276,67 @@ typename Kind::T ReadBounded(const C* prompt, typename Kind::T min, typename Kin
   return result;
 }
 
-// ---- Lists of reals ------------------------------------------------------------------------
+// ---- Lists of numbers ----------------------------------------------------------------------
 
-real ReadRealAt(const wchar* s, u32* f, u64* end) { return StringToReal(s, f, end, kDecimalRadix); }
-real ReadRealAt(const char* s, u32* f, u64* end) { return StringToRealA(s, f, end, kDecimalRadix); }
+// A list reading counts while it is a number, as the reals of CinRArr always have.
+struct RealListItem : RealKind {
+  static T ReadAt(const wchar* s, u32* f, u64* end) {
+    return StringToReal(s, f, end, kDecimalRadix);
+  }
+  static T ReadAt(const char* s, u32* f, u64* end) {
+    return StringToRealA(s, f, end, kDecimalRadix);
+  }
+  template <class C>
+  static bool Counts(const C*, u32 f, u64 end) {
+    return !(f & NUM_UNDEFINED) && end != 0;
+  }
+};
 
-template <class C>
-StatusCode ReadRealList(const C* prompt, u32* count, real* array, u32 capacity) {
+// An integer of a list counts when none of its kind's illegal flags is set and it stands apart
+// from what follows (white space or the end of the line after it): "12abc" and "4.5" are no
+// integers. The illegal-character flag only says that more of the line follows, and is left
+// to that test.
+template <class Kind>
+struct IntegerListItem : Kind {
+  template <class C>
+  static bool Counts(const C* s, u32 f, u64 end) {
+    if ((f & Kind::kIllegal & ~u32{NUM_ILLEGALCHAR}) || end == 0) return false;
+    return s[end] == 0 || IsWhiteUnit(s[end]) || IsWhiteUnit(s[end - 1]);
+  }
+};
+
+// The 32-bit integers through the plain readers (a real rounded, exact in their range), the
+// 64-bit ones through the strict readers, which read every digit exactly.
+struct LongListItem : IntegerListItem<LongKind> {
+  static T ReadAt(const wchar* s, u32* f, u64* end) {
+    return StringToLong(s, f, end, kDecimalRadix);
+  }
+  static T ReadAt(const char* s, u32* f, u64* end) {
+    return StringToLongA(s, f, end, kDecimalRadix);
+  }
+};
+struct DwordListItem : IntegerListItem<DwordKind> {
+  static T ReadAt(const wchar* s, u32* f, u64* end) {
+    return StringToDword(s, f, end, kDecimalRadix);
+  }
+  static T ReadAt(const char* s, u32* f, u64* end) {
+    return StringToDwordA(s, f, end, kDecimalRadix);
+  }
+};
+struct QlongListItem : IntegerListItem<QlongKind> {
+  static T ReadAt(const wchar* s, u32* f, u64* end) { return StringToQlongStrict(s, f, end); }
+  static T ReadAt(const char* s, u32* f, u64* end) { return StringToQlongStrictA(s, f, end); }
+};
+struct QwordListItem : IntegerListItem<QwordKind> {
+  static T ReadAt(const wchar* s, u32* f, u64* end) { return StringToQwordStrict(s, f, end); }
+  static T ReadAt(const char* s, u32* f, u64* end) { return StringToQwordStrictA(s, f, end); }
+};
+
+// Up to capacity numbers from one line into array, each read where the previous one ended.
+// A non-zero *count asks for exactly that many (and replaces the capacity); 0 takes what the
+// line holds and writes the number back. The reading that ends the list stays in its element.
+template <class Item, class C>
+StatusCode ReadList(const C* prompt, u32* count, typename Item::T* array, u32 capacity) {
   if (!array || !count) return ZQ_MISSING_ARGUMENTS;
   const u32 wanted = *count;
   if (wanted == 0 && capacity == 0) return ZQ_MISSING_ARGUMENTS;
@@ -290,8 +349,9 @@ StatusCode ReadRealList(const C* prompt, u32* count, real* array, u32 capacity) 
   while (stored < capacity) {
     u32 f = 0;
     u64 end = 0;
-    array[stored] = ReadRealAt(line.c_str() + pos, &f, &end);
-    if ((f & NUM_UNDEFINED) || end == 0) break;  // the failed reading stays in its element
+    const C* text = line.c_str() + pos;
+    array[stored] = Item::ReadAt(text, &f, &end);
+    if (!Item::Counts(text, f, end)) break;
     ++stored;
     pos += end;
   }
@@ -397,11 +457,34 @@ extern "C" QUOR_API real CinRealMmA(const char* prompt, real min, real max, u32*
 }
 
 extern "C" QUOR_API StatusCode CinRArr(const wchar* prompt, u32* count, real* array, u32 capacity) {
-  return ReadRealList(prompt, count, array, capacity);
+  return ReadList<RealListItem>(prompt, count, array, capacity);
 }
-
 extern "C" QUOR_API StatusCode CinRArrA(const char* prompt, u32* count, real* array, u32 capacity) {
-  return ReadRealList(prompt, count, array, capacity);
+  return ReadList<RealListItem>(prompt, count, array, capacity);
+}
+extern "C" QUOR_API StatusCode CinIArr(const wchar* prompt, u32* count, i32* array, u32 capacity) {
+  return ReadList<LongListItem>(prompt, count, array, capacity);
+}
+extern "C" QUOR_API StatusCode CinIArrA(const char* prompt, u32* count, i32* array, u32 capacity) {
+  return ReadList<LongListItem>(prompt, count, array, capacity);
+}
+extern "C" QUOR_API StatusCode CinUArr(const wchar* prompt, u32* count, u32* array, u32 capacity) {
+  return ReadList<DwordListItem>(prompt, count, array, capacity);
+}
+extern "C" QUOR_API StatusCode CinUArrA(const char* prompt, u32* count, u32* array, u32 capacity) {
+  return ReadList<DwordListItem>(prompt, count, array, capacity);
+}
+extern "C" QUOR_API StatusCode CinIQArr(const wchar* prompt, u32* count, i64* array, u32 capacity) {
+  return ReadList<QlongListItem>(prompt, count, array, capacity);
+}
+extern "C" QUOR_API StatusCode CinIQArrA(const char* prompt, u32* count, i64* array, u32 capacity) {
+  return ReadList<QlongListItem>(prompt, count, array, capacity);
+}
+extern "C" QUOR_API StatusCode CinUQArr(const wchar* prompt, u32* count, u64* array, u32 capacity) {
+  return ReadList<QwordListItem>(prompt, count, array, capacity);
+}
+extern "C" QUOR_API StatusCode CinUQArrA(const char* prompt, u32* count, u64* array, u32 capacity) {
+  return ReadList<QwordListItem>(prompt, count, array, capacity);
 }
 
 extern "C" QUOR_API StatusCode CinRArrGrid(u64* type, real* minimum, real* maximum, u64* count) {

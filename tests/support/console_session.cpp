@@ -1,5 +1,6 @@
 #include "support/console_session.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -203,6 +204,24 @@ ConsoleRun RunConsole(ConsoleInput input, std::function<int()> body,
                       const std::string& pipe_input) {
   ConsoleSession session(input, std::move(body), pipe_input);
   return session.Finish();
+}
+
+std::string Shown(const std::function<void()>& body) {
+  return RunConsole(ConsoleInput::kDevNull,
+                    [&] {
+                      body();
+                      return 0;
+                    })
+      .output;
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
 }
 
 }  // namespace quor_test

@@ -64,6 +64,12 @@ class ConsoleSession {
 ConsoleRun RunConsole(ConsoleInput input, std::function<int()> body,
                       const std::string& pipe_input = std::string());
 
+// What body shows with standard input from /dev/null (output a pipe: no colours).
+std::string Shown(const std::function<void()>& body);
+
+// The number of descriptors this process has open, to see that a call leaves none behind.
+int OpenDescriptors();
+
 }  // namespace quor_test
 
 #endif

@@ -3,7 +3,6 @@
 // input of matrices typed row by row on a pipe.
 #include "quor/console_arrays.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,33 +22,16 @@
 namespace {
 
 using quor_test::ConsoleInput;
+using quor_test::OpenDescriptors;
 using quor_test::Report;
 using quor_test::RunConsole;
+using quor_test::Shown;
 
 constexpr u32 kConsole = 1, kFile = 2, kBoth = 3;
 
 // text right-justified with blanks to width, as printf's field width lays it out.
 std::string Pad(size_t width, const std::string& text) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-}
-
-// The console text of the body (standard input is /dev/null, output a pipe: no colours).
-std::string Shown(const std::function<void()>& body) {
-  return RunConsole(ConsoleInput::kDevNull,
-                    [&] {
-                      body();
-                      return 0;
-                    })
-      .output;
-}
-
-int OpenDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
 }
 
 // A file of UTF-16 units (little-endian, as the machine stores them) read back as 7-bit text;
