@@ -5,17 +5,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <string>
 
 #include "instrument_load_support.h"
 #include "quor/status.h"
+#include "support/cpu_time.h"
 #include "support/peak_memory.h"
 
 namespace quor_test {
 namespace {
 
-// A second, or four under AddressSanitizer, which checks every access.
+// A second, or four under AddressSanitizer, which checks every access. The time is the
+// process's CPU time, which other programs on a loaded machine do not inflate as they do the
+// clock on the wall.
 constexpr double kSecondsAllowed = kBuiltWithAddressSanitizer ? 4.0 : 1.0;
 // Peak memory a load may add, per byte of the file, besides a fixed allowance for the
 // allocator's own arenas and pages.
@@ -44,10 +46,9 @@ class HostileLoad : public InstrumentLoadTest {
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     PeakMemory memory;
     const bool measured = memory.Start() && !kBuiltWithAddressSanitizer;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessCpuSeconds();
     EXPECT_EQ(Load(DATA_SOURCE_STELAR, path), status);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took.count(), kSecondsAllowed);
+    EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
     if (measured) {
       EXPECT_LE(memory.Growth(), kMemoryPerFileByte * size + kMemoryAllowance)
           << size << " bytes of file";
@@ -79,10 +80,9 @@ TEST_F(HostileLoad, DeepFanOutInASpinTrackHeader) {
   SignalZone zone;
   zone.bs = 4;
   const std::string header = WriteSpinTrack(dir_.path(), "run", zone, {100, 200}, options);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessCpuSeconds();
   EXPECT_EQ(Load(DATA_SOURCE_RS, header), ZQ_TOO_MANY_ITERATIONS);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took.count(), kSecondsAllowed);
+  EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
 }
 
 }  // namespace

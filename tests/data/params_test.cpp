@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,8 +9,10 @@
 #include "data/expression.h"
 #include "quor/reals.h"
 #include "quor/status.h"
+#include "support/cpu_time.h"
 
 using namespace quor;
+using quor_test::ProcessCpuSeconds;
 
 namespace {
 
@@ -444,15 +445,14 @@ TEST(ParameterExpressions, LookupsAreBoundedNotOnlyTheDepth) {
   EXPECT_EQ(list.GetReal("P11"), 2048.0);
   EXPECT_EQ(EvaluateParameterExpression(&list, "(P10*2)"), 2048.0);
 
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessCpuSeconds();
   for (const char* name : {"P12", "P24"}) {
     const real value = list.GetReal(name);
     EXPECT_TRUE(std::isnan(value)) << name;
     EXPECT_EQ(rGetERR(value), ZQ_TOO_MANY_ITERATIONS) << name;
   }
   EXPECT_EQ(rGetERR(EvaluateParameterExpression(&list, "(P24+1)")), ZQ_TOO_MANY_ITERATIONS);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took.count(), 0.5);
+  EXPECT_LT(ProcessCpuSeconds() - start, 0.5);
   // The count starts afresh with every evaluation.
   EXPECT_EQ(list.GetReal("P11"), 2048.0);
 }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "instrument_load_support.h"
 #include "quor/arrays_grids.h"
 #include "quor/status.h"
+#include "support/cpu_time.h"
 #include "support/default_script.h"
 
 namespace quor_test {
@@ -362,10 +362,10 @@ TEST_F(StelarReader, LongLayout2HeadersStayCheap) {
   for (int i = 0; i < 100000; ++i)
     text += "P" + std::to_string(i) + " = " + std::to_string(i) + "\n";
   text += end_of_header;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessCpuSeconds();
   ASSERT_EQ(LoadStelarText(text), ZQ_OK);
   // Replacing in the parameter text item by item took about half a minute here.
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  EXPECT_LT(ProcessCpuSeconds() - start, 10.0);
   EXPECT_EQ(ItemOf(Zone(0), "P99999").value, "99999");
 
   // Each zone holds a copy of the first zone's 32 kB of items, twice once built: a file of
