@@ -5,6 +5,8 @@
 #include "quor/arrays.h"
 #include "quor/arrays_elementwise.h"
 #include "quor/arrays_eval.h"
+#include "quor/arrays_matrix.h"
+#include "quor/arrays_smoothing.h"
 #include "quor/arrays_sort.h"
 #include "quor/scalars.h"
 
@@ -67,7 +69,7 @@ constexpr struct {
     {EVAL_MUL_INTO, [](u64 n, const real* src, real* dst, real) { return RArrMul2(n, src, dst); }},
     {EVAL_SORT,
      [](u64 n, const real* src, real* dst, real) { return RArrHeapSortCopy(n, src, dst, 1); }},
-    // EVAL_GAUSS_SMOOTH: the smoother is not built yet, so this code answers ZQ_NOT_IMPLEMENTED.
+    {EVAL_GAUSS_SMOOTH, RArrGaussSmooth},
     {EVAL_ADD_NOISE, RArrAddNoise},
     {EVAL_SUB_SCALED,
      [](u64 n, const real* src, real* dst, real c) { return RArrAdd2(n, src, dst, -c); }},
@@ -94,15 +96,63 @@ extern "C" QUOR_API StatusCode RArrEval(u64 n, const real* src, real* dst, EvalO
   return operation(n, src, dst, c);
 }
 
-extern "C" QUOR_API StatusCode NewRArrEval(u64 n, const real* src, real** result, EvalOpCode code,
-                                           real c) {
+namespace {
+
+// Runs evaluate into a new zeroed block of n items held by *result (a block it held before is
+// released first); the block is released again, and the pointer left null, when evaluate fails.
+template <typename Evaluate>
+StatusCode EvaluateIntoNew(u64 n, real** result, Evaluate evaluate) {
   if (!result) return ZQ_MISSING_OUTPUT_BUFFER;
   RArrKill(reinterpret_cast<void**>(result));
   if (n == 0) return ZQ_OK;
   u32 status;
   *result = RArrNewZeroed(&status, n);
   if (!*result) return status;
-  status = RArrEval(n, src, *result, code, c);
+  status = evaluate(*result);
   if (status != ZQ_OK) RArrKill(reinterpret_cast<void**>(result));
   return status;
+}
+
+}  // namespace
+
+extern "C" QUOR_API StatusCode NewRArrEval(u64 n, const real* src, real** result, EvalOpCode code,
+                                           real c) {
+  return EvaluateIntoNew(n, result, [&](real* dst) { return RArrEval(n, src, dst, code, c); });
+}
+
+extern "C" QUOR_API StatusCode RMatEvalC(u32 rows, u32 cols, const real* src, real* dst,
+                                         EvalOpCode code, real c) {
+  const u64 m = rows;
+  for (u64 j = 0; j < cols; ++j) {
+    // Offsets of missing blocks stay null, so the operation reports them.
+    const StatusCode status =
+        RArrEval(m, src ? src + j * m : nullptr, dst ? dst + j * m : nullptr, code, c);
+    if (status != ZQ_OK) return status;
+  }
+  return ZQ_OK;
+}
+
+extern "C" QUOR_API StatusCode RMatEvalR(u32 rows, u32 cols, const real* src, real* dst,
+                                         EvalOpCode code, real c) {
+  // The codes whose items do not depend on their neighbours give the same along rows as down
+  // columns; the running sum and the reversal have their row forms; the rest have none.
+  if ((code >= EVAL_COPY && code <= EVAL_SIGNED_SQUARE) ||
+      (code >= EVAL_CLIP_FIRST && code <= EVAL_CLIP_LAST) || code == EVAL_ADD_SCALED ||
+      code == EVAL_MUL_INTO || code == EVAL_ADD_NOISE)
+    return RMatEvalC(rows, cols, src, dst, code, c);
+  if (code == EVAL_RUNNING_SUM) return RMatRunningSumR(rows, cols, src, dst);
+  if (code == EVAL_REVERSE) return RMatReverseR(rows, cols, src, dst);
+  return ZQ_NOT_IMPLEMENTED;
+}
+
+extern "C" QUOR_API StatusCode NewRMatEvalC(u32 rows, u32 cols, const real* src, real** result,
+                                            EvalOpCode code, real c) {
+  return EvaluateIntoNew(u64{rows} * cols, result,
+                         [&](real* dst) { return RMatEvalC(rows, cols, src, dst, code, c); });
+}
+
+extern "C" QUOR_API StatusCode NewRMatEvalR(u32 rows, u32 cols, const real* src, real** result,
+                                            EvalOpCode code, real c) {
+  return EvaluateIntoNew(u64{rows} * cols, result,
+                         [&](real* dst) { return RMatEvalR(rows, cols, src, dst, code, c); });
 }

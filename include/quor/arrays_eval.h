@@ -46,6 +46,22 @@ QUOR_API StatusCode RArrEval(u64 n, const real* src, real* dst, EvalOpCode code,
 // failure the pointer is left null. n = 0 gives ZQ_OK and a null result;
 // ZQ_MISSING_OUTPUT_BUFFER without the pointer's address.
 QUOR_API StatusCode NewRArrEval(u64 n, const real* src, real** result, EvalOpCode code, real c);
+
+// The evaluation on a column-major rows x cols matrix. C: RArrEval on each column in turn (rows
+// items of src into the same column of dst), stopping at the first status other than ZQ_OK,
+// which it returns; ZQ_OK when cols is 0. R: along the rows; the codes whose items do not
+// depend on their neighbours (1 to 8, 10 to 15, 23, 24 and 41) as C, code 9 the running sums
+// along the rows, code 16 the order of the rows reversed (RMatReverseR); any other code answers
+// ZQ_NOT_IMPLEMENTED.
+QUOR_API StatusCode RMatEvalC(u32 rows, u32 cols, const real* src, real* dst, EvalOpCode code,
+                              real c);
+QUOR_API StatusCode RMatEvalR(u32 rows, u32 cols, const real* src, real* dst, EvalOpCode code,
+                              real c);
+// The same into a new zeroed rows x cols matrix, with the rules of NewRArrEval.
+QUOR_API StatusCode NewRMatEvalC(u32 rows, u32 cols, const real* src, real** result,
+                                 EvalOpCode code, real c);
+QUOR_API StatusCode NewRMatEvalR(u32 rows, u32 cols, const real* src, real** result,
+                                 EvalOpCode code, real c);
 QUOR_END_C
 
 #endif

@@ -8,6 +8,8 @@
 
 #include "quor/arrays.h"
 #include "quor/arrays_eval.h"
+#include "quor/arrays_smoothing.h"
+#include "quor/memory.h"
 #include "quor/status.h"
 
 namespace {
@@ -221,6 +223,90 @@ TEST(ArrayEval, NewResults) {
   EXPECT_EQ(NewRArrEval(0, src, &result, EVAL_COPY, 0), ZQ_OK);
   EXPECT_EQ(result, nullptr);
   EXPECT_EQ(NewRArrEval(3, src, nullptr, EVAL_COPY, 0), ZQ_MISSING_OUTPUT_BUFFER);
+}
+
+// Code 40 is the Gaussian smoother with width c.
+TEST(ArrayEval, GaussianSmoothingByCode) {
+  const Items src = RandomItems(5, 40);
+  Items by_code(src.size()), direct(src.size());
+  ASSERT_EQ(RArrEval(src.size(), src.data(), by_code.data(), EVAL_GAUSS_SMOOTH, 3.5), ZQ_OK);
+  ASSERT_EQ(RArrGaussSmooth(src.size(), src.data(), direct.data(), 3.5), ZQ_OK);
+  EXPECT_EQ(by_code, direct);
+}
+
+// A column-major rows x cols matrix, item (i, j) at j rows + i.
+struct Matrix {
+  size_t rows, cols;
+  Items items;
+  double& at(size_t i, size_t j) { return items[j * rows + i]; }
+};
+
+TEST(MatrixEval, ColumnsAndRowsAgreeWithPlainLoops) {
+  const size_t rows = 4, cols = 3;
+  const Items src = RandomItems(11, rows * cols);
+  // Down the columns: the running sum restarts at every column; the reversal keeps columns.
+  Matrix by_columns{rows, cols, Items(rows * cols)}, by_rows{rows, cols, Items(rows * cols)};
+  for (size_t j = 0; j < cols; ++j) {
+    double running = 0;
+    for (size_t i = 0; i < rows; ++i) by_columns.at(i, j) = running += src[j * rows + i];
+  }
+  for (size_t i = 0; i < rows; ++i) {
+    double running = 0;
+    for (size_t j = 0; j < cols; ++j) by_rows.at(i, j) = running += src[j * rows + i];
+  }
+  Items dst(rows * cols, -9.0);
+  ASSERT_EQ(RMatEvalC(rows, cols, src.data(), dst.data(), EVAL_RUNNING_SUM, 0), ZQ_OK);
+  EXPECT_EQ(dst, by_columns.items);
+  ASSERT_EQ(RMatEvalR(rows, cols, src.data(), dst.data(), EVAL_RUNNING_SUM, 0), ZQ_OK);
+  for (size_t k = 0; k < dst.size(); ++k) EXPECT_NEAR(dst[k], by_rows.items[k], 1e-15) << k;
+
+  // Code 16 reverses the order of the rows both ways: along the rows it is the matrix
+  // reversal of the rows, which reads every column backwards.
+  Matrix reversed{rows, cols, Items(rows * cols)};
+  for (size_t i = 0; i < rows; ++i)
+    for (size_t j = 0; j < cols; ++j) reversed.at(i, j) = src[j * rows + (rows - 1 - i)];
+  ASSERT_EQ(RMatEvalC(rows, cols, src.data(), dst.data(), EVAL_REVERSE, 0), ZQ_OK);
+  EXPECT_EQ(dst, reversed.items);
+  ASSERT_EQ(RMatEvalR(rows, cols, src.data(), dst.data(), EVAL_REVERSE, 0), ZQ_OK);
+  EXPECT_EQ(dst, reversed.items);
+
+  // The item-wise codes give the same both ways.
+  for (u32 code :
+       std::vector<u32>{EVAL_ADD_CONST, EVAL_SQUARE, EVAL_CLIP_FIRST + 2, EVAL_ADD_SCALED}) {
+    Items c_way(rows * cols, 1.0), r_way(rows * cols, 1.0);
+    ASSERT_EQ(RMatEvalC(rows, cols, src.data(), c_way.data(), code, 0.5), ZQ_OK) << code;
+    ASSERT_EQ(RMatEvalR(rows, cols, src.data(), r_way.data(), code, 0.5), ZQ_OK) << code;
+    EXPECT_EQ(c_way, r_way) << code;
+  }
+}
+
+TEST(MatrixEval, StatusesAndCodesWithoutARowForm) {
+  const Items src = RandomItems(3, 6);
+  Items dst(6, -9.0);
+  // Along rows, a code whose items depend on their neighbours has no meaning here.
+  for (u32 code :
+       std::vector<u32>{EVAL_ZERO_UPPER_HALF, EVAL_ROTATE, EVAL_SORT, EVAL_GAUSS_SMOOTH, 0}) {
+    EXPECT_EQ(RMatEvalR(2, 3, src.data(), dst.data(), code, 1), ZQ_NOT_IMPLEMENTED) << code;
+    EXPECT_EQ(dst, Items(6, -9.0)) << code;
+  }
+  // Down columns, the first failing column ends the walk with its status.
+  EXPECT_EQ(RMatEvalC(2, 3, src.data(), dst.data(), 30, 1), ZQ_NOT_IMPLEMENTED);
+  EXPECT_EQ(RMatEvalC(2, 3, nullptr, dst.data(), EVAL_COPY, 0), ZQ_MISSING_INPUT);
+  EXPECT_EQ(RMatEvalC(2, 3, src.data(), nullptr, EVAL_COPY, 0), ZQ_MISSING_OUTPUT_BUFFER);
+  EXPECT_EQ(RMatEvalC(2, 0, nullptr, nullptr, EVAL_COPY, 0), ZQ_OK);
+
+  // New results: a block held before is released (the leak checker of the sanitizer build
+  // would report it), a failure leaves the pointer null.
+  real* result = nullptr;
+  ASSERT_EQ(NewRMatEvalC(2, 3, src.data(), &result, EVAL_ABS, 0), ZQ_OK);
+  for (size_t k = 0; k < 6; ++k) EXPECT_EQ(result[k], std::fabs(src[k])) << k;
+  ASSERT_EQ(NewRMatEvalR(2, 3, src.data(), &result, EVAL_RUNNING_SUM, 0), ZQ_OK);
+  EXPECT_EQ(result[4], src[0] + src[2] + src[4]);
+  EXPECT_EQ(NewRMatEvalR(2, 3, src.data(), &result, EVAL_SORT, 0), ZQ_NOT_IMPLEMENTED);
+  EXPECT_EQ(result, nullptr);
+  ASSERT_EQ(NewRMatEvalC(2, 3, src.data(), &result, EVAL_ADD_SCALED, 2), ZQ_OK);
+  EXPECT_EQ(result[5], 2 * src[5]);  // from a zeroed block
+  RArrKill(reinterpret_cast<void**>(&result));
 }
 
 }  // namespace
