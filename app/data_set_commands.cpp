@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/commands.h"
+#include "data/results_csv.h"
 #include "data/source_types.h"
 
 namespace quor {
@@ -36,14 +37,6 @@ StatusCode LoadInto(ZqApp* app, cZqData* root, const ZqLoadRequest& request, con
     status = NotifyWithRecord(app, ZQ_NOTE_LOAD_FILE, AsWord(&record), status);
   }
   return status;
-}
-
-// The results table export: the library's own formats are not built yet (ZQ_NOT_IMPLEMENTED);
-// the instrument formats answer ZQ_UNKNOWN_DATA_SOURCE, so the host writes them.
-StatusCode ExportResults(u32 format) {
-  const SourceType* type = FindSourceType(format);
-  return type && type->results == ResultsRoute::kNotBuilt ? ZQ_NOT_IMPLEMENTED
-                                                          : ZQ_UNKNOWN_DATA_SOURCE;
 }
 
 constexpr i64 kWhole = -1;
@@ -102,7 +95,9 @@ void ExportData(ZqApp* app) {
     }
     if (request->blockIndex != kWhole) node = node->GetChild(static_cast<u64>(request->blockIndex));
   }
-  StatusCode status = ExportResults(request->format);
+  StatusCode status = ExportZoneResults(node, request->format, request->option, request->path);
+  // A file the results table cannot be created as (an existing one above all) is a name to
+  // choose anew.
   if (status == ZQ_FILE_SYSTEM_ERROR) status = ZQ_ILLEGAL_FILE_NAME;
   if (status == ZQ_UNKNOWN_DATA_SOURCE) {
     request->node = node;

@@ -2,9 +2,12 @@
 // word and ten cached statistics per row and a flags word per point.
 #include "data/data_matrix.h"
 
+#include <cmath>
+
 #include "arrays/array_storage.h"
 #include "data/data_node.h"
 #include "quor/arrays.h"
+#include "quor/arrays_search.h"
 #include "quor/reals.h"
 #include "quor/signal_arrays.h"
 #include "runtime/core/memory.h"
@@ -169,11 +172,59 @@ real* cZqData::GetRow(u64 r) const {
   return matrix_ + r * points_;
 }
 
-real cZqData::RowScale(u64 r) {
-  if (r >= rows_ || !row_stats_) return ___NAN;
-  real& scale = row_stats_[r * kRowStatisticCount + ROW_STAT_SCALE];
-  if (rIsNAN(scale)) scale = 1.0;
-  return scale;
+real cZqData::RowScale(u64 r) { return GetRowStatistic(r, ROW_STAT_SCALE); }
+
+real cZqData::GetRowStatistic(u64 r, u64 k) {
+  if (r >= rows_ || k >= kRowStatisticCount || !row_stats_) return ___NAN;
+  const real& entry = row_stats_[r * kRowStatisticCount + k];
+  // A noise level that a step has stored stands until it is computed anew on purpose.
+  if (k == ROW_STAT_NOISE && !rIsNAN(entry)) return entry;
+  ComputeRowStatistic(r, k, 0, kWholeRow);
+  return entry;
+}
+
+StatusCode cZqData::ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last) {
+  if (r >= rows_ || k >= kRowStatisticCount) return ZQ_ILLEGAL_ARGUMENT;
+  if (first == kWholeRow) first = 0;
+  if (last == kWholeRow || last >= points_) last = points_ - 1;
+  const u64 count = last - first + 1;
+  if (count == 0) return ZQ_OK;
+  if (count > points_) return ZQ_ILLEGAL_PARAMETERS;
+  if (!matrix_ || !row_stats_) return ZQ_MISSING_INPUT;
+  real* entries = row_stats_ + r * kRowStatisticCount;
+  const real* values = matrix_ + r * points_ + first;
+  switch (k) {
+    case ROW_STAT_NOISE:
+    case ROW_STAT_MEAN:
+      // The noise estimate and the mean of arrays are not built yet.
+      return ZQ_NOT_IMPLEMENTED;
+    case ROW_STAT_MINIMUM:
+    case ROW_STAT_MAXIMUM: {
+      u64 low, high;
+      if (!std::isfinite(RArrRangeMinMax(count, values, &low, &high))) return ZQ_MISSING_INPUT;
+      entries[ROW_STAT_MINIMUM] = values[low];
+      entries[ROW_STAT_MAXIMUM] = values[high];
+      return ZQ_OK;
+    }
+    case ROW_STAT_MAX_MODULUS:
+    case ROW_STAT_MAX_POWER: {
+      // The complex signal of rows 1 and 2, whichever row is asked.
+      if (rows_ < 3) return ZQ_MISSING_INPUT;
+      u32 status;
+      real* signal = SArrNewFromTwoRArrs(&status, count, matrix_ + points_ + first,
+                                         matrix_ + 2 * points_ + first);
+      if (!signal) return status ? status : ZQ_NO_MEMORY;
+      entries[k] = k == ROW_STAT_MAX_MODULUS ? SArrMaxMagnitude(count, signal, nullptr)
+                                             : SArrMaxPower(count, signal, nullptr);
+      SArrKill(reinterpret_cast<void**>(&signal));
+      return ZQ_OK;
+    }
+    case ROW_STAT_SCALE:
+      if (rIsNAN(entries[k])) entries[k] = 1.0;
+      return ZQ_OK;
+    default:
+      return ZQ_OK;  // 0 to 2 are never computed
+  }
 }
 
 real cZqData::GetValue(u64 i, u64 r, bool scaled) {

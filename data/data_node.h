@@ -40,6 +40,8 @@ enum RowStatistic : u32 {
   ROW_STAT_SCALE = 9,
 };
 constexpr u64 kRowStatisticCount = 10;
+// A first or last point of ComputeRowStatistic that stands for the row's first or last.
+constexpr u64 kWholeRow = ~0ull;
 constexpr u32 kResultCount = 20;
 // Older versions kept behind a root; a push beyond this drops the oldest.
 constexpr u64 kMaxUndoVersions = 32;
@@ -153,9 +155,25 @@ class cZqData : public cZqListItem, public cZqList {
   // A new split complex array whose real half is row r and imaginary half row r + 1, both
   // times factor; ZQ_MISSING_INPUT unless both rows and points exist.
   StatusCode GetRowsAsSArr(real** array, u64* count, u64 r, real factor) const;
-  // The Scale statistic of row r; an undefined entry becomes 1.0 in the cache first. The
-  // undefined real for a row that does not exist.
+  // The Scale statistic of row r (GetRowStatistic(r, ROW_STAT_SCALE)): an undefined entry
+  // becomes 1.0 in the cache first. The undefined real for a row that does not exist.
   real RowScale(u64 r);
+
+  // ---- Row statistics (data_matrix.cpp) ----
+  // Statistic k of row r from the cache after ComputeRowStatistic(r, k) over the whole row,
+  // whatever that answered; a noise level already in the cache is served as it is (a step may
+  // have stored it). The undefined real for r >= Rows(), k >= kRowStatisticCount or a node
+  // without matrix.
+  real GetRowStatistic(u64 r, u64 k);
+  // Computes statistic k of row r over points first to last (kWholeRow: from the first, to the
+  // last point) into the cache. Minimum and maximum are stored together; the largest modulus
+  // and power are those of the complex signal of rows 1 and 2; an undefined Scale becomes 1.0;
+  // 0 to 2 are never computed. ZQ_ILLEGAL_ARGUMENT for a bad row or statistic; ZQ_OK with
+  // nothing done when first is one past last; ZQ_ILLEGAL_PARAMETERS for a range longer than
+  // the row; ZQ_MISSING_INPUT without matrix, for extremes that are not finite or for the
+  // complex statistics on a node of fewer than 3 rows; ZQ_NOT_IMPLEMENTED for the noise and
+  // the mean; ZQ_NO_MEMORY. Nothing is stored unless the answer is ZQ_OK.
+  StatusCode ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last);
 
   u64 Rows() const { return rows_; }
   u64 Points() const { return points_; }

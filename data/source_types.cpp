@@ -48,7 +48,7 @@ constexpr SourceType kSourceTypes[] = {
      kNoText},
     {DATA_SOURCE_VARIAN, "VARIAN", LoadRoute::kHost, NotBuiltYet, NotBuiltYet, ResultsRoute::kHost,
      kNoText},
-    {DATA_SOURCE_EXCEL, "EXCEL", LoadRoute::kNotBuilt, nullptr, nullptr, ResultsRoute::kNotBuilt,
+    {DATA_SOURCE_EXCEL, "EXCEL", LoadRoute::kNotBuilt, nullptr, nullptr, ResultsRoute::kCsv,
      kNoText},
     {DATA_SOURCE_CLIPBOARD, "CLIPBOARD", LoadRoute::kNotBuilt, nullptr, nullptr,
      ResultsRoute::kNotBuilt, kNoText},

@@ -27,6 +27,7 @@ enum class ResultsRoute {
   // An instrument format: the library answers ZQ_UNKNOWN_DATA_SOURCE and the host writes it with
   // ExportToFileEx.
   kHost,
+  kCsv,       // the library writes the CSV results table (ExportResultsToCsv)
   kNotBuilt,  // a results format of the library not built yet: ZQ_NOT_IMPLEMENTED
 };
 

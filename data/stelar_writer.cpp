@@ -16,7 +16,6 @@
 #include "data/data_node.h"
 #include "data/file_units.h"
 #include "quor/arrays_grids.h"
-#include "quor/host_services.h"
 #include "quor/number_text.h"
 #include "quor/status.h"
 #include "runtime/files/checked_file.h"
@@ -38,9 +37,9 @@ constexpr u64 kXRow = 0, kRealRow = 1, kImagRow = 2, kSampleRows = 3;
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kItemSeparator = '=';
 constexpr char kTemporaryPrefix[] = ".~ZQsdf";
-constexpr wchar kSaveTitle[] = u"Specify a new Stelar data file";
-constexpr wchar kSaveExtension[] = u"sdf";
-constexpr wchar kSaveFilter[] = u"Stelar data files (.sdf)|*.sdf|All files|*.*|";
+constexpr NewFileDialog kSaveDialog = {u"Specify a new Stelar data file", nullptr, u"sdf",
+                                       u"Stelar data files (.sdf)|*.sdf|All files|*.*|",
+                                       ZQ_MISSING_FILE};
 
 // Items not copied from the zone: "ZONE", "VFAC" and "DATA" are written at their own places;
 // the section lines of layout 2 and its delay list "TAU" have no place in layout 1, whose
@@ -204,20 +203,6 @@ StatusCode FailureOf(const cZqFile& file) {
   return file.LastError() ? file.LastError() : ZQ_FILE_SYSTEM_ERROR;
 }
 
-StatusCode NameTarget(cZqFile* target, const wchar* path) {
-  if (!path)
-    return target->SetNameByDialog(kSaveTitle, nullptr, kSaveExtension, kSaveFilter, ZQ_DIALOG_SAVE,
-                                   0, nullptr)
-               ? ZQ_OK
-               : ZQ_MISSING_FILE;
-  std::u16string name(path);
-  if (std::all_of(name.begin(), name.end(), [](wchar c) { return c <= 32; }))
-    return ZQ_ILLEGAL_FILE_NAME;
-  // The target is a file relative to the current folder, never one found on the search path.
-  if (name.find_first_of(u"/\\") == std::u16string::npos) name.insert(0, u"./");
-  return target->SetName(name.c_str(), nullptr, nullptr) ? ZQ_OK : ZQ_ILLEGAL_FILE_NAME;
-}
-
 // The discriminator line and the zone, the whole content of a new Stelar data file.
 StatusCode WriteComplete(cZqFile* file, cZqAsciZone* zone) {
   if (!file->WriteLine(kStelarDiscriminator)) return FailureOf(*file);
@@ -270,7 +255,7 @@ StatusCode WriteStelarData(cZqAsciZone* export_zone, const wchar* path) {
   if (!export_zone) return ZQ_MISSING_INPUT;
   try {
     cZqFile target;
-    if (const StatusCode status = NameTarget(&target, path)) return status;
+    if (const StatusCode status = NameNewFile(&target, path, kSaveDialog)) return status;
     return WriteNewFile(target.PlatformName(), export_zone);
   } catch (const std::bad_alloc&) {
     return ZQ_NO_MEMORY;

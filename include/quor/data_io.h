@@ -19,7 +19,8 @@
 // Exporting goes the same way: ZQ_CMD_EXPORT_DATA (108) with a ZqExportRequest fills its node
 // and, for a format other than the library's result tables, sends ZQ_NOTE_EXPORT_FILE (40) with
 // that request in app->argument; the host calls ExportToFileEx(request->node, request->format,
-// request->path).
+// request->path). Format DATA_SOURCE_EXCEL the library writes itself: the node's data and
+// results as a new CSV file (request->option holds CsvExportOptions).
 #ifndef QUOR_DATA_IO_H
 #define QUOR_DATA_IO_H
 
@@ -51,6 +52,21 @@ enum DataSourceType {
   DATA_SOURCE_TEXT_RELAXATION = 14,  // a relaxation curve table
   DATA_SOURCE_TEXT_VF_PROFILE = 15,  // a field-dependent NMRD profile table
   DATA_SOURCE_TEXT_VT_PROFILE = 16,  // a temperature-dependent NMRD profile table
+};
+
+// Options of the CSV results export (format DATA_SOURCE_EXCEL, the option word of an export
+// request); the bits combine.
+enum CsvExportOptions QUOR_U32_BASE {
+  CSV_BLOCKS = 0x1,          // the blocks of the node side by side, with the block line
+  CSV_LINKED = 0x2,          // the node's linked result node instead (wins over CSV_BLOCKS)
+  CSV_CHANNELS = 0x4,        // the channel line "Chn"
+  CSV_NO_X = 0x8,            // no x values (row 0) and no result 0
+  CSV_SHARED_X = 0x10,       // the x value once per line, for the first block
+  CSV_FIRST_CHANNEL = 0x20,  // rows 0 and 1 only, no results 2 to 19
+  CSV_ROW_FLAGS = 0x40,      // the row-kind line "Flags"
+  CSV_POINT_FLAGS = 0x80,    // every data line begins with its point's flag word
+  CSV_STATISTICS = 0x100,    // the ten row-statistics lines "Qval0" to "Qval9"
+  CSV_RESULTS = 0x200,       // the result section "Results"
 };
 
 QUOR_BEGIN_C

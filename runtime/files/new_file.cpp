@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
+#include <string>
 
+#include "quor/host_services.h"
 #include "runtime/files/checked_file.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/file_layer.h"
@@ -82,6 +85,20 @@ StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
   }
   SyncFolderOf(target);
   return ZQ_OK;
+}
+
+StatusCode NameNewFile(cZqFile* target, const wchar* path, const NewFileDialog& dialog) {
+  if (!path)
+    return target->SetNameByDialog(dialog.title, dialog.initial_folder, dialog.default_extension,
+                                   dialog.filter, ZQ_DIALOG_SAVE, 0, nullptr)
+               ? ZQ_OK
+               : dialog.cancelled;
+  std::u16string name(path);
+  if (std::all_of(name.begin(), name.end(), [](wchar c) { return c <= 32; }))
+    return ZQ_ILLEGAL_FILE_NAME;
+  // The target is a file relative to the current folder, never one found on the search path.
+  if (name.find_first_of(u"/\\") == std::u16string::npos) name.insert(0, u"./");
+  return target->SetName(name.c_str(), nullptr, nullptr) ? ZQ_OK : ZQ_ILLEGAL_FILE_NAME;
 }
 
 StatusCode MoveIntoPlace(const std::string& from, const std::string& target) {

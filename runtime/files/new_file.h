@@ -7,10 +7,26 @@
 #include <string>
 
 #include "quor/status.h"
+#include "quor/types.h"
 
 namespace quor {
 
 class cZqFile;
+
+// The save dialog that asks for a new file when no path is given.
+struct NewFileDialog {
+  const wchar* title;
+  const wchar* initial_folder;  // null: the folder of the last file chosen
+  const wchar* default_extension;
+  const wchar* filter;
+  StatusCode cancelled;  // the answer when the dialog is cancelled
+};
+
+// Names target for a new file: by path, taken as it is (no folder, no default extension; a
+// bare name lies in the current folder, never on the search path), or without one by the
+// save dialog. ZQ_ILLEGAL_FILE_NAME for a blank or rejected path; dialog.cancelled when the
+// dialog is cancelled.
+StatusCode NameNewFile(cZqFile* target, const wchar* path, const NewFileDialog& dialog);
 
 // Writes the whole content into file, which is open read-write, empty, at position 0; answers
 // ZQ_OK or the status of the failure (the file is closed and removed afterwards either way).

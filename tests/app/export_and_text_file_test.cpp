@@ -1,5 +1,5 @@
 // Exporting through command 108 (the host writes the instrument formats on notification 40)
-// and writing text files through command 142.
+// and writing text files through command 142; the library's own CSV results table.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,7 +84,8 @@ TEST_F(ExportTest, FailuresAndTheFormatsNotWrittenYet) {
   } cases[] = {
       {5, 2, -1, ZQ_ILLEGAL_ARGUMENT},  // no zone 2
       {5, -5, -1, ZQ_ILLEGAL_ARGUMENT},
-      {10, -1, -1, ZQ_NOT_IMPLEMENTED},  // the results table is not written yet
+      // The results table of the data set's linked result node (option 2), which it lacks.
+      {10, -1, -1, ZQ_MISSING_DATA_OBJECT},
       {1, 0, -1, ZQ_NOT_IMPLEMENTED},
       {4, 0, -1, ZQ_NOT_IMPLEMENTED},
       {11, 0, -1, ZQ_NOT_IMPLEMENTED},
@@ -109,6 +110,49 @@ TEST_F(ExportTest, FailuresAndTheFormatsNotWrittenYet) {
   Export(5, -1, -1);  // the whole data set, which is missing: the host decides
   ASSERT_EQ(host.export_records.size(), 1u);
   EXPECT_EQ(host.export_records[0].node, nullptr);
+}
+
+// Format 10: the library writes the CSV table itself, with no notification 40. A zone of two
+// blocks of x and two values, exported side by side with one x column (options 0x11).
+TEST_F(ExportTest, ResultsTableIsWrittenByTheLibrary) {
+  TempDir dir;
+  cZqData* zone = Root()->GetChild(0);
+  const double x[] = {0.5, 1.5}, re[] = {2, -4}, im[] = {0.25, 8};
+  for (int b = 0; b < 2; ++b) {
+    cZqData* block = zone->GetChild(b);
+    block->AppendRow(x, 2, nullptr);
+    block->AppendRow(re, 2, nullptr);
+    block->AppendRow(im, 2, nullptr);
+    block->GetRow(1)[0] += b;  // 2 and 3 in the first line
+  }
+  const std::u16string path = Wide(dir.File("zone.csv"));
+  request = {DATA_SOURCE_EXCEL, path.c_str(), nullptr, 0, -1, CSV_BLOCKS | CSV_SHARED_X};
+  host.Clear();
+  host.Send(ZQ_CMD_EXPORT_DATA, &request);
+  EXPECT_EQ(host.app->status, ZQ_OK);
+  EXPECT_EQ(host.Codes(), kSucceeded);
+  EXPECT_TRUE(host.export_records.empty());
+  EXPECT_EQ(dir.Read("zone.csv"),
+            "Block,,1,,2\r\n"
+            "0.500000,2.00000,0.250000,3.00000,0.250000\r\n"
+            "1.50000,-4.00000,8.00000,-4.00000,8.00000\r\n");
+  // The same target again: the file exists, so the name must be chosen anew; it stays as it is.
+  const std::string written = dir.Read("zone.csv");
+  host.Clear();
+  host.Send(ZQ_CMD_EXPORT_DATA, &request);
+  EXPECT_EQ(host.app->status, ZQ_ILLEGAL_FILE_NAME);
+  EXPECT_EQ(host.Codes(), kFailed);
+  EXPECT_EQ(dir.Read("zone.csv"), written);
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"zone.csv"});
+  // Blocks of different lengths are refused before any file is made.
+  const double more[] = {1, 2, 3};
+  zone->GetChild(1)->SetData(3, 0, 0, 0, 0);
+  for (int r = 0; r < 3; ++r) zone->GetChild(1)->AppendRow(more, 3, nullptr);
+  const std::u16string other = Wide(dir.File("other.csv"));
+  request.path = other.c_str();
+  host.Send(ZQ_CMD_EXPORT_DATA, &request);
+  EXPECT_EQ(host.app->status, ZQ_ILLEGAL_DATA_SIZE);
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"zone.csv"});
 }
 
 class TextFileTest : public testing::Test {
