@@ -7,6 +7,7 @@
 #include "arrays/array_storage.h"
 #include "data/data_node.h"
 #include "quor/arrays.h"
+#include "quor/arrays_means.h"
 #include "quor/arrays_search.h"
 #include "quor/reals.h"
 #include "quor/signal_arrays.h"
@@ -195,9 +196,11 @@ StatusCode cZqData::ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last) {
   const real* values = matrix_ + r * points_ + first;
   switch (k) {
     case ROW_STAT_NOISE:
-    case ROW_STAT_MEAN:
-      // The noise estimate and the mean of arrays are not built yet.
+      // The noise estimate of arrays is not built yet.
       return ZQ_NOT_IMPLEMENTED;
+    case ROW_STAT_MEAN:
+      entries[ROW_STAT_MEAN] = RArrMeanA(count, values);
+      return ZQ_OK;
     case ROW_STAT_MINIMUM:
     case ROW_STAT_MAXIMUM: {
       u64 low, high;

@@ -192,8 +192,8 @@ class FullBlock : public ResultsCsv {
     node_.results[7] = kNaN;
     rows_ = {x, re, im};
   }
-  // The statistics of the rows, worked out here: minimum, maximum, the largest modulus and
-  // power of re + i im (|-3 - 4i| = 5), the scale (1 unless stored) and the stored noise.
+  // The statistics of the rows, worked out here: mean, minimum, maximum, the largest modulus
+  // and power of re + i im (|-3 - 4i| = 5), the scale (1 unless stored) and the stored noise.
   std::string StatisticsLines(u64 first_row) const {
     std::string text;
     for (int q = 0; q < 10; ++q) {
@@ -202,6 +202,7 @@ class FullBlock : public ResultsCsv {
         double value = kNaN;
         const std::vector<double>& row = rows_[r];
         if (q == 3 && r == 2) value = 0.0125;
+        if (q == 4) value = (row[0] + row[1] + row[2] + row[3]) / 4;
         if (q == 5) value = *std::min_element(row.begin(), row.end());
         if (q == 6) value = *std::max_element(row.begin(), row.end());
         if (q == 7) value = 5.0;
@@ -260,6 +261,7 @@ TEST_F(ResultsCsv, StatisticsOfATwoRowCurve) {
     expected += "Qval" + std::to_string(q);
     for (u64 r = 0; r < 2; ++r) {
       double value = kNaN;
+      if (q == 4) value = (Sample(0, r, 0) + Sample(0, r, 1) + Sample(0, r, 2)) / 3;
       if (q == 5) value = Sample(0, r, 2);  // the samples fall with the point
       if (q == 6) value = Sample(0, r, 0);
       if (q == 9) value = 1.0;

@@ -101,8 +101,16 @@ TEST(RowStatistics, StoredNoiseLevelSurvivesReads) {
   s.node.RowStatistics()[1 * kRowStatisticCount + kNoise] = 0.03;
   EXPECT_EQ(s.node.GetRowStatistic(1, kNoise), 0.03);
   EXPECT_EQ(s.node.GetRowStatistic(1, kNoise), 0.03);
-  EXPECT_EQ(s.node.ComputeRowStatistic(1, kMean, 0, kWholeRow), ZQ_NOT_IMPLEMENTED);
-  EXPECT_TRUE(std::isnan(s.node.GetRowStatistic(1, kMean)));
+}
+
+// The mean of the row or of a range, recomputed on every read.
+TEST(RowStatistics, MeanOfTheRowOrOfARange) {
+  SignalNode s;
+  EXPECT_EQ(s.node.GetRowStatistic(1, kMean), (1 - 2 + 3 + 3 - 6 + 0.5) / 6);
+  ASSERT_EQ(s.node.ComputeRowStatistic(2, kMean, 1, 3), ZQ_OK);
+  EXPECT_EQ(s.Cached(2, kMean), (1 + 4 - 7) / 3.0);
+  s.node.Matrix()[1 * 6 + 0] = 13;  // the read after a change sees it
+  EXPECT_EQ(s.node.GetRowStatistic(1, kMean), (13 - 2 + 3 + 3 - 6 + 0.5) / 6);
 }
 
 TEST(RowStatistics, RangesAndIndexes) {
