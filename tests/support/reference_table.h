@@ -23,6 +23,8 @@ struct ReferenceRow {
 // The rows of tests/fixtures/special/<name>; a test fails (and the list is empty) when the
 // table cannot be read or a line is malformed.
 std::vector<ReferenceRow> ReadReferenceTable(const std::string& name);
+// The same for the table tests/fixtures/<area>/<name> of another area.
+std::vector<ReferenceRow> ReadReferenceTable(const std::string& area, const std::string& name);
 
 // The tolerance of a function whose result is within a few roundings of the exact value of its
 // (rounded) arguments: max(1e-14, 4 eps kappa), relative.
