@@ -92,14 +92,16 @@ real GammaHalfRatio(real a) {
   return std::exp(a * std::log1p(0.5 / a) - 0.5 + StirlingError(a + 0.5) - StirlingError(a));
 }
 
-// e^-k I_0(k) ~ (1/sqrt(2 pi k)) sum_j ((2j - 1)!!)^2 / (j! (8k)^j); the terms fall while
-// j < 2k, far beyond the few that reach the rounding.
-real ScaledBesselI0(real kappa) {
-  if (kappa < kBesselAsymptoticFrom) return rBesselIn(kappa, 0) * std::exp(-kappa);
+// e^-k I_n(k) ~ (1/sqrt(2 pi k)) sum_j (-1)^j prod_i<=j (4n^2 - (2i - 1)^2) / (j! (8k)^j); the
+// terms fall while j < 2k, far beyond the few that reach the rounding.
+real ScaledBesselI(real kappa, int n) {
+  if (kappa < kBesselAsymptoticFrom) return rBesselIn(kappa, n) * std::exp(-kappa);
+  const real order_term = 4.0 * n * n;
   real sum = 1.0;
   real term = 1.0;
   for (int j = 1; j < kSeriesTermLimit; ++j) {
-    term *= (2.0 * j - 1.0) * (2.0 * j - 1.0) / (8.0 * kappa * j);
+    const real odd = 2.0 * j - 1.0;
+    term *= (odd * odd - order_term) / (8.0 * kappa * j);
     const real next = sum + term;
     if (next == sum) break;
     sum = next;

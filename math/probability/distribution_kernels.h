@@ -13,8 +13,10 @@
 
 namespace quor {
 
-// sqrt(2 pi), the normalisation of the normal density.
+// sqrt(2 pi), sqrt 2 and sqrt(2/pi).
 inline constexpr real kSqrtTwoPi = 2.5066282746310002;
+inline constexpr real kSqrtTwo = 1.4142135623730951;
+inline constexpr real kSqrtTwoOverPi = 0.7978845608028654;
 
 // 0 <= p <= 1 (false for a NaN).
 inline bool IsProbability(real p) { return p >= 0 && p <= 1; }
@@ -39,8 +41,8 @@ real GammaDensity(real y, real k);
 // Gamma(a + 1/2) / (Gamma(a) sqrt(a)) for a > 0 (1 as a grows).
 real GammaHalfRatio(real a);
 
-// e^-kappa I_0(kappa), the scaled modified Bessel function, for kappa >= 0.
-real ScaledBesselI0(real kappa);
+// e^-kappa I_n(kappa), the scaled modified Bessel function of order n = 0 or 1, for kappa >= 0.
+real ScaledBesselI(real kappa, int n);
 
 }  // namespace quor
 

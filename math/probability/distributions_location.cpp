@@ -15,8 +15,6 @@ using namespace quor;
 
 namespace {
 
-constexpr real kSqrtTwo = 1.4142135623730951;
-
 // ---------------------------------------------------------------- normal
 // ln Phi(x) for x <= 0. Beyond -37 Phi leaves the normal doubles; there it is written with the
 // scaled complement w(t) = e^(t^2) erfc(t), which stays finite.

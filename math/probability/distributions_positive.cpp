@@ -21,9 +21,6 @@ bool ArePositive(real a, real b) { return a > 0 && b > 0; }
 // -ln(1 - p) for 0 <= p < 1.
 real ExponentialQuantile(real p) { return -std::log1p(-p); }
 
-// sqrt(2/pi)
-constexpr real kSqrtTwoOverPi = 0.7978845608028654;
-
 }  // namespace
 
 // ---------------------------------------------------------------- exponential
@@ -148,5 +145,5 @@ extern "C" QUOR_API real pCfMaxwellBoltzmann(real x, real a) {
 extern "C" QUOR_API real pDfVonMises(real x, real kappa, real mu) {
   if (!(x >= 0) || x >= kTwoPi || !(kappa > 0)) return ___NAN;
   const real half_sine = std::sin(0.5 * (x - mu));
-  return std::exp(-2.0 * kappa * half_sine * half_sine) / (kTwoPi * ScaledBesselI0(kappa));
+  return std::exp(-2.0 * kappa * half_sine * half_sine) / (kTwoPi * ScaledBesselI(kappa, 0));
 }
