@@ -5,6 +5,7 @@
 
 #include "math/probability/distribution_dispatch.h"
 #include "quor/probability_distributions.h"
+#include "quor/probability_moments.h"
 #include "quor/reals.h"
 
 using namespace quor;
@@ -24,11 +25,14 @@ u64 CellAsCount(const real* cell) {
 
 const DistributionEntry kEntries[] = {
     {nullptr, nullptr, nullptr, nullptr},
-    {QUOR_CELLS3(pCfUniform), QUOR_CELLS3(pDfUniform), QUOR_CELLS3(pQfUniform), nullptr},
-    {QUOR_CELLS3(pCfNormal), QUOR_CELLS3(pDfNormal), QUOR_CELLS3(pQfNormal), nullptr},
-    {QUOR_CELLS3(pCfCauchy), QUOR_CELLS3(pDfCauchy), QUOR_CELLS3(pQfCauchy), nullptr},
+    {QUOR_CELLS3(pCfUniform), QUOR_CELLS3(pDfUniform), QUOR_CELLS3(pQfUniform),
+     QUOR_CELLS3(pMgfUniform)},
+    {QUOR_CELLS3(pCfNormal), QUOR_CELLS3(pDfNormal), QUOR_CELLS3(pQfNormal),
+     QUOR_CELLS3(pMgfNormal)},
+    {QUOR_CELLS3(pCfCauchy), QUOR_CELLS3(pDfCauchy), QUOR_CELLS3(pQfCauchy),
+     QUOR_CELLS3(pMgfCauchy)},
     {QUOR_CELLS2(pCfExponential), QUOR_CELLS2(pDfExponential), QUOR_CELLS2(pQfExponential),
-     nullptr},
+     QUOR_CELLS2(pMgfExponential)},
     {QUOR_CELLS3(pCfFisherSnedecor), QUOR_CELLS3(pDfFisherSnedecor), QUOR_CELLS3(pQfFisherSnedecor),
      nullptr},
     {[](const real* c) { return pCfChiSquare(c[0], CellAsCount(c + 1)); },
@@ -36,9 +40,11 @@ const DistributionEntry kEntries[] = {
      [](const real* c) { return pQfChiSquare(c[0], CellAsCount(c + 1)); }, nullptr},
     {QUOR_CELLS4(pCfStudent), QUOR_CELLS4(pDfStudent), QUOR_CELLS4(pQfStudent), nullptr},
     {QUOR_CELLS3(pCfBeta), QUOR_CELLS3(pDfBeta), QUOR_CELLS3(pQfBeta), nullptr},
-    {QUOR_CELLS3(pCfLogistic), QUOR_CELLS3(pDfLogistic), QUOR_CELLS3(pQfLogistic), nullptr},
+    {QUOR_CELLS3(pCfLogistic), QUOR_CELLS3(pDfLogistic), QUOR_CELLS3(pQfLogistic),
+     QUOR_CELLS3(pMGFLogistic)},
     {QUOR_CELLS2(pCfMaxwellBoltzmann), QUOR_CELLS2(pDfMaxwellBoltzmann), nullptr, nullptr},
-    {QUOR_CELLS3(pCfWeibull), QUOR_CELLS3(pDfWeibull), QUOR_CELLS3(pQfWeibull), nullptr},
+    {QUOR_CELLS3(pCfWeibull), QUOR_CELLS3(pDfWeibull), QUOR_CELLS3(pQfWeibull),
+     QUOR_CELLS3(pMGfWeibull)},
     {QUOR_CELLS3(pCfPareto), QUOR_CELLS3(pDfPareto), QUOR_CELLS3(pQfPareto), nullptr},
     {QUOR_CELLS2(pCfRayleigh), QUOR_CELLS2(pDfRayleigh), nullptr, nullptr},
     {nullptr, QUOR_CELLS3(pDfVonMises), nullptr, nullptr},

@@ -64,6 +64,8 @@ extern "C" QUOR_API real pExactlyKofEvents(u64 k, u64 n, const real* p) {
   return exact[k];
 }
 
+// The product of two reals. Other exported names of this body are aliases
+// (QUOR_ALIAS_OF of runtime/core/exports.h), which must stand in this file beside it.
 extern "C" QUOR_API real pBothEvents(real a, real b) { return a * b; }
 
 extern "C" QUOR_API real pNeitherOfTwoEvents(real a, real b) { return (1.0 - a) * (1.0 - b); }
