@@ -124,7 +124,7 @@ const std::map<std::string, Function>& Functions() {
 }
 
 TEST(ArrayMeansReference, EveryCaseWithinItsTolerance) {
-  ExpectEveryRowHolds(ReadReferenceTable("arrays/means.txt"), Functions(),
+  ExpectEveryRowHolds(ReadReferenceTable("arrays", "means.txt"), Functions(),
                       [](const ReferenceRow& row, const Function& f) {
                         return AgreesWithReference(f.evaluate(row.arguments), row,
                                                    Tolerance(row, f));

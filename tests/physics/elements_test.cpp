@@ -15,7 +15,7 @@ using quor_test::ReadReferenceTable;
 using quor_test::ReferenceRow;
 
 TEST(WaterDiffusion, AgreesWithItsFormulaOverTheLiquidRange) {
-  const std::vector<ReferenceRow> rows = ReadReferenceTable("physics/water_diffusion.txt");
+  const std::vector<ReferenceRow> rows = ReadReferenceTable("physics", "water_diffusion.txt");
   ASSERT_FALSE(rows.empty());
   for (const ReferenceRow& row : rows) {
     ASSERT_EQ(row.function, "SelfDifCoefWater");

@@ -47,7 +47,7 @@ double Evaluate(const ReferenceRow& row) {
 }
 
 TEST(NuclideConversions, AgreeWithTheTableAndTheirFormulas) {
-  const std::vector<ReferenceRow> rows = ReadReferenceTable("physics/nuclides.txt");
+  const std::vector<ReferenceRow> rows = ReadReferenceTable("physics", "nuclides.txt");
   ASSERT_FALSE(rows.empty());
   for (const ReferenceRow& row : rows)
     EXPECT_TRUE(AgreesWithReference(Evaluate(row), row, ConditionedTolerance(row.condition)));

@@ -52,7 +52,7 @@ TEST(RandomGenerator, EverySeedStartsInsideTheStateRange) {
 }
 
 TEST(RandomGenerator, StreamsAgreeWithAnIndependentImplementation) {
-  const std::vector<ReferenceRow> rows = ReadReferenceTable("probability/random_stream.txt");
+  const std::vector<ReferenceRow> rows = ReadReferenceTable("probability", "random_stream.txt");
   ASSERT_FALSE(rows.empty());
   for (const ReferenceRow& row : rows) {
     const u64 seed = static_cast<u64>(row.arguments[0]);

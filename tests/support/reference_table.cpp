@@ -20,10 +20,12 @@ bool ParseReal(const std::string& text, double* value) {
 }  // namespace
 
 std::vector<ReferenceRow> ReadReferenceTable(const std::string& name) {
+  return ReadReferenceTable("special", name);
+}
+
+std::vector<ReferenceRow> ReadReferenceTable(const std::string& area, const std::string& name) {
   std::vector<ReferenceRow> rows;
-  const bool has_folder = name.find('/') != std::string::npos;
-  const std::string path =
-      std::string(QUOR_TEST_SOURCE_DIR) + (has_folder ? "/fixtures/" : "/fixtures/special/") + name;
+  const std::string path = std::string(QUOR_TEST_SOURCE_DIR) + "/fixtures/" + area + "/" + name;
   std::ifstream in(path);
   if (!in) {
     ADD_FAILURE() << "cannot read the reference table " << path;

@@ -20,10 +20,11 @@ struct ReferenceRow {
   int line = 0;          // in the table, for messages
 };
 
-// The rows of tests/fixtures/special/<name>, or of tests/fixtures/<name> for a name with its
-// folder ("arrays/means.txt"); a test fails (and the list is empty) when the
-// table cannot be read or a line is malformed.
+// The rows of tests/fixtures/<area>/<name>, the area being "special" unless named ("arrays",
+// "probability" ...); a test fails (and the list is empty) when the table cannot be read or a
+// line is malformed.
 std::vector<ReferenceRow> ReadReferenceTable(const std::string& name);
+std::vector<ReferenceRow> ReadReferenceTable(const std::string& area, const std::string& name);
 
 // The tolerance of a function whose result is within a few roundings of the exact value of its
 // (rounded) arguments: max(1e-14, 4 eps kappa), relative.

@@ -1,0 +1,170 @@
+// The sampling distributions: chi-square, Student's t, Fisher-Snedecor F and beta.
+//
+// Their densities are written with the saddle-point terms of distribution_kernels.h, so that
+// large degrees of freedom neither overflow (Gamma(n/2) beyond n = 343) nor lose their digits
+// to the cancellation of ln Gamma terms. Their distribution functions are incomplete gamma and
+// beta functions, their quantiles the inverses of these, each applied to the side of the
+// distribution where its result keeps its relative precision.
+#include <cmath>
+
+#include "math/probability/distribution_kernels.h"
+#include "math/special/real_constants.h"
+#include "quor/probability_distributions.h"
+#include "quor/reals.h"
+#include "quor/scalars.h"
+#include "quor/special_beta.h"
+#include "quor/special_gamma_incomplete.h"
+
+using namespace quor;
+
+namespace {
+
+// ---------------------------------------------------------------- Student
+// nu/(nu + z^2), also where z^2 overflows.
+real StudentBetaBound(real z, real nu) {
+  const real size = std::fabs(z);
+  if (size > 1e150) return nu / size / size;
+  return nu / (nu + z * z);
+}
+
+// |t| at the probability q' = min(p, 1 - p) < 1/2 of one tail. With y the root of
+// I_y(nu/2, 1/2) = 2q' and w = 1 - y, t^2 = nu w / (1 - w); near the centre w is small and
+// is found directly as the root of I_w(1/2, nu/2) = 1 - 2q' (exact there), in the tails y is.
+constexpr real kStudentCentreFrom = 0.25;
+
+real StudentTailQuantile(real tail, real nu) {
+  const real q = 2.0 * tail;
+  if (tail >= kStudentCentreFrom) {
+    const real w = rBetaIncRegInv(1.0 - q, 0.5, 0.5 * nu);
+    return std::sqrt(nu * w / (1.0 - w));
+  }
+  const real y = rBetaIncRegInv(q, 0.5 * nu, 0.5);
+  return std::sqrt(nu * (1.0 - y) / y);
+}
+
+// ---------------------------------------------------------------- beta and F
+// The beta density y^(a - 1) z^(b - 1) / B(a, b) at 0 < y < 1 with z = 1 - y.
+real BetaDensityInside(real y, real z, real a, real b) {
+  return BinomialTerm(a, b, y, z) * (a * b / (a + b)) / (y * z);
+}
+
+bool AreShapes(real a, real b) { return a > 0 && b > 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- chi-square
+extern "C" QUOR_API real pDfChiSquare(real x, u64 n) {
+  if (n == 0 || std::isnan(x)) return ___NAN;
+  if (x < 0) return 0;
+  if (x == 0) {
+    if (n == 1) return ___NAN;  // the pole of the density
+    return n == 2 ? 0.5 : 0.0;
+  }
+  if (std::isinf(x)) return 0;
+  return 0.5 * GammaDensity(0.5 * x, 0.5 * static_cast<real>(n));
+}
+
+extern "C" QUOR_API real pCfChiSquare(real x, u64 n) {
+  if (n == 0 || std::isnan(x)) return ___NAN;
+  if (x <= 0) return 0;
+  return rGammaIncP(0.5 * static_cast<real>(n), 0.5 * x);
+}
+
+extern "C" QUOR_API real pQfChiSquare(real p, u64 n) {
+  if (n == 0 || !IsProbability(p)) return ___NAN;
+  if (p == 1) return ___PlsINF;
+  return 2.0 * rGammaIncPInv(0.5 * static_cast<real>(n), p);
+}
+
+// ---------------------------------------------------------------- Student
+// Gamma((nu + 1)/2) / (sqrt(nu pi) Gamma(nu/2) s) (1 + z^2/nu)^(-(nu + 1)/2).
+extern "C" QUOR_API real pDfStudent(real x, real nu, real mu, real s) {
+  if (!(nu > 0) || !(s > 0)) return ___NAN;
+  const real z = (x - mu) / s;
+  const real kernel = std::exp(-0.5 * (nu + 1.0) * std::log1p(z / nu * z));
+  return GammaHalfRatio(0.5 * nu) * kInverseSqrtTwoPi / s * kernel;
+}
+
+extern "C" QUOR_API real pCfStudent(real x, real nu, real mu, real s) {
+  if (!(nu > 0) || !(s > 0)) return ___NAN;
+  const real z = (x - mu) / s;
+  const real tail = 0.5 * rBetaIncReg(StudentBetaBound(z, nu), 0.5 * nu, 0.5);
+  return z > 0 ? 1.0 - tail : tail;
+}
+
+extern "C" QUOR_API real pQfStudent(real p, real nu, real mu, real s) {
+  if (!IsProbability(p) || !(nu > 0) || !(s > 0)) return ___NAN;
+  if (p == 0) return ___MnsINF;
+  if (p == 1) return ___PlsINF;
+  if (p == 0.5) return mu;
+  const real t = StudentTailQuantile(p < 0.5 ? p : 1.0 - p, nu);
+  return p < 0.5 ? mu - s * t : mu + s * t;
+}
+
+extern "C" QUOR_API real pDfStudent0(real x, real nu) { return pDfStudent(x, nu, 0, 1); }
+extern "C" QUOR_API real pCfStudent0(real x, real nu) { return pCfStudent(x, nu, 0, 1); }
+extern "C" QUOR_API real pQfStudent0(real p, real nu) { return pQfStudent(p, nu, 0, 1); }
+
+// ---------------------------------------------------------------- Fisher-Snedecor
+// With y = d1 x/(d1 x + d2) and z = d2/(d1 x + d2) = 1 - y, both formed without a subtraction, the
+// density is y^(d1/2) z^(d2/2) / (x B(d1/2, d2/2)).
+extern "C" QUOR_API real pDfFisherSnedecor(real x, real d1, real d2) {
+  if (!AreShapes(d1, d2) || std::isnan(x)) return ___NAN;
+  if (x < 0) return 0;
+  if (x == 0) {
+    if (!rIsDifferentRel(d1, 2.0, ___5EpsReal)) return 1;
+    return d1 > 2 ? 0.0 : ___PlsINF;
+  }
+  if (std::isinf(x)) return 0;
+  const real a = 0.5 * d1;
+  const real b = 0.5 * d2;
+  const real sum = d1 * x + d2;
+  return BinomialTerm(a, b, d1 * x / sum, d2 / sum) * (a * b / (a + b)) / x;
+}
+
+extern "C" QUOR_API real pCfFisherSnedecor(real x, real d1, real d2) {
+  if (!AreShapes(d1, d2) || std::isnan(x)) return ___NAN;
+  if (x <= 0) return 0;
+  if (std::isinf(x)) return 1;
+  return rBetaIncReg(d1 * x / (d1 * x + d2), 0.5 * d1, 0.5 * d2);
+}
+
+// The lower half inverts I_y(d1/2, d2/2) = p for y, the upper half I_z(d2/2, d1/2) = 1 - p for
+// z = 1 - y, so that y/(1 - y) is never formed from a y rounded next to 1.
+extern "C" QUOR_API real pQfFisherSnedecor(real p, real d1, real d2) {
+  if (!IsProbability(p) || !AreShapes(d1, d2)) return ___NAN;
+  if (p == 1) return ___PlsINF;
+  if (p <= 0.5) {
+    const real y = rBetaIncRegInv(p, 0.5 * d1, 0.5 * d2);
+    return (d2 / d1) * (y / (1.0 - y));
+  }
+  const real z = rBetaIncRegInv(1.0 - p, 0.5 * d2, 0.5 * d1);
+  return (d2 / d1) * ((1.0 - z) / z);
+}
+
+// ---------------------------------------------------------------- beta
+extern "C" QUOR_API real pDfBeta(real x, real a, real b) {
+  if (!AreShapes(a, b) || std::isnan(x)) return ___NAN;
+  if (x < 0 || x > 1) return 0;
+  if (x == 0) {
+    if (a < 1) return ___PlsINF;
+    return a == 1 ? b : 0.0;
+  }
+  if (x == 1) {
+    if (b < 1) return ___PlsINF;
+    return b == 1 ? a : 0.0;
+  }
+  return BetaDensityInside(x, 1.0 - x, a, b);
+}
+
+extern "C" QUOR_API real pCfBeta(real x, real a, real b) {
+  if (!AreShapes(a, b) || std::isnan(x)) return ___NAN;
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  return rBetaIncReg(x, a, b);
+}
+
+extern "C" QUOR_API real pQfBeta(real p, real a, real b) {
+  if (!IsProbability(p) || !AreShapes(a, b)) return ___NAN;
+  return rBetaIncRegInv(p, a, b);
+}
