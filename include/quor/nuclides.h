@@ -36,7 +36,9 @@ QUOR_API real rNucHzToTesla(const char* symbol, real hz);
 // value), and the magnetic moment I h gamma in J/T.
 QUOR_API real rNucGfactor(const char* symbol);
 QUOR_API real rNucMagneticMoment(const char* symbol);
-// f / gamma in T, with gamma in Hz/T.
+// The Larmor frequency B gamma in Hz of a field in T, gamma in Hz/T, and the field f / gamma of a
+// frequency.
+QUOR_API real rNmrTeslaToHz(real tesla, real gamma);
 QUOR_API real rNmrHzToTesla(real hz, real gamma);
 // The 90-degree pulse length 0.25 / (gamma B1) in s, and, the relation being symmetric, the
 // B1 field 0.25 / (gamma length) in T.

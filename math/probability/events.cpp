@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "math/probability/distribution_kernels.h"
+#include "quor/nuclides.h"
 #include "quor/probability_events.h"
 #include "quor/reals.h"
 #include "quor/status.h"
+#include "runtime/core/exports.h"
 
 using namespace quor;
 
@@ -67,6 +69,8 @@ extern "C" QUOR_API real pExactlyKofEvents(u64 k, u64 n, const real* p) {
 // The product of two reals. Other exported names of this body are aliases
 // (QUOR_ALIAS_OF of runtime/core/exports.h), which must stand in this file beside it.
 extern "C" QUOR_API real pBothEvents(real a, real b) { return a * b; }
+// The Larmor frequency B gamma (quor/nuclides.h).
+extern "C" QUOR_API real rNmrTeslaToHz(real tesla, real gamma) QUOR_ALIAS_OF(pBothEvents);
 
 extern "C" QUOR_API real pNeitherOfTwoEvents(real a, real b) { return (1.0 - a) * (1.0 - b); }
 

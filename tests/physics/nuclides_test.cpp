@@ -31,6 +31,7 @@ double Evaluate(const ReferenceRow& row) {
           {"rNucGfactor", [](const char* s, const auto&) { return rNucGfactor(s); }},
           {"rNucMagneticMoment", [](const char* s, const auto&) { return rNucMagneticMoment(s); }},
           {"rNmrHzToTesla", [](const char*, const auto& x) { return rNmrHzToTesla(x[0], x[1]); }},
+          {"rNmrTeslaToHz", [](const char*, const auto& x) { return rNmrTeslaToHz(x[0], x[1]); }},
           {"rNmrB1teslaToPw90",
            [](const char*, const auto& x) { return rNmrB1teslaToPw90(x[0], x[1]); }},
           {"rSpinSquareMagnitude",
