@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "math/special/real_constants.h"
+#include "quor/probability_distributions.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
-#include "quor/special_beta.h"
-#include "quor/special_gamma_incomplete.h"
 #include "quor/time.h"
 
 namespace quor {
@@ -61,30 +60,6 @@ void Reseed(u64 seed) {
   }
   g.output = g.table[0];
   g.normal_cached = false;
-}
-
-// The standard inverse transforms of the samplers (the quantile functions of their
-// distributions at p in (0, 1)).
-real ChiSquareQuantile(real p, u64 degrees) {
-  return 2 * rGammaIncPInv(static_cast<real>(degrees) / 2, p);
-}
-
-real FisherSnedecorQuantile(real p, real d1, real d2) {
-  const real y = rBetaIncRegInv(1 - p, d2 / 2, d1 / 2);
-  return (d2 / d1) * (1 / y - 1);
-}
-
-real StudentQuantile(real p, real nu, real location, real scale) {
-  if (p == 0.5) return location;
-  const real q = p < 0.5 ? 2 * p : 2 - 2 * p;
-  const real y = rBetaIncRegInv(q, nu / 2, 0.5);
-  const real sign = p > 0.5 ? 1.0 : -1.0;
-  return location + sign * scale * std::sqrt(nu * (1 / y - 1));
-}
-
-real LogisticQuantile(real p, real location, real scale) {
-  if (!(scale > 0)) return ___NAN;
-  return location + scale * rLog(p / (1 - p));
 }
 
 // Poisson variates by multiplying uniforms until the product falls below e^-lambda; a mean
@@ -189,23 +164,21 @@ extern "C" QUOR_API real pRgExponential(real rate) {
 }
 
 extern "C" QUOR_API real pRgFisherSnedecor(real d1, real d2) {
-  return FisherSnedecorQuantile(pRgUniform0(), d1, d2);
+  return pQfFisherSnedecor(pRgUniform0(), d1, d2);
 }
 
-extern "C" QUOR_API real pRgChiSquare(u64 degrees) {
-  return ChiSquareQuantile(pRgUniform0(), degrees);
-}
+extern "C" QUOR_API real pRgChiSquare(u64 degrees) { return pQfChiSquare(pRgUniform0(), degrees); }
 
 extern "C" QUOR_API real pRgStudent(real nu, real location, real scale) {
-  return StudentQuantile(pRgUniform0(), nu, location, scale);
+  return pQfStudent(pRgUniform0(), nu, location, scale);
 }
 
 extern "C" QUOR_API real pRgStudent0(real nu) { return pRgStudent(nu, 0, 1); }
 
-extern "C" QUOR_API real pRgBeta(real a, real b) { return rBetaIncRegInv(pRgUniform0(), a, b); }
+extern "C" QUOR_API real pRgBeta(real a, real b) { return pQfBeta(pRgUniform0(), a, b); }
 
 extern "C" QUOR_API real pRgLogistic(real location, real scale) {
-  return LogisticQuantile(pRgUniform0(), location, scale);
+  return pQfLogistic(pRgUniform0(), location, scale);
 }
 
 extern "C" QUOR_API real pRgMaxwellBoltzmann(real a) {
