@@ -29,9 +29,10 @@ void ScaleRow(real* a, u64 rows, u64 cols, u64 r, real factor) {
 void EliminateColumn(real* a, u64 rows, u64 cols, u64 c, const real* f) {
   for (u64 j = 0; j < cols; ++j) {
     real* column = a + j * rows;
-    const real t = column[c];
-    for (u64 r = 0; r < c; ++r) column[r] -= f[r] * t;
-    for (u64 r = c + 1; r < rows; ++r) column[r] -= f[r] * t;
+    // column[r] - f[r] t, written as column[r] + (-t) f[r], which rounds the same.
+    const real t = -column[c];
+    AddScaled(c, t, f, column);
+    AddScaled(rows - c - 1, t, f + c + 1, column + c + 1);
   }
 }
 

@@ -34,17 +34,31 @@ class OwnedReals {
   real* items_ = nullptr;
 };
 
-// y += t * x over n items.
+// y += t * x over n items. Two items per step, which the compiler pairs into vector
+// operations (each item keeps its own rounding).
 inline void AddScaled(u64 n, real t, const real* x, real* y) {
-  for (u64 i = 0; i < n; ++i) y[i] += t * x[i];
+  u64 i = 0;
+  for (; i + 2 <= n; i += 2) {
+    y[i] += t * x[i];
+    y[i + 1] += t * x[i + 1];
+  }
+  if (i < n) y[i] += t * x[i];
 }
 
 // The plane rotation of two columns: x <- c x + s y, y <- c y - s x.
 inline void RotatePair(u64 n, real* x, real* y, real c, real s) {
-  for (u64 i = 0; i < n; ++i) {
-    const real xi = x[i], yi = y[i];
-    x[i] = c * xi + s * yi;
-    y[i] = c * yi - s * xi;
+  u64 i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const real x0 = x[i], y0 = y[i], x1 = x[i + 1], y1 = y[i + 1];
+    x[i] = c * x0 + s * y0;
+    x[i + 1] = c * x1 + s * y1;
+    y[i] = c * y0 - s * x0;
+    y[i + 1] = c * y1 - s * x1;
+  }
+  if (i < n) {
+    const real x0 = x[i], y0 = y[i];
+    x[i] = c * x0 + s * y0;
+    y[i] = c * y0 - s * x0;
   }
 }
 
