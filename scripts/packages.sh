@@ -1,9 +1,9 @@
 # Debian packages the build and the tests need; sourced by the scripts.
 QUOR_BUILD_PACKAGES=(cmake g++ ninja-build ccache binutils)
 # clang and its runtime libraries build the libFuzzer targets; GSL is the reference of the
-# Bessel benchmark.
+# Bessel benchmark; LAPACKE (with the reference LAPACK) that of the linear-algebra benchmark.
 QUOR_TEST_PACKAGES=("${QUOR_BUILD_PACKAGES[@]}" libgtest-dev googletest libbenchmark-dev locales
-  clang libclang-rt-dev libgsl-dev)
+  clang libclang-rt-dev libgsl-dev liblapacke-dev)
 
 install_missing_packages() {
   local missing=()
