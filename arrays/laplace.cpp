@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arrays/linear_algebra_kernels.h"
+#include "arrays/matrix_products.h"
 #include "quor/arrays_laplace.h"
 #include "quor/arrays_svd.h"
 #include "quor/special.h"
@@ -34,7 +35,7 @@ extern "C" QUOR_API StatusCode LaplaceInverseBySVD(const real* t, const real* y,
   for (u64 j = 0; j < m; ++j)
     for (u64 i = 0; i < n; ++i) k[j * n + i] = rExp(-r[j] * t[i]);
   status = SolveLinearSystemBySVD(k, a, y, n, m, threshold);
-  if (status == ZQ_OK && fit) MatrixProduct(k, a, n, m, 1, fit);
+  if (status == ZQ_OK && fit) MultiplyInto(k, a, n, m, 1, 1, m, fit);
   return status;
 }
 

@@ -69,13 +69,6 @@ inline void SetUnitColumn(real* a, u64 rows, u64 j) {
   column[j] = 1.0;
 }
 
-// The Euclidean norm of n items, with a running scale so that no square overflows or
-// underflows; zero and NaN items are passed over.
-real EuclideanNorm(u64 n, const real* x);
-
-// c (n x p) = a (n x k) * b (k x p), all column-major; c is a third block.
-void MatrixProduct(const real* a, const real* b, u64 n, u64 k, u64 p, real* c);
-
 }  // namespace quor
 
 #endif

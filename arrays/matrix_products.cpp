@@ -1,6 +1,8 @@
 // Products of real matrices with matrices, diagonals and vectors, reversed rows and columns,
 // running sums and reductions. Matrices are column-major; the 32-bit sizes of the interface are
 // widened before any index is formed.
+#include "arrays/matrix_products.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,13 +15,8 @@
 
 using namespace quor;
 
-namespace {
-
-// c (n x p) = a (n x k) . b, where b(l, j) is read at b[l * l_stride + j * j_stride]. Column by
-// column of c, the inner index l outermost, so each item adds its terms with l ascending while
-// a and c are walked down their columns.
-void MultiplyInto(const real* a, const real* b, u64 n, u64 k, u64 p, u64 l_stride, u64 j_stride,
-                  real* c) {
+void quor::MultiplyInto(const real* a, const real* b, u64 n, u64 k, u64 p, u64 l_stride,
+                        u64 j_stride, real* c) {
   for (u64 j = 0; j < p; ++j) {
     real* column = c + j * n;
     for (u64 i = 0; i < n; ++i) column[i] = 0.0;
@@ -30,6 +27,8 @@ void MultiplyInto(const real* a, const real* b, u64 n, u64 k, u64 p, u64 l_strid
     }
   }
 }
+
+namespace {
 
 StatusCode CheckProduct(const real* a, const real* b, u32 n, u32 k, u32 p, const real* c) {
   if (n == 0 || k == 0 || p == 0 || !a || !b) return ZQ_MISSING_INPUT;

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "arrays/linear_algebra_kernels.h"
+#include "arrays/matrix_products.h"
+#include "quor/arrays_means.h"
 #include "quor/arrays_sums.h"
 #include "quor/arrays_svd.h"
 #include "quor/special_means.h"
@@ -38,7 +40,8 @@ void DivideItems(u64 n, real* x, real d) {
 // of the first unit vector, scaled so that v . v = 2 v[0], and answers that multiple: minus the
 // norm with the sign of v[0] (0 when v is 0, which is left as it is).
 real MakeReflector(u64 len, real* v) {
-  real norm = EuclideanNorm(len, v);
+  // The norm with a running scale, so that no square overflows or underflows.
+  real norm = len ? RArrNormL2(len, v) : 0.0;
   if (norm != 0) {
     if (v[0] != 0) norm = WithSignOf(norm, v[0]);
     DivideItems(len, v, norm);
@@ -320,7 +323,7 @@ extern "C" QUOR_API StatusCode RMatSVDBacksub(const real* u, const real* s, cons
   if (!t.Allocate(&status, p, 1)) return status;
   real* tt = t.get();
   for (u64 j = 0; j < p; ++j) tt[j] = s[j] != 0 ? RArrDotProduct(n, u + j * n, b) / s[j] : 0.0;
-  MatrixProduct(v, tt, p, p, 1, x);
+  MultiplyInto(v, tt, p, p, 1, 1, p, x);
   return ZQ_OK;
 }
 
@@ -354,7 +357,7 @@ StatusCode ProductOfFactors(real* a, u64 n, u64 p, u64 k, const real* u, const r
   real* t = scaled.get();
   for (u64 j = 0; j < p; ++j)
     for (u64 i = 0; i < k; ++i) t[j * k + i] = s[i] * v[i * p + j];
-  MatrixProduct(u, t, n, k, p, a);
+  MultiplyInto(u, t, n, k, p, 1, k, a);
   return ZQ_OK;
 }
 
