@@ -85,6 +85,40 @@ QUOR_API real rMpMoment(real m, real v);
 // The exact period 4 sqrt(l / g) K(sin(theta0 / 2)) of a pendulum of amplitude theta0 (rad);
 // the amplitude's sign does not matter.
 QUOR_API real rPendulumPeriod(real theta0, real l, real g);
+
+// ---- Thermal radiation, heat capacity and partition functions (x an energy ratio) ----
+// Planck's function |x|^3 / (e^|x| - 1) (0 for |x| <= ___SqrtEpsReal) and its wavelength form
+// y^5 / (e^y - 1), y = 1 / |x| (0 at x = 0); both tend to 0, not to an overflow.
+QUOR_API real rPlanckF(real x);
+QUOR_API real rPlanckL(real x);
+// Wien's displacement law: the wavelength 0.002897771955 / T (m) and the frequency
+// 58789238110 T (Hz) of the maximum, and the temperature of a frequency.
+QUOR_API real rWienDisplacementLambda(real t);
+QUOR_API real rWienDisplacementHz(real t);
+QUOR_API real rWienTempFromHz(real f);
+// sigma T^4 in W/m^2 and its inverse (undefined for a negative emittance).
+QUOR_API real rTemp2RadiantEmittance(real t);
+QUOR_API real rRadiantEmittance2Temp(real m);
+// Einstein functions x^2 e^x / (e^x - 1)^2, x / (e^x - 1) (both 1 at 0), ln(1 - e^-x) and
+// the second minus the third (both undefined at 0).
+QUOR_API real rEinstein1(real x);
+QUOR_API real rEinstein2(real x);
+QUOR_API real rEinstein3(real x);
+QUOR_API real rEinstein4(real x);
+// The Debye function D_n(x) = n / x^n times the integral of t^n / (e^t - 1) from 0 to x, for
+// every real x (negative ones by D_n(-x) = D_n(x) + n x / (n + 1)); *aocount (null allowed)
+// receives the number of operations done.
+QUOR_API real rDebyeU(real x, u64 n, u64* aocount);
+// The integral of t^nu / (e^t - 1) from 0 to x; undefined unless nu > 0 and x >= 0.
+QUOR_API real rDebyeR(real x, real nu);
+// The oscillator of levels k + delta: e^(-delta x) / (1 - e^-x) and the mean level
+// (delta + (1 - delta) e^-x) / (1 - e^-x); infinite at x = 0.
+QUOR_API real rPartiHarmonicOsci(real x, real delta);
+QUOR_API real rPartiHarmonicOsciMeanE(real x, real delta);
+// For twice the spin n: Z = sum of e^(m x) over m = -S .. S (S = n / 2), <m> and <m^2>.
+QUOR_API real rPartiSpin(real x, u32 n);
+QUOR_API real rPartiSpinMeanSz(real x, u32 n);
+QUOR_API real rPartiSpinMeanSz2(real x, u32 n);
 QUOR_END_C
 
 #ifdef __cplusplus
