@@ -119,6 +119,30 @@ QUOR_API real rPartiHarmonicOsciMeanE(real x, real delta);
 QUOR_API real rPartiSpin(real x, u32 n);
 QUOR_API real rPartiSpinMeanSz(real x, u32 n);
 QUOR_API real rPartiSpinMeanSz2(real x, u32 n);
+
+// ---- Magnetic field of a current path and electromagnetic vectors ----
+// The Biot-Savart field per unit current, without mu0 / 4 pi, of the current element
+// d = b - a placed at a (into **b_ini) and at b (into **b_end): d x r / |r|^3 with r = p - a
+// and r = p - b. ZQ_DIVISION_BY_ZERO (40) when |r|^3 < ___5EpsReal at either end; then the
+// outputs hold r_ini (or the final B_ini) and r_end.
+QUOR_API StatusCode rBiotSavartKernel(const real* a, const real* b, const real* p, real** b_ini,
+                                      real** b_end);
+QUOR_API StatusCode pBiotSavartKernel(const VECTOR3D* a, const VECTOR3D* b, const VECTOR3D* p,
+                                      VECTOR3D* b_ini, VECTOR3D* b_end);
+// Adds mu0 / 4 pi times the field per unit current at p of the path of n points (3 n reals;
+// closed: a last segment back to point 0) to the three values at *field. Even segments take
+// their element at the initial point, odd ones at the final point. ZQ_MISSING_ARGUMENTS without
+// path or p, ZQ_MISSING_OUTPUT_BUFFER without *field (nothing changed then);
+// ZQ_DIVISION_BY_ZERO when p is a vertex: the segments summed before it are added.
+QUOR_API StatusCode CoilMagneticField(const real* path, u64 n, const real* p, real** field,
+                                      u8 closed);
+// q (E + v x B); s j; pi r^2 I; the energy density (eps |E|^2 + |B|^2 / mu) / 2 in J/m^3.
+QUOR_API VECTOR3D* vLorentzForceV3(VECTOR3D* out, real q, const VECTOR3D* v, const VECTOR3D* e,
+                                   const VECTOR3D* b);
+QUOR_API VECTOR3D* vv3MagDipMomOfSurfelJ(VECTOR3D* out, const VECTOR3D* j, real s);
+QUOR_API real rMagDipMomOfCurrentLoop(real r, real current);
+QUOR_API real rEB2EnergyDensity(const VECTOR3D* e, const VECTOR3D* b, real permittivity,
+                                real permeability);
 QUOR_END_C
 
 #ifdef __cplusplus
