@@ -21,7 +21,7 @@ using quor_test::ReferenceRow;
 }
 
 TEST(DebyeFunctions, AgreeWithQuadratureAcrossBothSums) {
-  const std::vector<ReferenceRow> rows = ReadReferenceTable("physics/thermal.txt");
+  const std::vector<ReferenceRow> rows = ReadReferenceTable("physics", "thermal.txt");
   const std::map<std::string, double (*)(double, double)> functions = {
       {"rDebyeU",
        [](double n, double x) {
