@@ -77,6 +77,9 @@ void MatrixTimes(const double m[3][3], const double* v, double* out) {
 
 TEST(Rotations, AgreeWithRotationMatrices) {
   const double v[] = {0.3, -1.7, 2.9};
+  // 1e-15 relative to the length of the vector.
+  const double tolerance = 1e-15 * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  const double plane_tolerance = 1e-15 * std::hypot(v[0], v[1]);
   for (double theta : {0.0, 0.1, -0.7, 1.5707963267948966, 2.5, 3.141592653589793, -4.0, 10.0}) {
     const double c = std::cos(theta), s = std::sin(theta);
     // Counter-clockwise about z and about x; about y x is turned toward z (the right-handed
@@ -92,12 +95,12 @@ TEST(Rotations, AgreeWithRotationMatrices) {
       double got[] = {v[0], v[1], v[2]}, want[3];
       EXPECT_EQ(k.rotate(got, theta), got);
       MatrixTimes(k.matrix, v, want);
-      for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-15 * 4) << theta << " " << i;
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << theta << " " << i;
     }
     double plane[] = {v[0], v[1]};
     vRotateV2(plane, theta);
-    EXPECT_NEAR(plane[0], c * v[0] - s * v[1], 4e-15);
-    EXPECT_NEAR(plane[1], s * v[0] + c * v[1], 4e-15);
+    EXPECT_NEAR(plane[0], c * v[0] - s * v[1], plane_tolerance);
+    EXPECT_NEAR(plane[1], s * v[0] + c * v[1], plane_tolerance);
   }
 }
 
