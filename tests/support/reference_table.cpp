@@ -19,9 +19,9 @@ bool ParseReal(const std::string& text, double* value) {
 
 }  // namespace
 
-std::vector<ReferenceRow> ReadReferenceTable(const std::string& name) {
+std::vector<ReferenceRow> ReadReferenceTable(const std::string& name, const std::string& folder) {
   std::vector<ReferenceRow> rows;
-  const std::string path = std::string(QUOR_TEST_SOURCE_DIR) + "/fixtures/special/" + name;
+  const std::string path = std::string(QUOR_TEST_SOURCE_DIR) + "/fixtures/" + folder + "/" + name;
   std::ifstream in(path);
   if (!in) {
     ADD_FAILURE() << "cannot read the reference table " << path;
