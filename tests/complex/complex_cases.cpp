@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "math/complex/complex_ops.h"
+
 namespace quor_test {
 
 ::testing::AssertionResult Near(Complex got, Complex want, double tolerance) {
+  if (got == want) return ::testing::AssertionSuccess();  // an exact zero among them
   const double error = std::hypot(got.re - want.re, got.im - want.im);
   const double size = std::hypot(want.re, want.im);
   if (error <= tolerance * size) return ::testing::AssertionSuccess();

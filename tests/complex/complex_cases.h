@@ -47,6 +47,18 @@ double ComplexTolerance(double condition);
 
 using ComplexEvaluate = std::function<Complex(const std::vector<double>&)>;
 
+// The complex argument at a[at], a[at + 1] of a table row.
+inline Complex Z(const std::vector<double>& a, size_t at = 0) { return {a[at], a[at + 1]}; }
+
+// The evaluation of a row for a function of one complex value (a cc function writing into it).
+template <class F>
+ComplexEvaluate Unary(F f) {
+  return [f](const std::vector<double>& a) {
+    Complex z = Z(a);
+    return f(z);
+  };
+}
+
 // Every row of the table agrees with its function of the map (by name) within its tolerance,
 // and every function of the map has a row.
 void ExpectEveryComplexRowHolds(const std::string& table,

@@ -23,18 +23,9 @@ const double kPi = std::acos(-1.0);
 
 using Evaluate = ComplexEvaluate;
 
-Complex Z(const std::vector<double>& a) { return {a[0], a[1]}; }
 i64 I(double x) { return static_cast<i64>(x); }
 // Unsigned arguments up to 2^64 - 1, which the table writes as integers.
 u64 U(double x) { return x >= 0x1p64 ? UINT64_MAX : static_cast<u64>(x); }
-
-template <class F>
-Evaluate Unary(F f) {
-  return [f](const std::vector<double>& a) {
-    Complex z = Z(a);
-    return f(z);
-  };
-}
 
 template <class F>
 Evaluate WithIndex(F f) {
