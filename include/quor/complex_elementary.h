@@ -21,7 +21,9 @@ QUOR_BEGIN_C
 QUOR_API ComplexRef ccExp(ComplexRef z);
 // e^z - 1 without the loss of digits near z = 0.
 QUOR_API ComplexRef ccExpm1(ComplexRef z);
-// The truncated exponential series 1 + z + z^2/2! + ... + z^n/n!.
+// The truncated exponential series 1 + z + z^2/2! + ... + z^n/n!; the terms past k = 2|z| + 64
+// change nothing and are not summed; where more than 2^20 terms would still be needed (|z| above
+// half a million) the result is UndefinedComplex.
 QUOR_API ComplexRef ccExpt(ComplexRef z, u64 n);
 // (ln|z|, arg z + 2 pi k).
 QUOR_API ComplexRef ccLog(ComplexRef z, i64 k);

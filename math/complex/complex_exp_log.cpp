@@ -16,6 +16,7 @@ namespace {
 
 constexpr real kSixth = 1.0 / 6, kTwentyFourth = 1.0 / 24, kHundredTwentieth = 1.0 / 120;
 constexpr real kThird = 1.0 / 3;
+constexpr u64 kExptMaxTerms = u64{1} << 20;
 
 // 2 pi k, the shift of branch k.
 real BranchShift(i64 k) { return kTwoPi * static_cast<real>(k); }
@@ -39,10 +40,16 @@ Complex cExpm1(Complex z) {
   return {rExpM1(z.re) * rCos(z.im) - 2.0 * half_sine * half_sine, rExp(z.re) * rSin(z.im)};
 }
 
-// Horner's scheme on 1 + z (1 + z/2 (1 + z/3 (... (1 + z/n)))).
+// Horner's scheme on 1 + z (1 + z/2 (1 + z/3 (... (1 + z/n)))). As in rExpt, the terms past
+// k = 2|z| + 64 are below 2^-63 of the largest and are not summed; where more than 2^20 terms
+// would still be needed (|z| above half a million) the largest term is beyond every double and
+// the result is UndefinedComplex.
 Complex cExpt(Complex z, u64 n) {
+  const real reach = rCeil(2.0 * cAbs(z) + 64.0);
+  const u64 top = static_cast<real>(n) > reach ? static_cast<u64>(reach) : n;
+  if (top > kExptMaxTerms) return UndefinedComplex;
   Complex h(1);
-  for (u64 i = n; i >= 1; --i) h = 1.0 + (z / i) * h;
+  for (u64 i = top; i >= 1; --i) h = 1.0 + (z / i) * h;
   return h;
 }
 

@@ -156,6 +156,13 @@ TEST(ComplexElementary, TruncatedExponentialDividesByFactorials) {
   EXPECT_TRUE(Same(ccExpt(b, 1), Complex(3, 1)));
   // 1 + z + z^2 / 2 for z = 2 + i: 1 + (2 + i) + (3 + 4i) / 2.
   EXPECT_TRUE(Near(ccExpt(one, 2), Complex(4.5, 3), 1e-16));
+  // All the terms that count, at once: e^z = e^0.5 (cos 0.25 + i sin 0.25).
+  Complex all(0.5, 0.25);
+  const Complex e(std::exp(0.5) * std::cos(0.25), std::exp(0.5) * std::sin(0.25));
+  EXPECT_TRUE(Near(ccExpt(all, UINT64_MAX), e, 4e-16));
+  // Beyond 2^20 needed terms the largest term is past every double.
+  Complex far(3e6, 1);
+  EXPECT_TRUE(Same(ccExpt(far, UINT64_MAX), UndefinedComplex));
 }
 
 // A&S 4.1.51 with x = 0.5, a = 0, b = 3: the integral of ln^3 t from 0 to 1/2,
