@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "quor/complex.h"
 #include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/status.h"
@@ -47,6 +48,33 @@ TEST(ExportedConstants, HaveTheirBitPatterns) {
       {___LnEpsReal, 0xC04205966F2B4F12ull},
   };
   for (const Row& r : rows) EXPECT_EQ(Bits(r.value), r.bits) << std::hex << r.bits;
+}
+
+// The complex constants, both parts bit for bit: UndefinedComplex carries ___NAN's pattern.
+TEST(ExportedConstants, ComplexConstantsHaveTheirBitPatterns) {
+  struct Row {
+    const Complex& value;
+    u64 re, im;
+  };
+  const Row rows[] = {
+      {ComplexZero, 0, 0},
+      {ComplexOne, 0x3FF0000000000000ull, 0},
+      {ComplexTwo, 0x4000000000000000ull, 0},
+      {ComplexI, 0, 0x3FF0000000000000ull},
+      {UndefinedComplex, 0x7FF8000000000000ull, 0x7FF8000000000000ull},
+      {ComplexMinusOne, 0xBFF0000000000000ull, 0},
+      {ComplexMinusI, 0, 0xBFF0000000000000ull},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(Bits(r.value.re), r.re) << std::hex << r.re;
+    EXPECT_EQ(Bits(r.value.im), r.im) << std::hex << r.im;
+  }
+  void* lib = dlopen(QUOR_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  const auto* undefined = static_cast<const Complex*>(dlsym(lib, "UndefinedComplex"));
+  ASSERT_NE(undefined, nullptr);
+  EXPECT_EQ(Bits(undefined->im), 0x7FF8000000000000ull);
+  dlclose(lib);
 }
 
 // The same values, looked up by name as a program loading the library at run time would.

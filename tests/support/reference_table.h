@@ -53,11 +53,12 @@ std::string Describe(const ReferenceRow& row);
 // Checks each row with holds(row, entry), entry being what `functions` (a map keyed by function
 // name) holds for the row's function: a row of a function the map lacks fails, and so does a
 // function of the map that has no row, so a table and its test cannot drift apart unseen.
-template <class Map, class Holds>
-void ExpectEveryRowHolds(const std::vector<ReferenceRow>& rows, const Map& functions, Holds holds) {
+// Row is ReferenceRow or a type derived from it.
+template <class Row, class Map, class Holds>
+void ExpectEveryRowHolds(const std::vector<Row>& rows, const Map& functions, Holds holds) {
   EXPECT_FALSE(rows.empty());
   std::set<std::string> seen;
-  for (const ReferenceRow& row : rows) {
+  for (const Row& row : rows) {
     const auto entry = functions.find(row.function);
     if (entry == functions.end()) {
       ADD_FAILURE() << "no function " << Describe(row);

@@ -1,7 +1,7 @@
 // Sums, products and means of variable argument lists: a count, then that many doubles.
 #include <cmath>
-#include <cstdarg>
 
+#include "math/special/elementary/va_fold.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
@@ -10,32 +10,11 @@
 
 namespace {
 
+using quor::Fold;
+using quor::MappedProduct;
+using quor::MappedSum;
+
 constexpr real kSmallestNormal = 0x1p-1022;
-
-// Folds the n values of a list into total, in order; a step that answers false stops the walk
-// and the later values are not read.
-template <class Step>
-real Fold(u64 n, va_list values, real total, Step step) {
-  for (u64 i = 0; i < n; ++i)
-    if (!step(total, va_arg(values, real))) break;
-  return total;
-}
-
-template <class Map>
-real MappedSum(u64 n, va_list values, Map map) {
-  return Fold(n, values, 0.0, [&map](real& total, real x) {
-    total += map(x);
-    return true;
-  });
-}
-
-template <class Map>
-real MappedProduct(u64 n, va_list values, Map map) {
-  return Fold(n, values, 1.0, [&map](real& total, real x) {
-    total *= map(x);
-    return true;
-  });
-}
 
 real Sum(u64 n, va_list values) {
   if (n == 0) return 0.0;
@@ -47,7 +26,7 @@ real Sum(u64 n, va_list values) {
 }
 
 real SumOfSquares(u64 n, va_list values, real scale) {
-  return MappedSum(n, values, [scale](real x) {
+  return MappedSum(n, values, 0.0, [scale](real x) {
     const real scaled = x / scale;
     return scaled * scaled;
   });
@@ -88,41 +67,32 @@ real SumOfLogarithms(u64 n, va_list values) {
 
 }  // namespace
 
-// The body of a variable-argument export: expression evaluated with `values`, the list of the
-// arguments that follow `last`.
-#define QUOR_OVER_VALUES(last, expression) \
-  va_list values;                          \
-  va_start(values, last);                  \
-  const real result = (expression);        \
-  va_end(values);                          \
-  return result
-
-extern "C" QUOR_API real rVaSum(u64 n, ...) { QUOR_OVER_VALUES(n, Sum(n, values)); }
+extern "C" QUOR_API real rVaSum(u64 n, ...) { QUOR_OVER_VALUES(real, n, Sum(n, values)); }
 
 extern "C" QUOR_API real rVaProduct(u64 n, ...) {
-  QUOR_OVER_VALUES(n, MappedProduct(n, values, [](real x) { return x; }));
+  QUOR_OVER_VALUES(real, n, MappedProduct(n, values, 1.0, [](real x) { return x; }));
 }
 
 extern "C" QUOR_API real rVaSumSquares(u64 n, ...) {
-  QUOR_OVER_VALUES(n, SumOfSquares(n, values, 1.0));
+  QUOR_OVER_VALUES(real, n, SumOfSquares(n, values, 1.0));
 }
 
 extern "C" QUOR_API real rVaSumInv(u64 n, ...) {
-  QUOR_OVER_VALUES(n, ReciprocalOfInverses(n, values));
+  QUOR_OVER_VALUES(real, n, ReciprocalOfInverses(n, values));
 }
 
 extern "C" QUOR_API real rVaSumLnAbs(u64 n, ...) {
-  QUOR_OVER_VALUES(n, SumOfLogarithms(n, values));
+  QUOR_OVER_VALUES(real, n, SumOfLogarithms(n, values));
 }
 
 extern "C" QUOR_API real rVaSumFunc(u64 n, VaValueFunction f, ...) {
   if (!f) return ___NAN;
-  QUOR_OVER_VALUES(f, MappedSum(n, values, f));
+  QUOR_OVER_VALUES(real, f, MappedSum(n, values, 0.0, f));
 }
 
 extern "C" QUOR_API real rVaProductFunc(u64 n, VaValueFunction f, ...) {
   if (!f) return ___NAN;
-  QUOR_OVER_VALUES(f, MappedProduct(n, values, f));
+  QUOR_OVER_VALUES(real, f, MappedProduct(n, values, 1.0, f));
 }
 
 extern "C" QUOR_API real rVaMeanA(u32 n, ...) {
@@ -133,7 +103,7 @@ extern "C" QUOR_API real rVaMeanA(u32 n, ...) {
   real mean = Sum(n, values) / n;
   // A sum of finite values that overflows: each value divided by n first.
   if (std::isinf(mean)) {
-    mean = MappedSum(n, again, [n](real x) { return x / n; });
+    mean = MappedSum(n, again, 0.0, [n](real x) { return x / n; });
   }
   va_end(again);
   va_end(values);
@@ -142,7 +112,7 @@ extern "C" QUOR_API real rVaMeanA(u32 n, ...) {
 
 extern "C" QUOR_API real rVaMeanH(u32 n, ...) {
   if (n == 0) return ___NAN;
-  QUOR_OVER_VALUES(n, n * ReciprocalOfInverses(n, values));
+  QUOR_OVER_VALUES(real, n, n * ReciprocalOfInverses(n, values));
 }
 
 extern "C" QUOR_API real rVaMeanRms(u32 n, ...) {
