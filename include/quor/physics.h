@@ -33,6 +33,10 @@ QUOR_API real rEnergy2M0Momentum(real e, real n);
 // v / f or v / lambda: wavelength from frequency and frequency from wavelength.
 QUOR_API real rHz2Lambda(real f, real v);
 QUOR_API real rLambda2Hz(real lambda, real v);
+// Products of two reals: the phase speed f lambda, and the distance t v covered in time t at
+// speed v.
+QUOR_API real rHzLambda2Speed(real f, real lambda);
+QUOR_API real rDistanceFromTs(real t, real v);
 
 // ---- Media ----
 QUOR_API real rElRel2AbsPermittivity(real relative);

@@ -5,6 +5,7 @@
 
 #include "math/probability/distribution_kernels.h"
 #include "quor/nuclides.h"
+#include "quor/physics.h"
 #include "quor/probability_events.h"
 #include "quor/reals.h"
 #include "quor/status.h"
@@ -71,6 +72,9 @@ extern "C" QUOR_API real pExactlyKofEvents(u64 k, u64 n, const real* p) {
 extern "C" QUOR_API real pBothEvents(real a, real b) { return a * b; }
 // The Larmor frequency B gamma (quor/nuclides.h).
 extern "C" QUOR_API real rNmrTeslaToHz(real tesla, real gamma) QUOR_ALIAS_OF(pBothEvents);
+// The phase speed f lambda and the distance t v (quor/physics.h).
+extern "C" QUOR_API real rHzLambda2Speed(real f, real lambda) QUOR_ALIAS_OF(pBothEvents);
+extern "C" QUOR_API real rDistanceFromTs(real t, real v) QUOR_ALIAS_OF(pBothEvents);
 
 extern "C" QUOR_API real pNeitherOfTwoEvents(real a, real b) { return (1.0 - a) * (1.0 - b); }
 

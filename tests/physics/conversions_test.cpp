@@ -37,6 +37,9 @@ TEST(QuantaAndWaves, EnergiesMomentaAndTheirInverses) {
   EXPECT_EQ(rHz2Lambda(100e6, kC), kC / 100e6);
   EXPECT_EQ(rLambda2Hz(3, 1500), 500);
   EXPECT_EQ(&rHz2Lambda, &rLambda2Hz);
+  // 100 MHz at 3 m is light; 2.5 s at 1500 m/s is 3750 m.
+  EXPECT_EQ(rHzLambda2Speed(100e6, 3), 3e8);
+  EXPECT_EQ(rDistanceFromTs(2.5, 1500), 3750);
 }
 
 TEST(Media, PermittivityPermeabilityAndSusceptibility) {
