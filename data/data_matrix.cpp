@@ -8,6 +8,7 @@
 #include "data/data_node.h"
 #include "quor/arrays.h"
 #include "quor/arrays_means.h"
+#include "quor/arrays_savitzky_golay.h"
 #include "quor/arrays_search.h"
 #include "quor/reals.h"
 #include "quor/signal_arrays.h"
@@ -16,6 +17,11 @@
 namespace quor {
 
 namespace {
+
+// The noise level of a row: a cubic Savitzky-Golay fit over 17 points, its residue clipped at
+// 3 standard deviations three times.
+constexpr u64 kNoiseOrder = 3, kNoiseWindow = 17, kNoiseClippings = 3;
+constexpr real kNoiseSigmas = 3.0;
 
 u64 g_allocation_budget = ~0ull;
 
@@ -195,9 +201,14 @@ StatusCode cZqData::ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last) {
   real* entries = row_stats_ + r * kRowStatisticCount;
   const real* values = matrix_ + r * points_ + first;
   switch (k) {
-    case ROW_STAT_NOISE:
-      // The noise estimate of arrays is not built yet.
-      return ZQ_NOT_IMPLEMENTED;
+    case ROW_STAT_NOISE: {
+      real noise;
+      const StatusCode status = RArrNoiseEstimateBySavitskyGolay(
+          count, values, &noise, nullptr, kNoiseOrder, kNoiseWindow, kNoiseClippings, kNoiseSigmas);
+      if (status != ZQ_OK) return status;
+      entries[ROW_STAT_NOISE] = noise;
+      return ZQ_OK;
+    }
     case ROW_STAT_MEAN:
       entries[ROW_STAT_MEAN] = RArrMeanA(count, values);
       return ZQ_OK;

@@ -171,8 +171,10 @@ class cZqData : public cZqListItem, public cZqList {
   // 0 to 2 are never computed. ZQ_ILLEGAL_ARGUMENT for a bad row or statistic; ZQ_OK with
   // nothing done when first is one past last; ZQ_ILLEGAL_PARAMETERS for a range longer than
   // the row; ZQ_MISSING_INPUT without matrix, for extremes that are not finite or for the
-  // complex statistics on a node of fewer than 3 rows; ZQ_NOT_IMPLEMENTED for the noise (its
-  // estimate is not built yet); ZQ_NO_MEMORY. Nothing is stored unless the answer is ZQ_OK.
+  // complex statistics on a node of fewer than 3 rows; the status of the noise estimate
+  // (RArrNoiseEstimateBySavitskyGolay, order 3 over 17 points, clipped at 3 sigma three times;
+  // ZQ_ILLEGAL_DATA_SIZE for a range the fit passes through); ZQ_NO_MEMORY. Nothing is stored
+  // unless the answer is ZQ_OK.
   StatusCode ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last);
 
   u64 Rows() const { return rows_; }

@@ -193,7 +193,8 @@ class FullBlock : public ResultsCsv {
     rows_ = {x, re, im};
   }
   // The statistics of the rows, worked out here: mean, minimum, maximum, the largest modulus
-  // and power of re + i im (|-3 - 4i| = 5), the scale (1 unless stored) and the stored noise.
+  // and power of re + i im (|-3 - 4i| = 5), the scale (1 unless stored) and the stored noise;
+  // rows of four points have no noise level of their own (the fit passes every point).
   std::string StatisticsLines(u64 first_row) const {
     std::string text;
     for (int q = 0; q < 10; ++q) {

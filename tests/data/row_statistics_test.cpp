@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "data/data_node.h"
+#include "quor/arrays_savitzky_golay.h"
 #include "quor/status.h"
 
 namespace {
@@ -92,14 +94,46 @@ TEST(RowStatistics, ScaleAndTheUncomputedEntries) {
   }
 }
 
-// The noise level that a step stored is served as it is; without one there is none yet, as
-// the estimate it comes from is not built.
-TEST(RowStatistics, StoredNoiseLevelSurvivesReads) {
+// The noise level of a row of white noise of known deviation, over the whole row and over a
+// range; a level that a step stored is served as it is until it is computed anew on purpose.
+TEST(RowStatistics, NoiseLevelOfTheRowOrOfARange) {
+  std::mt19937_64 rng(11);
+  std::normal_distribution<double> noise(0, 0.2);
+  std::vector<real> x(4000), y(4000);
+  for (size_t i = 0; i < y.size(); ++i) {
+    x[i] = double(i);
+    y[i] = noise(rng) + 3 * std::cos(i * 0.004);
+  }
+  cZqData node(0);
+  node.AppendRow(x.data(), x.size(), nullptr);
+  node.AppendRow(y.data(), y.size(), nullptr);
+  const real level = node.GetRowStatistic(1, kNoise);
+  EXPECT_NEAR(level, 0.2, 0.01);  // the estimate's own spread is about 1 %
+  real direct = 0;
+  ASSERT_EQ(RArrNoiseEstimateBySavitskyGolay(y.size(), y.data(), &direct, nullptr, 3, 17, 3, 3.0),
+            ZQ_OK);
+  EXPECT_EQ(level, direct);
+  // Points 1000 to 2999.
+  ASSERT_EQ(node.ComputeRowStatistic(1, kNoise, 1000, 2999), ZQ_OK);
+  ASSERT_EQ(
+      RArrNoiseEstimateBySavitskyGolay(2000, y.data() + 1000, &direct, nullptr, 3, 17, 3, 3.0),
+      ZQ_OK);
+  EXPECT_EQ(node.RowStatistics()[1 * kRowStatisticCount + kNoise], direct);
+  EXPECT_NEAR(direct, 0.2, 0.015);
+  node.RowStatistics()[1 * kRowStatisticCount + kNoise] = 0.03;
+  EXPECT_EQ(node.GetRowStatistic(1, kNoise), 0.03);
+  EXPECT_EQ(node.GetRowStatistic(1, kNoise), 0.03);
+  ASSERT_EQ(node.ComputeRowStatistic(1, kNoise, 0, kWholeRow), ZQ_OK);
+  EXPECT_EQ(node.GetRowStatistic(1, kNoise), level);
+}
+
+// Four points allow a window of three, through which the quadratic fit passes exactly: there
+// is no residue to estimate from, the status says so and nothing is stored.
+TEST(RowStatistics, NoNoiseLevelForRangesTheFitPassesThrough) {
   SignalNode s;
-  EXPECT_EQ(s.node.ComputeRowStatistic(1, kNoise, 0, kWholeRow), ZQ_NOT_IMPLEMENTED);
-  EXPECT_TRUE(std::isnan(s.node.GetRowStatistic(1, kNoise)));
+  EXPECT_EQ(s.node.ComputeRowStatistic(1, kNoise, 1, 4), ZQ_ILLEGAL_DATA_SIZE);
+  EXPECT_TRUE(std::isnan(s.Cached(1, kNoise)));
   s.node.RowStatistics()[1 * kRowStatisticCount + kNoise] = 0.03;
-  EXPECT_EQ(s.node.GetRowStatistic(1, kNoise), 0.03);
   EXPECT_EQ(s.node.GetRowStatistic(1, kNoise), 0.03);
 }
 
