@@ -5,8 +5,10 @@
 #include "arrays/table_search.h"
 #include "quor/arrays_interpolation.h"
 #include "quor/arrays_inversion.h"
+#include "quor/arrays_savitzky_golay.h"
 #include "quor/arrays_search.h"
 #include "quor/linear_fits.h"
+#include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/special_polynomials.h"
 #include "quor/status.h"
@@ -237,9 +239,27 @@ extern "C" QUOR_API StatusCode ExtrapToZeroByInterpolation(real x0, real dx, con
   return ZQ_OK;
 }
 
-extern "C" QUOR_API StatusCode ExtrapToZeroBySavGol(const real*, real, real, real*, real*, u64, u64,
-                                                    u64) {
-  return ZQ_NOT_IMPLEMENTED;
+extern "C" QUOR_API StatusCode ExtrapToZeroBySavGol(const real* y, real x0, real dx, real* result,
+                                                    real* gain, u64 d, u64 w, u64 p) {
+  if (!y) return ZQ_MISSING_INPUT;
+  if (dx == 0) return ZQ_ILLEGAL_PARAMETERS;
+  if (!result) return ZQ_MISSING_OUTPUT_BUFFER;
+  *result = 0.0;
+  // Samples y_k at x0 + k dx over an odd window from k = 0: x = 0 lies -x0/dx samples from the
+  // first, so that many minus half the window from its centre.
+  const u64 window = w | 1;
+  const real offset = -x0 / dx - static_cast<real>(window / 2);
+  if (d > p || p >= window || !std::isfinite(offset)) return ZQ_ILLEGAL_ARGUMENT;
+  real* c = RArrNewSGcoeff(d, window, p, offset, gain);
+  if (!c) return ZQ_NO_MEMORY;
+  real sum = 0.0;
+  for (u64 k = 0; k < window; ++k) sum += c[k] * y[k];
+  RArrKill(reinterpret_cast<void**>(&c));
+  // The d-th derivative in units of the spacing over d!: the d-th Taylor coefficient at 0.
+  real factorial = 1.0;
+  for (u64 m = 2; m <= d; ++m) factorial *= static_cast<real>(m);
+  *result = sum / factorial;
+  return ZQ_OK;
 }
 
 extern "C" QUOR_API StatusCode RArrExt2ZeroByLinearFit(const real* x, const real* y, u64 n,

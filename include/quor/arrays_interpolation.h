@@ -50,8 +50,12 @@ QUOR_API StatusCode ExtrapToZeroByCheby(const real* x, const real* y, real* resu
 // ZQ_NO_MEMORY. The result is written only on success.
 QUOR_API StatusCode ExtrapToZeroByInterpolation(real x0, real dx, const real* y, u64 n, u64 m,
                                                 real* result);
-// The Savitzky-Golay extrapolation to 0 over the first samples: ZQ_NOT_IMPLEMENTED for now,
-// nothing is written.
+// The d-th Taylor coefficient at x = 0 (in units of the sample spacing) of the order-p
+// Savitzky-Golay fit of the first w samples (w with its lowest bit set), y_k at x0 + k dx; d = 0
+// gives the value at 0. The gain of the coefficients goes to *gain when gain is given.
+// ZQ_MISSING_INPUT without y, ZQ_ILLEGAL_PARAMETERS for dx = 0, ZQ_MISSING_OUTPUT_BUFFER without
+// result, ZQ_ILLEGAL_ARGUMENT for d > p, p >= the window or a position of 0 that is not finite,
+// ZQ_NO_MEMORY; the result is 0 on every failure after the output check.
 QUOR_API StatusCode ExtrapToZeroBySavGol(const real* y, real x0, real dx, real* result, real* gain,
                                          u64 d, u64 w, u64 p);
 // The most frequent intercept and slope of the straight-line fits of the first k points,

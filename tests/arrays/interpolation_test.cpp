@@ -152,11 +152,53 @@ TEST(ExtrapolationToZero, InterpolatingPolynomialCoefficients) {
   EXPECT_EQ(r, 7.0);
 }
 
-TEST(ExtrapolationToZero, SavitzkyGolayFormIsNotBuilt) {
+// A polynomial of the fit's order is reproduced exactly: with y = 1 - x + 4 x^2 sampled from
+// x0 = 0.5 at dx = 0.25, the Taylor coefficients at 0 in units of the spacing are 1, -dx and
+// 4 dx^2; a straight line gives its intercept and slope dx 2 with p = 1.
+TEST(ExtrapolationToZero, SavitzkyGolayReproducesPolynomials) {
+  const double x0 = 0.5, dx = 0.25;
+  std::vector<double> line(9), parabola(9);
+  for (int k = 0; k < 9; ++k) {
+    const double x = x0 + k * dx;
+    line[k] = 3 + 2 * x;
+    parabola[k] = 1 - x + 4 * x * x;
+  }
+  const struct {
+    const std::vector<double>* y;
+    u64 d, w, p;
+    double expected;
+  } cases[] = {{&line, 0, 7, 1, 3.0},
+               {&line, 1, 7, 1, 2 * dx},
+               {&line, 0, 6, 1, 3.0},  // an even window takes one sample more
+               {&parabola, 0, 9, 2, 1.0},
+               {&parabola, 1, 9, 2, -dx},
+               {&parabola, 2, 9, 2, 4 * dx * dx},
+               {&parabola, 2, 5, 3, 4 * dx * dx}};
+  for (const auto& c : cases) {
+    double r = 7, gain = -1;
+    ASSERT_EQ(ExtrapToZeroBySavGol(c.y->data(), x0, dx, &r, &gain, c.d, c.w, c.p), ZQ_OK)
+        << c.d << " " << c.w << " " << c.p;
+    EXPECT_NEAR(r, c.expected, 1e-12 * (1 + std::fabs(c.expected)))
+        << c.d << " " << c.w << " " << c.p;
+    EXPECT_GT(gain, 0.0);
+  }
+  double r = 7;
+  EXPECT_EQ(ExtrapToZeroBySavGol(line.data(), x0, dx, &r, nullptr, 0, 7, 1), ZQ_OK);
+  EXPECT_NEAR(r, 3.0, 1e-12);
+}
+
+TEST(ExtrapolationToZero, SavitzkyGolayRefusals) {
   const double y[] = {1, 2, 3, 4, 5};
   double r = 7, gain = 7;
-  EXPECT_EQ(ExtrapToZeroBySavGol(y, 1, 1, &r, &gain, 0, 5, 1), ZQ_NOT_IMPLEMENTED);
+  EXPECT_EQ(ExtrapToZeroBySavGol(nullptr, 1, 1, &r, &gain, 0, 5, 1), ZQ_MISSING_INPUT);
+  EXPECT_EQ(ExtrapToZeroBySavGol(y, 1, 0, &r, &gain, 0, 5, 1), ZQ_ILLEGAL_PARAMETERS);
   EXPECT_EQ(r, 7.0);
+  EXPECT_EQ(ExtrapToZeroBySavGol(y, 1, 1, nullptr, &gain, 0, 5, 1), ZQ_MISSING_OUTPUT_BUFFER);
+  // A derivative above the order, an order the window cannot fit, no finite position of 0.
+  EXPECT_EQ(ExtrapToZeroBySavGol(y, 1, 1, &r, &gain, 2, 5, 1), ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(r, 0.0);
+  EXPECT_EQ(ExtrapToZeroBySavGol(y, 1, 1, &r, &gain, 0, 5, 5), ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(ExtrapToZeroBySavGol(y, 1e300, 1e-300, &r, &gain, 0, 5, 1), ZQ_ILLEGAL_ARGUMENT);
 }
 
 TEST(ExtrapolationToZero, MostFrequentLinearFit) {
