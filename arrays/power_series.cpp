@@ -1,8 +1,11 @@
 // Arithmetic on truncated power series by their coefficient recurrences; the exponential forms
-// carry the binomial coefficient C(k, j) in every product term.
+// carry the binomial coefficient C(k, j) in every product term. Evaluation sums the terms with a
+// running factor and the convergence test of the generating functions from callbacks.
 #include <cmath>
 
+#include "arrays/array_storage.h"
 #include "arrays/linear_algebra_kernels.h"
+#include "math/special/elementary/series_real.h"
 #include "quor/arrays_series.h"
 #include "quor/special_factorials.h"
 #include "quor/status.h"
@@ -120,6 +123,33 @@ StatusCode Rescale(u64 n, const real* a, real* b, bool multiply) {
   return ZQ_OK;
 }
 
+// The value at x of the series a (or its derivative or repeated integral, order d) from the
+// coefficients at hand; testing stops the sum once it settles after min_terms terms.
+StatusCode Evaluate(GeneratingKind kind, real x, real* result, const real* a, u64 n, i64 d,
+                    bool testing, u64 min_terms) {
+  const GeneratingOrder order(d);
+  real t = CoefficientStart<real>(kind, order);
+  real total = a[order.shift] * t;
+  IterateSeries(
+      total, n - 1 - order.shift, testing, min_terms, RealSeriesHistory(),
+      [&](u64 k) {
+        t *= StepFactor(kind, order, x, k);
+        return total += a[k + order.shift] * t;
+      },
+      result);
+  if (order.sign < 0 && !std::isnan(*result)) *result *= ruPower(x, order.s);
+  return ZQ_OK;
+}
+
+// A new array of n coefficients of a standard series.
+real* NewSeries(u64 n, real (*coefficient)(u64)) {
+  u32 status = ZQ_OK;
+  real* p = ItemsNewFill<real>(&status, n, nullptr);
+  if (p)
+    for (u64 k = 0; k < n; ++k) p[k] = coefficient(k);
+  return p;
+}
+
 }  // namespace
 
 extern "C" QUOR_API StatusCode RArrOgf1Div(u64 n, const real* a, real* b) {
@@ -164,3 +194,31 @@ extern "C" QUOR_API StatusCode RArrOgfOfEgf(u64 n, const real* a, real* b) {
 }
 extern "C" QUOR_API StatusCode RArrIpEgfOfOgf(u64 n, real* a) { return Rescale(n, a, a, true); }
 extern "C" QUOR_API StatusCode RArrIpOgfOfEgf(u64 n, real* a) { return Rescale(n, a, a, false); }
+
+extern "C" QUOR_API StatusCode RArrOgfEval(real x, real* result, const real* a, u64 n, i64 d,
+                                           u64 minTerms) {
+  if (!result) return ZQ_MISSING_OUTPUT_BUFFER;
+  *result = 0;
+  const u64 needed = d > 0 ? static_cast<u64>(d) + 1 : 1;
+  if (!a || n < needed) return ZQ_MISSING_INPUT;
+  return Evaluate(GeneratingKind::kOrdinary, x, result, a, n, d, true, minTerms);
+}
+
+extern "C" QUOR_API StatusCode RArrEgfEval(real x, real* result, u64 n, const real* a,
+                                           u64 minTerms) {
+  if (!result) return ZQ_MISSING_OUTPUT_BUFFER;
+  *result = 0;
+  if (!a || n == 0) return ZQ_MISSING_INPUT;
+  const bool testing = minTerms != 0;
+  return Evaluate(GeneratingKind::kExponential, x, result, a, n, 0, testing,
+                  testing && minTerms < kLeastSeriesTerms ? kLeastSeriesTerms : minTerms);
+}
+
+extern "C" QUOR_API real rEgfCoef_Exp(u64) { return 1; }
+// 1/k! by k - 1 divisions (each rounded once), ending once the quotient underflows to 0.
+extern "C" QUOR_API real rOgfCoef_Exp(u64 k) { return InverseFactorial(1.0, k); }
+extern "C" QUOR_API real rOgfCoefRatio_Exp(u64 k) { return k == 0 ? 1 : 1 / static_cast<real>(k); }
+extern "C" QUOR_API real rOgfCoef_1Div1Plsx(u64 k) { return k % 2 ? -1 : 1; }
+
+extern "C" QUOR_API real* RArrNewEgf_Exp(u64 n) { return NewSeries(n, rEgfCoef_Exp); }
+extern "C" QUOR_API real* RArrNewOgf_1Div1Plsx(u64 n) { return NewSeries(n, rOgfCoef_1Div1Plsx); }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "quor/arrays_series.h"
+#include "quor/memory.h"
+#include "quor/special_series.h"
 #include "quor/status.h"
 
 namespace {
@@ -102,6 +104,149 @@ TEST(PowerSeries, StatusesAndIllegalLeadingCoefficients) {
   EXPECT_EQ(RArrOgf1Div(3, ok.data(), nullptr), ZQ_MISSING_OUTPUT_BUFFER);
   EXPECT_EQ(RArrOgfOfEgf(3, nullptr, out.data()), ZQ_MISSING_INPUT);
   EXPECT_EQ(RArrIpEgfOfOgf(0, out.data()), ZQ_MISSING_INPUT);
+}
+
+TEST(PowerSeries, OrdinaryEvaluationWithDerivativesAndIntegrals) {
+  const std::vector<double> a = {1, 1, 1};  // 1 + x + x^2
+  struct Case {
+    long long d;
+    double expected;  // at x = 2
+  } cases[] = {
+      {0, 7},          // 1 + 2 + 4
+      {1, 5},          // 1 + 2x
+      {2, 2},          // 2
+      {-1, 20.0 / 3},  // x + x^2/2 + x^3/3
+      {-2, 14.0 / 3},  // x^2/2 + x^3/6 + x^4/12
+  };
+  for (const Case& c : cases) {
+    double r = -1;
+    ASSERT_EQ(RArrOgfEval(2, &r, a.data(), 3, c.d, 0), ZQ_OK) << "d = " << c.d;
+    EXPECT_NEAR(r, c.expected, 1e-15 * c.expected) << "d = " << c.d;
+  }
+  // e^x from its coefficients 1/k!: every derivative is e^x, the integrals from 0 lose the
+  // leading terms of the series.
+  std::vector<double> e(30);
+  for (size_t k = 0; k < e.size(); ++k) e[k] = rOgfCoef_Exp(k);
+  const double x = 0.7;
+  const struct {
+    long long d;
+    double expected;
+  } exp_cases[] = {{0, std::exp(x)},
+                   {3, std::exp(x)},
+                   {-1, std::expm1(x)},
+                   {-2, std::expm1(x) - x},
+                   {-3, std::expm1(x) - x - x * x / 2}};
+  for (const auto& c : exp_cases) {
+    double r = 0;
+    ASSERT_EQ(RArrOgfEval(x, &r, e.data(), e.size(), c.d, 0), ZQ_OK);
+    EXPECT_NEAR(r, c.expected, 4e-15 * c.expected) << "d = " << c.d;
+  }
+}
+
+TEST(PowerSeries, ExponentialEvaluation) {
+  // 1 + 2x + 3x^2/2 at x = 2.
+  double r = 0;
+  ASSERT_EQ(RArrEgfEval(2, &r, 3, std::vector<double>{1, 2, 3}.data(), 0), ZQ_OK);
+  EXPECT_EQ(r, 11);
+  // The partial sums of e: 18 terms leave less than 1/18! (1.6e-16).
+  const std::vector<double> ones(40, 1.0);
+  for (unsigned long long min_terms : {0ull, 1ull, 10ull}) {
+    ASSERT_EQ(RArrEgfEval(1, &r, 18, ones.data(), min_terms), ZQ_OK);
+    EXPECT_NEAR(r, std::exp(1.0), 1e-15) << min_terms;
+    ASSERT_EQ(RArrEgfEval(-2.5, &r, 40, ones.data(), min_terms), ZQ_OK);
+    EXPECT_NEAR(r, std::exp(-2.5), 1e-15) << min_terms;
+  }
+  // 1 + x + x^2/2 at x = 1: three terms exactly.
+  ASSERT_EQ(RArrEgfEval(1, &r, 3, ones.data(), 0), ZQ_OK);
+  EXPECT_EQ(r, 2.5);
+}
+
+TEST(PowerSeries, ConvergenceTestEndsTheSumEarly) {
+  // 1/(1 + x) at x = 1/2 from 200 coefficients: the test stops near 2/3 long before the end.
+  // A NaN at the end shows that the sum never reaches it.
+  std::vector<double> alt(200);
+  for (size_t k = 0; k < alt.size(); ++k) alt[k] = k % 2 ? -1 : 1;
+  alt.back() = std::nan("");
+  double r = 0;
+  ASSERT_EQ(RArrOgfEval(0.5, &r, alt.data(), alt.size(), 0, 0), ZQ_OK);
+  EXPECT_NEAR(r, 2.0 / 3, 1e-15);
+  // A run of zero coefficients settles the test: 1 + x^4 at x = 1 stops at 1 when tested from
+  // the first term, and is summed whole when the minimum covers every term.
+  const std::vector<double> sparse = {1, 0, 0, 0, 1};
+  ASSERT_EQ(RArrOgfEval(1, &r, sparse.data(), 5, 0, 0), ZQ_OK);
+  EXPECT_EQ(r, 1);
+  ASSERT_EQ(RArrOgfEval(1, &r, sparse.data(), 5, 0, 5), ZQ_OK);
+  EXPECT_EQ(r, 2);
+  // The exponential form tests only on request, and then from the fourth term: 1 + x^7 is
+  // summed whole with minimum 0 and settles at 1 otherwise.
+  const std::vector<double> egf = {1, 0, 0, 0, 0, 0, 0, 5040};
+  ASSERT_EQ(RArrEgfEval(1, &r, egf.size(), egf.data(), 0), ZQ_OK);
+  EXPECT_EQ(r, 2);
+  ASSERT_EQ(RArrEgfEval(1, &r, egf.size(), egf.data(), 1), ZQ_OK);
+  EXPECT_EQ(r, 1);
+}
+
+TEST(PowerSeries, EvaluationStatuses) {
+  const std::vector<double> a = {1, 1, 1};
+  double r = 5;
+  EXPECT_EQ(RArrOgfEval(1, &r, a.data(), 3, 3, 0), ZQ_MISSING_INPUT);  // a cubic term needed
+  EXPECT_EQ(r, 0);
+  r = 5;
+  EXPECT_EQ(RArrOgfEval(1, &r, a.data(), 0, -1, 0), ZQ_MISSING_INPUT);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(RArrOgfEval(1, &r, nullptr, 3, 0, 0), ZQ_MISSING_INPUT);
+  EXPECT_EQ(RArrOgfEval(1, nullptr, a.data(), 3, 0, 0), ZQ_MISSING_OUTPUT_BUFFER);
+  r = 5;
+  EXPECT_EQ(RArrEgfEval(1, &r, 0, a.data(), 0), ZQ_MISSING_INPUT);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(RArrEgfEval(1, &r, 3, nullptr, 0), ZQ_MISSING_INPUT);
+  EXPECT_EQ(RArrEgfEval(1, nullptr, 3, a.data(), 0), ZQ_MISSING_OUTPUT_BUFFER);
+  // The highest derivative the coefficients allow: the second of 1 + x + x^2.
+  EXPECT_EQ(RArrOgfEval(1, &r, a.data(), 3, 2, 0), ZQ_OK);
+  EXPECT_EQ(r, 2);
+}
+
+TEST(PowerSeries, StandardSeriesCoefficients) {
+  // 1/k! as exact rationals; 1/25! = 1/15511210043330985984000000.
+  const double inverse_factorials[] = {1, 1, 0.5, 1.0 / 6, 1.0 / 24, 1.0 / 120, 1.0 / 720};
+  for (unsigned k = 0; k < 7; ++k) {
+    EXPECT_NEAR(rOgfCoef_Exp(k), inverse_factorials[k], 1e-16) << k;
+    EXPECT_EQ(rEgfCoef_Exp(k), 1) << k;
+    EXPECT_EQ(rOgfCoef_1Div1Plsx(k), k % 2 ? -1 : 1) << k;
+    if (k > 0) {
+      EXPECT_NEAR(rOgfCoefRatio_Exp(k), 1.0 / k, 1e-16) << k;
+    }
+  }
+  EXPECT_NEAR(rOgfCoef_Exp(25), 1 / 15511210043330985984000000.0, 4e-15 / 1.5511210043330986e25);
+  EXPECT_EQ(rOgfCoef_Exp(200), 0);  // below the smallest real
+  EXPECT_EQ(rOgfCoefRatio_Exp(0), 1);
+  // As callbacks of the generating functions: e^x three ways, and 1/(1 + x).
+  double s = 0;
+  ASSERT_EQ(rEgfCoefFunc(1.5, &s, rEgfCoef_Exp, 0, 200, 0), ZQ_OK);
+  EXPECT_NEAR(s, std::exp(1.5), 4e-15 * std::exp(1.5));
+  ASSERT_EQ(rOgfCoefFunc(1.5, &s, rOgfCoef_Exp, 0, 200, 0), ZQ_OK);
+  EXPECT_NEAR(s, std::exp(1.5), 4e-15 * std::exp(1.5));
+  ASSERT_EQ(rOgfCoefRatioFunc(1.5, &s, rOgfCoefRatio_Exp, 0, 200, 0), ZQ_OK);
+  EXPECT_NEAR(s, std::exp(1.5), 4e-15 * std::exp(1.5));
+  ASSERT_EQ(rOgfCoefFunc(-0.25, &s, rOgfCoef_1Div1Plsx, 0, 400, 0), ZQ_OK);
+  EXPECT_NEAR(s, 4.0 / 3, 4e-15);
+}
+
+TEST(PowerSeries, NewStandardSeriesArrays) {
+  real* e = RArrNewEgf_Exp(5);
+  real* g = RArrNewOgf_1Div1Plsx(5);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(g, nullptr);
+  ExpectSeries(std::vector<double>(e, e + 5), {1, 1, 1, 1, 1}, 0);
+  ExpectSeries(std::vector<double>(g, g + 5), {1, -1, 1, -1, 1}, 0);
+  // (1 + x) times the series of 1/(1 + x) is 1.
+  std::vector<double> p(5);
+  ASSERT_EQ(RArrOgfMul(5, std::vector<double>{1, 1, 0, 0, 0}.data(), g, p.data()), ZQ_OK);
+  ExpectSeries(p, {1, 0, 0, 0, 0}, 0);
+  MemKill(reinterpret_cast<void**>(&e));
+  MemKill(reinterpret_cast<void**>(&g));
+  EXPECT_EQ(RArrNewEgf_Exp(0), nullptr);
+  EXPECT_EQ(RArrNewOgf_1Div1Plsx(0), nullptr);
 }
 
 }  // namespace

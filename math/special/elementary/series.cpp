@@ -2,7 +2,7 @@
 // function, and exponential and ordinary generating functions; Aitken's extrapolation.
 #include <cmath>
 
-#include "math/special/elementary/series_kernels.h"
+#include "math/special/elementary/series_real.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special_safe.h"
@@ -12,38 +12,13 @@
 
 using quor::RealAbs;
 
-namespace quor {
-
-template <>
-struct SeriesValue<real> {
-  static bool Undefined(real x) { return std::isnan(x); }
-  static real UndefinedValue() { return ___NAN; }
-  static bool Settled(real x, real history[3]) {
-    return rConvergenceTest3(x, &history[0], &history[1], &history[2], ___5EpsReal);
-  }
-  static real Magnitude(real x) { return RealAbs(x); }
-  // B becomes 1, the other three follow it.
-  static void Rescale(real& a_before, real& a, real& b_before, real& b) {
-    const real s = rSafeInv(b);
-    a *= s;
-    a_before *= s;
-    b_before *= s;
-    b = 1.0;
-  }
-  static real Power(real x, u64 n) { return ruPower(x, n); }
-  static bool IsZero(real x) { return x == 0; }
-  static real Quotient(real a, real b) { return a / b; }
-};
-
-}  // namespace quor
-
 namespace {
 
 using quor::EvaluateFraction;
 using quor::GeneratingKind;
 using quor::SumSeries;
 
-quor::SeriesHistory<real> History() { return {___SqrtMaxReal, -___Root3MaxReal}; }
+quor::SeriesHistory<real> History() { return quor::RealSeriesHistory(); }
 
 }  // namespace
 
