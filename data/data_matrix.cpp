@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "arrays/array_storage.h"
+#include "arrays/basics/array_storage.h"
 #include "data/data_node.h"
 #include "quor/arrays.h"
 #include "quor/arrays_means.h"

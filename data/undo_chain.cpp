@@ -1,7 +1,7 @@
 // Deep copies of data nodes and the undo chain of a data set built on them.
 #include <new>
 
-#include "arrays/array_storage.h"
+#include "arrays/basics/array_storage.h"
 #include "data/data_matrix.h"
 #include "data/data_node.h"
 

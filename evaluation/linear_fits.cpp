@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "arrays/linear_algebra_kernels.h"
+#include "arrays/linear_algebra/linear_algebra_kernels.h"
 #include "quor/arrays_inversion.h"
 #include "quor/reals.h"
 #include "quor/special_polynomials.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "arrays/array_storage.h"
+#include "arrays/basics/array_storage.h"
 #include "quor/arrays_sort.h"
 #include "quor/reals.h"
 #include "quor/status.h"
