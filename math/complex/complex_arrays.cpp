@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "arrays/array_storage.h"
+#include "arrays/basics/array_storage.h"
 #include "math/complex/complex_ops.h"
 #include "quor/complex_arrays.h"
 #include "runtime/core/memory.h"
