@@ -3,7 +3,7 @@
 #ifndef QUOR_APP_COMMANDS_H
 #define QUOR_APP_COMMANDS_H
 
-#include "data/data_node.h"
+#include "data/tree/data_node.h"
 #include "quor/app.h"
 #include "quor/status.h"
 #include "runtime/core/memory.h"

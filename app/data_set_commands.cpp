@@ -3,8 +3,8 @@
 #include <new>
 
 #include "app/commands.h"
-#include "data/results_csv.h"
-#include "data/source_types.h"
+#include "data/export/results_csv.h"
+#include "data/loading/source_types.h"
 
 namespace quor {
 

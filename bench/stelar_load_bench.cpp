@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/data_node.h"
+#include "data/tree/data_node.h"
 #include "quor/data_io.h"
 #include "quor/host_services.h"
 #include "quor/status.h"

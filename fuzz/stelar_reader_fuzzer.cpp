@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/data_node.h"
+#include "data/tree/data_node.h"
 #include "quor/data_io.h"
 #include "quor/host_services.h"
 #include "quor/status.h"

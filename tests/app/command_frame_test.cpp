@@ -5,7 +5,7 @@
 
 #include "app/commands.h"
 #include "app_test_support.h"
-#include "data/data_node.h"
+#include "data/tree/data_node.h"
 #include "quor/console.h"
 #include "quor/status.h"
 

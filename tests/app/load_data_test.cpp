@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app_test_support.h"
-#include "data/data_node.h"
+#include "data/tree/data_node.h"
 #include "quor/status.h"
 #include "support/instrument_fixtures.h"
 #include "support/temp_dir.h"

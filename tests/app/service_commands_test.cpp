@@ -8,7 +8,7 @@
 
 #include "app/local_time_text.h"
 #include "app_test_support.h"
-#include "data/data_node.h"
+#include "data/tree/data_node.h"
 #include "quor/status.h"
 #include "support/host_hooks.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "data/data_node.h"
+#include "data/tree/data_node.h"
 #include "quor/status.h"
 #include "support/host_hooks.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/data_matrix.h"
-#include "data/data_node.h"
+#include "data/tree/data_matrix.h"
+#include "data/tree/data_node.h"
 
 namespace quor_test {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "data/data_node.h"
+#include "data/tree/data_node.h"
 #include "quor/data_io.h"
 #include "support/host_hooks.h"
 #include "support/instrument_fixtures.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/source_types.h"
+#include "data/loading/source_types.h"
 #include "quor/string_lists.h"
 #include "support/text_width_helpers.h"
 

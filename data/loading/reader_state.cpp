@@ -1,0 +1,126 @@
+// The state and helpers the readers of data files share.
+#include "data/loading/reader_state.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "data/loading/source_types.h"
+#include "quor/host_services.h"
+#include "quor/number_text.h"
+#include "quor/os.h"
+#include "quor/status.h"
+#include "runtime/core/memory.h"
+#include "runtime/text/string_groom.h"
+
+namespace quor {
+
+namespace {
+
+// Takes a new wide text made by the file into an owned text and releases it; a missing text
+// is a lack of memory when it is required.
+StatusCode TakeWide(wchar* text, OwnedTextW* into, bool required) {
+  if (!text && required) return ZQ_NO_MEMORY;
+  const StatusCode status = into->Set(text);
+  MemKill(reinterpret_cast<void**>(&text));
+  return status;
+}
+
+}  // namespace
+
+StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& choice) {
+  if (path) {
+    if (!file->SetName(path, nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
+    return CheckReadableKind(*file);
+  }
+  u32 flags = 0;
+  if (file->SetNameByDialog(choice.title, nullptr, choice.default_extension, choice.filter,
+                            ZQ_DIALOG_MUST_EXIST, 0, &flags))
+    return CheckReadableKind(*file);
+  return file->LastError() == ZQ_NO_MEMORY ? ZQ_NO_MEMORY : ZQ_UNDEFINED_FILE;
+}
+
+StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file) {
+  node->source_type = type;
+  node->source_type_name = DataSourceTypeName(type);
+  StatusCode status = TakeWide(file.NewFileName(), &node->file_name, true);
+  if (!status) status = TakeWide(file.NewFolder(), &node->source_folder, false);
+  if (!status) status = node->source_path.Set(file.Path());
+  return status;
+}
+
+cZqReaderState::~cZqReaderState() { Reset(); }
+
+void cZqReaderState::Reset() {
+  state &= ~kLoaded;
+  file.Close();
+  DeleteAll();
+  std::string().swap(text);
+}
+
+StatusCode cZqReaderState::ChooseFile(const wchar* path, const FileChoice& choice) {
+  StatusCode status = ChooseFileToRead(&file, path, choice);
+  if (status != ZQ_OK) return status;
+  status = TakeWide(file.NewFolder(), &folder, false);
+  Reset();
+  return status;
+}
+
+cZqData* cZqReaderState::NewZoneNode(u64 source_type, u64 zone_number) {
+  auto* node = new (std::nothrow) cZqData(0);
+  if (!node) return nullptr;
+  node->zone_number = zone_number;
+  if (StampSource(node, source_type, file) != ZQ_OK) {
+    delete node;
+    return nullptr;
+  }
+  return node;
+}
+
+void cZqReaderState::NoteDroppedZone(u64 zone, const char* reason) {
+  notes_.push_back("Zone " + std::to_string(zone) + " was not loaded: " + reason);
+}
+
+void cZqReaderState::ShowNotes(const char* caption) const {
+  if (notes_.empty()) return;
+  std::string text;
+  for (const std::string& note : notes_) text += note + "\n";
+  text.pop_back();
+  OsMessageA(ZQ_MESSAGE_WARNING, text.c_str(), caption);
+}
+
+std::string CleanedText(std::string part) {
+  Groom(part.data(), 0);
+  part.resize(std::strlen(part.c_str()));
+  return part;
+}
+
+void SplitHeaderLine(const char* line, char alternative, HeaderLine* item) {
+  const std::string text = line ? line : "";
+  size_t separator = text.find('=');
+  if (separator == std::string::npos && alternative) separator = text.find(alternative);
+  if (separator == std::string::npos) {
+    item->name = CleanedText(text);
+    item->unit.clear();
+    item->value.clear();
+    return;
+  }
+  item->name = CleanedText(text.substr(0, separator));
+  const std::string rest = text.substr(separator + 1);
+  // A value can hold no "=" (a parameter list ends a value there), a unit can: with more than
+  // two separators the unit runs to the last one, so the item reads back the same once it has
+  // been written to a file again.
+  const size_t last = rest.rfind('=');
+  if (last == std::string::npos) {
+    item->unit.clear();
+    item->value = CleanedText(rest);
+  } else {
+    item->unit = CleanedText(rest.substr(0, last));
+    item->value = CleanedText(rest.substr(last + 1));
+  }
+}
+
+StatusCode AttachDefaultScript(cZqData* root) {
+  return root->evaluation_script.Set(kDefaultEvaluationScript);
+}
+
+}  // namespace quor

@@ -1,0 +1,83 @@
+// What the readers of data files share: the choice of the file and the marks of its source on
+// a node (with the text import); and for the Stelar and Spin Track readers the state of one
+// load (the file's zones, the file, its folder and its text), the split of a header line, the
+// making of zone nodes, the notes on zones left out, and the default script put on the data set.
+#ifndef QUOR_DATA_READER_STATE_H
+#define QUOR_DATA_READER_STATE_H
+
+#include <string>
+#include <vector>
+
+#include "data/loading/ascii_zone.h"
+#include "data/loading/line_reader.h"
+#include "data/tree/data_node.h"
+#include "quor/types.h"
+#include "runtime/files/checked_file.h"
+
+namespace quor {
+
+// The open-file dialog a reader shows when it is given no path.
+struct FileChoice {
+  const wchar* title;
+  const wchar* default_extension;
+  const wchar* filter;
+};
+
+// Names file by path, or without one by the open-file dialog of choice. ZQ_ILLEGAL_FILE_NAME
+// for a path that is refused, ZQ_ILLEGAL_FILE for one that names a FIFO, a folder or a device
+// (refused before anything is read), ZQ_UNDEFINED_FILE for a cancelled dialog, ZQ_NO_MEMORY
+// when the dialog could not be shown for memory.
+StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& choice);
+// Marks node as read from file: its source type and name, and copies of the file's name,
+// folder and full path. 0 or ZQ_NO_MEMORY.
+StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file);
+
+// The state of one load; lives only for that load.
+class cZqReaderState : public cZqAsciZones {
+ public:
+  static constexpr u32 kLoaded = 0x1;  // a file has been read completely
+
+  cZqReaderState() : cZqAsciZones(this) {}
+  ~cZqReaderState() override;
+
+  // Clears the loaded bit, closes the file and deletes the zones.
+  void Reset();
+  // Names the file by path, or without one by the dialog (as ChooseFileToRead); keeps its
+  // folder and resets the state.
+  StatusCode ChooseFile(const wchar* path, const FileChoice& choice);
+  // The file's bytes from its position on into text; the file is closed.
+  StatusCode ReadText() { return ReadRestOfFile(&file, &text); }
+  // A new zone node (node flags 0) of the source type, with the file's name, folder and path.
+  // Null without memory.
+  cZqData* NewZoneNode(u64 source_type, u64 zone_number);
+  // Notes a zone that was read but is not loaded; ShowNotes shows them all in one warning.
+  void NoteDroppedZone(u64 zone, const char* reason);
+  void ShowNotes(const char* caption) const;
+  bool HasNotes() const { return !notes_.empty(); }
+
+  u32 state = 0;
+  OwnedTextW folder;
+  cZqFile file;
+  std::string text;  // the file's text, read whole
+
+ private:
+  std::vector<std::string> notes_;
+};
+
+// A header line split at its first separator into name and rest, and the rest at its last "="
+// into unit and value (value alone without it); each part cleaned of blanks at both ends,
+// control characters and runs of blanks. A line without separator is a name alone.
+struct HeaderLine {
+  std::string name, unit, value;
+};
+// The part cleaned as a header item's parts are.
+std::string CleanedText(std::string part);
+// alternative is tried when the line holds no "=" (0: none).
+void SplitHeaderLine(const char* line, char alternative, HeaderLine* item);
+
+// Puts a copy of the default evaluation script on root.
+StatusCode AttachDefaultScript(cZqData* root);
+
+}  // namespace quor
+
+#endif

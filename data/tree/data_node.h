@@ -1,0 +1,292 @@
+// The data node: one class for the data set, its zones and their blocks. Each node carries its
+// parameters, names, an x grid, a data matrix with per-row statistics and kinds, per-point
+// flags, result values, a linked result node and, on roots, the undo chain of older versions.
+// A node's level is told by its height: blocks have no children, zones hold blocks, the data
+// set holds zones.
+#ifndef QUOR_DATA_DATA_NODE_H
+#define QUOR_DATA_DATA_NODE_H
+
+#include "data/tree/params.h"
+#include "quor/status.h"
+#include "quor/types.h"
+#include "runtime/core/containers.h"
+
+namespace quor {
+
+// State bits of a node (its own word, apart from the list item's flags).
+enum NodeFlags : u32 {
+  DATA_SELECTED = 0x1u,           // picked in the console front end's zone selection
+  DATA_TIME_DOMAIN = 0x1000000u,  // the node holds a time-domain signal
+  DATA_FREQ_DOMAIN = 0x2000000u,  // the node holds a spectrum
+  DATA_DOSY = 0x4000000u,         // made by the DOSY step
+};
+
+// The kind word of a matrix row.
+enum RowKind : u32 {
+  ROW_DATA = 0,
+  ROW_PROFILE = 1,
+  ROW_FIT = 2,
+  ROW_COMPONENT = 3,
+};
+
+// The cached statistics of a row, by their index in the row's ten entries (0-2 are unused).
+enum RowStatistic : u32 {
+  ROW_STAT_NOISE = 3,
+  ROW_STAT_MEAN = 4,
+  ROW_STAT_MINIMUM = 5,
+  ROW_STAT_MAXIMUM = 6,
+  ROW_STAT_MAX_MODULUS = 7,
+  ROW_STAT_MAX_POWER = 8,
+  ROW_STAT_SCALE = 9,
+};
+constexpr u64 kRowStatisticCount = 10;
+// A first or last point of ComputeRowStatistic that stands for the row's first or last.
+constexpr u64 kWholeRow = ~0ull;
+constexpr u32 kResultCount = 20;
+// Older versions kept behind a root; a push beyond this drops the oldest.
+constexpr u64 kMaxUndoVersions = 32;
+
+// An owned, malloc'd, terminated text of any length, or none (null). Copies are explicit so
+// that running out of memory is a status, never an exception.
+template <class C>
+class OwnedText {
+ public:
+  OwnedText() = default;
+  ~OwnedText() { Clear(); }
+  OwnedText(const OwnedText&) = delete;
+  OwnedText& operator=(const OwnedText&) = delete;
+
+  // Null when there is no text.
+  const C* Get() const { return text_; }
+  bool IsSet() const { return text_ != nullptr; }
+  // A copy of text (null clears); on failure ZQ_NO_MEMORY and the old text stays.
+  StatusCode Set(const C* text);
+  StatusCode CopyFrom(const OwnedText& other) { return Set(other.text_); }
+  void Clear();
+  void Swap(OwnedText& other) {
+    C* t = text_;
+    text_ = other.text_;
+    other.text_ = t;
+  }
+
+ private:
+  C* text_ = nullptr;
+};
+
+using OwnedTextA = OwnedText<char>;
+using OwnedTextW = OwnedText<wchar>;
+
+class cZqData : public cZqListItem, public cZqList {
+ public:
+  explicit cZqData(u32 node_flags = 0);
+  // A deep copy of source (see CopyFrom); throws std::bad_alloc when memory runs out, having
+  // released what it had copied.
+  explicit cZqData(const cZqData& source);
+  cZqData& operator=(const cZqData&) = delete;
+  // Leaves the parent's list, deletes the children, the linked result node and the whole
+  // chain of older versions.
+  ~cZqData() override;
+
+  // Back to the empty state: children deleted, every member at its starting value. The
+  // previous version and the linked result node stay.
+  void Reset();
+
+  // ---- Tree ----
+  // Moves node (first unlinked from any list) to the end of the children; null does nothing.
+  // ZQ_OK, or ZQ_ILLEGAL_ARGUMENT (nothing moved) for this node itself or one of its ancestors,
+  // which would make the tree a cycle.
+  StatusCode AppendChild(cZqData* node);
+  // The child at index in list order; null when index is not below the child count.
+  cZqData* GetChild(u64 index) const;
+  u64 GetChildCount() const { return Count(); }
+  cZqData* FirstChild() const;
+  cZqData* LastChild() const;
+  // The next node in the parent's list; null for the last child or a free node.
+  cZqData* NextSibling() const;
+  // The node whose child list holds this one; null for a free node.
+  cZqData* Parent() const;
+  // Number of ancestors (0 for a root).
+  u64 Depth() const;
+  // 0 without children, else 1 plus the largest height among the children.
+  u64 Height() const;
+  // Children of the parent, this node included; 0 without parent.
+  u64 SiblingCount() const;
+  // This node when its parameter list has an item, else the nearest such ancestor, or null.
+  cZqData* FindParameterOwner() const;
+  // The experiment name of FindParameterOwner's node; null without node or name.
+  const char* GetExperimentName() const;
+
+  // ---- Node flags ----
+  // With recursive set, the same on every descendant (depth first, in list order).
+  void SetFlags(u32 mask, bool recursive);
+  void ClearFlags(u32 mask, bool recursive);
+  u32 TestFlags(u32 mask) const { return node_flags_ & mask; }
+  u32 NodeFlagsWord() const { return node_flags_; }
+  // Direct children sharing a bit with mask; *all (may be null) tells whether every child does
+  // (1 for a node without children).
+  u64 CountFlaggedChildren(u32 mask, u8* all) const;
+
+  // ---- Data matrix (data_matrix.cpp) ----
+  // ClearMatrix, stores the shape and grid, then AllocateMatrix.
+  StatusCode SetData(u64 points, u64 rows, u64 grid_type, real x_start, real x_end);
+  // Allocates the matrix (0.0), the row statistics (undefined), the row kinds and the point
+  // flags (0) for the current rows and points; nothing for an empty shape. On failure all
+  // four are released (ClearMatrix) and ZQ_NO_MEMORY returned.
+  StatusCode AllocateMatrix();
+  // Releases the four blocks; rows and points become 0, the x grid stays.
+  void ClearMatrix();
+  // Appends n values as a new row; *index (may be null) gets its row number, all ones when
+  // nothing was appended. Null values or a first row of 0 values: ZQ_OK, nothing made. n other
+  // than points: ZQ_ILLEGAL_DATA_SIZE. Without memory: ZQ_NO_MEMORY and the matrix as it was.
+  StatusCode AppendRow(const real* values, u64 n, u64* index);
+  // Null values: ZQ_OK; n other than points: ZQ_ILLEGAL_DATA_SIZE; no points: ZQ_OK; row r
+  // missing: ZQ_MISSING_INPUT.
+  StatusCode SetRow(const real* values, u64 n, u64 r);
+  // Row r, or null when it does not exist.
+  real* GetRow(u64 r) const;
+  // Point i of row r, with scaled set multiplied by the row's Scale; the undefined real for a
+  // point or row outside the matrix.
+  real GetValue(u64 i, u64 r, bool scaled);
+  u64 GetValueCount() const { return rows_ * points_; }
+  // A new real array of row r times factor (the caller frees it); ZQ_MISSING_INPUT without that
+  // row or without points; ZQ_MISSING_OUTPUT_BUFFER without an output address. *count gets the
+  // length of what was made.
+  StatusCode GetRowAsRArr(real** array, u64* count, u64 r, real factor) const;
+  // A new split complex array whose real half is row r and imaginary half row r + 1, both
+  // times factor; ZQ_MISSING_INPUT unless both rows and points exist.
+  StatusCode GetRowsAsSArr(real** array, u64* count, u64 r, real factor) const;
+  // The Scale statistic of row r (GetRowStatistic(r, ROW_STAT_SCALE)): an undefined entry
+  // becomes 1.0 in the cache first. The undefined real for a row that does not exist.
+  real RowScale(u64 r);
+
+  // ---- Row statistics (data_matrix.cpp) ----
+  // Statistic k of row r from the cache after ComputeRowStatistic(r, k) over the whole row,
+  // whatever that answered; a noise level already in the cache is served as it is (a step may
+  // have stored it). The undefined real for r >= Rows(), k >= kRowStatisticCount or a node
+  // without matrix.
+  real GetRowStatistic(u64 r, u64 k);
+  // Computes statistic k of row r over points first to last (kWholeRow: from the first, to the
+  // last point) into the cache. Minimum and maximum are stored together; the largest modulus
+  // and power are those of the complex signal of rows 1 and 2; an undefined Scale becomes 1.0;
+  // 0 to 2 are never computed. ZQ_ILLEGAL_ARGUMENT for a bad row or statistic; ZQ_OK with
+  // nothing done when first is one past last; ZQ_ILLEGAL_PARAMETERS for a range longer than
+  // the row; ZQ_MISSING_INPUT without matrix, for extremes that are not finite or for the
+  // complex statistics on a node of fewer than 3 rows; the status of the noise estimate
+  // (RArrNoiseEstimateBySavitskyGolay, order 3 over 17 points, clipped at 3 sigma three times;
+  // ZQ_ILLEGAL_DATA_SIZE for a range the fit passes through); ZQ_NO_MEMORY. Nothing is stored
+  // unless the answer is ZQ_OK.
+  StatusCode ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last);
+
+  u64 Rows() const { return rows_; }
+  u64 Points() const { return points_; }
+  bool HasMatrix() const { return matrix_ != nullptr; }
+  // The blocks themselves (null without matrix): row r starts at r * Points(); statistic k of
+  // row r is entry r * kRowStatisticCount + k.
+  real* Matrix() const { return matrix_; }
+  u32* PointFlags() const { return point_flags_; }
+  real* RowStatistics() const { return row_stats_; }
+  u32* RowKinds() const { return row_kinds_; }
+
+  // ---- Loading (source_types.cpp, text_import.cpp) ----
+  // Loads what the library reads itself into this root: the text tables (1, 14, 15, 16) and
+  // the simulation (12); ZQ_NOT_IMPLEMENTED for the kinds not available; ZQ_UNKNOWN_DATA_SOURCE
+  // for the instrument files and every other code, which the host loads through LoadZqDataEx.
+  StatusCode LoadBySourceType(u64 type, const wchar* path);
+  // Reads a table of numbers (type 1, 14, 15 or 16) from path (null: a dialog asks for it)
+  // into this root.
+  StatusCode ImportTextData(u64 type, const wchar* path);
+
+  // ---- Deep copy and undo (undo_chain.cpp) ----
+  // Copies every member, the matrix blocks, the parameters, all descendants and the linked
+  // result node of source into this fresh or reset node; never the previous version. On
+  // ZQ_NO_MEMORY the copy is incomplete and the caller discards the node. Copying a node into
+  // itself does nothing.
+  StatusCode CopyFrom(const cZqData& source);
+  // Becomes a deep copy of source, keeping its place among its siblings; its former linked
+  // result node and previous versions are deleted. The copy is made before anything is
+  // released, so a failure (ZQ_NO_MEMORY) leaves the node as it was, and source may be any
+  // node, this node's own descendants included. Nothing for source == this.
+  StatusCode Assign(const cZqData& source);
+
+  cZqData* PreviousVersion() const { return previous_; }
+  // Hands the previous version (and the chain behind it) to the caller.
+  cZqData* DetachPreviousVersion();
+  // Makes version the previous version, deleting the chain held before.
+  void SetPreviousVersion(cZqData* version);
+  cZqData* LinkedResult() const { return linked_; }
+  // Takes node as the linked result node, deleting the one held before (unless it is node).
+  void SetLinkedResult(cZqData* node);
+  cZqData* DetachLinkedResult();
+
+  // ---- Members with no rules of their own ----
+  u64 zone_number = 0;                     // the zone's number in its source file
+  const char* source_type_name = nullptr;  // static name of the source type; not owned
+  u64 source_type = 0;                     // DataSourceType, 0 none
+  OwnedTextA experiment_name;              // the measuring sequence, such as "PP/S"
+  u64 experiment_type = ~0ull;             // the source file's experiment code
+  u64 host_value = ~0ull;                  // a value the host keeps on a zone
+  OwnedTextW file_name;                    // name and extension of the source file
+  OwnedTextW source_folder;                // folder of the source file, with its last separator
+  OwnedTextW source_path;                  // full path of the source file
+  OwnedTextW export_path;                  // file the results were last exported to
+  cZqAsciPars parameters;
+  OwnedTextA evaluation_script;  // the data set's evaluation script
+  u64 x_grid_type = 0;           // GridType of the x axis, 0 none
+  real x_start = 1.0;
+  real x_end = 1.0;
+  real x_display_factor = 1.0;  // taken over by the node's plot for its x axis
+  real x_display_offset = 0.0;
+  OwnedTextA x_unit;           // "s", "ppm", ...
+  real results[kResultCount];  // the undefined real means "not set"
+
+ private:
+  // Every member but the parameters, the previous version and the linked result node back
+  // to its starting value; the children are deleted.
+  void ResetAllButParameters();
+  // The members without storage of their own: flags, numbers, the x grid and the results.
+  void CopyPlainMembersFrom(const cZqData& source);
+  // Takes over every member of other but the parameters and the previous version, children
+  // included; other is left without them.
+  void TakeContentsOf(cZqData& other);
+  StatusCode CopyMatrixFrom(const cZqData& source);
+  // Releases the four matrix blocks; rows and points stay.
+  void FreeBlocks();
+  // True when node is this node or one of its ancestors.
+  bool IsSelfOrAncestor(const cZqData* node) const;
+  // Makes room for new_rows rows (more than now), keeping every row, its statistics and its
+  // kind; on failure nothing changes.
+  StatusCode ResizeRows(u64 new_rows);
+  static void DeleteVersionChain(cZqData* version);
+
+  u32 node_flags_ = 0;
+  u64 rows_ = 0;
+  u64 points_ = 0;
+  real* matrix_ = nullptr;
+  u32* point_flags_ = nullptr;
+  real* row_stats_ = nullptr;
+  u32* row_kinds_ = nullptr;
+  // Items the three row blocks have room for; rows grow geometrically.
+  u64 matrix_capacity_ = 0;
+  u64 stats_capacity_ = 0;
+  u64 kinds_capacity_ = 0;
+  cZqData* previous_ = nullptr;
+  cZqData* linked_ = nullptr;
+};
+
+// Replaces *root by a deep copy whose previous version is the old root; versions beyond
+// kMaxUndoVersions behind the new root are deleted, oldest first. Returns the new root, or
+// null (nothing changed) without a root or without memory.
+cZqData* PushUndo(cZqData** root);
+// Deletes *root and makes its previous version the root; returns it, or null (nothing
+// changed) without a root or a previous version.
+cZqData* PopUndo(cZqData** root);
+// Zone index of *root becomes a deep copy of the same zone of its previous version, or with
+// from_oldest of the oldest version reached before the first one without such a zone. The
+// chain is read, not changed. ZQ_OK when restored; ZQ_MISSING_LIST_ITEM when there is nothing to
+// restore (no root, no such zone in it or in its previous version), ZQ_NO_MEMORY with the
+// zone unchanged.
+StatusCode RestoreZone(cZqData* root, u64 index, bool from_oldest);
+
+}  // namespace quor
+
+#endif

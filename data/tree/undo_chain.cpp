@@ -1,0 +1,188 @@
+// Deep copies of data nodes and the undo chain of a data set built on them.
+#include <new>
+
+#include "arrays/basics/array_storage.h"
+#include "data/tree/data_matrix.h"
+#include "data/tree/data_node.h"
+
+namespace quor {
+
+namespace {
+
+// A new block holding a copy of n items of source; null with status ZQ_OK for n = 0.
+template <class T>
+T* NewBlockCopy(u32* status, const T* source, u64 n) {
+  T* block = static_cast<T*>(MatrixBlockAlloc(status, n, sizeof(T)));
+  if (block) CopyItems(source, n, block);
+  return block;
+}
+
+// A new node holding a deep copy of source, or null without memory.
+cZqData* NewDeepCopy(const cZqData& source, StatusCode* status) {
+  auto* copy = new (std::nothrow) cZqData(0);
+  if (!copy) {
+    *status = ZQ_NO_MEMORY;
+    return nullptr;
+  }
+  *status = copy->CopyFrom(source);
+  if (*status) KillObject(&copy);
+  return copy;
+}
+
+}  // namespace
+
+// Delegating, so that a throw from the body runs the destructor and frees the partial copy.
+cZqData::cZqData(const cZqData& source) : cZqData(0u) {
+  if (CopyFrom(source)) throw std::bad_alloc();
+}
+
+StatusCode cZqData::CopyMatrixFrom(const cZqData& source) {
+  ClearMatrix();
+  rows_ = source.rows_;
+  points_ = source.points_;
+  if (!source.matrix_) return ZQ_OK;
+  const u64 values = rows_ * points_;  // the source holds this many, so it cannot wrap
+  const u64 stats = rows_ * kRowStatisticCount;
+  u32 status;
+  matrix_ = NewBlockCopy(&status, source.matrix_, values);
+  if (matrix_) row_stats_ = NewBlockCopy(&status, source.row_stats_, stats);
+  if (row_stats_) row_kinds_ = NewBlockCopy(&status, source.row_kinds_, rows_);
+  if (row_kinds_) point_flags_ = NewBlockCopy(&status, source.point_flags_, points_);
+  if (!point_flags_) {
+    ClearMatrix();
+    return status ? status : ZQ_NO_MEMORY;
+  }
+  matrix_capacity_ = values;
+  stats_capacity_ = stats;
+  kinds_capacity_ = rows_;
+  return ZQ_OK;
+}
+
+StatusCode cZqData::CopyFrom(const cZqData& source) {
+  if (&source == this) return ZQ_OK;
+  CopyPlainMembersFrom(source);
+  StatusCode status = experiment_name.CopyFrom(source.experiment_name);
+  if (!status) status = file_name.CopyFrom(source.file_name);
+  if (!status) status = source_folder.CopyFrom(source.source_folder);
+  if (!status) status = source_path.CopyFrom(source.source_path);
+  if (!status) status = export_path.CopyFrom(source.export_path);
+  if (!status) status = evaluation_script.CopyFrom(source.evaluation_script);
+  if (!status) status = x_unit.CopyFrom(source.x_unit);
+  if (!status) status = parameters.Assign(source.parameters);
+  if (status) return status;
+  if ((status = CopyMatrixFrom(source))) return status;
+  for (const cZqData* child = source.FirstChild(); child; child = child->NextSibling()) {
+    cZqData* copy = NewDeepCopy(*child, &status);
+    if (!copy) return status;
+    AppendChild(copy);
+  }
+  cZqData* linked = nullptr;
+  if (source.linked_ && !(linked = NewDeepCopy(*source.linked_, &status))) return status;
+  SetLinkedResult(linked);
+  return ZQ_OK;
+}
+
+void cZqData::CopyPlainMembersFrom(const cZqData& source) {
+  node_flags_ = source.node_flags_;
+  zone_number = source.zone_number;
+  source_type = source.source_type;
+  source_type_name = source.source_type_name;
+  experiment_type = source.experiment_type;
+  host_value = source.host_value;
+  x_grid_type = source.x_grid_type;
+  x_start = source.x_start;
+  x_end = source.x_end;
+  x_display_factor = source.x_display_factor;
+  x_display_offset = source.x_display_offset;
+  for (u32 i = 0; i < kResultCount; ++i) results[i] = source.results[i];
+}
+
+void cZqData::TakeContentsOf(cZqData& other) {
+  CopyPlainMembersFrom(other);
+  experiment_name.Swap(other.experiment_name);
+  file_name.Swap(other.file_name);
+  source_folder.Swap(other.source_folder);
+  source_path.Swap(other.source_path);
+  export_path.Swap(other.export_path);
+  evaluation_script.Swap(other.evaluation_script);
+  x_unit.Swap(other.x_unit);
+  ClearMatrix();
+  rows_ = other.rows_;
+  points_ = other.points_;
+  matrix_ = other.matrix_;
+  point_flags_ = other.point_flags_;
+  row_stats_ = other.row_stats_;
+  row_kinds_ = other.row_kinds_;
+  matrix_capacity_ = other.matrix_capacity_;
+  stats_capacity_ = other.stats_capacity_;
+  kinds_capacity_ = other.kinds_capacity_;
+  other.matrix_ = other.row_stats_ = nullptr;
+  other.point_flags_ = other.row_kinds_ = nullptr;
+  other.ClearMatrix();
+  for (cZqListItem* item = other.First(); item;) {
+    cZqListItem* next = item->Next();
+    Append(item);
+    item = next;
+  }
+  SetLinkedResult(other.DetachLinkedResult());
+}
+
+StatusCode cZqData::Assign(const cZqData& source) {
+  if (&source == this) return ZQ_OK;
+  // The copy comes first: source may lie inside what is about to be released.
+  StatusCode status;
+  cZqData* copy = NewDeepCopy(source, &status);
+  if (copy) status = parameters.Assign(copy->parameters);
+  if (status) {
+    KillObject(&copy);
+    return status;
+  }
+  ResetAllButParameters();
+  KillObject(&linked_);
+  SetPreviousVersion(nullptr);
+  TakeContentsOf(*copy);
+  KillObject(&copy);
+  return ZQ_OK;
+}
+
+cZqData* PushUndo(cZqData** root) {
+  if (!root || !*root) return nullptr;
+  StatusCode status;
+  cZqData* copy = NewDeepCopy(**root, &status);
+  if (!copy) return nullptr;
+  copy->SetPreviousVersion(*root);
+  *root = copy;
+  // Walk to the last version to keep; whatever is older goes.
+  cZqData* version = copy;
+  for (u64 kept = 0; kept < kMaxUndoVersions && version->PreviousVersion(); ++kept)
+    version = version->PreviousVersion();
+  version->SetPreviousVersion(nullptr);
+  return copy;
+}
+
+cZqData* PopUndo(cZqData** root) {
+  if (!root || !*root || !(*root)->PreviousVersion()) return nullptr;
+  cZqData* current = *root;
+  cZqData* previous = current->DetachPreviousVersion();
+  KillObject(&current);
+  *root = previous;
+  return previous;
+}
+
+StatusCode RestoreZone(cZqData* root, u64 index, bool from_oldest) {
+  cZqData* zone = root ? root->GetChild(index) : nullptr;
+  if (!zone) return ZQ_MISSING_LIST_ITEM;
+  const cZqData* from = nullptr;
+  for (const cZqData* version = root->PreviousVersion(); version;
+       version = version->PreviousVersion()) {
+    // A version without the zone ends the walk: a zone at that index behind it is another.
+    const cZqData* older = version->GetChild(index);
+    if (!older) break;
+    from = older;
+    if (!from_oldest) break;
+  }
+  if (!from) return ZQ_MISSING_LIST_ITEM;
+  return zone->Assign(*from);
+}
+
+}  // namespace quor

@@ -1,0 +1,89 @@
+// Files made to exhaust a reader: the seeds of the fuzzing campaign that do so (a header whose
+// expressions name each parameter twice, level after level; a file of nothing but empty zones)
+// and larger files of the same kind. Each load ends in well under a second with its status and
+// takes memory in proportion to the file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "data/instrument_load_support.h"
+#include "quor/status.h"
+#include "support/cpu_time.h"
+#include "support/peak_memory.h"
+
+namespace quor_test {
+namespace {
+
+// A second, or four under AddressSanitizer, which checks every access. The time is the
+// process's CPU time, which other programs on a loaded machine do not inflate as they do the
+// clock on the wall.
+constexpr double kSecondsAllowed = kBuiltWithAddressSanitizer ? 4.0 : 1.0;
+// Peak memory a load may add, per byte of the file, besides a fixed allowance for the
+// allocator's own arenas and pages.
+constexpr uint64_t kMemoryPerFileByte = 20;
+constexpr uint64_t kMemoryAllowance = uint64_t{4} << 20;
+
+std::string CorpusFile(const std::string& name) {
+  return std::string(QUOR_TEST_SOURCE_DIR) + "/../fuzz/corpus/stelar/" + name;
+}
+
+// "ZONE=1" and "DATA" and nothing else, zone after zone, to about bytes.
+std::string EmptyZones(size_t bytes) {
+  const std::string zone = "ZONE=1\r\nDATA\r\n";
+  std::string text = "STELAR Data File\r\n";
+  text.reserve(bytes + zone.size());
+  while (text.size() < bytes) text += zone;
+  return text;
+}
+
+class HostileLoad : public InstrumentLoadTest {
+ protected:
+  // Loads the file at path as a Stelar file; checks the status, the time and the memory.
+  void ExpectBoundedLoad(const std::string& path, StatusCode status) {
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    PeakMemory memory;
+    const bool measured = memory.Start() && !kBuiltWithAddressSanitizer;
+    const double start = ProcessCpuSeconds();
+    EXPECT_EQ(Load(DATA_SOURCE_STELAR, path), status);
+    EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
+    if (measured) {
+      EXPECT_LE(memory.Growth(), kMemoryPerFileByte * size + kMemoryAllowance)
+          << size << " bytes of file";
+    }
+    EXPECT_EQ(root_->GetChildCount(), 0u);
+  }
+};
+
+TEST_F(HostileLoad, SeedsOfTheFuzzingCampaign) {
+  // 24 levels of P(n) = (P(n-1)+P(n-1)) ask for 2^24 lookups: past the bound at once.
+  ExpectBoundedLoad(CorpusFile("deep_fan_out.sdf"), ZQ_TOO_MANY_ITERATIONS);
+  // Zones without NBLK: the first of them fails the load.
+  ExpectBoundedLoad(CorpusFile("many_empty_zones.sdf"), ZQ_MISSING_PARAMETERS);
+}
+
+TEST_F(HostileLoad, ManyEmptyZones) {
+  dir_.Write("empty.sdf", EmptyZones(size_t{2} << 20));
+  ExpectBoundedLoad(dir_.File("empty.sdf"), ZQ_MISSING_PARAMETERS);
+}
+
+// The same header in a Spin Track acquisition goes through the same bound.
+TEST_F(HostileLoad, DeepFanOutInASpinTrackHeader) {
+  SpinTrackOptions options;
+  options.header_lines.push_back("P0 = 1");
+  for (int i = 1; i <= 24; ++i)
+    options.header_lines.push_back("P" + std::to_string(i) + " = (P" + std::to_string(i - 1) +
+                                   "+P" + std::to_string(i - 1) + ")");
+  options.header_lines.push_back("VFAC = (P24)");
+  SignalZone zone;
+  zone.bs = 4;
+  const std::string header = WriteSpinTrack(dir_.path(), "run", zone, {100, 200}, options);
+  const double start = ProcessCpuSeconds();
+  EXPECT_EQ(Load(DATA_SOURCE_RS, header), ZQ_TOO_MANY_ITERATIONS);
+  EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
+}
+
+}  // namespace
+}  // namespace quor_test
