@@ -91,7 +91,7 @@ TEST(ComplexSvd, SingularValuesFactorsAndResidualsForEveryJob) {
   for (const SvdCase& c : ReadCases()) {
     const u32 k = std::min(c.n, c.p);
     const double smax = c.s.empty() ? 0 : c.s[0];
-    const double tol = 1e-12 * std::max(smax, 1.0) * std::max(1u, std::max(c.n, c.p) / 8);
+    const double tol = 1e-12 * std::max(smax, 1.0);
     for (u32 job : jobs) {
       SCOPED_TRACE(c.name + " job " + std::to_string(job));
       const Result r = Decompose(c, job);
