@@ -87,6 +87,19 @@ QUOR_API StatusCode CArrByCMat(const Complex* v, const Complex* m, u32 rows, u32
 // out (rows x cols) = A (rows x inner) B (inner x cols), no conjugation.
 QUOR_API StatusCode CMatByMat(const Complex* a, const Complex* b, u32 rows, u32 inner, u32 cols,
                               Complex* out);
+
+// ---- singular value decomposition ----
+// X (n x p, unchanged) = U S V^H with S real, diagonal and non-increasing. The job code's tens
+// digit (job mod 100 div 10) asks for U: 0 none, 1 all n columns (n x n), 2 or more the first
+// min(n, p) columns; its units digit for V (p x p): 0 none, any other digit all of it. s takes
+// min(n + 1, p) values: the singular values with imaginary part 0, and 0 in s[n] when n < p.
+// u, s and v must all be given, also for a factor not asked for, which is left untouched.
+// ZQ_MISSING_ARGUMENTS for x null or a zero count, ZQ_MISSING_OUTPUT_BUFFER for u, s or v null,
+// ZQ_NO_MEMORY when the working copy cannot be had; ZQ_SOLUTION_NOT_FOUND, with a note on the
+// console, when a singular value has not converged after 100 sweeps (s, U and V then hold the
+// intermediate state, the values that did converge in order at the end of s).
+QUOR_API StatusCode CMatSVD(const Complex* x, u32 n, u32 p, Complex* u, Complex* s, Complex* v,
+                            u32 job);
 QUOR_END_C
 
 #endif
