@@ -200,7 +200,7 @@ void Decomposition::Sweep(u64 l, u64 m) {
     if (b < 0) shift = -shift;
     shift = cc / (b + shift);
   }
-  real f = (sl + sm) * (sl - sm) - shift;
+  real f = (sl + sm) * (sl - sm) + shift;
   real g = sl * el;
   for (u64 k = l; k < m; ++k) {
     real c, sn;
