@@ -1,8 +1,8 @@
 // Interpolation in tables of points and extrapolation of sampled curves to the abscissa 0.
 #include <cmath>
 
-#include "arrays/linear_algebra/linear_algebra_kernels.h"
 #include "arrays/basics/table_search.h"
+#include "arrays/linear_algebra/linear_algebra_kernels.h"
 #include "quor/arrays_interpolation.h"
 #include "quor/arrays_inversion.h"
 #include "quor/arrays_savitzky_golay.h"
@@ -10,6 +10,7 @@
 #include "quor/linear_fits.h"
 #include "quor/memory.h"
 #include "quor/reals.h"
+#include "quor/special_factorials.h"
 #include "quor/special_polynomials.h"
 #include "quor/status.h"
 
@@ -77,12 +78,6 @@ real Lagrange(const Table& t, u64 n, real x) {
   return sum;
 }
 
-real Factorial(u64 k) {
-  real f = 1;
-  for (u64 i = 2; i <= k; ++i) f *= static_cast<real>(i);
-  return f;
-}
-
 template <class Table>
 real Newton(const Table& t, u64 n, real x, real* w, u64 mode) {
   if (!t.Present() || !w || n < 2) return ___NAN;
@@ -108,9 +103,9 @@ real Newton(const Table& t, u64 n, real x, real* w, u64 mode) {
       --j;
       w[j] += w[j + 1] * (x - t.X(i));
     }
-    w[j] *= Factorial(k - 1);
+    w[j] *= rFactorial(static_cast<i64>(k - 1));
   }
-  w[n - 1] *= Factorial(n - 1);
+  w[n - 1] *= rFactorial(static_cast<i64>(n - 1));
   return w[0];
 }
 
@@ -256,9 +251,7 @@ extern "C" QUOR_API StatusCode ExtrapToZeroBySavGol(const real* y, real x0, real
   for (u64 k = 0; k < window; ++k) sum += c[k] * y[k];
   RArrKill(reinterpret_cast<void**>(&c));
   // The d-th derivative in units of the spacing over d!: the d-th Taylor coefficient at 0.
-  real factorial = 1.0;
-  for (u64 m = 2; m <= d; ++m) factorial *= static_cast<real>(m);
-  *result = sum / factorial;
+  *result = sum / rFactorial(static_cast<i64>(d));
   return ZQ_OK;
 }
 
