@@ -9,7 +9,7 @@
 #include "app_test_support.h"
 #include "data/tree/data_node.h"
 #include "quor/status.h"
-#include "support/instrument_fixtures.h"
+#include "fixtures/instruments/instrument_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace quor_test {

@@ -13,7 +13,7 @@
 #include "data/tree/data_node.h"
 #include "quor/data_io.h"
 #include "support/host_hooks.h"
-#include "support/instrument_fixtures.h"
+#include "fixtures/instruments/instrument_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace quor_test {

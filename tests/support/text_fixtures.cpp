@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "support/instrument_fixtures.h"
+#include "fixtures/instruments/instrument_fixtures.h"
 
 namespace quor_test {
 

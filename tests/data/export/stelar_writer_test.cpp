@@ -24,7 +24,7 @@
 #include "runtime/files/checked_file.h"
 #include "runtime/platform/boundary_text.h"
 #include "support/file_size_limit.h"
-#include "support/instrument_fixtures.h"
+#include "fixtures/instruments/instrument_fixtures.h"
 
 using namespace quor;
 
