@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/commands.h"
+#include "app/config_file.h"
 
 namespace quor {
 
@@ -39,15 +40,22 @@ constexpr CommandRow kCommandRows[] = {
     {ZQ_CMD_NOTIFY_17, NotifyRecord},
     {ZQ_CMD_NOT_AVAILABLE, NotAvailable},
     {ZQ_CMD_NOT_AVAILABLE_TOO, NotAvailable},
+    {ZQ_CMD_READ_USER_SCRIPT, ReadUserScript},
     {ZQ_CMD_NO_OPERATION, NoOperation},
+    {ZQ_CMD_READ_RECENT_FILES, ReadRecentFiles},
+    {ZQ_CMD_ADD_RECENT_FILE, AddRecentFile},
+    {ZQ_CMD_WRITE_USER_SCRIPT, WriteUserScript},
     {ZQ_CMD_FREE_RESULT, FreeResult},
     {ZQ_CMD_FREE_RESULT_TOO, FreeResult},
     {ZQ_CMD_SET_PARAMETER, SetParameter},
     {ZQ_CMD_PARAMETER_VALUE, ParameterValue},
+    {ZQ_CMD_WRITE_SETUP_TEXT, WriteSetupText},
+    {ZQ_CMD_READ_SETUP_TEXT, ReadSetupText},
     {ZQ_CMD_SET_ZONE_INDEX_WORD, SetZoneIndexWord},
     {ZQ_CMD_WRITE_TEXT_FILE, WriteTextFile},
     {ZQ_CMD_RESTORE_ZONE, RestoreZoneLatest},
     {ZQ_CMD_RESTORE_ZONE_OLDEST, RestoreZoneOldest},
+    {ZQ_CMD_CLEAR_RECENT_FILES, ClearRecentFiles},
 };
 
 // The console commands, tested one by one.

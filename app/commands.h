@@ -56,6 +56,9 @@ void CloseData(ZqApp* app);
 
 // The library's copy of the host information block.
 const ZqAppInfo& LibraryHostInfo();
+// Names folder (null: none) as the program's folder in that copy, as command 3 records it;
+// tests give the program a folder of their own with it.
+void SetLibraryProgramFolder(const wchar* folder);
 
 // The zone queries, one row each (app/zone_queries.cpp): the dispatch table takes its rows
 // for their codes from this table, and runs them with RunZoneQuery.

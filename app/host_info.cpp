@@ -75,6 +75,11 @@ void CompleteHostInfo(ZqAppInfo* info) {
 
 const ZqAppInfo& LibraryHostInfo() { return HostInfoCopy(); }
 
+void SetLibraryProgramFolder(const wchar* folder) {
+  ZqAppInfo& copy = HostInfoCopy();
+  CopyWhole(copy.programFolder, ZQ_APP_TEXT_CAPACITY, folder);
+}
+
 void RunHost(ZqApp* app) {
   auto* info = RequiredRequest<ZqAppInfo>(app);
   if (!info) return;

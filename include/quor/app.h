@@ -215,6 +215,14 @@ typedef struct ZqTextFileRequest {
   const char* text;
 } ZqTextFileRequest;
 
+// RecentFileRequest (command 121): a data file for the recent files of the configuration
+// file. A path holding a double quote, CR or LF is refused (ZQ_ILLEGAL_ARGUMENT).
+typedef struct ZqRecentFileRequest {
+  u64 sourceType;  // DataSourceType
+  u64 unused[2];
+  const char* path;  // 8-bit
+} ZqRecentFileRequest;
+
 #define QUOR_APP_LAYOUT(type, field, offset) \
   static_assert(offsetof(type, field) == (offset), #type "." #field " at " #offset)
 QUOR_APP_LAYOUT(ZqApp, hostCallback, 16);
@@ -258,6 +266,8 @@ QUOR_APP_LAYOUT(ZqZoneWordRequest, value, 8);
 QUOR_APP_LAYOUT(ZqTextFileRequest, path, 16);
 QUOR_APP_LAYOUT(ZqTextFileRequest, text, 24);
 static_assert(sizeof(ZqTextFileRequest) == 32, "TextFileRequest is 32 bytes");
+QUOR_APP_LAYOUT(ZqRecentFileRequest, path, 24);
+static_assert(sizeof(ZqRecentFileRequest) == 32, "RecentFileRequest is 32 bytes");
 #undef QUOR_APP_LAYOUT
 
 QUOR_BEGIN_C

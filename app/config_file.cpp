@@ -1,0 +1,522 @@
+// The configuration file of commands 117, 120, 121, 123, 138, 139 and 145. Its text, lines
+// ended by CR LF:
+//   "ZqApp Configuration", an empty line, then the sections in the order of their first write,
+//   each a header line and its entries, a later one after an empty line:
+//   "Recent files:"   one line per file, newest first, at most 20: "\"path\"type"
+//   "User's script:"  one block: a double quote, the script's lines, a double quote
+//   "Setup:"          the host's setup text, up to the first empty line
+//
+// The text is walked from the top and each section's entries are skipped by the section's own
+// rule, so a header counts only as a whole line between sections: no path, script or setup
+// line can pass for one. Every change is one splice of the file through the checked file's
+// edits, which write the new text completely before it replaces the old; a new file appears
+// whole; a file of the name that is not a configuration file is moved aside, never emptied.
+#include "app/config_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "data/loading/line_reader.h"
+#include "runtime/core/text_alloc.h"
+#include "runtime/files/checked_file.h"
+#include "runtime/files/new_file.h"
+#include "runtime/platform/boundary_text.h"
+#include "runtime/platform/os_error.h"
+#include "runtime/platform/paths.h"
+
+namespace quor {
+
+namespace {
+
+constexpr char kDiscriminator[] = "ZqApp Configuration";
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kQuote = '"';
+constexpr wchar kDefaultName[] = u"config.txt";
+constexpr wchar kNameSuffix[] = u".config";
+// The longest file name, suffix included.
+constexpr u64 kMaxNameUnits = 49;
+constexpr u64 kMaxRecentFiles = 20;
+constexpr char kUserFolder[] = "WinQuor/";
+constexpr char kTemporaryPrefix[] = ".~ZQcfg";
+// A foreign file of the name is kept as name.bak, name.bak2 ... name.bak99.
+constexpr char kAsideSuffix[] = ".bak";
+constexpr int kAsideNames = 99;
+
+enum SectionId { kRecentFiles, kUserScript, kSetup, kSectionCount };
+constexpr const char* kHeaders[kSectionCount] = {"Recent files:", "User's script:", "Setup:"};
+
+// ---- The text and its sections ----
+
+struct Line {
+  u64 start;  // its first byte
+  u64 end;    // the end of its text: a CR right before the LF belongs to the line end
+  u64 next;   // the first byte of the next line
+};
+using Lines = std::vector<Line>;
+
+// Lines end at LF; the last one needs no end.
+Lines SplitLines(const std::string& text) {
+  Lines lines;
+  u64 start = 0;
+  while (start < text.size()) {
+    const size_t lf = text.find('\n', start);
+    if (lf == std::string::npos) {
+      lines.push_back({start, text.size(), text.size()});
+      break;
+    }
+    const u64 end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+    lines.push_back({start, end, lf + 1});
+    start = lf + 1;
+  }
+  return lines;
+}
+
+bool IsEmpty(const Line& line) { return line.end == line.start; }
+bool IsQuoted(const std::string& text, const Line& line) {
+  return !IsEmpty(line) && text[line.start] == kQuote;
+}
+// Where the first line at or after line `from` starts (the text's end when there is none).
+u64 StartOf(const std::string& text, const Lines& lines, size_t from) {
+  return from < lines.size() ? lines[from].start : text.size();
+}
+
+// A section: its entries are the bytes [begin, end), begin being just after the header line.
+// For the script these are the quoted block with the line end right after it (none when the
+// block is missing or has no closing quote).
+struct Span {
+  bool found = false;
+  u64 begin = 0;
+  u64 end = 0;
+};
+using Sections = std::array<Span, kSectionCount>;
+
+int HeaderOf(const std::string& text, const Line& line) {
+  for (int id = 0; id < kSectionCount; ++id)
+    if (text.compare(line.start, line.end - line.start, kHeaders[id]) == 0) return id;
+  return -1;
+}
+
+// Skips the entries of section id from line i; answers the first line after them and puts the
+// end of the entries into *end.
+size_t SkipEntries(int id, const std::string& text, const Lines& lines, size_t i, u64* end) {
+  if (id == kRecentFiles) {
+    while (i < lines.size() && IsQuoted(text, lines[i])) ++i;
+  } else if (id == kSetup) {
+    while (i < lines.size() && !IsEmpty(lines[i])) ++i;
+  } else if (i < lines.size() && IsQuoted(text, lines[i])) {
+    const size_t close = text.find(kQuote, lines[i].start + 1);
+    if (close != std::string::npos) {
+      u64 after = close + 1;
+      if (text.compare(after, 2, kLineEnd) == 0)
+        after += 2;
+      else if (after < text.size() && text[after] == '\n')
+        after += 1;
+      *end = after;
+      while (lines[i].next <= close) ++i;
+      return i + 1;
+    }
+    // A block without its closing quote holds nothing; its lines are read as lines between
+    // sections, so a header after them is still found.
+  }
+  *end = StartOf(text, lines, i);
+  return i;
+}
+
+// The sections of a configuration text, the first of each name counting.
+Sections FindSections(const std::string& text, const Lines& lines) {
+  Sections sections{};
+  // The walk starts after the discriminator's line, the one with the first non-blank byte.
+  u64 first = 0;
+  while (first < text.size() && static_cast<u8>(text[first]) <= 32) ++first;
+  size_t i = 0;
+  while (i < lines.size() && lines[i].next <= first) ++i;
+  ++i;
+  while (i < lines.size()) {
+    const int id = HeaderOf(text, lines[i]);
+    if (id < 0) {
+      ++i;
+      continue;
+    }
+    u64 end = 0;
+    const size_t after = SkipEntries(id, text, lines, i + 1, &end);
+    if (!sections[id].found) sections[id] = {true, lines[i].next, end};
+    i = after;
+  }
+  return sections;
+}
+
+// The lines of text with CR LF ends; the last one gets one when it had an end or when
+// end_last is set.
+std::string WithLineEnds(const std::string& text, const Lines& lines, size_t from, size_t to,
+                         bool end_last) {
+  std::string out;
+  for (size_t i = from; i < to; ++i) {
+    out.append(text, lines[i].start, lines[i].end - lines[i].start);
+    if (i + 1 < to || end_last || lines[i].next > lines[i].end) out += kLineEnd;
+  }
+  return out;
+}
+
+// Every line of text with a CR LF end; the last one only when it had an end or end_last.
+std::string WithLineEnds(const std::string& text, bool end_last) {
+  const Lines lines = SplitLines(text);
+  return WithLineEnds(text, lines, 0, lines.size(), end_last);
+}
+
+// ---- The file's name and folder ----
+
+// The file name after the host's answer to notification 9: "name.config", or "config.txt"
+// when the host has no callback or answers no name. A name that does not fit or would name
+// another folder is ZQ_ILLEGAL_FILE_NAME.
+StatusCode FileName(ZqApp* app, std::u16string* name) {
+  app->result = 0;
+  NotifyEvenWhenQuiet(app, ZQ_NOTE_HOST_NAME);
+  const auto* host = reinterpret_cast<const wchar*>(static_cast<uintptr_t>(app->result));
+  if (!host) {
+    *name = kDefaultName;
+    return ZQ_OK;
+  }
+  const u64 room = kMaxNameUnits - (sizeof kNameSuffix / sizeof(wchar) - 1);
+  u64 n = 0;
+  while (n <= room && host[n]) ++n;
+  if (n > room) return ZQ_ILLEGAL_FILE_NAME;
+  name->assign(host, n);
+  if (name->find_first_of(u"/\\") != std::u16string::npos) return ZQ_ILLEGAL_FILE_NAME;
+  *name += kNameSuffix;
+  return ZQ_OK;
+}
+
+bool CanCreateFilesIn(const std::string& folder) {
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// Makes the folder and the folders above it that are missing (mode 0700, as user
+// configuration folders are).
+StatusCode MakeFolders(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ZQ_OK;
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    return StatusFromErrno(errno, part.c_str());
+  }
+  if (stat(folder.c_str(), &st) != 0) return StatusFromErrno(errno, folder.c_str());
+  return S_ISDIR(st.st_mode) ? ZQ_OK : ZQ_MISSING_FOLDER;
+}
+
+// The path of the configuration file; with make_folder its folder is made when missing.
+// ZQ_MISSING_FOLDER when no folder can be named.
+StatusCode ConfigPath(ZqApp* app, bool make_folder, std::u16string* path) {
+  std::u16string name;
+  if (const StatusCode status = FileName(app, &name)) return status;
+  const std::string folder = ConfigFolder(PlatformPath(LibraryHostInfo().programFolder));
+  if (folder.empty()) return ZQ_MISSING_FOLDER;
+  if (make_folder)
+    if (const StatusCode status = MakeFolders(folder)) return status;
+  *path = FromPlatform(folder) + name;
+  return ZQ_OK;
+}
+
+// ---- Reading ----
+
+StatusCode FailureOf(const cZqFile& file) {
+  return file.LastError() ? file.LastError() : ZQ_FILE_SYSTEM_ERROR;
+}
+
+// What stands at the file's path: nothing, a regular file of size bytes, or anything else.
+enum class Entry { kMissing, kFile, kOther };
+Entry EntryAt(const cZqFile& file, i64* size, StatusCode* status) {
+  struct stat st;
+  *status = ZQ_OK;
+  if (stat(file.PlatformName().c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Entry::kMissing;
+    *status = StatusFromErrno(errno, file.PlatformName().c_str());
+    return Entry::kOther;
+  }
+  *size = st.st_size;
+  if (S_ISREG(st.st_mode)) return Entry::kFile;
+  *status = ZQ_ILLEGAL_FILE;
+  return Entry::kOther;
+}
+
+// The text of the configuration file into *text; *found is false when there is none (no
+// folder, no file, a file of the name with another first line).
+StatusCode ReadConfig(ZqApp* app, std::string* text, bool* found) {
+  *found = false;
+  std::u16string path;
+  const StatusCode named = ConfigPath(app, false, &path);
+  if (named == ZQ_MISSING_FOLDER) return ZQ_OK;
+  if (named) return named;
+  cZqFile file;
+  if (!file.SetName(path.c_str(), nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
+  i64 size = 0;
+  StatusCode status = ZQ_OK;
+  const Entry entry = EntryAt(file, &size, &status);
+  if (entry != Entry::kFile) return status;
+  if (!file.OpenExisting(0, 0))
+    return file.LastError() == ZQ_MISSING_FILE ? ZQ_OK : FailureOf(file);
+  const i32 check = file.CheckDiscriminator(kDiscriminator, 0);
+  if (check == cZqFile::kWrongDiscriminator) return ZQ_OK;
+  if (check != cZqFile::kDiscriminatorOk) return FailureOf(file);
+  if (const StatusCode read = ReadRestOfFile(&file, text)) return read;
+  *found = true;
+  return ZQ_OK;
+}
+
+// Runs a reader: answer builds the text from the configuration text and the section; it
+// answers false for a section that holds nothing to give.
+void AnswerSection(ZqApp* app, SectionId id,
+                   bool (*answer)(const std::string& text, const Lines& lines, const Span& span,
+                                  std::string* out)) {
+  std::string text;
+  bool found = false;
+  app->status = ReadConfig(app, &text, &found);
+  app->result = 0;
+  if (!found) return;
+  const Lines lines = SplitLines(text);
+  const Span span = FindSections(text, lines)[id];
+  std::string out;
+  if (!span.found || !answer(text, lines, span, &out)) return;
+  app->result = AsWord(NewTextCopyA(&app->status, out));
+}
+
+// The lines [first, after) that lie within the span.
+void LinesOf(const Lines& lines, const Span& span, size_t* first, size_t* after) {
+  *first = 0;
+  while (*first < lines.size() && lines[*first].start < span.begin) ++*first;
+  *after = *first;
+  while (*after < lines.size() && lines[*after].start < span.end) ++*after;
+}
+
+bool RecentFilesAnswer(const std::string& text, const Lines& lines, const Span& span,
+                       std::string* out) {
+  size_t first, after;
+  LinesOf(lines, span, &first, &after);
+  for (size_t i = first; i < after; ++i)
+    out->append(text, lines[i].start, lines[i].end - lines[i].start);
+  return after > first;
+}
+
+bool UserScriptAnswer(const std::string& text, const Lines&, const Span& span, std::string* out) {
+  if (span.end == span.begin) return false;
+  const size_t close = text.find(kQuote, span.begin + 1);
+  *out = WithLineEnds(text.substr(span.begin + 1, close - span.begin - 1), false);
+  return true;
+}
+
+bool SetupAnswer(const std::string& text, const Lines& lines, const Span& span, std::string* out) {
+  size_t first, after;
+  LinesOf(lines, span, &first, &after);
+  *out = WithLineEnds(text, lines, first, after, true);
+  return after > first;
+}
+
+// ---- Writing ----
+
+// A write of one section: entries gives the entries the section is to hold from the bytes of
+// those it holds now ("" for a missing section).
+struct SectionWrite {
+  SectionId id;
+  bool add_when_missing;  // false: a missing file or section stays missing
+  std::function<std::string(const std::string& old_entries)> entries;
+};
+
+struct Splice {
+  u64 offset;
+  u64 length;
+  std::string bytes;
+};
+
+// The one splice that gives text the written section; false when the text already holds it.
+// A missing section goes to the end, after an empty line.
+bool PlanSplice(const std::string& text, const SectionWrite& write, Splice* splice) {
+  const Span span = FindSections(text, SplitLines(text))[write.id];
+  if (span.found) {
+    std::string entries = write.entries(text.substr(span.begin, span.end - span.begin));
+    if (text.compare(span.begin, span.end - span.begin, entries) == 0) return false;
+    *splice = {span.begin, span.end - span.begin, std::move(entries)};
+    return true;
+  }
+  if (!write.add_when_missing) return false;
+  std::string added;
+  if (!text.empty() && text.back() != '\n') added += kLineEnd;
+  const Lines lines = SplitLines(text + added);
+  if (lines.empty() || !IsEmpty(lines.back())) added += kLineEnd;
+  added += kHeaders[write.id];
+  added += kLineEnd;
+  added += write.entries(std::string());
+  *splice = {text.size(), 0, std::move(added)};
+  return true;
+}
+
+// The text of a new file: the first two lines, then the section.
+std::string NewConfigText(const SectionWrite& write) {
+  std::string text = std::string(kDiscriminator) + kLineEnd + kLineEnd;
+  Splice splice;
+  if (PlanSplice(text, write, &splice)) text += splice.bytes;
+  return text;
+}
+
+StatusCode CreateConfig(const cZqFile& file, const std::string& text) {
+  return WriteNewFile(file.PlatformName(), kTemporaryPrefix, [&text](cZqFile* out) {
+    return out->WriteBlock(text.data(), text.size()) ? ZQ_OK : FailureOf(*out);
+  });
+}
+
+// Gives the file at path the first free name of path.bak, path.bak2 ...; it is never replaced
+// nor emptied.
+StatusCode MoveAside(const std::string& path) {
+  for (int n = 1; n <= kAsideNames; ++n) {
+    const std::string aside = path + kAsideSuffix + (n > 1 ? std::to_string(n) : std::string());
+    struct stat st;
+    if (lstat(aside.c_str(), &st) == 0) continue;
+    const StatusCode status = MoveIntoPlace(path, aside);
+    if (status == ZQ_OK) return ZQ_OK;
+    if (lstat(aside.c_str(), &st) != 0) return status;  // not a name taken meanwhile
+  }
+  return ZQ_FILE_SYSTEM_ERROR;
+}
+
+StatusCode ApplySplice(cZqFile* file, const Splice& splice) {
+  if (!file->Open(ZQ_OPEN_READ_WRITE | ZQ_OPEN_EXISTING) ||
+      !file->ReplaceRange(splice.offset, splice.length, splice.bytes.data(),
+                          static_cast<i64>(splice.bytes.size())) ||
+      !file->Close())
+    return FailureOf(*file);
+  return ZQ_OK;
+}
+
+StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {
+  std::u16string path;
+  if (const StatusCode status = ConfigPath(app, true, &path)) return status;
+  cZqFile file;
+  if (!file.SetName(path.c_str(), nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
+  i64 size = 0;
+  StatusCode status = ZQ_OK;
+  const Entry entry = EntryAt(file, &size, &status);
+  if (entry == Entry::kOther) return status;
+  if (entry == Entry::kMissing)
+    return write.add_when_missing ? CreateConfig(file, NewConfigText(write)) : ZQ_OK;
+
+  if (!file.OpenExisting(ZQ_OPEN_READ_WRITE, 0)) return FailureOf(file);
+  const i32 check = file.CheckDiscriminator(kDiscriminator, 0);
+  if (check == cZqFile::kWrongDiscriminator) {
+    // An empty file holds nothing to keep; any other is kept under a new name.
+    const std::string text = NewConfigText(write);
+    if (size == 0) return ApplySplice(&file, {0, 0, text});
+    if (const StatusCode moved = MoveAside(file.PlatformName())) return moved;
+    return CreateConfig(file, text);
+  }
+  if (check != cZqFile::kDiscriminatorOk) return FailureOf(file);
+  std::string text;
+  if (const StatusCode read = ReadRestOfFile(&file, &text)) return read;
+  Splice splice;
+  if (!PlanSplice(text, write, &splice)) return ZQ_OK;
+  return ApplySplice(&file, splice);
+}
+
+// The recent-file entries with entry first, then the old ones without a copy of it: the 20
+// newest in all.
+std::string RecentEntries(const std::string& entry, const std::string& old) {
+  std::string entries = entry + kLineEnd;
+  u64 kept = 1;
+  for (const Line& line : SplitLines(old)) {
+    if (kept == kMaxRecentFiles) break;
+    if (old.compare(line.start, line.end - line.start, entry) == 0) continue;
+    entries.append(old, line.start, line.end - line.start);
+    entries += kLineEnd;
+    ++kept;
+  }
+  return entries;
+}
+
+}  // namespace
+
+std::string ConfigFolder(const std::string& program_folder) {
+  if (!program_folder.empty() && CanCreateFilesIn(program_folder)) return WithSlash(program_folder);
+  std::string base;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && xdg[0] == '/')
+    base = xdg;
+  else if (home && home[0] == '/')
+    base = WithSlash(home) + ".config";
+  else
+    return std::string();
+  return WithSlash(base) + kUserFolder;
+}
+
+void ReadUserScript(ZqApp* app) { AnswerSection(app, kUserScript, UserScriptAnswer); }
+void ReadRecentFiles(ZqApp* app) { AnswerSection(app, kRecentFiles, RecentFilesAnswer); }
+void ReadSetupText(ZqApp* app) { AnswerSection(app, kSetup, SetupAnswer); }
+
+void AddRecentFile(ZqApp* app) {
+  const auto* request = RequiredRequest<const ZqRecentFileRequest>(app);
+  if (!request) return;
+  if (!request->path) {
+    app->status = ZQ_MISSING_ARGUMENTS;
+    return;
+  }
+  // A quote or a line end would end the entry early and leave the rest as a line of its own.
+  const std::string path = request->path;
+  if (path.empty() || path.find_first_of("\"\r\n") != std::string::npos) {
+    app->status = ZQ_ILLEGAL_ARGUMENT;
+    return;
+  }
+  const std::string entry = kQuote + path + kQuote + std::to_string(request->sourceType);
+  app->status = WriteSection(app, {kRecentFiles, true, [&entry](const std::string& old) {
+                                     return RecentEntries(entry, old);
+                                   }});
+}
+
+void ClearRecentFiles(ZqApp* app) {
+  app->status =
+      WriteSection(app, {kRecentFiles, false, [](const std::string&) { return std::string(); }});
+}
+
+void WriteUserScript(ZqApp* app) {
+  const auto* script = Request<const char>(app);
+  if (!script) return;
+  // The block ends at the first quote after its opening one: a script cannot hold one.
+  if (std::strchr(script, kQuote)) {
+    app->status = ZQ_ILLEGAL_ARGUMENT;
+    return;
+  }
+  const std::string block = kQuote + WithLineEnds(script, false) + kQuote + kLineEnd;
+  app->status =
+      WriteSection(app, {kUserScript, true, [&block](const std::string&) { return block; }});
+}
+
+void WriteSetupText(ZqApp* app) {
+  const auto* setup = Request<const char>(app);
+  if (!setup || !*setup) return;
+  // The section ends at its first empty line: the text is kept up to there, since what follows
+  // could never be read back.
+  const std::string text = setup;
+  const Lines lines = SplitLines(text);
+  size_t kept = 0;
+  while (kept < lines.size() && !IsEmpty(lines[kept])) ++kept;
+  const std::string entries = WithLineEnds(text, lines, 0, kept, true);
+  app->status =
+      WriteSection(app, {kSetup, true, [&entries](const std::string&) { return entries; }});
+}
+
+}  // namespace quor

@@ -1,0 +1,29 @@
+// The configuration file: a host's recent files, its user's own evaluation script and its
+// processing setup, kept in one text file named after the host.
+#ifndef QUOR_APP_CONFIG_FILE_H
+#define QUOR_APP_CONFIG_FILE_H
+
+#include <string>
+
+#include "quor/app.h"
+
+namespace quor {
+
+// The folder of the configuration file, with its final '/': the program folder when the
+// process may create files there, else "$XDG_CONFIG_HOME/WinQuor/" ("$HOME/.config/WinQuor/"
+// when that variable holds no absolute path). "" when neither can be named. Reads and writes
+// both use this one folder.
+std::string ConfigFolder(const std::string& program_folder);
+
+// ---- Handlers ----
+void ReadUserScript(ZqApp* app);    // 117
+void ReadRecentFiles(ZqApp* app);   // 120
+void AddRecentFile(ZqApp* app);     // 121
+void WriteUserScript(ZqApp* app);   // 123
+void WriteSetupText(ZqApp* app);    // 138
+void ReadSetupText(ZqApp* app);     // 139
+void ClearRecentFiles(ZqApp* app);  // 145
+
+}  // namespace quor
+
+#endif

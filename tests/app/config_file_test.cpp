@@ -1,0 +1,596 @@
+// The configuration commands 117, 120, 121, 123, 138, 139 and 145: the file after each
+// command is compared with a text built here from the file's layout (first line, empty line,
+// sections in the order of their first write, each header followed by its entries, lines
+// ended by CR LF).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/commands.h"
+#include "app_test_support.h"
+#include "runtime/files/checked_file.h"
+#include "support/file_layer_support.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
+
+namespace quor_test {
+namespace {
+
+using Entry = std::pair<std::string, u64>;  // path, source type
+using Entries = std::vector<Entry>;
+
+constexpr char kFirstLines[] = "ZqApp Configuration\r\n\r\n";
+
+std::string RecentSection(const Entries& entries) {
+  std::string s = "Recent files:\r\n";
+  for (const Entry& e : entries) s += "\"" + e.first + "\"" + std::to_string(e.second) + "\r\n";
+  return s;
+}
+std::string ScriptSection(const std::string& script) {
+  return "User's script:\r\n\"" + script + "\"\r\n";
+}
+std::string SetupSection(const std::vector<std::string>& lines) {
+  std::string s = "Setup:\r\n";
+  for (const std::string& line : lines) s += line + "\r\n";
+  return s;
+}
+// The whole file: the first two lines, then the sections, one empty line between two.
+std::string ConfigText(const std::vector<std::string>& sections) {
+  std::string s = kFirstLines;
+  for (size_t i = 0; i < sections.size(); ++i) s += (i ? "\r\n" : "") + sections[i];
+  return s;
+}
+// What command 120 answers for the entries: their lines without line ends.
+std::string RecentAnswer(const Entries& entries) {
+  std::string s = RecentSection(entries);
+  s.erase(0, s.find('\n') + 1);
+  std::string joined;
+  for (char c : s)
+    if (c != '\r' && c != '\n') joined += c;
+  return joined;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ScopedVariable {
+ public:
+  explicit ScopedVariable(const char* name) : name_(name) {
+    const char* value = getenv(name);
+    if (value) saved_ = value;
+  }
+  ~ScopedVariable() {
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+class ConfigFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_folder_ = quor::LibraryHostInfo().programFolder;
+    UseProgramFolder(program.path() + "/");
+    setenv("XDG_CONFIG_HOME", xdg.path().c_str(), 1);
+    setenv("HOME", home.path().c_str(), 1);
+    host.react = [this](u32 code, u32*) {
+      if (code == ZQ_NOTE_HOST_NAME && host_name)
+        host.app->result = static_cast<u64>(reinterpret_cast<uintptr_t>(host_name->c_str()));
+      return false;
+    };
+  }
+  void TearDown() override { quor::SetLibraryProgramFolder(saved_folder_.c_str()); }
+
+  static void UseProgramFolder(const std::string& folder) {
+    quor::SetLibraryProgramFolder(Wide(folder).c_str());
+  }
+
+  StatusCode Add(const std::string& path, u64 type) {
+    ZqRecentFileRequest request = {type, {0, 0}, path.c_str()};
+    host.Send(ZQ_CMD_ADD_RECENT_FILE, &request);
+    return host.app->status;
+  }
+  StatusCode Write(u32 code, const char* text) {
+    host.Send(code, text);
+    return host.app->status;
+  }
+  StatusCode Send(u32 code) {
+    host.Send(code);
+    return host.app->status;
+  }
+  // What a reader answers (nullopt for null), the text released with command 124.
+  std::optional<std::string> Read(u32 code) {
+    host.app->result = 0xDEAD;
+    host.Send(code);
+    char* text = ResultAs<char>(host.app);
+    if (!text) return std::nullopt;
+    std::string answer = text;
+    host.Send(ZQ_CMD_FREE_RESULT, &text);
+    return answer;
+  }
+  std::string File() const { return program.Read("config.txt"); }
+  std::set<std::string> Entries() const { return program.Entries(); }
+
+  TempDir program, xdg, home;
+  ScopedVariable saved_xdg{"XDG_CONFIG_HOME"}, saved_home{"HOME"};
+  RecordingAppHost host;
+  std::optional<std::u16string> host_name;
+
+ private:
+  std::u16string saved_folder_;
+};
+
+using Names = std::set<std::string>;
+
+TEST_F(ConfigFileTest, AFirstRecentFileMakesTheFileAndReadsBack) {
+  EXPECT_EQ(Add("C:\\d\\a.sdf", 5), ZQ_OK);
+  EXPECT_EQ(File(), ConfigText({RecentSection({{"C:\\d\\a.sdf", 5}})}));
+  EXPECT_EQ(Entries(), Names{"config.txt"});  // nothing else is left beside it
+  EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), "\"C:\\d\\a.sdf\"5");
+  EXPECT_EQ(host.app->status, ZQ_OK);
+}
+
+struct RecentCase {
+  const char* label;
+  Entries added;
+  Entries kept;  // newest first
+};
+
+std::vector<RecentCase> RecentCases() {
+  std::vector<RecentCase> cases = {
+      {"the same entry again moves to the top",
+       {{"a", 5}, {"b", 5}, {"a", 5}},
+       {{"a", 5}, {"b", 5}}},
+      {"another source type is another entry", {{"a", 5}, {"a", 7}}, {{"a", 7}, {"a", 5}}},
+      {"letter case counts", {{"a", 5}, {"A", 5}}, {{"A", 5}, {"a", 5}}},
+      {"a path holding a header text is an entry",
+       {{"/x/Setup:", 5}, {"Recent files:", 2}},
+       {{"Recent files:", 2}, {"/x/Setup:", 5}}},
+  };
+  RecentCase many = {"21 additions keep the 20 newest", {}, {}};
+  for (u64 i = 1; i <= 21; ++i) many.added.push_back({"/data/f" + std::to_string(i) + ".sdf", 5});
+  for (u64 i = 21; i >= 2; --i) many.kept.push_back({"/data/f" + std::to_string(i) + ".sdf", 5});
+  cases.push_back(many);
+  return cases;
+}
+
+TEST_F(ConfigFileTest, RecentFilesKeepTheNewestOfEachEntry) {
+  for (const RecentCase& c : RecentCases()) {
+    SCOPED_TRACE(c.label);
+    std::remove(program.File("config.txt").c_str());
+    for (const Entry& e : c.added) ASSERT_EQ(Add(e.first, e.second), ZQ_OK);
+    EXPECT_EQ(File(), ConfigText({RecentSection(c.kept)}));
+    EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), RecentAnswer(c.kept));
+  }
+}
+
+TEST_F(ConfigFileTest, SectionsKeepTheOrderOfTheirFirstWriteAndAreRewrittenInPlace) {
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 1\r\nL 2"), ZQ_OK);
+  EXPECT_EQ(File(), ConfigText({SetupSection({"K 1", "L 2"})}));
+  ASSERT_EQ(Add("/d/a.sdf", 5), ZQ_OK);
+  EXPECT_EQ(File(), ConfigText({SetupSection({"K 1", "L 2"}), RecentSection({{"/d/a.sdf", 5}})}));
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_USER_SCRIPT, "x\r\ny"), ZQ_OK);
+  EXPECT_EQ(File(), ConfigText({SetupSection({"K 1", "L 2"}), RecentSection({{"/d/a.sdf", 5}}),
+                                ScriptSection("x\r\ny")}));
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 3\r\n"), ZQ_OK);
+  ASSERT_EQ(Add("/d/b.sdf", 7), ZQ_OK);
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_USER_SCRIPT, "a longer script line"), ZQ_OK);
+  EXPECT_EQ(File(),
+            ConfigText({SetupSection({"K 3"}), RecentSection({{"/d/b.sdf", 7}, {"/d/a.sdf", 5}}),
+                        ScriptSection("a longer script line")}));
+  EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), "K 3\r\n");
+  EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), "a longer script line");
+  EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), "\"/d/b.sdf\"7\"/d/a.sdf\"5");
+}
+
+TEST_F(ConfigFileTest, AScriptReadsBackWithCrLfAndDoesNotGrowWhenWrittenAgain) {
+  struct ScriptCase {
+    const char* written;
+    const char* stored;  // between the quotes, also what command 117 answers
+  };
+  const ScriptCase cases[] = {
+      {"FIT 1\r\nILT 2", "FIT 1\r\nILT 2"},
+      {"FIT 1\nILT 2\n", "FIT 1\r\nILT 2\r\n"},  // line feeds become CR LF
+      {"one line", "one line"},
+      {"", ""},
+      {"Setup:\r\nRecent files:", "Setup:\r\nRecent files:"},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::remove(program.File("config.txt").c_str());
+    ASSERT_EQ(Add("/d/a.sdf", 5), ZQ_OK);
+    ASSERT_EQ(Write(ZQ_CMD_WRITE_USER_SCRIPT, c.written), ZQ_OK);
+    const std::string expected =
+        ConfigText({RecentSection({{"/d/a.sdf", 5}}), ScriptSection(c.stored)});
+    EXPECT_EQ(File(), expected);
+    ASSERT_EQ(Write(ZQ_CMD_WRITE_USER_SCRIPT, c.written), ZQ_OK);
+    EXPECT_EQ(File(), expected);
+    EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), c.stored);
+  }
+}
+
+TEST_F(ConfigFileTest, HeaderLinesInsideAScriptOrSetupRedirectNoEdit) {
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_USER_SCRIPT, "Setup:\r\nRecent files:\r\n"), ZQ_OK);
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "Recent files:\r\nUser's script:\r\nK 1"), ZQ_OK);
+  ASSERT_EQ(Add("/d/a.sdf", 5), ZQ_OK);
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "Recent files:\r\nK 2"), ZQ_OK);
+  EXPECT_EQ(File(),
+            ConfigText({ScriptSection("Setup:\r\nRecent files:\r\n"),
+                        SetupSection({"Recent files:", "K 2"}), RecentSection({{"/d/a.sdf", 5}})}));
+  EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), "Setup:\r\nRecent files:\r\n");
+  EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), "Recent files:\r\nK 2\r\n");
+  EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), "\"/d/a.sdf\"5");
+}
+
+TEST_F(ConfigFileTest, SetupTextIsStoredLineByLineUpToItsFirstEmptyLine) {
+  struct SetupCase {
+    const char* written;
+    std::vector<std::string> stored;
+  };
+  const SetupCase cases[] = {
+      {"TdCutFrom 0\r\nTdCutTo -1", {"TdCutFrom 0", "TdCutTo -1"}},
+      {"TdCutFrom 0\r\nTdCutTo -1\r\n", {"TdCutFrom 0", "TdCutTo -1"}},
+      {"A 1\nB 2\n", {"A 1", "B 2"}},
+      {"A 1\r\n\r\nB 2\r\n", {"A 1"}},
+  };
+  for (const SetupCase& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::remove(program.File("config.txt").c_str());
+    ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, c.written), ZQ_OK);
+    EXPECT_EQ(File(), ConfigText({SetupSection(c.stored)}));
+    std::string answer;
+    for (const std::string& line : c.stored) answer += line + "\r\n";
+    EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), answer);
+  }
+}
+
+TEST_F(ConfigFileTest, ClearingRecentFilesKeepsTheOtherSections) {
+  ASSERT_EQ(Add("/d/a.sdf", 5), ZQ_OK);
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_USER_SCRIPT, "FIT 1"), ZQ_OK);
+  ASSERT_EQ(Add("/d/b.sdf", 5), ZQ_OK);
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 1"), ZQ_OK);
+  ASSERT_EQ(Send(ZQ_CMD_CLEAR_RECENT_FILES), ZQ_OK);
+  const std::string cleared =
+      ConfigText({RecentSection({}), ScriptSection("FIT 1"), SetupSection({"K 1"})});
+  EXPECT_EQ(File(), cleared);
+  EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), std::nullopt);
+  ASSERT_EQ(Add("/d/c.sdf", 3), ZQ_OK);
+  EXPECT_EQ(File(), ConfigText({RecentSection({{"/d/c.sdf", 3}}), ScriptSection("FIT 1"),
+                                SetupSection({"K 1"})}));
+  ASSERT_EQ(Send(ZQ_CMD_CLEAR_RECENT_FILES), ZQ_OK);
+  EXPECT_EQ(File(), cleared);
+  EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), "FIT 1");
+  EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), "K 1\r\n");
+}
+
+TEST_F(ConfigFileTest, WithoutAFileOrSectionReadersAnswerNullAndClearingMakesNothing) {
+  for (u32 code : {ZQ_CMD_READ_RECENT_FILES, ZQ_CMD_READ_USER_SCRIPT, ZQ_CMD_READ_SETUP_TEXT}) {
+    SCOPED_TRACE(code);
+    host.Clear();
+    EXPECT_EQ(Read(code), std::nullopt);
+    EXPECT_EQ(host.app->status, ZQ_OK);
+    EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_HOST_NAME,
+                                   ZQ_NOTE_COMMAND_ENDED}));  // no failure, nothing to release
+  }
+  EXPECT_EQ(Send(ZQ_CMD_CLEAR_RECENT_FILES), ZQ_OK);
+  EXPECT_EQ(Entries(), Names{});
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 1"), ZQ_OK);
+  const std::string setup_only = ConfigText({SetupSection({"K 1"})});
+  EXPECT_EQ(Send(ZQ_CMD_CLEAR_RECENT_FILES), ZQ_OK);
+  EXPECT_EQ(File(), setup_only);
+  EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), std::nullopt);
+  EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), std::nullopt);
+  EXPECT_EQ(host.app->status, ZQ_OK);
+}
+
+TEST_F(ConfigFileTest, RefusedTextsLeaveTheFileAsItWas) {
+  ASSERT_EQ(Add("/d/a.sdf", 5), ZQ_OK);
+  const std::string before = File();
+  struct Refusal {
+    const char* label;
+    std::string path;    // for command 121, unless script is set
+    const char* script;  // for command 123
+    StatusCode status;
+  };
+  const Refusal cases[] = {
+      {"a path with a quote", "/d/\"b\".sdf", nullptr, ZQ_ILLEGAL_ARGUMENT},
+      {"a path with CR", "/d/b\r.sdf", nullptr, ZQ_ILLEGAL_ARGUMENT},
+      {"a path with LF", "/d/b\n.sdf", nullptr, ZQ_ILLEGAL_ARGUMENT},
+      {"an empty path", "", nullptr, ZQ_ILLEGAL_ARGUMENT},
+      {"a script with a quote", "", "FIT \"1\"", ZQ_ILLEGAL_ARGUMENT},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.label);
+    const StatusCode status = c.script ? Write(ZQ_CMD_WRITE_USER_SCRIPT, c.script) : Add(c.path, 5);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(File(), before);
+  }
+  host.Send(ZQ_CMD_ADD_RECENT_FILE);  // no record
+  EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
+  ZqRecentFileRequest no_path = {5, {0, 0}, nullptr};
+  host.Send(ZQ_CMD_ADD_RECENT_FILE, &no_path);
+  EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
+  EXPECT_EQ(File(), before);
+}
+
+TEST_F(ConfigFileTest, NullTextsWriteNothingAndAskNoName) {
+  for (u32 code : {ZQ_CMD_WRITE_USER_SCRIPT, ZQ_CMD_WRITE_SETUP_TEXT}) {
+    SCOPED_TRACE(code);
+    host.Clear();
+    EXPECT_EQ(Write(code, nullptr), ZQ_OK);
+    EXPECT_EQ(host.Codes(), kSucceeded);
+  }
+  host.Clear();
+  EXPECT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, ""), ZQ_OK);
+  EXPECT_EQ(host.Codes(), kSucceeded);
+  EXPECT_EQ(Entries(), Names{});
+}
+
+TEST_F(ConfigFileTest, TheFileIsNamedAfterTheHost) {
+  const std::string longest(42, 'h');
+  struct NameCase {
+    const char* label;
+    bool callback;
+    std::optional<std::string> name;  // the host's answer to notification 9
+    StatusCode status;
+    const char* file;  // null: nothing is made
+  };
+  const NameCase cases[] = {
+      {"no callback", false, std::nullopt, ZQ_OK, "config.txt"},
+      {"no answer", true, std::nullopt, ZQ_OK, "config.txt"},
+      {"the desktop program", true, "WinQuor", ZQ_OK, "WinQuor.config"},
+      {"42 characters", true, longest, ZQ_OK, "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh.config"},
+      {"43 characters", true, longest + "h", ZQ_ILLEGAL_FILE_NAME, nullptr},
+      {"a slash", true, "../WinQuor", ZQ_ILLEGAL_FILE_NAME, nullptr},
+      {"a backslash", true, "x\\WinQuor", ZQ_ILLEGAL_FILE_NAME, nullptr},
+  };
+  const HostCallback callback = host.app->hostCallback;
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir folder;
+    UseProgramFolder(folder.path() + "/");
+    host.app->hostCallback = c.callback ? callback : nullptr;
+    if (c.name)
+      host_name = Wide(*c.name);
+    else
+      host_name.reset();
+    host.app->flags = ZQ_APP_QUIET;  // the name is asked for all the same
+    host.Clear();
+    EXPECT_EQ(Add("/d/a.sdf", 5), c.status);
+    EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES),
+              c.file ? std::optional<std::string>("\"/d/a.sdf\"5") : std::nullopt);
+    EXPECT_EQ(host.app->status, c.status);
+    EXPECT_EQ(host.Codes(), c.callback ? (Codes{ZQ_NOTE_HOST_NAME, ZQ_NOTE_HOST_NAME}) : Codes{});
+    EXPECT_EQ(folder.Entries(), c.file ? Names{c.file} : Names{});
+    if (c.file) {
+      EXPECT_EQ(folder.Read(c.file), ConfigText({RecentSection({{"/d/a.sdf", 5}})}));
+    }
+  }
+  host.app->hostCallback = callback;
+}
+
+TEST_F(ConfigFileTest, AForeignFileOfTheNameIsMovedAsideNeverEmptied) {
+  const std::string notes = "my own notes\r\nnot a configuration\r\n";
+  program.Write("config.txt", notes);
+  for (u32 code : {ZQ_CMD_READ_RECENT_FILES, ZQ_CMD_READ_USER_SCRIPT, ZQ_CMD_READ_SETUP_TEXT}) {
+    EXPECT_EQ(Read(code), std::nullopt);
+    EXPECT_EQ(host.app->status, ZQ_OK);
+  }
+  EXPECT_EQ(File(), notes);
+  program.Write("config.txt.bak", "an older backup");
+  ASSERT_EQ(Add("/d/a.sdf", 5), ZQ_OK);
+  EXPECT_EQ(File(), ConfigText({RecentSection({{"/d/a.sdf", 5}})}));
+  EXPECT_EQ(program.Read("config.txt.bak"), "an older backup");
+  EXPECT_EQ(program.Read("config.txt.bak2"), notes);
+  EXPECT_EQ(Entries(), (Names{"config.txt", "config.txt.bak", "config.txt.bak2"}));
+
+  // Clearing the recent files of a foreign file leaves the first two lines.
+  program.Write("config.txt", notes);
+  ASSERT_EQ(Send(ZQ_CMD_CLEAR_RECENT_FILES), ZQ_OK);
+  EXPECT_EQ(File(), kFirstLines);
+  EXPECT_EQ(program.Read("config.txt.bak3"), notes);
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 1"), ZQ_OK);
+  EXPECT_EQ(File(), ConfigText({SetupSection({"K 1"})}));
+
+  // An empty file holds nothing to keep.
+  program.Write("config.txt", "");
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_USER_SCRIPT, "FIT 1"), ZQ_OK);
+  EXPECT_EQ(File(), ConfigText({ScriptSection("FIT 1")}));
+  EXPECT_EQ(Entries().size(), 4u);
+}
+
+TEST_F(ConfigFileTest, FilesWrittenByHandAreReadAndEditedByTheirStructure) {
+  struct HandCase {
+    const char* label;
+    std::string file;
+    std::optional<std::string> recent, script, setup;  // what the readers answer
+    std::string after_add;                             // the file after adding "/n"3
+  };
+  const HandCase cases[] = {
+      {"a script without its closing quote",
+       "ZqApp Configuration\r\n\r\nUser's script:\r\n\"FIT 1\r\n\r\nSetup:\r\nK 1\r\n",
+       std::nullopt, std::nullopt, "K 1\r\n",
+       "ZqApp Configuration\r\n\r\nUser's script:\r\n\"FIT 1\r\n\r\nSetup:\r\nK 1\r\n"
+       "\r\nRecent files:\r\n\"/n\"3\r\n"},
+      {"blanks before the first line, line feeds only",
+       "  ZqApp Configuration\n\nRecent files:\n\"/a\"5\n", "\"/a\"5", std::nullopt, std::nullopt,
+       "  ZqApp Configuration\n\nRecent files:\n\"/n\"3\r\n\"/a\"5\r\n"},
+      {"no line end at the end", "ZqApp Configuration\r\n\r\nSetup:\r\nK 1", std::nullopt,
+       std::nullopt, "K 1\r\n",
+       "ZqApp Configuration\r\n\r\nSetup:\r\nK 1\r\n\r\nRecent files:\r\n\"/n\"3\r\n"},
+      {"a header with text after it is no header",
+       "ZqApp Configuration\r\n\r\nSetup: old\r\nK 1\r\n", std::nullopt, std::nullopt, std::nullopt,
+       "ZqApp Configuration\r\n\r\nSetup: old\r\nK 1\r\n\r\nRecent files:\r\n\"/n\"3\r\n"},
+      {"the first section of a name counts",
+       "ZqApp Configuration\r\n\r\nRecent files:\r\n\"/a\"5\r\n\r\nRecent files:\r\n\"/b\"5\r\n",
+       "\"/a\"5", std::nullopt, std::nullopt,
+       "ZqApp Configuration\r\n\r\nRecent files:\r\n\"/n\"3\r\n\"/a\"5\r\n\r\nRecent "
+       "files:\r\n\"/b\"5\r\n"},
+  };
+  for (const HandCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    program.Write("config.txt", c.file);
+    EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), c.recent);
+    EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), c.script);
+    EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), c.setup);
+    ASSERT_EQ(Add("/n", 3), ZQ_OK);
+    EXPECT_EQ(File(), c.after_add);
+  }
+  // A script written over a block without its closing quote goes before the broken lines.
+  program.Write("config.txt", cases[0].file);
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_USER_SCRIPT, "ILT 2"), ZQ_OK);
+  EXPECT_EQ(File(),
+            "ZqApp Configuration\r\n\r\nUser's script:\r\n\"ILT 2\"\r\n\"FIT 1\r\n\r\nSetup:\r\nK "
+            "1\r\n");
+  EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), "ILT 2");
+  EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), "K 1\r\n");
+}
+
+TEST_F(ConfigFileTest, AFailedWriteLeavesTheOldFileAndAnswersItsStatus) {
+  const u64 default_limit = quor::cZqFile::EditRewriteLimit();
+  const std::string long_setup(600, 'k');
+  for (const u64 rewrite_limit : {default_limit, u64{0}}) {  // rewritten whole, edited in place
+    SCOPED_TRACE(rewrite_limit);
+    std::remove(program.File("config.txt").c_str());
+    ASSERT_EQ(Add("/d/a.sdf", 5), ZQ_OK);
+    const std::string before = File();
+    quor::cZqFile::SetEditRewriteLimit(rewrite_limit);
+    StatusCode status;
+    {
+      FileSizeLimit limit(before.size() + 100);
+      ASSERT_TRUE(limit.ok());
+      status = Write(ZQ_CMD_WRITE_SETUP_TEXT, long_setup.c_str());
+    }
+    quor::cZqFile::SetEditRewriteLimit(default_limit);
+    EXPECT_EQ(status, ZQ_FILE_SYSTEM_ERROR);
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(Entries(), Names{"config.txt"});
+  }
+  // A new file that cannot be written whole does not appear.
+  std::remove(program.File("config.txt").c_str());
+  StatusCode status;
+  {
+    FileSizeLimit limit(10);
+    ASSERT_TRUE(limit.ok());
+    status = Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 1");
+  }
+  EXPECT_EQ(status, ZQ_FILE_SYSTEM_ERROR);
+  EXPECT_EQ(Entries(), Names{});
+}
+
+TEST_F(ConfigFileTest, SomethingElseOfTheNameIsRefused) {
+  ASSERT_EQ(mkdir(program.File("config.txt").c_str(), 0755), 0);
+  EXPECT_EQ(Add("/d/a.sdf", 5), ZQ_ILLEGAL_FILE);
+  EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), std::nullopt);
+  EXPECT_EQ(host.app->status, ZQ_ILLEGAL_FILE);
+}
+
+TEST_F(ConfigFileTest, WithoutAWritableProgramFolderTheFileLivesInTheUsersConfigFolder) {
+  struct FolderCase {
+    const char* label;
+    std::string program_folder;
+    std::optional<std::string> xdg;  // XDG_CONFIG_HOME; nullopt: unset
+    std::string expected;            // the file's path
+  };
+  const FolderCase cases[] = {
+      {"no program folder", "", xdg.path(), xdg.File("WinQuor/config.txt")},
+      {"a missing program folder", program.File("gone/"), xdg.path(),
+       xdg.File("WinQuor/config.txt")},
+      {"no XDG_CONFIG_HOME", "", std::nullopt, home.File(".config/WinQuor/config.txt")},
+      {"a relative XDG_CONFIG_HOME", "", std::string("relative"),
+       home.File(".config/WinQuor/config.txt")},
+      {"a writable program folder", program.path() + "/", xdg.path(), program.File("config.txt")},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    UseProgramFolder(c.program_folder);
+    if (c.xdg)
+      setenv("XDG_CONFIG_HOME", c.xdg->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), std::nullopt);  // reads make no folder
+    EXPECT_EQ(host.app->status, ZQ_OK);
+    struct stat st;
+    EXPECT_NE(stat(c.expected.c_str(), &st), 0);
+    ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 1"), ZQ_OK);
+    EXPECT_EQ(ReadFile(c.expected), ConfigText({SetupSection({"K 1"})}));
+    EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), "K 1\r\n");
+    std::remove(c.expected.c_str());
+  }
+}
+
+TEST_F(ConfigFileTest, AnUnprivilegedUserFindsTheFileInItsConfigFolder) {
+  SKIP_UNLESS_ROOT();
+  // The program folder can be read but not written by user 65534; its config folder is its own.
+  ASSERT_EQ(chmod(program.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(xdg.path().c_str(), 0755), 0);
+  const std::string config_home = xdg.File("nobody");
+  ASSERT_EQ(mkdir(config_home.c_str(), 0700), 0);
+  ASSERT_EQ(chown(config_home.c_str(), 65534, 65534), 0);
+  setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+  const std::string entries = RecentAnswer({{"/d/b.sdf", 7}, {"/d/a.sdf", 5}});
+  const int answer = file_test::RunAsNobody([&entries]() -> u32 {
+    RecordingAppHost child;
+    ZqRecentFileRequest first = {5, {0, 0}, "/d/a.sdf"}, second = {7, {0, 0}, "/d/b.sdf"};
+    child.Send(ZQ_CMD_ADD_RECENT_FILE, &first);
+    if (child.app->status) return child.app->status;
+    child.Send(ZQ_CMD_ADD_RECENT_FILE, &second);
+    if (child.app->status) return child.app->status;
+    child.app->result = 0;
+    child.Send(ZQ_CMD_READ_RECENT_FILES);
+    const char* text = ResultAs<const char>(child.app);
+    return text && entries == text ? 0 : 200;
+  });
+  ASSERT_NE(answer, file_test::kCannotDropPrivileges);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(Entries(), Names{});
+  EXPECT_EQ(xdg.Read("nobody/WinQuor/config.txt"),
+            ConfigText({RecentSection({{"/d/b.sdf", 7}, {"/d/a.sdf", 5}})}));
+  struct stat st;
+  ASSERT_EQ(stat(xdg.File("nobody/WinQuor").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(ConfigFileTest, TheConfigurationCodesAreKnownCommands) {
+  struct CodeCase {
+    u32 code;
+    StatusCode status;  // without an argument
+  };
+  const CodeCase cases[] = {
+      {ZQ_CMD_READ_USER_SCRIPT, ZQ_OK},
+      {ZQ_CMD_READ_RECENT_FILES, ZQ_OK},
+      {ZQ_CMD_ADD_RECENT_FILE, ZQ_MISSING_ARGUMENTS},
+      {ZQ_CMD_WRITE_USER_SCRIPT, ZQ_OK},
+      {ZQ_CMD_WRITE_SETUP_TEXT, ZQ_OK},
+      {ZQ_CMD_READ_SETUP_TEXT, ZQ_OK},
+      {ZQ_CMD_CLEAR_RECENT_FILES, ZQ_OK},
+  };
+  for (const CodeCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(Send(c.code), c.status);
+  }
+}
+
+}  // namespace
+}  // namespace quor_test
