@@ -135,6 +135,19 @@ TEST(AxisTicks, HorizontalLinearLabelsAndPositions) {
   }
 }
 
+// A callback that answers every text width with 0 (as the SVG writer does) gets labels that
+// start at their ticks.
+TEST(AxisTicks, ZeroTextWidthsStartLabelsAtTheirTicks) {
+  RecordingCanvas canvas(kW, kH);
+  canvas.char_width = 0;
+  cZqGw w(canvas.Handle(), RecordingCanvas::Draw);
+  PlaceHorizontalAxis(&w, 0.0, 1.0);
+  cAxis axis(0x100, nullptr);
+  const Drawn d = DrawAxis(&w, &canvas, &axis);
+  ASSERT_EQ(d.labels.size(), 5u);
+  for (size_t k = 0; k < 5; ++k) EXPECT_EQ(d.labels[k].x1, d.ticks[k].x1) << k;
+}
+
 struct LogCase {
   real origin, range;
   u32 flags;
