@@ -256,6 +256,11 @@ cAxes::cAxes(u32 axis_flags_word, cZqGw* axes_window) : cGrob(0, 0) {
   window = axes_window;
 }
 
+cAxes::~cAxes() {
+  if (x_axis && !x_axis->Owner()) delete x_axis;
+  if (y_axis && !y_axis->Owner()) delete y_axis;
+}
+
 void cAxes::SetAxisFlags(u32 word) {
   if (x_axis) x_axis->flags = word & 0xFFFFu;
   if (y_axis) y_axis->flags = word >> 16;

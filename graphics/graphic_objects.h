@@ -197,6 +197,8 @@ class cAxis : public cGrob {
 class cAxes : public cGrob {
  public:
   cAxes(u32 axis_flags_word, cZqGw* axes_window);
+  // The axes die with the child list; an axis that never got into one is deleted here.
+  ~cAxes() override;
 
   // The logarithmic grids; the axes themselves are drawn as children.
   void DrawBody(cZqGw* window, u32 flags) override;
