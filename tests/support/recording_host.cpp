@@ -58,8 +58,10 @@ ZqAppInfo RecordingAppHost::MakeInfo(u32 host_kind) const {
   return info;
 }
 
-i64 RecordingAppHost::Draw(u64 handle, u32 opcode, i64, i64, i64, i64, void*) {
-  if (drawing_host) drawing_host->primitives.push_back({handle, opcode});
+i64 RecordingAppHost::Draw(u64 handle, u32 opcode, i64 x1, i64 y1, i64 x2, i64 y2, void* pointer) {
+  if (drawing_host) {
+    drawing_host->primitives.push_back(RecordPrimitive(handle, opcode, x1, y1, x2, y2, pointer));
+  }
   return opcode == kPixelHeightQuery || opcode == kPixelWidthQuery ? kCanvasPixels : 0;
 }
 

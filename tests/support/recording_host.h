@@ -11,6 +11,7 @@
 
 #include "quor/app.h"
 #include "quor/data_io.h"
+#include "support/recording_canvas.h"
 
 namespace quor_test {
 
@@ -20,10 +21,8 @@ struct Notification {
   u64 argument;  // the object's argument field during the call
 };
 
-struct Primitive {
-  u64 handle;
-  u32 opcode;
-};
+// Every primitive of the drawing callback, with coordinates, style and text.
+using Primitive = RecordedPrimitive;
 
 class RecordingAppHost {
  public:

@@ -13,8 +13,10 @@
 
 #include "quor/reals.h"
 #include "runtime/numbers/number_read.h"
+#include "support/comma_locale.h"
 #include "support/text_width_helpers.h"
 
+using quor_test::CommaLocale;
 using quor_test::Widen;
 
 namespace {
@@ -284,21 +286,6 @@ TEST(NumberRead, Reals) {
   EXPECT_EQ(end, 3u);
   EXPECT_EQ(flags, u32{NUM_ILLEGALCHAR});
   EXPECT_TRUE(std::isnan(StringToRealA("nan", nullptr, nullptr, 10)));
-}
-
-// A locale whose decimal separator is a comma, or null when the machine has none.
-locale_t CommaLocale() {
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
-                           "nl_NL.UTF-8", "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"}) {
-    locale_t loc = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
-    if (!loc) continue;
-    const locale_t old = uselocale(loc);
-    const bool comma = localeconv()->decimal_point[0] == ',';
-    uselocale(old);
-    if (comma) return loc;
-    freelocale(loc);
-  }
-  return static_cast<locale_t>(0);
 }
 
 TEST(NumberRead, ReadersIgnoreTheUsersLocale) {

@@ -1,0 +1,274 @@
+#include "graphics/axes.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "graphics/graphic_objects.h"
+#include "quor/number_text.h"
+#include "quor/reals.h"
+#include "quor/scalars.h"
+#include "runtime/numbers/number_read.h"
+
+namespace quor {
+
+namespace {
+
+constexpr u32 kDecadeGrey = 0x80808000u;
+constexpr u32 kSubDecadeGreen = 0xC0E0C000u;
+constexpr u32 kLogAxisWidth = 2;
+// A tick walk never runs longer than this, whatever the floating-point steps do.
+constexpr u64 kMaxTicks = 10000;
+
+bool IsFinite(real x) { return rIsNotNAN(x); }
+
+// The walk over tick values v_k = lo + offset + k * step; it ends once the values stop advancing
+// or leave the finite numbers.
+class TickWalk {
+ public:
+  TickWalk(real lo, real offset, real step) : lo_(lo), offset_(offset), step_(step) {}
+  // The next distance from lo and its value; false when the walk must end.
+  bool Next(real* distance, real* value) {
+    if (k_ >= kMaxTicks || !IsFinite(step_) || step_ == 0.0) return false;
+    const real d = offset_ + static_cast<real>(k_) * step_;
+    const real v = lo_ + d;
+    if (!IsFinite(v) || (k_ > 0 && v == previous_)) return false;  // no advance
+    previous_ = v;
+    ++k_;
+    *distance = d;
+    *value = v;
+    return true;
+  }
+
+ private:
+  real lo_, offset_, step_;
+  real previous_ = 0.0;
+  u64 k_ = 0;
+};
+
+struct TickMarks {
+  i64 in;
+  i64 out;
+};
+
+TickMarks MarksOf(u32 flags) {
+  return {(flags & kAxisTicksIn) ? kTickUnits : 0, (flags & kAxisTicksOut) ? kTickUnits : 0};
+}
+
+bool Negligible(real v, real step) { return std::fabs(v) <= std::fabs(step) * 1e-6; }
+
+}  // namespace
+
+real AxisTickStep(real span, bool logarithmic) {
+  span = std::fabs(span);
+  if (!IsFinite(span) || span == 0.0) return ___NAN;
+  i32 e = 0;
+  const real m = rMantissaAndExponent(span, &e, 10);
+  if (logarithmic && e <= 0) return 1.0;
+  if (m < 2.0) return 2.0 * riPower(10.0, e - 1);
+  if (m < 5.0) return 5.0 * riPower(10.0, e - 1);
+  return riPower(10.0, e);
+}
+
+real AxisFirstTickOffset(real lo, real step) {
+  const real f = rFmod(lo, step);
+  if (f == 0.0 || !IsFinite(f)) return 0.0;
+  return lo >= 0.0 ? step - std::fabs(f) : std::fabs(f);
+}
+
+void FormatAxisLabel(char (&label)[kLabelCapacity], const char* format, real value) {
+  const CLocaleScope c_locale;
+  std::snprintf(label, sizeof label, format, value);
+}
+
+void cAxis::DrawBody(cZqGw* given, u32) {
+  cZqGw* w = WindowOr(given);
+  if (!w) return;
+  switch (flags & kAxisKindMask) {
+    case 0:
+      DrawHorizontal(w);
+      break;
+    case kAxisVertical:
+      DrawVertical(w);
+      break;
+    default:
+      break;
+  }
+}
+
+void cAxis::DrawHorizontal(cZqGw* w) {
+  if (rIsNAN(w->x_origin)) return;
+  const u32 scale_kind = flags & kAxisScaleMask;
+  if (scale_kind != 0 && scale_kind != kAxisLog) return;
+  const bool logarithmic = scale_kind == kAxisLog;
+  w->SetPen(colour, logarithmic ? kLogAxisWidth : line_width, 0, 0);
+  w->LineValues(w->x_origin, 0.0, w->x_origin + w->x_range, 0.0);
+  if (!(flags & kAxisTicksMask)) return;
+  const TickMarks marks = MarksOf(flags);
+  const i64 uy0 = w->YValueToUnits(0.0, true);
+  char label[kLabelCapacity];
+  real d = 0.0;
+  real v = 0.0;
+
+  if (logarithmic) {
+    const real lo = w->x_origin;
+    const real hi = w->x_origin + w->x_range;
+    const real step = AxisTickStep(w->x_range, true);
+    w->SendFont();
+    TickWalk walk(lo, AxisFirstTickOffset(lo, step), step);
+    while (walk.Next(&d, &v) && !(v > hi)) {
+      if (Negligible(v, step)) continue;
+      const i64 ux = RoundUnits(d * w->x_scale);
+      if (!(flags & kAxisLogGrid)) w->Line(ux, uy0 + marks.in, ux, uy0 - marks.out);
+      FormatAxisLabel(label, "10^%.0f", v);
+      w->Text(ux, uy0 - marks.out - w->FontHeightUnits(), label);
+    }
+    return;
+  }
+
+  // A label scale of 0 or one that is not finite leaves the ticks out: their values would not
+  // advance.
+  if (!IsFinite(label_scale) || label_scale == 0.0) return;
+  const real lo = (w->x_origin - label_offset) * label_scale;
+  const real hi = (w->x_origin + w->x_range - label_offset) * label_scale;
+  real step = AxisTickStep(w->x_range * std::fabs(label_scale), false);
+  const real offset = AxisFirstTickOffset(lo, step);
+  // The ticks run from lo towards hi: downwards for a negative label scale, and likewise for a
+  // mirrored (negative) range, whose values would otherwise walk away from hi for ever.
+  if (hi < lo) step = -step;
+  w->SendFont();
+  TickWalk walk(lo, offset, step);
+  while (walk.Next(&d, &v)) {
+    if ((lo < hi && v > hi) || (hi < lo && v < hi)) break;
+    if (Negligible(v, step)) v = 0.0;
+    if (v == 0.0 && !(flags & kAxisLabelZero)) continue;
+    const i64 ux = RoundUnits(d / label_scale * w->x_scale);
+    w->Line(ux, uy0 + marks.in, ux, uy0 - marks.out);
+    FormatAxisLabel(label, "%g", v);
+    w->Text(ux - w->TextWidthUnits(label) / 2, uy0 - marks.out - w->FontHeightUnits(), label);
+  }
+}
+
+void cAxis::DrawVertical(cZqGw* w) {
+  if (rIsNAN(w->y_origin)) return;
+  const u32 scale_kind = flags & kAxisScaleMask;
+  if (scale_kind != 0 && scale_kind != kAxisLog) return;
+  const bool logarithmic = scale_kind == kAxisLog;
+  w->SetPen(colour, logarithmic ? kLogAxisWidth : line_width, 0, 0);
+  w->LineValues(0.0, w->y_origin, 0.0, w->y_origin + w->y_range);
+  if (!(flags & kAxisTicksMask)) return;
+  if (!logarithmic && (!IsFinite(label_scale) || label_scale == 0.0)) return;
+  const TickMarks marks = MarksOf(flags);
+  const bool both_sides = (flags & kAxisTicksIn) && (flags & kAxisTicksOut);
+  const bool lower_by_half = !both_sides && !(logarithmic && (flags & kAxisLogGrid));
+  const real lo = w->y_origin;
+  const real hi = w->y_origin + w->y_range;
+  const real step = AxisTickStep(w->y_range, logarithmic);
+  w->SendFont();
+  const i64 ux0 = w->XValueToUnits(0.0, true);
+  char label[kLabelCapacity];
+  real d = 0.0;
+  real v = 0.0;
+  TickWalk walk(lo, AxisFirstTickOffset(lo, step), step);
+  while (walk.Next(&d, &v) && !(v > hi)) {
+    if (Negligible(v, step)) continue;
+    const i64 uy = RoundUnits(d * w->y_scale);
+    if (!logarithmic || !(flags & kAxisLogGrid)) w->Line(ux0 - marks.out, uy, ux0 + marks.in, uy);
+    if (logarithmic) {
+      FormatAxisLabel(label, "10^%.0f", v);
+    } else {
+      FormatAxisLabel(label, "%g", (v - label_offset) * label_scale);
+    }
+    const i64 x = (flags & kAxisTicksIn) ? ux0 - w->TextWidthUnits(label) : ux0;
+    const i64 y = lower_by_half ? uy - w->FontHeightUnits() / 2 : uy;
+    w->Text(x, y, label);
+  }
+}
+
+namespace {
+
+// The decade and sub-decade lines between the integer decades around [start, end]; line(p)
+// draws the grid line at the decimal logarithm p.
+template <class LineAt>
+void DrawLogGrid(cZqGw* w, real start, real end, LineAt line) {
+  if (!IsFinite(start) || !IsFinite(end)) return;
+  i64 lo = iFloor(start);
+  i64 hi = iCeil(end);
+  if (lo == QUOR_I64_UNDEFINED || hi == QUOR_I64_UNDEFINED) return;
+  if (lo > hi) {
+    const i64 t = lo;
+    lo = hi;
+    hi = t;
+  }
+  const real a = riPower(10.0, lo);
+  const real b = riPower(10.0, hi);
+  if (a == 0.0) return;
+  const i64 decades = hi - lo;
+  const i64 sub = decades <= 5 ? 20 : (decades <= 20 ? 10 : 1);
+  w->SetPen(kDecadeGrey, 1, 0, 0);
+  line(std::log10(a));
+  for (real d = a; b > d;) {
+    w->SetPen(kSubDecadeGreen, 1, 0, 0);
+    for (i64 j = 2; j < sub; ++j) line(std::log10(static_cast<real>(j) * d));
+    d *= 10.0;
+    w->SetPen(kDecadeGrey, 1, 0, 0);
+    line(std::log10(d));
+  }
+}
+
+bool HasLogGrid(u32 flags) {
+  return (flags & kAxisLogGrid) && (flags & kAxisScaleMask) == kAxisLog;
+}
+
+}  // namespace
+
+void cAxis::DrawXLogGrid(cZqGw* w) {
+  if (!w || !HasLogGrid(flags)) return;
+  DrawLogGrid(w, w->x_origin, w->x_origin + w->x_range,
+              [w](real p) { w->LineValues(p, w->y_origin, p, w->y_origin + w->y_range); });
+}
+
+void cAxis::DrawYLogGrid(cZqGw* w) {
+  if (!w || !HasLogGrid(flags)) return;
+  DrawLogGrid(w, w->y_origin, w->y_origin + w->y_range,
+              [w](real p) { w->LineValues(w->x_origin, p, w->x_origin + w->x_range, p); });
+}
+
+void cAxes::DrawBody(cZqGw* given, u32) {
+  cZqGw* w = WindowOr(given);
+  if (!w) return;
+  if (x_axis) x_axis->DrawXLogGrid(w);
+  if (y_axis) y_axis->DrawYLogGrid(w);
+}
+
+void cPlot::AutoRangeX(cZqGw* given) { AutoRange(given, true); }
+
+void cPlot::AutoRangeY(cZqGw* given) { AutoRange(given, false); }
+
+void cPlot::AutoRange(cZqGw* given, bool x) {
+  cZqGw* w = WindowOr(given);
+  if (!w) return;
+  real& fraction = x ? x_margin : y_margin;
+  if (!(mode & (x ? kModeAutoX : kModeAutoY))) {
+    fraction = 0.0;
+  } else if (fraction == 0.0) {
+    fraction = 0.05;
+  }
+  real lo = x ? x_min : y_min;
+  real hi = x ? x_max : y_max;
+  if (x ? x_includes_zero : y_includes_zero) {
+    if (lo > 0.0 && hi > 0.0) lo = 0.0;
+    if (lo < 0.0 && hi < 0.0) hi = 0.0;
+  }
+  const real margin = fraction * (hi - lo);
+  const real origin = lo - margin;
+  const real range = (hi + margin) - origin;
+  if (x) {
+    w->SetXRange(range);
+    w->SetXOrigin(origin);
+  } else {
+    w->SetYRange(range);
+    w->SetYOrigin(origin);
+  }
+}
+
+}  // namespace quor
