@@ -1,0 +1,174 @@
+// Running one step over a data tree: the walk to the target nodes, the evaluation on a node
+// or on its children, and what the host hears.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "evaluation/evaluation_trees.h"
+#include "evaluation/script/runner.h"
+#include "quor/status.h"
+
+namespace quor_test {
+namespace {
+
+using Codes = std::vector<u32>;
+
+// Block k of zone z: x = i, real channel c + i with c = 10 z + k, imaginary channel -c.
+cZqData* NewBlock(u64 z, u64 k, u64 points = 4) {
+  const double c = 10.0 * z + k;
+  return NewSignalNode(Table(points, [](double i) { return i; }),
+                       Table(points, [c](double i) { return c + i; }),
+                       Table(points, [c](double) { return -c; }));
+}
+
+// A data set of zones with the given block counts.
+std::unique_ptr<cZqData> NewDataSet(const std::vector<u64>& blocks) {
+  auto data_set = std::make_unique<cZqData>(0);
+  for (u64 z = 0; z < blocks.size(); ++z) {
+    auto* zone = new cZqData(0);
+    for (u64 k = 0; k < blocks[z]; ++k) zone->AppendChild(NewBlock(z, k));
+    data_set->AppendChild(zone);
+  }
+  return data_set;
+}
+
+constexpr u64 kMean = 1;
+
+TEST(StepRunner, ReportsFrameTheOutcomeOfEveryStep) {
+  auto data_set = NewDataSet({1});
+  StepHost host;
+  // No step: nothing runs, the report still goes out.
+  StepRecord none(EVP_NONE, 1, 0, 0);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &none.r, &host.app), ZQ_OK);
+  // The export placeholder.
+  StepRecord export_step(EVP_EXPORT, 1, 0, 0);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &export_step.r, &host.app), ZQ_NOT_IMPLEMENTED);
+  // A step whose pass is not built yet fails at its first target.
+  StepRecord window(EVP_WINDOW, 1, 0, 0);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &window.r, &host.app), ZQ_NOT_IMPLEMENTED);
+  // A name that matched no step, with a mode: unknown at the first target.
+  StepRecord unknown(EVP_UNKNOWN, 2, 0, 0);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &unknown.r, &host.app), ZQ_UNKNOWN_PROCEDURE_MODE);
+  // A step with its own lines after the outcome.
+  StepRecord quantify(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 0, "1, 2");
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &quantify.r, &host.app), ZQ_OK);
+  EXPECT_EQ(host.texts, (std::vector<std::string>{
+                            "#: completed\n\n",
+                            "#EXPORT\n Error: Not yet implemented\n Stop evaluation\n\n",
+                            "#WINDOW\n Error: Not yet implemented\n Stop evaluation\n\n",
+                            "#\n Error: Unknown evaluation procedure mode\n Stop evaluation\n\n",
+                            "#QUANTIFY: completed\n Average in [1, 2]\n Real: 1.500000\n\n",
+                        }));
+  // The report is the host's only while it is handed over.
+  EXPECT_EQ(quantify.r.report, nullptr);
+  EXPECT_EQ(host.app.argument, 0u);
+}
+
+TEST(StepRunner, ModeZeroAndNullRecordsDoNothing) {
+  auto data_set = NewDataSet({2});
+  StepHost host;
+  StepRecord off(EVP_UNKNOWN, 0, EVP_RESULT_READY, 0);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &off.r, &host.app), ZQ_OK);
+  EXPECT_EQ(off.r.flags, 0u);  // the result bit is cleared before anything else
+  EXPECT_EQ(quor::RunEvp(data_set.get(), nullptr, &host.app), ZQ_OK);
+  EXPECT_TRUE(host.codes.empty());
+}
+
+TEST(StepRunner, TargetsSelectNodesByLevelAndIndex) {
+  struct Case {
+    const char* what;
+    u64 level, zone, block;
+    u64 result_node;
+    StatusCode status;
+    std::vector<double> quantities;  // one per target, the mean of the real channel
+  };
+  // Zone z holds two blocks of 4 points; block k's mean over [0, 3] is 10 z + k + 1.5.
+  const Case cases[] = {
+      {"every block", 0, ~0ull, ~0ull, 0, ZQ_OK, {1.5, 2.5, 11.5, 12.5, 21.5, 22.5}},
+      {"blocks of zone 1", 0, 1, ~0ull, 0, ZQ_OK, {11.5, 12.5}},
+      {"block 1 of every zone", 0, ~0ull, 1, 0, ZQ_OK, {2.5, 12.5, 22.5}},
+      {"block 0 of zone 2", 0, 2, 0, 0, ZQ_OK, {21.5}},
+      {"zone 7 of three", 0, 7, ~0ull, 0, ZQ_OK, {}},
+      {"block 5 of two", 0, ~0ull, 5, 0, ZQ_OK, {}},
+      {"no node of level 4", 4, ~0ull, ~0ull, 0, ZQ_OK, {}},
+      {"a missing linked result node", 0, 0, 0, 1, ZQ_INTERFACE_ERROR, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto data_set = NewDataSet({2, 2, 2});
+    StepHost host;
+    StepRecord r(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, c.level, "0, 3");
+    r.r.zoneIndex = c.zone;
+    r.r.blockIndex = c.block;
+    r.r.resultNode = c.result_node;
+    EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), c.status);
+    EXPECT_EQ(host.quantities, c.quantities);
+  }
+}
+
+TEST(StepRunner, LevelZeroReachesAZoneWithoutBlocks) {
+  auto data_set = std::make_unique<cZqData>(0);
+  data_set->AppendChild(NewSignalNode({0, 1}, {4, 6}, {0, 0}));  // a zone that holds a curve
+  StepHost host;
+  StepRecord r(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 0);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), ZQ_OK);
+  EXPECT_EQ(host.quantities, (std::vector<double>{5.0}));
+}
+
+TEST(StepRunner, TheResultNodeSwitchEvaluatesTheLinkedNode) {
+  auto data_set = NewDataSet({1});
+  data_set->GetChild(0)->SetLinkedResult(NewSignalNode({0, 1, 2}, {1, 2, 6}, {0, 0, 0}));
+  StepHost host;
+  StepRecord r(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 1);
+  r.r.resultNode = 1;
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), ZQ_OK);
+  EXPECT_EQ(host.quantities, (std::vector<double>{3.0}));
+}
+
+TEST(StepRunner, OnChildrenEveryChildIsAppliedAndTheTargetReportsOnce) {
+  auto data_set = NewDataSet({3, 2});
+  StepHost host;
+  StepRecord r(EVP_QUANTIFY, kMean, EVP_ON_CHILDREN | EVP_OVERWRITE_WINDOW, 1, "0, 1");
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), ZQ_OK);
+  // One result per zone (the last child's value), then the report.
+  EXPECT_EQ(host.codes, (Codes{ZQ_NOTE_RESULT_READY, ZQ_NOTE_RESULT_READY, ZQ_NOTE_STEP_REPORT}));
+  EXPECT_EQ(host.quantities, (std::vector<double>{2.5, 11.5}));
+  // Every block's window took its own mean.
+  for (u64 z = 0; z < 2; ++z)
+    for (u64 k = 0; k < data_set->GetChild(z)->GetChildCount(); ++k) {
+      const cZqData& block = *data_set->GetChild(z)->GetChild(k);
+      const double mean = 10.0 * z + k + 0.5;
+      EXPECT_EQ(Row(block, 1), (Values{mean, mean, 10.0 * z + k + 2, 10.0 * z + k + 3}));
+    }
+}
+
+TEST(StepRunner, StrongestChildHasTheLargestSquaredModulusFirstOnTies) {
+  cZqData zone(0);
+  zone.AppendChild(NewSignalNode({0, 1}, {3, 0}, {4, 0}));   // |z|^2 = 25
+  zone.AppendChild(NewSignalNode({0, 1}, {0, -6}, {0, 0}));  // 36
+  zone.AppendChild(NewSignalNode({0, 1}, {6, 0}, {0, 0}));   // 36, later
+  zone.AppendChild(NewSignalNode({0, 1}, {1, 1}, {1, 1}));   // 2
+  EXPECT_EQ(quor::FindStrongestChild(&zone), zone.GetChild(1));
+  cZqData empty(0);
+  EXPECT_EQ(quor::FindStrongestChild(&empty), nullptr);
+}
+
+TEST(StepRunner, QuietOrAbsentHostsGetNothingAndTheStepStillRuns) {
+  auto data_set = NewDataSet({1});
+  StepHost host;
+  host.app.flags = ZQ_APP_QUIET;
+  StepRecord r(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 0, "0, 3");
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), ZQ_OK);
+  EXPECT_TRUE(host.codes.empty());
+  EXPECT_EQ(r.r.quantity, 1.5);
+  EXPECT_EQ(r.r.flags & EVP_RESULT_READY, EVP_RESULT_READY);
+  // Without an application object the report stays in the record.
+  StepRecord alone(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 0, "0, 3");
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &alone.r, nullptr), ZQ_OK);
+  EXPECT_EQ(alone.Report(), " Average in [0, 3]\n Real: 1.500000\n");
+}
+
+}  // namespace
+}  // namespace quor_test
