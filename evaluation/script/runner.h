@@ -5,6 +5,7 @@
 #define QUOR_EVALUATION_SCRIPT_RUNNER_H
 
 #include "data/tree/data_node.h"
+#include "evaluation/steps/step_table.h"
 #include "quor/app.h"
 #include "quor/evaluation.h"
 
@@ -31,6 +32,9 @@ StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, ZqApp* app);
 // The prepare and apply passes on target, or with EVP_ON_CHILDREN on each of its children
 // (prepared once on a reference child when the flags name one).
 StatusCode EvaluateNode(cZqData* target, EvpRecord* record, ZqApp* app);
+// EvaluateNode with the passes of row (null: an unknown step, ZQ_UNKNOWN_PROCEDURE_MODE from
+// the first pass that runs).
+StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* record, ZqApp* app);
 // The first child whose squared modulus of the complex signal (row 1 and 2) is largest.
 cZqData* FindStrongestChild(cZqData* node);
 

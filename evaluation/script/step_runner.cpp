@@ -16,21 +16,20 @@ namespace {
 
 constexpr u64 kEveryChild = ~0ull;
 
-StatusCode PrepareEvp(cZqData* node, EvpRecord* record, ZqApp* app) {
-  const StepRow* row = FindStep(record->stepId);
+// The passes of the step's row; a step without a row is unknown.
+StatusCode PrepareEvp(const StepRow* row, cZqData* node, EvpRecord* record, ZqApp* app) {
   if (!row) return ZQ_UNKNOWN_PROCEDURE_MODE;
   return row->prepare ? row->prepare(node, record, app) : ZQ_OK;
 }
 
-StatusCode ApplyEvp(cZqData* node, EvpRecord* record, ZqApp* app) {
-  const StepRow* row = FindStep(record->stepId);
+StatusCode ApplyEvp(const StepRow* row, cZqData* node, EvpRecord* record, ZqApp* app) {
   if (!row) return ZQ_UNKNOWN_PROCEDURE_MODE;
   return row->apply ? row->apply(node, record, app) : ZQ_OK;
 }
 
-StatusCode PrepareAndApply(cZqData* node, EvpRecord* record, ZqApp* app) {
-  const StatusCode status = PrepareEvp(node, record, app);
-  return status ? status : ApplyEvp(node, record, app);
+StatusCode PrepareAndApply(const StepRow* row, cZqData* node, EvpRecord* record, ZqApp* app) {
+  const StatusCode status = PrepareEvp(row, node, record, app);
+  return status ? status : ApplyEvp(row, node, record, app);
 }
 
 // Replaces the record's report by the host's text: "#NAME", the outcome, the step's own lines
@@ -68,7 +67,11 @@ cZqData* FindStrongestChild(cZqData* node) {
 }
 
 StatusCode EvaluateNode(cZqData* target, EvpRecord* record, ZqApp* app) {
-  if (!(record->flags & EVP_ON_CHILDREN)) return PrepareAndApply(target, record, app);
+  return EvaluateNodeWith(FindStep(record->stepId), target, record, app);
+}
+
+StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* record, ZqApp* app) {
+  if (!(record->flags & EVP_ON_CHILDREN)) return PrepareAndApply(row, target, record, app);
   if (!target->FirstChild()) return ZQ_OK;
   cZqData* reference = nullptr;
   if (record->flags & EVP_REF_FIRST)
@@ -77,9 +80,10 @@ StatusCode EvaluateNode(cZqData* target, EvpRecord* record, ZqApp* app) {
     reference = target->LastChild();
   else if (record->flags & EVP_REF_STRONGEST)
     reference = FindStrongestChild(target);
-  StatusCode status = reference ? PrepareEvp(reference, record, app) : ZQ_OK;
+  StatusCode status = reference ? PrepareEvp(row, reference, record, app) : ZQ_OK;
   for (cZqData* child = target->FirstChild(); child && !status; child = child->NextSibling())
-    status = reference ? ApplyEvp(child, record, app) : PrepareAndApply(child, record, app);
+    status =
+        reference ? ApplyEvp(row, child, record, app) : PrepareAndApply(row, child, record, app);
   return status;
 }
 

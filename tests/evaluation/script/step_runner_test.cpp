@@ -155,6 +155,72 @@ TEST(StepRunner, StrongestChildHasTheLargestSquaredModulusFirstOnTies) {
   EXPECT_EQ(quor::FindStrongestChild(&empty), nullptr);
 }
 
+// A step that logs its passes by the node's number, and fails a pass on the node numbered in
+// the record's first point.
+std::string pass_log;
+StatusCode LogPass(char pass, cZqData* node, EvpRecord* record) {
+  pass_log += pass + std::to_string(node->zone_number) + " ";
+  return record->firstPoint == node->zone_number + 100 * (pass == 'P') ? ZQ_ILLEGAL_ARGUMENT
+                                                                       : ZQ_OK;
+}
+StatusCode LogPrepare(cZqData* node, EvpRecord* record, ZqApp*) {
+  return LogPass('P', node, record);
+}
+StatusCode LogApply(cZqData* node, EvpRecord* record, ZqApp*) { return LogPass('A', node, record); }
+
+TEST(StepRunner, PreparePassesRunOnTheReferenceChildOrOnEachChild) {
+  struct Case {
+    const char* what;
+    u32 flags;
+    u64 fail;  // the node whose apply fails, 100 + the node whose prepare fails
+    bool with_prepare;
+    StatusCode status;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"the target itself", 0, 99, true, ZQ_OK, "P9 A9 "},
+      {"each child", EVP_ON_CHILDREN, 99, true, ZQ_OK, "P0 A0 P1 A1 P2 A2 "},
+      {"first as reference", EVP_ON_CHILDREN | EVP_REF_FIRST, 99, true, ZQ_OK, "P0 A0 A1 A2 "},
+      {"last as reference", EVP_ON_CHILDREN | EVP_REF_LAST, 99, true, ZQ_OK, "P2 A0 A1 A2 "},
+      {"first wins over last", EVP_ON_CHILDREN | EVP_REF_FIRST | EVP_REF_LAST, 99, true, ZQ_OK,
+       "P0 A0 A1 A2 "},
+      {"strongest as reference", EVP_ON_CHILDREN | EVP_REF_STRONGEST, 99, true, ZQ_OK,
+       "P1 A0 A1 A2 "},
+      {"last wins over strongest", EVP_ON_CHILDREN | EVP_REF_LAST | EVP_REF_STRONGEST, 99, true,
+       ZQ_OK, "P2 A0 A1 A2 "},
+      {"reference flags without children flag", EVP_REF_FIRST, 99, true, ZQ_OK, "P9 A9 "},
+      {"an apply fails", EVP_ON_CHILDREN, 1, true, ZQ_ILLEGAL_ARGUMENT, "P0 A0 P1 A1 "},
+      {"the reference's prepare fails", EVP_ON_CHILDREN | EVP_REF_STRONGEST, 101, true,
+       ZQ_ILLEGAL_ARGUMENT, "P1 "},
+      {"a prepare fails", 0, 109, true, ZQ_ILLEGAL_ARGUMENT, "P9 "},
+      {"no prepare pass", EVP_ON_CHILDREN | EVP_REF_FIRST, 99, false, ZQ_OK, "A0 A1 A2 "},
+  };
+  cZqData zone(0);
+  zone.zone_number = 9;
+  const double moduli[] = {1, 10, 2};  // child 1 is the strongest
+  for (u64 k = 0; k < 3; ++k) {
+    cZqData* child = NewSignalNode({0, 1}, {moduli[k], 0}, {0, 0});
+    child->zone_number = k;
+    zone.AppendChild(child);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const quor::StepRow row{EVP_WINDOW, c.with_prepare ? LogPrepare : nullptr, LogApply};
+    StepRecord r(EVP_WINDOW, 1, c.flags, 1);
+    r.r.firstPoint = c.fail;
+    pass_log.clear();
+    EXPECT_EQ(quor::EvaluateNodeWith(&row, &zone, &r.r, nullptr), c.status);
+    EXPECT_EQ(pass_log, c.log);
+  }
+  // An unknown step fails at its first pass; on children only when there are some.
+  StepRecord r(EVP_UNKNOWN, 1, EVP_ON_CHILDREN, 1);
+  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &zone, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE_MODE);
+  cZqData empty(0);
+  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_OK);
+  r.r.flags = 0;
+  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE_MODE);
+}
+
 TEST(StepRunner, QuietOrAbsentHostsGetNothingAndTheStepStillRuns) {
   auto data_set = NewDataSet({1});
   StepHost host;
