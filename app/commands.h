@@ -84,6 +84,7 @@ void ErrorTextA(ZqApp* app);          // 5
 void ShellOpenCommand(ZqApp* app);    // 6
 void LocalTimeText(ZqApp* app);       // 7
 void ExtractBlock(ZqApp* app);        // 94
+void RunEvpCommand(ZqApp* app);       // 95
 void OpenZoneLocation(ZqApp* app);    // 97
 void LoadData(ZqApp* app);            // 98
 void CloseDataCommand(ZqApp* app);    // 102
@@ -93,7 +94,10 @@ void ParameterText(ZqApp* app);       // 106
 void ExportData(ZqApp* app);          // 108
 void NotifyRecord(ZqApp* app);        // 111
 void NotAvailable(ZqApp* app);        // 112, 116
+void Undo(ZqApp* app);                // 115
+void RunDataSetScript(ZqApp* app);    // 118
 void NoOperation(ZqApp* app);         // 119
+void RunScript(ZqApp* app);           // 122
 void FreeResult(ZqApp* app);          // 124, 125
 void SetParameter(ZqApp* app);        // 126
 void ParameterValue(ZqApp* app);      // 127

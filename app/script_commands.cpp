@@ -1,0 +1,56 @@
+// The evaluation commands: one step (95), the data set's own script (118), a given script
+// (122), each run on an undo copy of the data set, and undo (115).
+#include "app/commands.h"
+#include "evaluation/script/runner.h"
+
+namespace quor {
+
+namespace {
+
+// Runs the evaluation on a new version of the data set, which a failure takes away again.
+// With the no-undo bit the evaluation runs on the data set itself and a failure stays. When
+// the copy cannot be made nothing runs (ZQ_NO_MEMORY): a failure could not be rolled back.
+template <class Run>
+void RunOnNewVersion(ZqApp* app, Run run) {
+  if (!DataRoot(app)) {
+    app->status = ZQ_MISSING_INPUT;
+    return;
+  }
+  const bool undo = !(app->flags & ZQ_APP_NO_UNDO);
+  if (undo && !PushUndo(&app->dataRoot)) {
+    app->status = ZQ_NO_MEMORY;
+    return;
+  }
+  app->status = run(DataRoot(app));
+  if (app->status && undo) PopUndo(&app->dataRoot);
+}
+
+}  // namespace
+
+void RunEvpCommand(ZqApp* app) {
+  auto* record = Request<EvpRecord>(app);
+  if (DataRoot(app) && !record) {
+    app->status = ZQ_MISSING_ARGUMENTS;
+    return;
+  }
+  RunOnNewVersion(app, [&](cZqData* data_set) { return RunEvp(data_set, record, app); });
+}
+
+void RunDataSetScript(ZqApp* app) {
+  app->argument = 0;
+  RunOnNewVersion(app, [&](cZqData* data_set) { return RunEvpScript(data_set, nullptr, app); });
+}
+
+void RunScript(ZqApp* app) {
+  const char* script = Request<const char>(app);
+  RunOnNewVersion(app, [&](cZqData* data_set) { return RunEvpScript(data_set, script, app); });
+}
+
+void Undo(ZqApp* app) {
+  app->result = 0;
+  if (!PopUndo(&app->dataRoot)) return;
+  Notify(app, ZQ_NOTE_VERSION_RESTORED);
+  app->result = 1;
+}
+
+}  // namespace quor

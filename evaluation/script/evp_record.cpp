@@ -1,0 +1,231 @@
+// The step record: its starting values, the names of the steps, the parameter readers and the
+// flag accessors.
+#include "evaluation/script/evp_record.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+#include "quor/memory.h"
+#include "quor/number_read.h"
+#include "quor/printf.h"
+#include "quor/reals.h"
+#include "quor/string_lists.h"
+#include "quor/strings.h"
+#include "runtime/core/text_alloc.h"
+#include "runtime/text/string_groom.h"
+
+namespace quor {
+
+namespace {
+
+// Stored so that no name is the beginning of another: at most one row matches any text.
+constexpr NamedIdA kEvpNames[] = {
+    {EVP_FUNCTION, "FUNCTION"},
+    {EVP_WINDOW, "WINDOW"},
+    {EVP_PHASOR, "PHASOR"},
+    {EVP_QUANTIFY, "QUANTIFY"},
+    {EVP_QARRAY, "QARRAY"},
+    {EVP_FIT, "FIT"},
+    {EVP_ILT, "ILT"},
+    {EVP_FFCPROFILE, "FFCPROFILE"},
+    {EVP_DENOISING, "DENOISING"},
+    {EVP_APODIZE, "APODIZE"},
+    {EVP_NORMALIZE, "NORMALIZE"},
+    {EVP_GROUPDELAY, "GROUPDELAY"},
+    {EVP_ZEROFILL, "ZEROFILL"},
+    {EVP_FOURIER, "FOURIER"},
+    {EVP_PHASING, "PHASING"},
+    {EVP_BASELINE, "BASELINE"},
+    {EVP_DOSY, "DOSY"},
+    {EVP_DERIVATIVE, "DERIVATIVE"},
+    {EVP_CALIBPULSE, "CALIBPULSE"},
+    {EVP_EXPORT, "EXPORT"},
+    {EVP_REPORT, "REPORT"},
+    {0, nullptr},
+};
+
+// Item index of the parameter text: its start and length; false when there is no such item.
+bool FindItem(const EvpRecord* record, u64 index, const char** start, u64* length) {
+  if (!record || !record->parameters) return false;
+  const char* item = record->parameters;
+  for (u64 i = 0; i < index; ++i) {
+    item = std::strchr(item, ',');
+    if (!item) return false;
+    ++item;
+  }
+  const char* end = std::strchr(item, ',');
+  *start = item;
+  *length = end ? static_cast<u64>(end - item) : std::strlen(item);
+  return true;
+}
+
+// The item trimmed into a new text, null when missing; *status ZQ_NO_MEMORY when the copy
+// failed.
+char* NewTrimmedItem(const EvpRecord* record, u64 index, u32* status) {
+  *status = ZQ_OK;
+  const char* start;
+  u64 length;
+  if (!FindItem(record, index, &start, &length)) return nullptr;
+  char* item = NewTextCopyA(status, start, length);
+  if (item) Groom(item, 0);
+  return item;
+}
+
+enum class ItemKind { kMissing, kEmpty, kNotANumber, kNumber };
+
+// Reads the item as a real; what was there goes to the answer.
+ItemKind ReadItem(const EvpRecord* record, u64 index, real* value) {
+  *value = ___NAN;
+  u32 status;
+  char* item = NewTrimmedItem(record, index, &status);
+  if (!item) return ItemKind::kMissing;  // a failed copy reads as missing
+  ItemKind kind = ItemKind::kEmpty;
+  if (*item) {
+    *value = StringToRealA(item, nullptr, nullptr, 10);
+    kind = std::isnan(*value) ? ItemKind::kNotANumber : ItemKind::kNumber;
+  }
+  MemKill(reinterpret_cast<void**>(&item));
+  return kind;
+}
+
+// Reads the item for an integer reader: false with *result set when it holds no number (absent
+// for a missing or empty item, 0 for one that is not a number), else true with *value.
+template <class T>
+bool IntegerItem(const EvpRecord* record, u64 index, T absent, T* result, real* value) {
+  switch (ReadItem(record, index, value)) {
+    case ItemKind::kMissing:
+    case ItemKind::kEmpty:
+      *result = absent;
+      return false;
+    case ItemKind::kNotANumber:
+      *result = 0;
+      return false;
+    case ItemKind::kNumber:
+      break;
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+u64 EvpIdOfName(const char* text) {
+  if (!text) return EVP_UNKNOWN;
+  return NamedId_GetIdA(kEvpNames, text);
+}
+
+const char* EvpName(u64 id) {
+  if (id > 0xFFFFFFFFull) return nullptr;
+  return NamedId_GetNameA(kEvpNames, static_cast<u32>(id));
+}
+
+StatusCode AppendReport(EvpRecord* record, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* piece = NewSprintfVaA(format, args);
+  va_end(args);
+  if (!piece) return ZQ_NO_MEMORY;  // every format the steps use produces text
+  const bool appended = StringAppendA(&record->report, piece) != nullptr;
+  MemKill(reinterpret_cast<void**>(&piece));
+  return appended ? ZQ_OK : ZQ_NO_MEMORY;
+}
+
+void ReleaseEvpTexts(EvpRecord* record) {
+  MemKill(reinterpret_cast<void**>(&record->selector));
+  MemKill(reinterpret_cast<void**>(&record->parameters));
+  MemKill(reinterpret_cast<void**>(&record->report));
+  MemKill(reinterpret_cast<void**>(&record->coefficients));
+  record->coefficientCount = 0;
+}
+
+}  // namespace quor
+
+using namespace quor;
+
+extern "C" QUOR_API EvpRecord* EvpRecordInit(EvpRecord* record) {
+  if (!record) return nullptr;
+  std::memset(record, 0, sizeof *record);
+  record->stepId = kAllOnes;
+  record->zoneIndex = kAllOnes;
+  record->blockIndex = kAllOnes;
+  record->scale = 1.0;
+  return record;
+}
+
+extern "C" QUOR_API char* NewGetEvpParameterAsString(const EvpRecord* record, u64 index) {
+  const char* start;
+  u64 length;
+  if (!FindItem(record, index, &start, &length)) return nullptr;
+  u32 status;
+  return NewTextCopyA(&status, start, length);
+}
+
+extern "C" QUOR_API real GetEvpParameterAsReal(const EvpRecord* record, u64 index) {
+  real value;
+  return ReadItem(record, index, &value) == ItemKind::kNumber ? value : ___NAN;
+}
+
+extern "C" QUOR_API u64 GetEvpParameterAsQword(const EvpRecord* record, u64 index) {
+  u64 result;
+  real value;
+  if (!IntegerItem(record, index, kAllOnes, &result, &value)) return result;
+  return value < 0 ? kAllOnes : uRealRoundToQword(value, nullptr);
+}
+
+extern "C" QUOR_API i64 GetEvpParameterAsQlong(const EvpRecord* record, u64 index) {
+  i64 result;
+  real value;
+  if (!IntegerItem(record, index, INT64_MIN, &result, &value)) return result;
+  return iRealRoundToQlong(value, nullptr);
+}
+
+extern "C" QUOR_API void* GetEvpParameterAsPointer(const EvpRecord* record, u64 index) {
+  u32 status;
+  char* item = NewTrimmedItem(record, index, &status);
+  if (!item) return nullptr;
+  const char* p = item;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+  u64 address = 0;
+  u32 digits = 0;
+  for (; HexDigit(*p) >= 0; ++p, ++digits) address = address << 4 | static_cast<u64>(HexDigit(*p));
+  const bool readable = digits > 0 && digits <= 16 && *p == 0;
+  MemKill(reinterpret_cast<void**>(&item));
+  return readable ? reinterpret_cast<void*>(static_cast<uintptr_t>(address)) : nullptr;
+}
+
+extern "C" QUOR_API u64 GetEvpIpointEpoint(const EvpRecord* record, u64* first, u64* last,
+                                           u64 count) {
+  u64 f = 0, l = 0;
+  if (count > 0) {
+    f = GetEvpParameterAsQword(record, 0);
+    l = GetEvpParameterAsQword(record, 1);
+    if (f == kAllOnes) f = 0;
+    if (f >= count) f = count - 1;
+    if (l >= count) l = count - 1;  // all ones (missing) included
+    if (f > l) {
+      const u64 t = f;
+      f = l;
+      l = t;
+    }
+  }
+  if (first) *first = f;
+  if (last) *last = l;
+  return count > 0 ? l - f + 1 : 0;
+}
+
+extern "C" QUOR_API void SetEvpFlags(EvpRecord* record, u32 mask) {
+  if (record) record->flags |= mask;
+}
+
+extern "C" QUOR_API u32 ClearEvpFlags(EvpRecord* record, u32 mask) {
+  if (!record) return 0;
+  record->flags &= ~mask;
+  return record->flags;
+}

@@ -1,0 +1,40 @@
+// The dispatch of evaluation steps: one row per step id with its prepare pass (null: none) and
+// its apply pass. Every pass takes the node it works on, the step's record and the application
+// object (null when none; the fits report their progress through it) and answers a status.
+//
+// A prepare pass finds what the apply passes of the same record need (a phase, a scale ...)
+// and leaves it in the record's working fields; with EVP_ON_CHILDREN and a reference child it
+// runs once on that child and every child is then applied with its findings. Steps not built
+// yet answer ZQ_NOT_IMPLEMENTED from both passes; building one replaces its row's two entries.
+#ifndef QUOR_EVALUATION_STEPS_STEP_TABLE_H
+#define QUOR_EVALUATION_STEPS_STEP_TABLE_H
+
+#include "data/tree/data_node.h"
+#include "quor/app.h"
+#include "quor/evaluation.h"
+
+namespace quor {
+
+using StepPass = StatusCode (*)(cZqData* node, EvpRecord* record, ZqApp* app);
+
+struct StepRow {
+  u64 id;  // EvpId
+  StepPass prepare;
+  StepPass apply;
+};
+
+// The row of id, null for an id without one (ZQ_UNKNOWN_PROCEDURE_MODE to the runner).
+const StepRow* FindStep(u64 id);
+
+// Answers ZQ_NOT_IMPLEMENTED: the passes of steps not built yet.
+StatusCode StepNotBuilt(cZqData* node, EvpRecord* record, ZqApp* app);
+
+// The apply passes of the quantification, pulse calibration and report steps.
+StatusCode EvpQuantify(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpQArray(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpReport(cZqData* node, EvpRecord* record, ZqApp* app);
+
+}  // namespace quor
+
+#endif

@@ -1,0 +1,138 @@
+// Evaluation steps: the record of one parsed step of an evaluation script, the numbered step
+// ids, the flag word, and the accessors with which steps and clients read a step's parameters.
+//
+// A script is 8-bit text; every "#" starts a section, which holds one step line
+//   NAME, mode, flags, target, selector, parameter, parameter, ...
+// and may end with comment lines ("//" cuts the rest of the section). A host runs a script with
+// command ZQ_CMD_RUN_SCRIPT (122) or a record it filled itself (start from EvpRecordInit) with
+// ZQ_CMD_RUN_EVP (95); it receives the record back with notifications 20 (the step's report
+// text in `report`) and 53 (a result is ready).
+#ifndef QUOR_EVALUATION_H
+#define QUOR_EVALUATION_H
+
+#include <stddef.h>
+
+#include "quor/types.h"
+
+// The step ids. A name that matches no step leaves the id at EVP_UNKNOWN.
+enum EvpId QUOR_U32_BASE {
+  EVP_NONE = 0,
+  EVP_WINDOW = 1,
+  EVP_FUNCTION = 2,
+  EVP_PHASOR = 3,
+  EVP_QUANTIFY = 4,
+  EVP_QARRAY = 5,
+  EVP_FIT = 6,
+  EVP_ILT = 7,
+  EVP_FFCPROFILE = 8,
+  EVP_CALIBPULSE = 9,
+  EVP_DENOISING = 20,
+  EVP_DERIVATIVE = 21,
+  EVP_APODIZE = 22,
+  EVP_NORMALIZE = 23,
+  EVP_GROUPDELAY = 24,
+  EVP_ZEROFILL = 25,
+  EVP_FOURIER = 26,
+  EVP_PHASING = 27,
+  EVP_BASELINE = 28,
+  EVP_DOSY = 29,
+  EVP_EXPORT = 100,
+  EVP_REPORT = 101,
+};
+#define EVP_UNKNOWN 0xFFFFFFFFu
+
+// EvpFlags: the bits of EvpRecord.flags.
+#define EVP_ON_CHILDREN 0x1u          // run on each child of the target node
+#define EVP_REF_FIRST 0x2u            // with EVP_ON_CHILDREN: the first child is the reference
+#define EVP_REF_LAST 0x4u             // ... the last child (EVP_REF_FIRST wins)
+#define EVP_REF_STRONGEST 0x8u        // ... the child of largest squared modulus (the others win)
+#define EVP_OVERWRITE_WINDOW 0x20u    // QUANTIFY, QARRAY: the window takes the quantified values
+#define EVP_NO_SECOND_VALUE 0x100u    // QUANTIFY, QARRAY: no imaginary value
+#define EVP_MAGNITUDE 0x200u          // QUANTIFY, QARRAY: quantify the magnitude
+#define EVP_POWER 0x400u              // QUANTIFY, QARRAY: quantify the power
+#define EVP_SECOND_FROM_ALL 0x800u    // QUANTIFY, QARRAY: second value over the whole first channel
+#define EVP_RESULT_READY 0x80000000u  // set by a step that produced a result
+
+// One step. Texts marked owned are malloc'd and belong to the record (the script runner
+// releases them after the step); pointers marked caller's are never released by the library.
+typedef struct EvpRecord {
+  u64 stepId;         // EvpId; all ones after EvpRecordInit
+  u32 flags;          // EvpFlags; directly after the first 8 bytes (TestEvpFlags reads it)
+  u32 reserved;       // 0
+  u64 mode;           // 0 switches the step off
+  u64 targetLevel;    // height of the target nodes: 0 block, 1 zone, 2 data set
+  u64 zoneIndex;      // all ones: every zone
+  u64 blockIndex;     // all ones: every block
+  u64 resultNode;     // 1: the target's linked result node instead of the target
+  char* selector;     // owned, upper case
+  char* parameters;   // owned, upper case, comma-separated items
+  void* fitOptions;   // caller's
+  real* inputMatrix;  // caller's: QARRAY mode 6 (rows of points, row 0 the x values)
+  char* report;       // owned: the step's own report lines
+  u64 firstPoint;     // working fields of the steps, written by a prepare pass
+  u64 lastPoint;
+  real phase0;
+  real phase1;
+  real scale;  // 1.0 after EvpRecordInit
+  u64 coefficientCount;
+  real* coefficients;  // owned
+  real quantity;       // QUANTIFY: the last first value
+  real decay;
+  real* results;  // caller's: FIT
+} EvpRecord;
+
+QUOR_BEGIN_C
+// Fills the record with its starting values and returns it (null for null).
+QUOR_API EvpRecord* EvpRecordInit(EvpRecord* record);
+
+// Parameter item index (from 0) of the record's comma-separated parameter text; the text after
+// the last comma is one more, possibly empty, item.
+// A new copy of the item (release it with MemKill); null when there is no such item.
+QUOR_API char* NewGetEvpParameterAsString(const EvpRecord* record, u64 index);
+// The trimmed item as a real; the undefined real when missing, empty or not a number.
+QUOR_API real GetEvpParameterAsReal(const EvpRecord* record, u64 index);
+// The item rounded to an unsigned integer; all ones when missing, empty or negative, 0 when it
+// is not a number.
+QUOR_API u64 GetEvpParameterAsQword(const EvpRecord* record, u64 index);
+// The item rounded to a signed integer; 0x8000000000000000 when missing or empty, 0 when it is
+// not a number.
+QUOR_API i64 GetEvpParameterAsQlong(const EvpRecord* record, u64 index);
+// The item as a hexadecimal address (as "%p" writes it); 0 when missing or unreadable.
+QUOR_API void* GetEvpParameterAsPointer(const EvpRecord* record, u64 index);
+// Items 0 and 1 as the first and last point of a window over a row of count points: a missing
+// first is 0, a missing last the last point, either beyond the row the last point, and the two
+// are swapped when first > last. Returns the window's length, 0 for count 0 (both then 0).
+QUOR_API u64 GetEvpIpointEpoint(const EvpRecord* record, u64* first, u64* last, u64 count);
+// ORs mask into the flags.
+QUOR_API void SetEvpFlags(EvpRecord* record, u32 mask);
+// Clears the bits of mask; returns the flags left.
+QUOR_API u32 ClearEvpFlags(EvpRecord* record, u32 mask);
+QUOR_END_C
+
+#define QUOR_EVP_LAYOUT(field, offset) \
+  static_assert(offsetof(EvpRecord, field) == (offset), "EvpRecord." #field " at " #offset)
+QUOR_EVP_LAYOUT(stepId, 0);
+QUOR_EVP_LAYOUT(flags, 8);
+QUOR_EVP_LAYOUT(mode, 16);
+QUOR_EVP_LAYOUT(targetLevel, 24);
+QUOR_EVP_LAYOUT(zoneIndex, 32);
+QUOR_EVP_LAYOUT(blockIndex, 40);
+QUOR_EVP_LAYOUT(resultNode, 48);
+QUOR_EVP_LAYOUT(selector, 56);
+QUOR_EVP_LAYOUT(parameters, 64);
+QUOR_EVP_LAYOUT(fitOptions, 72);
+QUOR_EVP_LAYOUT(inputMatrix, 80);
+QUOR_EVP_LAYOUT(report, 88);
+QUOR_EVP_LAYOUT(firstPoint, 96);
+QUOR_EVP_LAYOUT(lastPoint, 104);
+QUOR_EVP_LAYOUT(phase0, 112);
+QUOR_EVP_LAYOUT(phase1, 120);
+QUOR_EVP_LAYOUT(scale, 128);
+QUOR_EVP_LAYOUT(coefficientCount, 136);
+QUOR_EVP_LAYOUT(coefficients, 144);
+QUOR_EVP_LAYOUT(quantity, 152);
+QUOR_EVP_LAYOUT(decay, 160);
+QUOR_EVP_LAYOUT(results, 168);
+static_assert(sizeof(EvpRecord) == 176, "EvpRecord is 176 bytes");
+
+#endif
