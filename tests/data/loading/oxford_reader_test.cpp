@@ -301,6 +301,11 @@ TEST_F(OxfordReader, FilesThatCannotBeReadLoadNothing) {
   root_ = std::make_unique<cZqData>(0);
   EXPECT_EQ(LoadZqDataEx(root_.get(), DATA_SOURCE_OXFORD, nullptr), ZQ_MISSING_FILE);
   ExpectNothingLoaded();
+  // A chosen name that is no valid name.
+  host_.file_answers = {dir_.path() + std::string("\0bad*.RiDat", 11)};
+  root_ = std::make_unique<cZqData>(0);
+  EXPECT_EQ(LoadZqDataEx(root_.get(), DATA_SOURCE_OXFORD, nullptr), ZQ_UNDEFINED_FILE);
+  ExpectNothingLoaded();
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(VarianReader, ExperimentFolderGivesOneZone) {
   // A spectral width of 5000 Hz: a dwell time of 200 µs, the first point at 0.0002 s.
   EXPECT_EQ(RealItem(zone, "DW"), 200);
   EXPECT_EQ(RealItem(zone, "XOFF"), 0.0002);
-  EXPECT_EQ(RealItem(zone, "PW90"), 12);  // two digits
+  EXPECT_EQ(RealItem(zone, "PW90"), 12);  // 12.25 to two digits
   EXPECT_EQ(RealItem(zone, "TEMP"), 25);
   EXPECT_EQ(ItemOf(zone, "NUC").value, " \"H1\"");  // as the line holds it
   EXPECT_EQ(RealItem(zone, "NBLK"), 3);
