@@ -3,89 +3,39 @@
 // its time past the discriminator test. Every input is written to one file in a private
 // temporary folder; boxes are answered by a silent host, and a dialog (the reader is always
 // given a path) or a zone that breaks the tree's rules stops the run as a finding.
-#include <ftw.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstring>
 #include <string>
 
-#include "data/tree/data_node.h"
+#include "fuzz_support.h"
 #include "quor/data_io.h"
-#include "quor/host_services.h"
-#include "quor/status.h"
 
 namespace {
 
 constexpr char kDiscriminatorLine[] = "STELAR Data File\r\n";
 
-std::string folder;
 std::u16string input_path;
-
-void RemoveFolder() {
-  if (folder.empty()) return;
-  nftw(
-      folder.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); },
-      16, FTW_DEPTH | FTW_PHYS);
-}
-
-void MakeFolder() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/quor-fuzz-XXXXXX";
-  if (!mkdtemp(pattern.data())) abort();
-  folder = pattern;
-  atexit(RemoveFolder);
-  const std::string path = folder + "/input.sdf";
-  input_path.assign(path.begin(), path.end());
-}
-
-void InstallSilentHost() {
-  ZqHostServices services{};
-  services.size = sizeof services;
-  services.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
-  services.file_dialog = [](void*, const ZqFileDialogRequest*, u32*) -> char* {
-    __builtin_trap();  // the reader was given a path
-  };
-  services.folder_dialog = [](void*, const char*) -> char* { __builtin_trap(); };
-  services.shell_open = [](void*, const char*) -> StatusCode { __builtin_trap(); };
-  ZqSetHostServices(&services);
-}
-
-bool WriteInput(const uint8_t* data, size_t size) {
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!bytes.empty() && bytes[0] == 1) bytes.replace(0, 1, kDiscriminatorLine);
-  const std::string path(input_path.begin(), input_path.end());
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return fclose(file) == 0 && written;
-}
 
 // Every zone holds blocks of BS points in three rows; every block's matrix exists.
 void CheckTree(const quor::cZqData& root) {
   for (u64 z = 0; z < root.GetChildCount(); ++z) {
     const quor::cZqData* zone = root.GetChild(z);
-    const u64 bs = zone->parameters.GetQword("BS");
     if (zone->GetChildCount() == 0 || zone->source_type != DATA_SOURCE_STELAR) __builtin_trap();
-    for (u64 b = 0; b < zone->GetChildCount(); ++b) {
-      const quor::cZqData* block = zone->GetChild(b);
-      if (block->Rows() != 3 || block->Points() != bs || !block->HasMatrix()) __builtin_trap();
-    }
+    quor_fuzz::CheckBlocks(*zone);
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeFolder();
-  InstallSilentHost();
+  quor_fuzz::SetUp(nullptr);
+  input_path = quor_fuzz::WidePathOf("input.sdf");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteInput(data, size)) return 0;
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (!bytes.empty() && bytes[0] == 1) bytes.replace(0, 1, kDiscriminatorLine);
+  if (!quor_fuzz::WriteFile("input.sdf", bytes)) return 0;
   quor::cZqData root(0);
   const StatusCode status = LoadZqDataEx(&root, DATA_SOURCE_STELAR, input_path.c_str());
   if (status == ZQ_OK && root.GetChildCount() == 0) __builtin_trap();

@@ -19,21 +19,27 @@ run_build() {
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 }
 
-# A bounded libFuzzer campaign on the Stelar reader (fuzz/, built with clang). It works in a
-# temporary folder (its corpus copy, its inputs and any crash artifact), removed afterwards; a
+# Bounded libFuzzer campaigns on the readers (fuzz/, built with clang), 60 s each. Each works in
+# a temporary folder (its corpus copy, its inputs and any crash artifact), removed afterwards; a
 # finding fails the run.
-run_fuzz() {
+build_fuzz() {
   CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja
   cmake --build build-fuzz -j "$jobs"
+}
+
+# run_fuzz TARGET CORPUS: the target build-fuzz/TARGET_reader_fuzzer from fuzz/corpus/CORPUS/.
+run_fuzz() {
+  local target=$1 corpus=$2
   local work status=0
   work=$(mktemp -d)
   mkdir "$work/corpus"
-  cp fuzz/corpus/stelar/* "$work/corpus/"
+  cp fuzz/corpus/"$corpus"/* "$work/corpus/"
   # The campaign's progress lines go to a log; its closing lines (or, on a finding, the report
   # and the input that caused it) are shown.
-  (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/stelar_reader_fuzzer" corpus \
+  (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/${target}_reader_fuzzer" corpus \
     -max_total_time=60 -timeout=10 -artifact_prefix="$work/" -print_final_stats=1 \
     >"$work/fuzz.log" 2>&1) || status=$?
+  echo "fuzzing the $target reader:"
   if [ "$status" -ne 0 ]; then
     tail -n 80 "$work/fuzz.log"
     for f in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
@@ -46,8 +52,11 @@ run_fuzz() {
   return "$status"
 }
 
-# The fuzzing campaign runs first, so that the test runs' summaries close the output.
-run_fuzz
+# The fuzzing campaigns run first, so that the test runs' summaries close the output.
+build_fuzz
+run_fuzz stelar stelar
+run_fuzz oxford oxford
+run_fuzz varian varian
 # The options are given in full: the run command configures build/ without tests or benchmarks.
 run_build build -DCMAKE_BUILD_TYPE=Release -DQUOR_TESTS=ON -DQUOR_BENCH=ON
 ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

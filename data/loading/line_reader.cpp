@@ -63,6 +63,13 @@ StatusCode ReadRestOfFile(cZqFile* file, std::string* text) {
   return status;
 }
 
+StatusCode ReadWholeFile(cZqFile* file, std::string* bytes) {
+  const StatusCode status = CheckReadableKind(*file);
+  if (status != ZQ_OK) return status;
+  if (!file->OpenExisting(0, 0)) return ZQ_MISSING_FILE;
+  return ReadRestOfFile(file, bytes);
+}
+
 void LineReader::Restore() {
   if (restore_) text_[end_] = saved_;
   restore_ = false;

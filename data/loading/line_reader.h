@@ -20,6 +20,11 @@ StatusCode CheckReadableKind(const cZqFile& file);
 // file's status for a failed read (ZQ_FILE_SYSTEM_ERROR when it has none), or ZQ_NO_MEMORY.
 StatusCode ReadRestOfFile(cZqFile* file, std::string* text);
 
+// Opens the named file for reading and reads it whole into *bytes (the file is closed):
+// ZQ_ILLEGAL_FILE for a path that is no regular file, ZQ_MISSING_FILE when it cannot be opened,
+// else as ReadRestOfFile.
+StatusCode ReadWholeFile(cZqFile* file, std::string* bytes);
+
 // The lines of a text in memory, one at a time. A line ends at a line feed, at a CR (alone, or
 // with the line feed after it as one end), at a character 26 or at a zero byte; the last line
 // needs no end. The reader writes a terminator over the end of the current line, so Text() is

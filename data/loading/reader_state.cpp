@@ -3,13 +3,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "data/loading/source_types.h"
+#include "quor/arrays_grids.h"
+#include "quor/dialogs.h"
 #include "quor/host_services.h"
 #include "quor/number_text.h"
 #include "quor/os.h"
 #include "quor/status.h"
+#include "quor/strings.h"
 #include "runtime/core/memory.h"
+#include "runtime/platform/os_error.h"
 #include "runtime/text/string_groom.h"
 
 namespace quor {
@@ -39,6 +44,39 @@ StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& 
   return file->LastError() == ZQ_NO_MEMORY ? ZQ_NO_MEMORY : ZQ_UNDEFINED_FILE;
 }
 
+StatusCode ChooseFilesToRead(const wchar* path, const FileChoice& choice,
+                             std::vector<std::u16string>* paths, bool* from_dialog) {
+  paths->clear();
+  *from_dialog = path == nullptr;
+  if (path) {
+    paths->emplace_back(path);
+    return ZQ_OK;
+  }
+  ClearErrorSlot();
+  u32 flags = 0;
+  wchar* chosen =
+      NewOsFileSelectDialog(choice.title, nullptr, choice.default_extension, choice.filter,
+                            ZQ_DIALOG_MUST_EXIST | ZQ_DIALOG_MULTIPLE, 0, &flags);
+  if (!chosen) return ErrorSlot() == ZQ_NO_MEMORY ? ZQ_NO_MEMORY : ZQ_UNDEFINED_FILE;
+  StatusCode status = ZQ_OK;
+  try {
+    if (flags & ZQ_DIALOG_SEVERAL_CHOSEN) {
+      // The folder, then the names, each ended by a zero; an empty text ends the block.
+      std::u16string folder = chosen;
+      if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') folder += u'/';
+      for (const wchar* name = chosen + StringLen(chosen) + 1; *name; name += StringLen(name) + 1)
+        paths->push_back(folder + name);
+    } else {
+      paths->emplace_back(chosen);
+    }
+    if (paths->empty()) status = ZQ_UNDEFINED_FILE;
+  } catch (const std::bad_alloc&) {
+    status = ZQ_NO_MEMORY;
+  }
+  MemKill(reinterpret_cast<void**>(&chosen));
+  return status;
+}
+
 StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file) {
   node->source_type = type;
   node->source_type_name = DataSourceTypeName(type);
@@ -46,6 +84,29 @@ StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file) {
   if (!status) status = TakeWide(file.NewFolder(), &node->source_folder, false);
   if (!status) status = node->source_path.Set(file.Path());
   return status;
+}
+
+cZqData* NewSignalBlock(const cZqData& zone, u32 flag, u64 points, real x_start, real x_end,
+                        StatusCode* status) {
+  auto* block = new (std::nothrow) cZqData(0);
+  if (!block) {
+    *status = ZQ_NO_MEMORY;
+    return nullptr;
+  }
+  block->source_type = zone.source_type;
+  block->source_type_name = zone.source_type_name;
+  block->SetFlags(flag, false);
+  *status = block->SetData(points, 3, GRID_LINEAR, x_start, x_end);
+  if (*status != ZQ_OK) KillObject(&block);
+  return block;
+}
+
+std::string ItemValueText(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+    if (c == '=') c = ':';
+  }
+  return text;
 }
 
 cZqReaderState::~cZqReaderState() { Reset(); }
@@ -77,7 +138,7 @@ cZqData* cZqReaderState::NewZoneNode(u64 source_type, u64 zone_number) {
 }
 
 void cZqReaderState::NoteDroppedZone(u64 zone, const char* reason) {
-  notes_.push_back("Zone " + std::to_string(zone) + " was not loaded: " + reason);
+  Note("Zone " + std::to_string(zone) + " was not loaded: " + reason);
 }
 
 void cZqReaderState::ShowNotes(const char* caption) const {

@@ -6,6 +6,7 @@
 #define QUOR_DATA_READER_STATE_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/loading/ascii_zone.h"
@@ -28,9 +29,23 @@ struct FileChoice {
 // (refused before anything is read), ZQ_UNDEFINED_FILE for a cancelled dialog, ZQ_NO_MEMORY
 // when the dialog could not be shown for memory.
 StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& choice);
+// The files of one load: with a path that one path; without one the open-file dialog of
+// choice, in which several files may be picked (their full paths in the order the dialog gives
+// them). *from_dialog tells where they came from. ZQ_UNDEFINED_FILE for a cancelled dialog,
+// ZQ_NO_MEMORY when memory runs out.
+StatusCode ChooseFilesToRead(const wchar* path, const FileChoice& choice,
+                             std::vector<std::u16string>* paths, bool* from_dialog);
 // Marks node as read from file: its source type and name, and copies of the file's name,
 // folder and full path. 0 or ZQ_NO_MEMORY.
 StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file);
+
+// A new block of the zone's source type holding a signal (node flag: DATA_TIME_DOMAIN or
+// DATA_FREQ_DOMAIN) in a matrix of 3 rows and points points on the linear grid x_start to
+// x_end, the rows left to the caller. Null with the status in *status (ZQ_NO_MEMORY).
+cZqData* NewSignalBlock(const cZqData& zone, u32 flag, u64 points, real x_start, real x_end,
+                        StatusCode* status);
+// text as an item's value can hold it: every CR and LF becomes a blank and every "=" a ":".
+std::string ItemValueText(std::string text);
 
 // The state of one load; lives only for that load.
 class cZqReaderState : public cZqAsciZones {
@@ -52,6 +67,8 @@ class cZqReaderState : public cZqAsciZones {
   cZqData* NewZoneNode(u64 source_type, u64 zone_number);
   // Notes a zone that was read but is not loaded; ShowNotes shows them all in one warning.
   void NoteDroppedZone(u64 zone, const char* reason);
+  // Notes anything else the load left out, in a line of its own.
+  void Note(std::string note) { notes_.push_back(std::move(note)); }
   void ShowNotes(const char* caption) const;
   bool HasNotes() const { return !notes_.empty(); }
 

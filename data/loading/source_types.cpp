@@ -3,8 +3,10 @@
 
 #include "data/export/stelar_writer.h"
 #include "data/loading/ascii_zone.h"
+#include "data/loading/oxford_reader.h"
 #include "data/loading/spin_track_reader.h"
 #include "data/loading/stelar_reader.h"
+#include "data/loading/varian_reader.h"
 #include "data/tree/data_node.h"
 #include "quor/status.h"
 
@@ -42,12 +44,12 @@ constexpr SourceType kSourceTypes[] = {
      ResultsRoute::kHost, kNoText},
     {DATA_SOURCE_RS, "RS", LoadRoute::kHost, LoadSpinTrackData, nullptr, ResultsRoute::kHost,
      kNoText},
-    {DATA_SOURCE_OXFORD, "OXFORD", LoadRoute::kHost, NotBuiltYet, nullptr, ResultsRoute::kHost,
+    {DATA_SOURCE_OXFORD, "OXFORD", LoadRoute::kHost, LoadOxfordData, nullptr, ResultsRoute::kHost,
      kNoText},
     {DATA_SOURCE_BRUKER, "BRUKER", LoadRoute::kHost, NotBuiltYet, NotBuiltYet, ResultsRoute::kHost,
      kNoText},
-    {DATA_SOURCE_VARIAN, "VARIAN", LoadRoute::kHost, NotBuiltYet, NotBuiltYet, ResultsRoute::kHost,
-     kNoText},
+    {DATA_SOURCE_VARIAN, "VARIAN", LoadRoute::kHost, LoadVarianData, NotBuiltYet,
+     ResultsRoute::kHost, kNoText},
     {DATA_SOURCE_EXCEL, "EXCEL", LoadRoute::kNotBuilt, nullptr, nullptr, ResultsRoute::kCsv,
      kNoText},
     {DATA_SOURCE_CLIPBOARD, "CLIPBOARD", LoadRoute::kNotBuilt, nullptr, nullptr,

@@ -130,9 +130,8 @@ class TextColumns {
 // Opens the file and reads its table; the root is not touched here. A failed read is
 // reported, never taken for the end of the table.
 StatusCode ReadTable(cZqFile* file, TextColumns* columns) {
-  if (!file->OpenExisting(0, 0)) return ZQ_MISSING_FILE;
   std::string text;
-  StatusCode status = ReadRestOfFile(file, &text);
+  StatusCode status = ReadWholeFile(file, &text);
   if (status) return status;
   LineReader lines(&text);
   bool found = false;

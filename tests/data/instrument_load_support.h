@@ -9,11 +9,12 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/tree/data_node.h"
+#include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/data_io.h"
 #include "support/host_hooks.h"
-#include "fixtures/instruments/instrument_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace quor_test {
@@ -33,6 +34,21 @@ inline ItemText ItemOf(const cZqData* node, const char* name) {
   ItemText item;
   item.found = node->parameters.GetText(name, &item.value, &item.unit) != ~0ull;
   return item;
+}
+
+// The item names of a node's list in order.
+inline std::vector<std::string> ItemNames(const cZqData* node) {
+  std::vector<std::string> names;
+  std::string name, value, unit;
+  for (u64 at = node->parameters.NextItem(0, &name, &value, &unit); at != ~0ull;
+       at = node->parameters.NextItem(at, &name, &value, &unit))
+    names.push_back(name);
+  return names;
+}
+
+// An item's value read as a real (undefined when missing).
+inline double RealItem(const cZqData* node, const char* name) {
+  return node->parameters.GetReal(name);
 }
 
 // The value of point i of row r of a node's matrix.

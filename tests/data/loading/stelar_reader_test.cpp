@@ -73,15 +73,6 @@ void ExpectExact(const cZqData* node, const SignalZone& z) {
   ExpectBlocks(node, z, [](double x) { return x; });
 }
 
-std::vector<std::string> ItemNames(const cZqData* node) {
-  std::vector<std::string> names;
-  std::string name, value, unit;
-  for (u64 at = node->parameters.NextItem(0, &name, &value, &unit); at != ~0ull;
-       at = node->parameters.NextItem(at, &name, &value, &unit))
-    names.push_back(name);
-  return names;
-}
-
 class StelarReader : public InstrumentLoadTest {};
 
 // ---- Layout 1 ----
@@ -542,14 +533,19 @@ TEST(LoadZqDataEx, DispatchBySourceType) {
   for (u64 type : {0ull, 1ull, 2ull, 12ull, 13ull, 14ull, 17ull, ~0ull}) {
     EXPECT_EQ(LoadZqDataEx(&root, type, u"/nowhere/x"), ZQ_UNKNOWN_DATA_SOURCE) << type;
   }
-  for (u64 type : {7ull, 8ull, 9ull}) {
+  for (u64 type : {8ull}) {
     EXPECT_EQ(LoadZqDataEx(&root, type, u"/nowhere/x"), ZQ_NOT_IMPLEMENTED) << type;
   }
+  // The Oxford reader opens the path it is given; the Varian reader takes only a "fid".
+  EXPECT_EQ(LoadZqDataEx(&root, DATA_SOURCE_OXFORD, u"/nowhere/x"), ZQ_MISSING_FILE);
+  EXPECT_EQ(LoadZqDataEx(&root, DATA_SOURCE_VARIAN, u"/nowhere/x"), ZQ_ILLEGAL_FILE_NAME);
   EXPECT_EQ(root.GetChildCount(), 0u);
   EXPECT_EQ(root.parameters.Count(), 1u);
   EXPECT_FALSE(root.evaluation_script.IsSet());
   EXPECT_EQ(LoadZqDataEx(nullptr, DATA_SOURCE_STELAR, u"/nowhere/x"), ZQ_MISSING_OUTPUT_BUFFER);
   EXPECT_EQ(LoadZqDataEx(nullptr, DATA_SOURCE_RS, u"/nowhere/x"), ZQ_MISSING_OUTPUT_BUFFER);
+  EXPECT_EQ(LoadZqDataEx(nullptr, DATA_SOURCE_OXFORD, u"/nowhere/x"), ZQ_MISSING_OUTPUT_BUFFER);
+  EXPECT_EQ(LoadZqDataEx(nullptr, DATA_SOURCE_VARIAN, u"/nowhere/x"), ZQ_MISSING_OUTPUT_BUFFER);
   EXPECT_TRUE(host.file_dialogs.empty());
 }
 

@@ -1,0 +1,79 @@
+// What the reader fuzz targets share: a private temporary folder for their input files, a silent
+// host whose boxes answer OK and whose unexpected dialogs stop the run as a finding, and the
+// check of a zone's blocks.
+#ifndef QUOR_FUZZ_SUPPORT_H
+#define QUOR_FUZZ_SUPPORT_H
+
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "data/tree/data_node.h"
+#include "quor/host_services.h"
+#include "quor/status.h"
+
+namespace quor_fuzz {
+
+using FileDialogHook = char* (*)(void*, const ZqFileDialogRequest*, u32*);
+
+inline std::string& Folder() {
+  static std::string folder;
+  return folder;
+}
+
+inline void RemoveFolder() {
+  if (Folder().empty()) return;
+  nftw(
+      Folder().c_str(),
+      [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
+
+// Makes the folder (under $TMPDIR) and installs the silent host; file_dialog answers the open
+// dialog (null: every dialog is a finding, the reader being given a path).
+inline void SetUp(FileDialogHook file_dialog) {
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/quor-fuzz-XXXXXX";
+  if (!mkdtemp(pattern.data())) abort();
+  Folder() = pattern;
+  atexit(RemoveFolder);
+  ZqHostServices services{};
+  services.size = sizeof services;
+  services.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
+  services.file_dialog =
+      file_dialog ? file_dialog
+                  : [](void*, const ZqFileDialogRequest*, u32*) -> char* { __builtin_trap(); };
+  services.folder_dialog = [](void*, const char*) -> char* { __builtin_trap(); };
+  services.shell_open = [](void*, const char*) -> StatusCode { __builtin_trap(); };
+  ZqSetHostServices(&services);
+}
+
+// The path of name in the folder.
+inline std::string PathOf(const std::string& name) { return Folder() + "/" + name; }
+inline std::u16string WidePathOf(const std::string& name) {
+  const std::string path = PathOf(name);
+  return std::u16string(path.begin(), path.end());
+}
+
+inline bool WriteFile(const std::string& name, const std::string& bytes) {
+  FILE* file = fopen(PathOf(name).c_str(), "wb");
+  if (!file) return false;
+  const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return fclose(file) == 0 && written;
+}
+
+// Every block of zone holds a matrix of 3 rows of BS points.
+inline void CheckBlocks(const quor::cZqData& zone) {
+  const u64 bs = zone.parameters.GetQword("BS");
+  for (u64 b = 0; b < zone.GetChildCount(); ++b) {
+    const quor::cZqData* block = zone.GetChild(b);
+    if (block->Rows() != 3 || block->Points() != bs || !block->HasMatrix()) __builtin_trap();
+  }
+}
+
+}  // namespace quor_fuzz
+
+#endif
