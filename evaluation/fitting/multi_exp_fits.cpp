@@ -184,6 +184,8 @@ extern "C" QUOR_API StatusCode MultiExpFit(u32 flags, u64 n, const real* x, cons
       rates[k] = Nr - (Nr - 1 / Nr) * static_cast<real>(k) / Nr;
     }
   }
+  // A held offset comes back as the caller gave it, not divided and multiplied again.
+  const real heldOffset = *offset;
   *offset /= s;
   for (u64 k = 0; k < N; ++k) {
     amplitudes[k] /= s;
@@ -200,7 +202,7 @@ extern "C" QUOR_API StatusCode MultiExpFit(u32 flags, u64 n, const real* x, cons
   status = fit.Run(n, x, y, s, MultiExpTarget, MultiExpCallBudget(N), 0.001, 0.2);
   if (status != ZQ_OK) return status;
 
-  *offset *= s;
+  *offset = (flags & kFitFixedOffset) ? heldOffset : *offset * s;
   for (u64 k = 0; k < N; ++k) {
     amplitudes[k] *= s;
     rates[k] = std::exp(rates[k]);
@@ -227,6 +229,7 @@ extern "C" QUOR_API StatusCode MultiExpAutoFit(u32 flags, u64 n, const real* x, 
   if (maximum == 0) return ZQ_ILLEGAL_ARGUMENT;
   StatusCode status =
       MultiExpFit(flags, n, x, y, 1, amplitudes, rates, offset, rms, residuals, callback);
+  if (status != ZQ_OK) *N = 0;
   if (status != ZQ_OK || maximum < 2) return status;
 
   SavedFit saved;
@@ -305,6 +308,7 @@ extern "C" QUOR_API StatusCode MultiExpComplexFit(u32 flags, u64 n, const real* 
     }
     *phase = rAzimuth(y[0], y[n]);
   }
+  const real held[2] = {offset[0], offset[1]};
   offset[0] /= s;
   offset[1] /= s;
   auto logOf = [](real v) { return std::log(v < 1e-5 ? 1e-5 : v); };
@@ -314,9 +318,8 @@ extern "C" QUOR_API StatusCode MultiExpComplexFit(u32 flags, u64 n, const real* 
     frequencies[k] = logOf(frequencies[k]);
   }
 
-  const bool fixedOffset = (flags & kFitFixedOffset) != 0;
-  fit.Set(0, &offset[0], fixedOffset);
-  fit.Set(1, &offset[1], fixedOffset);
+  fit.Set(0, &offset[0], (flags & kFitFixedOffset) != 0);
+  fit.Set(1, &offset[1], (flags & kFitFixedOffset) != 0);
   fit.Set(2, phase, false);
   for (u64 k = 0; k < N; ++k) {
     fit.Set(3 + k, &amplitudes[k], false);
@@ -331,8 +334,9 @@ extern "C" QUOR_API StatusCode MultiExpComplexFit(u32 flags, u64 n, const real* 
     rates[k] = std::exp(rates[k]);
     frequencies[k] = std::exp(frequencies[k]);
   }
-  offset[0] *= s;
-  offset[1] *= s;
+  const bool fixedOffset = (flags & kFitFixedOffset) != 0;
+  offset[0] = fixedOffset ? held[0] : offset[0] * s;
+  offset[1] = fixedOffset ? held[1] : offset[1] * s;
   real sum = 0;
   for (u64 i = 0; i < n; ++i) {
     real re, im;

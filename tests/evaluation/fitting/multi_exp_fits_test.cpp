@@ -151,6 +151,30 @@ TEST(MultiExpFit, OneComponentWithOffsetAndResidualSigns) {
     }
     EXPECT_NEAR(rms, std::sqrt(sum / x.size()), 1e-15);
   }
+  // With the offset held it comes back unchanged, also when the data are normalised (by
+  // y[0] - y[n-1] = 2.9 here, where 0.1 / 2.9 * 2.9 is not 0.1 in doubles).
+  {
+    Array xs, ys;
+    for (int i = 0; i < 40; ++i) {
+      xs.push_back(0.05 * i);
+      ys.push_back(i == 39 ? 0.1 : 0.1 + 2.9 * std::exp(-2 * xs.back()));
+    }
+    ys[0] = 3.0;
+    ASSERT_NE(0.1 / (ys[0] - ys[39]) * (ys[0] - ys[39]), 0.1);
+    double a = 2, r = 1, offset = 0.1, rms;
+    ASSERT_EQ(MultiExpFit(0x50000, xs.size(), xs.data(), ys.data(), 1, &a, &r, &offset, &rms,
+                          nullptr, nullptr),
+              ZQ_OK);
+    EXPECT_EQ(offset, 0.1);
+  }
+  // Held in the complex fit as well.
+  {
+    const double xs[] = {0, 0.1, 0.2, 0.3}, ys[] = {3.0, 2, 1, 0.1, 0, 0.5, 0.2, 0.1};
+    double a = 1, r = 1, f = 1, o[2] = {0.1, 0.7}, p = 0, rms;
+    ASSERT_EQ(MultiExpComplexFit(0x50000, 4, xs, ys, 1, &a, &r, &f, o, &p, &rms, nullptr), ZQ_OK);
+    EXPECT_EQ(o[0], 0.1);
+    EXPECT_EQ(o[1], 0.7);
+  }
   // With the offset held it comes back unchanged, also when the data are normalised.
   for (u32 flags : {0x30000u, 0x70000u}) {
     double a = 1, r = 1, offset = 2, rms;
@@ -211,6 +235,7 @@ TEST(MultiExpFit, StatusesOfMissingOrTooFewInputs) {
   u64 one = 1;
   EXPECT_EQ(MultiExpAutoFit(0, 2, x, y, &one, &a, &r, &o, &rms, nullptr, nullptr, nullptr),
             ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(one, 0u);  // no component after a failed fit
 }
 
 // P (P (35 P + 30) + 25) with P = 2N + 1, saturating where it no longer fits in 64 bits.
@@ -307,6 +332,50 @@ TEST(MultiExpAutoFit, FindsTwoComponentsInANoisyDecay) {
     Array kept_a(a.begin(), a.begin() + N), kept_r(r.begin(), r.begin() + N);
     EXPECT_NEAR(rms, std::sqrt(Rss(x, y, kept_a, kept_r, offset) / x.size()), 1e-12);
   }
+}
+
+// Each added component starts at a third (0.33) of the smallest amplitude and three times the
+// largest rate of the previous fit: seen in the search's own values (amplitudes, log-rates) at
+// the end of the one-component fit and at the first evaluation of the two-component fit.
+struct Growth {
+  std::vector<std::vector<double>> ends, starts;
+};
+Growth g_growth;
+
+u32 WatchGrowth(FitMinimizer* m, u32 event) {
+  std::vector<double> v;
+  for (u64 i = 0; i < m->paramCount; ++i) v.push_back(*m->values[i]);
+  if (event == kMinimizerEnd) g_growth.ends.push_back(v);
+  if (event == kMinimizerStart) g_growth.starts.push_back(v);
+  return ZQ_OK;
+}
+
+TEST(MultiExpAutoFit, AddedComponentStartsFromThePreviousFit) {
+  Array x, y;
+  for (int i = 0; i < 80; ++i) {
+    x.push_back(0.01 * (i + 1));
+    y.push_back(0.1 + 2 * std::exp(-3 * x.back()) + 0.5 * std::exp(-40 * x.back()));
+  }
+  g_growth = Growth{};
+  u64 N = 3;
+  Array a(3, 0), r(3, 0);
+  a[0] = 1;
+  r[0] = 1;
+  double offset = 0, rms;
+  ASSERT_EQ(MultiExpAutoFit(0, x.size(), x.data(), y.data(), &N, a.data(), r.data(), &offset, &rms,
+                            nullptr, WatchGrowth, nullptr),
+            ZQ_OK);
+  ASSERT_GE(g_growth.ends.size(), 2u);
+  ASSERT_GE(g_growth.starts.size(), 2u);
+  const auto& one = g_growth.ends[0];    // offset, A0, lnR0
+  const auto& two = g_growth.starts[1];  // offset, A0, A1, lnR0, lnR1
+  ASSERT_EQ(one.size(), 3u);
+  ASSERT_EQ(two.size(), 5u);
+  EXPECT_EQ(two[0], one[0]);
+  EXPECT_EQ(two[1], one[1]);
+  EXPECT_DOUBLE_EQ(two[2], 0.33 * one[1]);
+  EXPECT_DOUBLE_EQ(two[3], one[2]);
+  EXPECT_NEAR(two[4], one[2] + std::log(3.0), 1e-12);
 }
 
 TEST(MultiExpAutoFit, AMaximumOfOneFitsOneComponent) {
