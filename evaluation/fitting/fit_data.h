@@ -1,0 +1,77 @@
+// The record every nonlinear fit hands to its target function, the shared flag word of the fit
+// exports, and the measure of one point's deviation from the model.
+#ifndef QUOR_EVALUATION_FITTING_FIT_DATA_H
+#define QUOR_EVALUATION_FITTING_FIT_DATA_H
+
+#include "quor/types.h"
+
+namespace quor {
+
+// Bits of the flag word of the fit exports (FitFlags).
+enum FitFlagBits : u32 {
+  kFitNormMask = 0xFF,           // the ResidualNorm code
+  kFitMaximumRule = 0x5,         // either bit: the largest per-point measure instead of the sum
+  kFitRelative = 0x100,          // deviations relative to the data value
+  kFitFixedOffset = 0x10000,     // the offset is held at the caller's value
+  kFitAutoStart = 0x20000,       // start values computed from the data
+  kFitNormalize = 0x40000,       // ordinates divided by y[0] - y[count - 1]
+  kFitSpacingWeight = 0x80000,   // each measure weighed by the spacing of its abscissa
+  kFitBoundsPenalty = 1u << 28,  // the value doubled for each free parameter out of bounds
+  kFitReportBest = 1u << 31,     // every new best value is reported with event 63
+};
+
+// The data and settings of one fit, read by its target. Every pointer points into the caller's
+// storage; the record owns nothing.
+struct FitData {
+  u32 flags;
+  u64 count;
+  const real* x;
+  const real* y;
+  u64 termCount;
+  real* amplitudes;
+  real* rates;
+  real* offset;
+  u32* kinds;
+  real lowerLimit;
+  real upperLimit;
+  real yScale;
+  real* lowerBounds;
+  real* upperBounds;
+  real rms;
+  real* settings;
+};
+
+// Sets every field to its initial value (null, 0, yScale 1.0) and returns the record.
+FitData* FitDataInit(FitData* data);
+
+// The measure of the deviation of model value b from data value a. d = |a - b| (0 answers 0
+// whatever the code); with kFitRelative d is divided by a, or by (a + b) / 2 when a is 0, signed,
+// so it is negative where that divisor is. Then by the low byte: 1 and 5 give d, 2 its square
+// root, 3 its cube, 4 its fourth power, 0 and every other code its square.
+real ResidualNorm(real a, real b, u32 flags);
+
+// The divisor of the ordinates under kFitNormalize: y[0] - y[n - 1], or 1.0 when that is 0 or
+// the flag is clear. n must be at least 1.
+real FitNormalizationScale(u32 flags, const real* y, u64 n);
+
+// Combines per-point measures as the flag word asks: their sum, or with either bit of
+// kFitMaximumRule their largest, each weighed by the spacing of its abscissa under
+// kFitSpacingWeight (|x[1] - x[0]| for point 0, |x[i] - x[i - 1]| for later ones).
+class ResidualTotal {
+ public:
+  ResidualTotal(u32 flags, const real* x, u64 count) : flags_(flags), x_(x), count_(count) {}
+  // Adds the deviation of model value `model` from data value `data` at point i.
+  void Add(u64 i, real data, real model);
+  real value() const { return total_; }
+
+ private:
+  u32 flags_;
+  const real* x_;
+  u64 count_;
+  real total_ = 0.0;
+  bool any_ = false;
+};
+
+}  // namespace quor
+
+#endif

@@ -1,0 +1,54 @@
+// Nonlinear fits by the library's simplex minimiser: decays split into exponential components
+// (a given number, or as many as the data support) and damped complex oscillations.
+//
+// Flag word of the fits: the low byte is the norm of one point's deviation d (0 and codes above 5
+// d^2, 1 and 5 |d|, 2 sqrt|d|, 3 |d|^3, 4 d^4); codes with bit 0 or bit 2 set combine the points
+// by their largest measure instead of their sum; 0x100 measures deviations relative to the data
+// value; 0x10000 holds the offset at the caller's value; 0x20000 computes start values from the
+// data; 0x40000 divides the ordinates by y[0] - y[n-1] during the search; 0x80000 weighs each
+// point by the spacing of its abscissa; bit 31 reports every new best value (event 63).
+#ifndef QUOR_FITS_H
+#define QUOR_FITS_H
+
+#include "quor/types.h"
+
+QUOR_BEGIN_C
+// The minimiser's record; opaque to hosts.
+typedef struct FitMinimizer FitMinimizer;
+// Progress callback of a fit, called with event 61 (first evaluation), 62 (every evaluation),
+// 63 (new best value, with bit 31 of the flags) and 64 (end; its answer is ignored). A non-zero
+// answer ends the fit with that status; 73 (ZQ_TOO_MANY_CALLS) ends it as a success, with the
+// parameters at the best point found.
+typedef u32 (*MinimizerCallback)(FitMinimizer* minimizer, u32 event);
+
+// Fits y ~ offset + sum_k amplitudes[k] exp(-rates[k] x) over n >= 3 points with N components.
+// amplitudes, rates (N each) and offset hold the start values and receive the fit; rms receives
+// the root-mean-square deviation; residuals (n, optional) receive model minus data; callback is
+// optional. Rates stay between the one that falls to 5 % at x[2] and the one that falls by 5 %
+// at x[n-1]; amplitudes stay at or above 0. ZQ_MISSING_INPUT for a missing x or y,
+// ZQ_MISSING_OUTPUT_BUFFER for a missing amplitudes, rates (N > 0), offset or rms,
+// ZQ_ILLEGAL_ARGUMENT for fewer than 3 points, ZQ_NO_MEMORY, or the callback's status. A run that
+// spends its budget is a success. After a failure the arrays hold the search's internal values.
+QUOR_API StatusCode MultiExpFit(u32 flags, u64 n, const real* x, const real* y, u64 N,
+                                real* amplitudes, real* rates, real* offset, real* rms,
+                                real* residuals, MinimizerCallback callback);
+// MultiExpFit with one component, then one more at a time (a third of the smallest amplitude,
+// three times the largest rate) while each fit lowers the rms below 0.85 times the previous one.
+// On entry *N is the largest number of components (the arrays hold that many), on return the
+// number kept, at most *N - 1 when *N > 1, or 0 after a failure. `unused` is not read.
+// ZQ_MISSING_OUTPUT_BUFFER for a missing N, ZQ_ILLEGAL_ARGUMENT for *N = 0, else as MultiExpFit.
+QUOR_API StatusCode MultiExpAutoFit(u32 flags, u64 n, const real* x, const real* y, u64* N,
+                                    real* amplitudes, real* rates, real* offset, real* rms,
+                                    real* residuals, MinimizerCallback callback, void* unused);
+// Fits the complex signal y (n real parts, then n imaginary parts) with N damped oscillations of
+// one common phase: offset[0] + sum_k A_k exp(-R_k x) cos(F_k x + phase) and offset[1] + the
+// same with sin. Amplitudes, rates and frequencies are searched as logarithms (kept positive).
+// residuals (2n, optional, same layout) receive data minus model; rms is sqrt(sum of squared
+// moduli / n). ZQ_MISSING_INPUT for a missing x or y, ZQ_MISSING_OUTPUT_BUFFER for a missing
+// output, ZQ_ILLEGAL_ARGUMENT for n = 0, ZQ_NO_MEMORY.
+QUOR_API StatusCode MultiExpComplexFit(u32 flags, u64 n, const real* x, const real* y, u64 N,
+                                       real* amplitudes, real* rates, real* frequencies,
+                                       real* offset, real* phase, real* rms, real* residuals);
+QUOR_END_C
+
+#endif
