@@ -29,7 +29,17 @@ long long NowMs() {
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// Writes what it can: a child that ends without reading all its input closes the pipe, and the
+// write then fails with EPIPE instead of raising SIGPIPE in the test process.
 void WriteAll(int fd, const std::string& bytes) {
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previous);
+  struct RestoreSigpipe {
+    const struct sigaction& previous;
+    ~RestoreSigpipe() { sigaction(SIGPIPE, &previous, nullptr); }
+  } restore{previous};
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
