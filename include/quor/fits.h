@@ -49,6 +49,30 @@ QUOR_API StatusCode MultiExpAutoFit(u32 flags, u64 n, const real* x, const real*
 QUOR_API StatusCode MultiExpComplexFit(u32 flags, u64 n, const real* x, const real* y, u64 N,
                                        real* amplitudes, real* rates, real* frequencies,
                                        real* offset, real* phase, real* rms, real* residuals);
+
+// One decay component in the window first..last (first <= last) of x and y: A exp(-p x)
+// (MonoExp), A exp(-p x^2) (MonoGaus), each with an offset B (3Par) or without (2Par). The rate p
+// is found by a multiplicative search starting at 5 per window length (the abscissae are read
+// divided by their largest magnitude M; the caller's arrays are never written), the amplitude
+// and offset by least squares at each trial rate. rateError estimates the rate's error from the
+// curvature of the residual sum at 0.9 p, p and 1.1 p (10 p where that is not convex);
+// runsProbability is 1 - Phi(r) for the r sign changes of the n residuals, Phi the normal
+// distribution of mean n/2 and deviation sqrt(n)/2: small values flag a systematic misfit.
+// ZQ_MISSING_INPUT for a missing x or y, ZQ_MISSING_OUTPUT_BUFFER for a missing output,
+// ZQ_ILLEGAL_ARGUMENT for first > last or too few points (2Par fewer than 2, 3Par fewer than 3;
+// the rate and its error are then 1e-6 per window unit, amplitude and offset 0, runsProbability
+// unwritten), 2 when every abscissa of the window is 0 (nothing written).
+QUOR_API StatusCode MonoExp2ParFit(const real* x, const real* y, u64 first, u64 last, real* rate,
+                                   real* rateError, real* amplitude, real* runsProbability);
+QUOR_API StatusCode MonoExp3ParFit(const real* x, const real* y, u64 first, u64 last, real* rate,
+                                   real* rateError, real* amplitude, real* offset,
+                                   real* runsProbability);
+QUOR_API StatusCode MonoGaus2ParFit(const real* x, const real* y, u64 first, u64 last, real* rate,
+                                    real* rateError, real* amplitude, real* runsProbability);
+QUOR_API StatusCode MonoGaus3ParFit(const real* x, const real* y, u64 first, u64 last, real* rate,
+                                    real* rateError, real* amplitude, real* offset,
+                                    real* runsProbability);
+
 QUOR_END_C
 
 #endif
