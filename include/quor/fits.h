@@ -49,6 +49,63 @@ QUOR_API StatusCode MultiExpAutoFit(u32 flags, u64 n, const real* x, const real*
 QUOR_API StatusCode MultiExpComplexFit(u32 flags, u64 n, const real* x, const real* y, u64 N,
                                        real* amplitudes, real* rates, real* frequencies,
                                        real* offset, real* phase, real* rms, real* residuals);
+
+// One decay component in the window first..last (first <= last) of x and y: A exp(-p x)
+// (MonoExp), A exp(-p x^2) (MonoGaus), each with an offset B (3Par) or without (2Par). The rate p
+// is found by a multiplicative search starting at 5 per window length (the abscissae are read
+// divided by their largest magnitude M; the caller's arrays are never written), the amplitude
+// and offset by least squares at each trial rate. rateError estimates the rate's error from the
+// curvature of the residual sum at 0.9 p, p and 1.1 p (10 p where that is not convex);
+// runsProbability is 1 - Phi(r) for the r sign changes of the n residuals, Phi the normal
+// distribution of mean n/2 and deviation sqrt(n)/2: small values flag a systematic misfit.
+// ZQ_MISSING_INPUT for a missing x or y, ZQ_MISSING_OUTPUT_BUFFER for a missing output,
+// ZQ_ILLEGAL_ARGUMENT for first > last or too few points (2Par fewer than 2, 3Par fewer than 3;
+// the rate and its error are then 1e-6 per window unit, amplitude and offset 0, runsProbability
+// unwritten), 2 when every abscissa of the window is 0 (nothing written).
+QUOR_API StatusCode MonoExp2ParFit(const real* x, const real* y, u64 first, u64 last, real* rate,
+                                   real* rateError, real* amplitude, real* runsProbability);
+QUOR_API StatusCode MonoExp3ParFit(const real* x, const real* y, u64 first, u64 last, real* rate,
+                                   real* rateError, real* amplitude, real* offset,
+                                   real* runsProbability);
+QUOR_API StatusCode MonoGaus2ParFit(const real* x, const real* y, u64 first, u64 last, real* rate,
+                                    real* rateError, real* amplitude, real* runsProbability);
+QUOR_API StatusCode MonoGaus3ParFit(const real* x, const real* y, u64 first, u64 last, real* rate,
+                                    real* rateError, real* amplitude, real* offset,
+                                    real* runsProbability);
+
+// Fits y ~ offset + sum_k term_k(x) over n points with N terms; with u = rates[k] x, A =
+// amplitudes[k] and e = extras[0], kinds[k] is 1 A exp(-u), 2 A exp(-u^2), 3 A exp(u^2),
+// 4 A / (1 + u^2), 5 A |x|^R, 6 A / (1 + u^2) + A / (0.25 + u^2), 7 A / (1 + |u|^e),
+// 8 A / (1 + ((1 - e) u)^2) + 3A / (1 + u^2) + 6A / (1 + ((1 + e) u)^2); kind 0 (and 9 and up)
+// adds nothing, and a kind-0 term's amplitude and rate are held. Extra j is free where
+// extraFree[j] is not 0; the offset is free unless flag 0x10000 is set. The sum of squared
+// deviations is lowered by the simplex (100000 calls, tolerance 1e-4, step 0.2); amplitudes,
+// rates, offset and extras hold the start values and receive the fit. ZQ_MISSING_INPUT for a
+// missing x, y, kinds (N > 0) or extraFree (K > 0), ZQ_MISSING_OUTPUT_BUFFER for a missing
+// offset, amplitudes or rates (N > 0) or extras (K > 0), ZQ_ILLEGAL_ARGUMENT for a term of kind 7
+// or 8 without an extra parameter, ZQ_NO_MEMORY, or the simplex's status: ZQ_TOO_MANY_CALLS
+// when the budget ran out (the parameters at the best point found).
+QUOR_API StatusCode MultiTermFunctionFit(u32 flags, u64 n, const real* x, const real* y, u64 N,
+                                         const u32* kinds, real* amplitudes, real* rates,
+                                         real* offset, u64 K, real* extras, const u32* extraFree);
+// Solves sum_i weights[i] values[i]^(k+1) = sums[k], k = 0..n-1, for the n values (start values
+// in, solution out) with every value in the closed interval between lower and upper, by the
+// simplex (10000 calls, tolerance 1e-6) on sum_k |miss_k|^(2/(k+1)); residualValue receives that
+// value, residuals (n, optional) sums[k] minus the left side. ZQ_MISSING_ARGUMENTS for n = 0 or
+// missing weights or sums, ZQ_MISSING_OUTPUT_BUFFER for missing values or residualValue,
+// ZQ_NO_MEMORY, or the simplex's status, ZQ_TOO_MANY_CALLS included (a failure here).
+QUOR_API StatusCode PowersSumEquationsFit(u64 n, const real* weights, const real* sums,
+                                          real* values, real lower, real upper, real* residualValue,
+                                          real* residuals);
+// PowersSumEquationsFit from start values drawn uniformly over the interval (the library's
+// random generator, ZqSetRandomSeed) until `runs` runs (at least one) have succeeded; values,
+// best and residuals (optional) receive the best successful run (values are untouched and best
+// is ___MaxReal while none has). After 100 failed runs in a row the last one's status is
+// returned. ZQ_MISSING_ARGUMENTS, ZQ_MISSING_OUTPUT_BUFFER (values or best missing),
+// ZQ_NO_MEMORY.
+QUOR_API StatusCode PowersSumEquationsAutomaticFit(u64 runs, u64 n, const real* weights,
+                                                   const real* sums, real* values, real lower,
+                                                   real upper, real* best, real* residuals);
 QUOR_END_C
 
 #endif
