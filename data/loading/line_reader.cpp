@@ -63,6 +63,14 @@ StatusCode ReadRestOfFile(cZqFile* file, std::string* text) {
   return status;
 }
 
+StatusCode ReadWholeFile(const wchar* path, std::string* text) {
+  cZqFile file;
+  if (!file.SetName(path, nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
+  if (const StatusCode status = CheckReadableKind(file)) return status;
+  if (!file.OpenExisting(0, 0)) return ZQ_MISSING_FILE;
+  return ReadRestOfFile(&file, text);
+}
+
 void LineReader::Restore() {
   if (restore_) text_[end_] = saved_;
   restore_ = false;

@@ -20,6 +20,11 @@ StatusCode CheckReadableKind(const cZqFile& file);
 // file's status for a failed read (ZQ_FILE_SYSTEM_ERROR when it has none), or ZQ_NO_MEMORY.
 StatusCode ReadRestOfFile(cZqFile* file, std::string* text);
 
+// Reads the whole file at path (a wide path taken as it is) into *text. ZQ_ILLEGAL_FILE_NAME
+// for a rejected path, ZQ_ILLEGAL_FILE for one that names no regular file, ZQ_MISSING_FILE when
+// it cannot be opened, or the status of ReadRestOfFile.
+StatusCode ReadWholeFile(const wchar* path, std::string* text);
+
 // The lines of a text in memory, one at a time. A line ends at a line feed, at a CR (alone, or
 // with the line feed after it as one end), at a character 26 or at a zero byte; the last line
 // needs no end. The reader writes a terminator over the end of the current line, so Text() is

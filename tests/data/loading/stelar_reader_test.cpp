@@ -542,9 +542,12 @@ TEST(LoadZqDataEx, DispatchBySourceType) {
   for (u64 type : {0ull, 1ull, 2ull, 12ull, 13ull, 14ull, 17ull, ~0ull}) {
     EXPECT_EQ(LoadZqDataEx(&root, type, u"/nowhere/x"), ZQ_UNKNOWN_DATA_SOURCE) << type;
   }
-  for (u64 type : {7ull, 8ull, 9ull}) {
+  for (u64 type : {7ull, 9ull}) {
     EXPECT_EQ(LoadZqDataEx(&root, type, u"/nowhere/x"), ZQ_NOT_IMPLEMENTED) << type;
   }
+  // The Bruker reader reads only data files named "ser" or "fid".
+  EXPECT_EQ(LoadZqDataEx(&root, DATA_SOURCE_BRUKER, u"/nowhere/x"), ZQ_ILLEGAL_FILE_NAME);
+  EXPECT_EQ(LoadZqDataEx(&root, DATA_SOURCE_BRUKER, u"/nowhere/ser"), ZQ_MISSING_FILE);
   EXPECT_EQ(root.GetChildCount(), 0u);
   EXPECT_EQ(root.parameters.Count(), 1u);
   EXPECT_FALSE(root.evaluation_script.IsSet());
