@@ -19,19 +19,23 @@ run_build() {
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 }
 
-# A bounded libFuzzer campaign on the Stelar reader (fuzz/, built with clang). It works in a
-# temporary folder (its corpus copy, its inputs and any crash artifact), removed afterwards; a
-# finding fails the run.
-run_fuzz() {
+# Bounded libFuzzer campaigns (fuzz/, built with clang), one per target and its seed corpus
+# fuzz/corpus/<name>/. Each works in a temporary folder (its corpus copy, its inputs and any
+# crash artifact), removed afterwards; a finding fails the run.
+build_fuzz() {
   CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja
   cmake --build build-fuzz -j "$jobs"
+}
+
+run_fuzz() {
+  local target=$1 corpus=$2
   local work status=0
   work=$(mktemp -d)
   mkdir "$work/corpus"
-  cp fuzz/corpus/stelar/* "$work/corpus/"
+  cp "fuzz/corpus/$corpus"/* "$work/corpus/"
   # The campaign's progress lines go to a log; its closing lines (or, on a finding, the report
   # and the input that caused it) are shown.
-  (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/stelar_reader_fuzzer" corpus \
+  (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/$target" corpus \
     -max_total_time=60 -timeout=10 -artifact_prefix="$work/" -print_final_stats=1 \
     >"$work/fuzz.log" 2>&1) || status=$?
   if [ "$status" -ne 0 ]; then
@@ -40,14 +44,17 @@ run_fuzz() {
       [ -e "$f" ] && { echo "finding: $f"; od -c "$f" | head -n 40; }
     done
   else
+    echo "$target:"
     grep -E '^(Done|stat::number_of_executed_units)' "$work/fuzz.log" || true
   fi
   rm -rf "$work"
   return "$status"
 }
 
-# The fuzzing campaign runs first, so that the test runs' summaries close the output.
-run_fuzz
+# The fuzzing campaigns run first, so that the test runs' summaries close the output.
+build_fuzz
+run_fuzz stelar_reader_fuzzer stelar
+run_fuzz bruker_reader_fuzzer bruker
 # The options are given in full: the run command configures build/ without tests or benchmarks.
 run_build build -DCMAKE_BUILD_TYPE=Release -DQUOR_TESTS=ON -DQUOR_BENCH=ON
 ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -17,7 +17,6 @@
 #include "quor/data_io.h"
 #include "quor/host_services.h"
 #include "quor/memory.h"
-#include "quor/num_flags.h"
 #include "quor/number_read.h"
 #include "quor/os.h"
 #include "quor/status.h"
@@ -35,6 +34,8 @@ constexpr char kCaption[] = "Bruker data";
 constexpr u64 kLargestTd = 0xFFFFFFFFull;
 // FID counts beyond this are no whole numbers a double holds exactly.
 constexpr u64 kLargestCount = 1ull << 53;
+// Digits of the largest count a 64-bit word holds whatever the digits are.
+constexpr size_t kMostDigits = 19;
 
 // True when name (a file name with its extension) is text, letter case ignored.
 bool SameNameIgnoringCase(const wchar* name, const char* text) {
@@ -49,15 +50,18 @@ bool SameNameIgnoringCase(const wchar* name, const char* text) {
   return *name == 0 && *text == 0;
 }
 
-// The whole number that text holds alone (blanks around it allowed), from 0 to largest.
+// The whole number that text holds alone as decimal digits (blanks around them allowed), from
+// 0 to largest. Counts and codes are written so; anything else is no count.
 bool ReadWholeNumber(const std::string& text, u64 largest, u64* value) {
-  const std::string clean = CleanedText(text);
-  u32 flags = 0;
-  const real x = StringToRealA(clean.c_str(), &flags, nullptr, 10);
-  if (flags & (NUM_UNDEFINED | NUM_ILLEGALCHAR)) return false;
-  if (!std::isfinite(x) || x < 0 || x != std::floor(x) || x > static_cast<real>(largest))
-    return false;
-  *value = static_cast<u64>(x);
+  const std::string digits = CleanedText(text);
+  if (digits.empty() || digits.size() > kMostDigits) return false;
+  u64 n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    n = 10 * n + static_cast<u64>(c - '0');
+  }
+  if (n > largest) return false;
+  *value = n;
   return true;
 }
 
