@@ -3,9 +3,6 @@
 // data file "ser", in this order; a file whose part is missing is absent from the folder.
 // Boxes are answered by a silent host, and a dialog (the reader is always given a path) or a
 // zone that breaks the tree's rules stops the run as a finding.
-#include <ftw.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,8 +10,8 @@
 #include <string>
 
 #include "data/tree/data_node.h"
+#include "fuzz/fuzz_folder.h"
 #include "quor/data_io.h"
-#include "quor/host_services.h"
 #include "quor/status.h"
 
 namespace {
@@ -22,57 +19,19 @@ namespace {
 constexpr char kMarker[] = "\n#~\n";
 const char* const kFiles[] = {"acqus", "acqu2s", "difflist", "ser"};
 
-std::string folder;
 std::u16string data_path;
-
-void RemoveFolder() {
-  if (folder.empty()) return;
-  nftw(
-      folder.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); },
-      16, FTW_DEPTH | FTW_PHYS);
-}
-
-void MakeFolder() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/quor-fuzz-XXXXXX";
-  if (!mkdtemp(pattern.data())) abort();
-  folder = pattern;
-  atexit(RemoveFolder);
-  const std::string path = folder + "/ser";
-  data_path.assign(path.begin(), path.end());
-}
-
-void InstallSilentHost() {
-  ZqHostServices services{};
-  services.size = sizeof services;
-  services.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
-  services.file_dialog = [](void*, const ZqFileDialogRequest*, u32*) -> char* {
-    __builtin_trap();  // the reader was given a path
-  };
-  services.folder_dialog = [](void*, const char*) -> char* { __builtin_trap(); };
-  services.shell_open = [](void*, const char*) -> StatusCode { __builtin_trap(); };
-  ZqSetHostServices(&services);
-}
-
-bool WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = folder + "/" + name;
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return fclose(file) == 0 && written;
-}
 
 bool WriteFolder(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t marker = std::strlen(kMarker);
   size_t from = 0;
   for (const char* name : kFiles) {
-    const std::string path = folder + "/" + name;
+    const std::string path = quor_fuzz::Folder() + "/" + name;
     unlink(path.c_str());
     if (from == std::string::npos) continue;
     const size_t end = input.find(kMarker, from);
     const std::string part = input.substr(from, end == std::string::npos ? end : end - from);
-    if (!WriteFile(name, part)) return false;
+    if (!quor_fuzz::WriteFolderFile(name, part)) return false;
     from = end == std::string::npos ? end : end + marker;
   }
   return true;
@@ -98,8 +57,9 @@ void CheckTree(const quor::cZqData& root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeFolder();
-  InstallSilentHost();
+  quor_fuzz::MakeFolder();
+  quor_fuzz::InstallSilentHost();
+  data_path = quor_fuzz::WidePathOf("ser");
   return 0;
 }
 

@@ -3,64 +3,26 @@
 // its time past the discriminator test. Every input is written to one file in a private
 // temporary folder; boxes are answered by a silent host, and a dialog (the reader is always
 // given a path) or a zone that breaks the tree's rules stops the run as a finding.
-#include <ftw.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "data/tree/data_node.h"
+#include "fuzz/fuzz_folder.h"
 #include "quor/data_io.h"
-#include "quor/host_services.h"
 #include "quor/status.h"
 
 namespace {
 
 constexpr char kDiscriminatorLine[] = "STELAR Data File\r\n";
+constexpr char kInputName[] = "input.sdf";
 
-std::string folder;
 std::u16string input_path;
-
-void RemoveFolder() {
-  if (folder.empty()) return;
-  nftw(
-      folder.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); },
-      16, FTW_DEPTH | FTW_PHYS);
-}
-
-void MakeFolder() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/quor-fuzz-XXXXXX";
-  if (!mkdtemp(pattern.data())) abort();
-  folder = pattern;
-  atexit(RemoveFolder);
-  const std::string path = folder + "/input.sdf";
-  input_path.assign(path.begin(), path.end());
-}
-
-void InstallSilentHost() {
-  ZqHostServices services{};
-  services.size = sizeof services;
-  services.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
-  services.file_dialog = [](void*, const ZqFileDialogRequest*, u32*) -> char* {
-    __builtin_trap();  // the reader was given a path
-  };
-  services.folder_dialog = [](void*, const char*) -> char* { __builtin_trap(); };
-  services.shell_open = [](void*, const char*) -> StatusCode { __builtin_trap(); };
-  ZqSetHostServices(&services);
-}
 
 bool WriteInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!bytes.empty() && bytes[0] == 1) bytes.replace(0, 1, kDiscriminatorLine);
-  const std::string path(input_path.begin(), input_path.end());
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return fclose(file) == 0 && written;
+  return quor_fuzz::WriteFolderFile(kInputName, bytes);
 }
 
 // Every zone holds blocks of BS points in three rows; every block's matrix exists.
@@ -79,8 +41,9 @@ void CheckTree(const quor::cZqData& root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeFolder();
-  InstallSilentHost();
+  quor_fuzz::MakeFolder();
+  quor_fuzz::InstallSilentHost();
+  input_path = quor_fuzz::WidePathOf(kInputName);
   return 0;
 }
 

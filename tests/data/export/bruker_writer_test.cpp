@@ -260,7 +260,15 @@ TEST_F(BrukerWriter, BackupsAreMadeOnceInTheSourceFolder) {
   ASSERT_NE(zone, nullptr);
   const std::string ser = dir_.Read("source/ser"), acqus = dir_.Read("source/acqus");
   const std::string source = dir_.File("source");
+  ASSERT_EQ(chmod((source + "/ser").c_str(), 0640), 0);
+  ASSERT_EQ(chmod((source + "/acqus").c_str(), 0604), 0);
   ASSERT_EQ(Export(zone, source), ZQ_OK);
+  // The files replaced keep their modes.
+  struct stat info;
+  ASSERT_EQ(stat((source + "/ser").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  ASSERT_EQ(stat((source + "/acqus").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
   EXPECT_EQ(dir_.Read("source/ser.backup"), ser);
   EXPECT_EQ(dir_.Read("source/acqus.backup"), acqus);
   EXPECT_EQ(ChangedLines(acqus, dir_.Read("source/acqus")),
