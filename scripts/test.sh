@@ -19,27 +19,27 @@ run_build() {
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 }
 
-# Bounded libFuzzer campaigns on the readers (fuzz/, built with clang), 60 s each. Each works in
-# a temporary folder (its corpus copy, its inputs and any crash artifact), removed afterwards; a
-# finding fails the run.
+# Bounded libFuzzer campaigns on the readers (fuzz/, built with clang), 60 s each, all at once.
+# Each works in a temporary folder (its corpus copy, its inputs and any crash artifact), removed
+# afterwards; a finding fails the run.
 build_fuzz() {
   CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja
   cmake --build build-fuzz -j "$jobs"
 }
 
-# run_fuzz TARGET CORPUS: the target build-fuzz/TARGET_reader_fuzzer from fuzz/corpus/CORPUS/.
+# run_fuzz NAME: the target build-fuzz/NAME_reader_fuzzer from the seeds in fuzz/corpus/NAME/.
 run_fuzz() {
-  local target=$1 corpus=$2
+  local name=$1
   local work status=0
   work=$(mktemp -d)
   mkdir "$work/corpus"
-  cp fuzz/corpus/"$corpus"/* "$work/corpus/"
+  cp fuzz/corpus/"$name"/* "$work/corpus/"
   # The campaign's progress lines go to a log; its closing lines (or, on a finding, the report
   # and the input that caused it) are shown.
-  (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/${target}_reader_fuzzer" corpus \
+  (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/${name}_reader_fuzzer" corpus \
     -max_total_time=60 -timeout=10 -artifact_prefix="$work/" -print_final_stats=1 \
     >"$work/fuzz.log" 2>&1) || status=$?
-  echo "fuzzing the $target reader:"
+  echo "fuzzing the $name reader:"
   if [ "$status" -ne 0 ]; then
     tail -n 80 "$work/fuzz.log"
     for f in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
@@ -52,11 +52,25 @@ run_fuzz() {
   return "$status"
 }
 
+# The campaigns run side by side (each is bounded by wall-clock time) and report in order.
+fuzz_readers() {
+  local names=(stelar oxford varian bruker) pids=() logs=() failed=0 i
+  for i in "${!names[@]}"; do
+    logs[i]=$(mktemp)
+    run_fuzz "${names[i]}" >"${logs[i]}" 2>&1 &
+    pids[i]=$!
+  done
+  for i in "${!names[@]}"; do
+    wait "${pids[i]}" || failed=1
+    cat "${logs[i]}"
+    rm -f "${logs[i]}"
+  done
+  return "$failed"
+}
+
 # The fuzzing campaigns run first, so that the test runs' summaries close the output.
 build_fuzz
-run_fuzz stelar stelar
-run_fuzz oxford oxford
-run_fuzz varian varian
+fuzz_readers
 # The options are given in full: the run command configures build/ without tests or benchmarks.
 run_build build -DCMAKE_BUILD_TYPE=Release -DQUOR_TESTS=ON -DQUOR_BENCH=ON
 ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -70,6 +70,12 @@ StatusCode ReadWholeFile(cZqFile* file, std::string* bytes) {
   return ReadRestOfFile(file, bytes);
 }
 
+StatusCode ReadWholeFile(const wchar* path, std::string* text) {
+  cZqFile file;
+  if (!file.SetName(path, nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
+  return ReadWholeFile(&file, text);
+}
+
 void LineReader::Restore() {
   if (restore_) text_[end_] = saved_;
   restore_ = false;

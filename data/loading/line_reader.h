@@ -24,6 +24,8 @@ StatusCode ReadRestOfFile(cZqFile* file, std::string* text);
 // ZQ_ILLEGAL_FILE for a path that is no regular file, ZQ_MISSING_FILE when it cannot be opened,
 // else as ReadRestOfFile.
 StatusCode ReadWholeFile(cZqFile* file, std::string* bytes);
+// The same for a wide path taken as it is; ZQ_ILLEGAL_FILE_NAME for a rejected path.
+StatusCode ReadWholeFile(const wchar* path, std::string* text);
 
 // The lines of a text in memory, one at a time. A line ends at a line feed, at a CR (alone, or
 // with the line feed after it as one end), at a character 26 or at a zero byte; the last line

@@ -1,8 +1,10 @@
 // The table of source types, loading by source type and the default evaluation script.
 #include "data/loading/source_types.h"
 
+#include "data/export/bruker_writer.h"
 #include "data/export/stelar_writer.h"
 #include "data/loading/ascii_zone.h"
+#include "data/loading/bruker_reader.h"
 #include "data/loading/oxford_reader.h"
 #include "data/loading/spin_track_reader.h"
 #include "data/loading/stelar_reader.h"
@@ -46,8 +48,8 @@ constexpr SourceType kSourceTypes[] = {
      kNoText},
     {DATA_SOURCE_OXFORD, "OXFORD", LoadRoute::kHost, LoadOxfordData, nullptr, ResultsRoute::kHost,
      kNoText},
-    {DATA_SOURCE_BRUKER, "BRUKER", LoadRoute::kHost, NotBuiltYet, NotBuiltYet, ResultsRoute::kHost,
-     kNoText},
+    {DATA_SOURCE_BRUKER, "BRUKER", LoadRoute::kHost, LoadBrukerData, ExportBrukerData,
+     ResultsRoute::kHost, kNoText},
     {DATA_SOURCE_VARIAN, "VARIAN", LoadRoute::kHost, LoadVarianData, NotBuiltYet,
      ResultsRoute::kHost, kNoText},
     {DATA_SOURCE_EXCEL, "EXCEL", LoadRoute::kNotBuilt, nullptr, nullptr, ResultsRoute::kCsv,

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,26 +66,71 @@ StatusCode MoveFailure(int err, const std::string& target) {
 
 }  // namespace
 
+PreparedFile::~PreparedFile() {
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+StatusCode PreparedFile::Prepare(const std::string& target, const char* temporary_prefix,
+                                 const NewFileContent& write_content) {
+  if (target.empty()) return ZQ_ILLEGAL_FILE_NAME;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+  target_ = target;
+  struct stat existing;
+  const mode_t mode = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+                          ? existing.st_mode & 07777
+                          : NewFileMode();
+  std::string temporary;
+  const int fd = CreateTemporaryFile(FolderOf(target), temporary_prefix, &temporary);
+  if (fd < 0) return StatusFromErrno(errno, target.c_str());
+  temporary_ = temporary;
+  const bool mode_set = fchmod(fd, mode) == 0;
+  const int err = errno;
+  close(fd);
+  const StatusCode status =
+      mode_set ? FillAndSync(temporary_, write_content) : StatusFromErrno(err, nullptr);
+  if (status) {
+    unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+  return status;
+}
+
+StatusCode PreparedFile::Placed(StatusCode status) {
+  if (status) return status;
+  temporary_.clear();
+  SyncFolderOf(target_);
+  return ZQ_OK;
+}
+
+StatusCode PreparedFile::PlaceNew() {
+  if (temporary_.empty()) return ZQ_ILLEGAL_FILE_NAME;
+  return Placed(MoveIntoPlace(temporary_, target_));
+}
+
+StatusCode PreparedFile::Replace() {
+  if (temporary_.empty()) return ZQ_ILLEGAL_FILE_NAME;
+  std::string target = target_;
+  struct stat entry;
+  if (lstat(target.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+    if (char* resolved = realpath(target.c_str(), nullptr)) {
+      target = resolved;
+      free(resolved);
+    }
+  }
+  if (rename(temporary_.c_str(), target.c_str()) != 0)
+    return StatusFromErrno(errno, target.c_str());
+  return Placed(ZQ_OK);
+}
+
 StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
                         const NewFileContent& write_content) {
   if (target.empty()) return ZQ_ILLEGAL_FILE_NAME;
   struct stat existing;
   if (lstat(target.c_str(), &existing) == 0) return ZQ_FILE_SYSTEM_ERROR;
-  std::string temporary;
-  const int fd = CreateTemporaryFile(FolderOf(target), temporary_prefix, &temporary);
-  if (fd < 0) return StatusFromErrno(errno, target.c_str());
-  const bool mode_set = fchmod(fd, NewFileMode()) == 0;
-  const int err = errno;
-  close(fd);
-  StatusCode status =
-      mode_set ? FillAndSync(temporary, write_content) : StatusFromErrno(err, nullptr);
-  if (!status) status = MoveIntoPlace(temporary, target);
-  if (status) {
-    unlink(temporary.c_str());
-    return status;
-  }
-  SyncFolderOf(target);
-  return ZQ_OK;
+  PreparedFile file;
+  const StatusCode status = file.Prepare(target, temporary_prefix, write_content);
+  return status ? status : file.PlaceNew();
 }
 
 StatusCode NameNewFile(cZqFile* target, const wchar* path, const NewFileDialog& dialog) {

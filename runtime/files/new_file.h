@@ -45,6 +45,35 @@ using NewFileContent = std::function<StatusCode(cZqFile* file)>;
 StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
                         const NewFileContent& write_content);
 
+// A complete file waiting beside its target under a temporary name, for writers that finish
+// several files before any of them takes its place. The temporary file is removed unless it
+// was moved into place.
+class PreparedFile {
+ public:
+  PreparedFile() = default;
+  ~PreparedFile();
+  PreparedFile(const PreparedFile&) = delete;
+  PreparedFile& operator=(const PreparedFile&) = delete;
+
+  // Makes the temporary file (temporary_prefix, random characters, ".tmp") in the target's
+  // folder with the mode of the file the target names (a new file's mode without one), fills
+  // it through write_content and syncs it. ZQ_ILLEGAL_FILE_NAME for an empty target; the file
+  // layer's status when the file cannot be made, written or synced; else what write_content
+  // answers. On failure nothing is left behind.
+  StatusCode Prepare(const std::string& target, const char* temporary_prefix,
+                     const NewFileContent& write_content);
+  // Gives the prepared file the target's name only while that name is free (MoveIntoPlace).
+  StatusCode PlaceNew();
+  // Gives the prepared file the target's name, replacing the file there (the file a link
+  // names, through the link). The file layer's status when the move fails.
+  StatusCode Replace();
+
+ private:
+  StatusCode Placed(StatusCode status);
+
+  std::string temporary_, target_;
+};
+
 // Gives the complete file at from the name target, atomically and only while target is free: a
 // file that took the name meanwhile is never replaced (ZQ_FILE_SYSTEM_ERROR). Else the file
 // layer's status.

@@ -464,7 +464,7 @@ TEST_F(StelarWriter, ExportChecksTheNodeThenTheType) {
       {"data set, type 9", &data_set, DATA_SOURCE_VARIAN, ZQ_WRONG_INPUT_FORMAT},
       {"block", zone->FirstChild(), kStelar, ZQ_WRONG_INPUT_FORMAT},
       {"no node", nullptr, kStelar, ZQ_MISSING_INPUT},
-      {"Bruker", zone.get(), DATA_SOURCE_BRUKER, ZQ_NOT_IMPLEMENTED},
+      {"Bruker, no layout", zone.get(), DATA_SOURCE_BRUKER, ZQ_MISSING_PARAMETERS},
       {"Varian", zone.get(), DATA_SOURCE_VARIAN, ZQ_NOT_IMPLEMENTED},
       {"CSV", zone.get(), DATA_SOURCE_EXCEL, ZQ_UNKNOWN_DATA_SOURCE},
       {"code 13", zone.get(), 13, ZQ_UNKNOWN_DATA_SOURCE},

@@ -533,12 +533,12 @@ TEST(LoadZqDataEx, DispatchBySourceType) {
   for (u64 type : {0ull, 1ull, 2ull, 12ull, 13ull, 14ull, 17ull, ~0ull}) {
     EXPECT_EQ(LoadZqDataEx(&root, type, u"/nowhere/x"), ZQ_UNKNOWN_DATA_SOURCE) << type;
   }
-  for (u64 type : {8ull}) {
-    EXPECT_EQ(LoadZqDataEx(&root, type, u"/nowhere/x"), ZQ_NOT_IMPLEMENTED) << type;
-  }
-  // The Oxford reader opens the path it is given; the Varian reader takes only a "fid".
+  // The Oxford reader opens the path it is given; the Varian reader takes only a "fid", the
+  // Bruker reader only data files named "ser" or "fid".
   EXPECT_EQ(LoadZqDataEx(&root, DATA_SOURCE_OXFORD, u"/nowhere/x"), ZQ_MISSING_FILE);
   EXPECT_EQ(LoadZqDataEx(&root, DATA_SOURCE_VARIAN, u"/nowhere/x"), ZQ_ILLEGAL_FILE_NAME);
+  EXPECT_EQ(LoadZqDataEx(&root, DATA_SOURCE_BRUKER, u"/nowhere/x"), ZQ_ILLEGAL_FILE_NAME);
+  EXPECT_EQ(LoadZqDataEx(&root, DATA_SOURCE_BRUKER, u"/nowhere/ser"), ZQ_MISSING_FILE);
   EXPECT_EQ(root.GetChildCount(), 0u);
   EXPECT_EQ(root.parameters.Count(), 1u);
   EXPECT_FALSE(root.evaluation_script.IsSet());

@@ -4,6 +4,8 @@
 #include "runtime/files/new_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -113,6 +115,59 @@ TEST(NewFile, RefusedTargetsNeverAskForContent) {
   }
   EXPECT_EQ(dir.Read("taken.txt"), "kept");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"taken.txt"});
+}
+
+}  // namespace
+
+namespace {
+
+// Two files completed before either takes its place: the old ones stay until the moves, a
+// failed preparation leaves nothing behind, and a replaced file keeps its mode and its link.
+TEST(PreparedFile, ReplacesOnlyWhenMovedKeepingModeAndLink) {
+  TempDir dir;
+  dir.Write("data", "old data");
+  ASSERT_EQ(chmod(dir.File("data").c_str(), 0600), 0);
+  dir.Write("real-params", "old params");
+  ASSERT_EQ(symlink("real-params", dir.File("params").c_str()), 0);
+  const auto writes = [](const char* text) {
+    return [text](cZqFile* file) { return file->WriteStrings(text) ? ZQ_OK : ZQ_DISK_FULL; };
+  };
+  {
+    quor::PreparedFile data, params;
+    ASSERT_EQ(data.Prepare(dir.File("data"), kPrefix, writes("new data")), ZQ_OK);
+    ASSERT_EQ(params.Prepare(dir.File("params"), kPrefix, writes("new params")), ZQ_OK);
+    EXPECT_EQ(dir.Read("data"), "old data");  // nothing replaced before the moves
+    EXPECT_EQ(dir.Entries().size(), 5u);      // two temporary files beside the three
+    EXPECT_EQ(data.Replace(), ZQ_OK);
+    EXPECT_EQ(params.Replace(), ZQ_OK);
+  }
+  EXPECT_EQ(dir.Read("data"), "new data");
+  EXPECT_EQ(dir.Read("real-params"), "new params");
+  struct stat info;
+  ASSERT_EQ(lstat(dir.File("params").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(stat(dir.File("data").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"data", "params", "real-params"}));
+
+  // Prepared but never moved, or failed: the temporary files go, the targets stay.
+  {
+    quor::PreparedFile kept, failed;
+    ASSERT_EQ(kept.Prepare(dir.File("data"), kPrefix, writes("newer data")), ZQ_OK);
+    EXPECT_EQ(failed.Prepare(dir.File("data"), kPrefix,
+                             [](cZqFile*) -> StatusCode { return ZQ_DISK_FULL; }),
+              ZQ_DISK_FULL);
+    EXPECT_EQ(failed.Replace(), ZQ_ILLEGAL_FILE_NAME);  // nothing to move
+    EXPECT_EQ(quor::PreparedFile().Prepare("", kPrefix, writes("x")), ZQ_ILLEGAL_FILE_NAME);
+  }
+  EXPECT_EQ(dir.Read("data"), "new data");
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"data", "params", "real-params"}));
+
+  // PlaceNew never replaces.
+  quor::PreparedFile fresh;
+  ASSERT_EQ(fresh.Prepare(dir.File("data"), kPrefix, writes("x")), ZQ_OK);
+  EXPECT_EQ(fresh.PlaceNew(), ZQ_FILE_SYSTEM_ERROR);
+  EXPECT_EQ(dir.Read("data"), "new data");
 }
 
 }  // namespace
