@@ -8,7 +8,7 @@
 
 #include "quor/status.h"
 
-namespace {
+namespace evaluation_linear_fits_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -105,4 +105,4 @@ TEST(MultiLinearFitChebyshev, RecoversChebyshevCoefficientsOfPolynomial) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(c[k], expected[k], 1e-13) << k;
 }
 
-}  // namespace
+}  // namespace evaluation_linear_fits_test

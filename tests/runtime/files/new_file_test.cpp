@@ -14,7 +14,7 @@
 #include "runtime/files/checked_file.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace runtime_files_new_file_test {
 
 using quor::cZqFile;
 using quor_test::TempDir;
@@ -115,4 +115,4 @@ TEST(NewFile, RefusedTargetsNeverAskForContent) {
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"taken.txt"});
 }
 
-}  // namespace
+}  // namespace runtime_files_new_file_test

@@ -15,9 +15,9 @@
 #include "runtime/numbers/number_read.h"
 #include "support/text_width_helpers.h"
 
-using quor_test::Widen;
+namespace runtime_numbers_number_read_test {
 
-namespace {
+using quor_test::Widen;
 
 constexpr u64 kNoEnd = 0xDEADBEEF;
 const real kInf = std::numeric_limits<real>::infinity();
@@ -524,4 +524,4 @@ TEST(NumberRead, CountOfRealItems) {
   EXPECT_EQ(end, 0u);
 }
 
-}  // namespace
+}  // namespace runtime_numbers_number_read_test
