@@ -10,7 +10,7 @@
 #include "quor/status.h"
 
 namespace quor_test {
-namespace {
+namespace app_command_frame_test {
 
 TEST(CommandEntry, CreateGivesAZeroedObjectAndDestroyFreesIt) {
   ZqApp* app = LibCommand(ZQ_CMD_CREATE, reinterpret_cast<ZqApp*>(0x1234));
@@ -247,5 +247,5 @@ TEST(ConsoleCommands, MenuRunsTheChosenRowWithTheObjectAsContext) {
   EXPECT_EQ(host.Codes(), kFailed);
 }
 
-}  // namespace
+}  // namespace app_command_frame_test
 }  // namespace quor_test

@@ -23,7 +23,7 @@
 #include "support/temp_dir.h"
 
 namespace quor_test {
-namespace {
+namespace app_config_file_test {
 
 using Entry = std::pair<std::string, u64>;  // path, source type
 using Entries = std::vector<Entry>;
@@ -592,5 +592,5 @@ TEST_F(ConfigFileTest, TheConfigurationCodesAreKnownCommands) {
   }
 }
 
-}  // namespace
+}  // namespace app_config_file_test
 }  // namespace quor_test

@@ -15,7 +15,7 @@
 #include "support/temp_dir.h"
 
 namespace quor_test {
-namespace {
+namespace app_export_and_text_file_test {
 
 using quor::cZqData;
 
@@ -276,5 +276,5 @@ TEST_F(TextFileTest, OtherKindWithoutPathIsNotImplemented) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
-}  // namespace
+}  // namespace app_export_and_text_file_test
 }  // namespace quor_test

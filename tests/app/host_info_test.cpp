@@ -12,7 +12,7 @@
 #include "quor_version.h"
 
 namespace quor_test {
-namespace {
+namespace app_host_info_test {
 
 // The running program's path, read here independently of the library.
 std::string ProgramPath() {
@@ -149,5 +149,5 @@ TEST_F(HostInfoTest, TextsThatDoNotFitAreLeftEmpty) {
   EXPECT_EQ(Narrow(info.programFileName), "");
 }
 
-}  // namespace
+}  // namespace app_host_info_test
 }  // namespace quor_test

@@ -8,12 +8,12 @@
 
 #include "app_test_support.h"
 #include "data/tree/data_node.h"
-#include "quor/status.h"
 #include "fixtures/instruments/instrument_fixtures.h"
+#include "quor/status.h"
 #include "support/temp_dir.h"
 
 namespace quor_test {
-namespace {
+namespace app_load_data_test {
 
 using quor::cZqData;
 
@@ -299,5 +299,5 @@ TEST_F(LoadDataTest, FailedLoadIntoExistingDataKeepsItAsItWas) {
   EXPECT_EQ(host.app->dataRoot, root);
 }
 
-}  // namespace
+}  // namespace app_load_data_test
 }  // namespace quor_test

@@ -19,7 +19,7 @@
 #include "support/temp_dir.h"
 
 namespace quor_test {
-namespace {
+namespace app_script_commands_test {
 
 constexpr unsigned kBlocks = 16;
 
@@ -352,5 +352,5 @@ TEST_F(ScriptCommands, WithoutDataOrWithoutRoomForACopy) {
   EXPECT_NE(before.GetChild(0)->GetChild(0)->GetRow(1)[15], mean);
 }
 
-}  // namespace
+}  // namespace app_script_commands_test
 }  // namespace quor_test

@@ -13,7 +13,7 @@
 #include "support/host_hooks.h"
 
 namespace quor_test {
-namespace {
+namespace app_service_commands_test {
 
 TEST(ServiceCommands, StatusTextsInBothWidths) {
   RecordingAppHost host;
@@ -131,5 +131,5 @@ TEST(ServiceCommands, DeletingTheDataRootItselfClearsIt) {
   EXPECT_EQ(host.Send(ZQ_CMD_ZONE_COUNT)->result, 0u);
 }
 
-}  // namespace
+}  // namespace app_service_commands_test
 }  // namespace quor_test

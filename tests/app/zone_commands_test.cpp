@@ -11,7 +11,7 @@
 #include "support/host_hooks.h"
 
 namespace quor_test {
-namespace {
+namespace app_zone_commands_test {
 
 using quor::cZqData;
 
@@ -463,5 +463,5 @@ TEST_F(ZoneCommandsTest, ZoneLocationOpensTheFolderThroughTheHost) {
   EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
-}  // namespace
+}  // namespace app_zone_commands_test
 }  // namespace quor_test

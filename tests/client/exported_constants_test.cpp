@@ -11,7 +11,7 @@
 #include "quor/reals.h"
 #include "quor/status.h"
 
-namespace {
+namespace client_exported_constants_test {
 
 u64 Bits(double x) {
   u64 b;
@@ -108,4 +108,4 @@ TEST(ExportedConstants, ReleaseThroughAnAlias) {
   EXPECT_EQ(p, nullptr);
 }
 
-}  // namespace
+}  // namespace client_exported_constants_test

@@ -17,7 +17,7 @@
 #include "quor/signal_arrays.h"
 
 namespace quor_test {
-namespace {
+namespace complex_complex_arrays_test {
 
 using C = std::complex<double>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -284,5 +284,5 @@ TEST(ComplexMatrixOps, RotationGenerator) {
   }
 }
 
-}  // namespace
+}  // namespace complex_complex_arrays_test
 }  // namespace quor_test

@@ -16,7 +16,7 @@
 #include "math/complex/complex_ops.h"
 
 namespace quor_test {
-namespace {
+namespace complex_complex_elementary_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kPi = std::acos(-1.0);
@@ -249,5 +249,5 @@ TEST(ComplexElementary, PowersAtZeroAndOne) {
   EXPECT_TRUE(Same(cciPower(q, -1), Complex(1, 0) / Complex(3, 4)));
 }
 
-}  // namespace
+}  // namespace complex_complex_elementary_test
 }  // namespace quor_test

@@ -14,7 +14,7 @@
 #include "math/complex/complex_ops.h"
 
 namespace quor_test {
-namespace {
+namespace complex_complex_functions_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kPi = std::acos(-1.0);
@@ -223,5 +223,5 @@ TEST(ComplexFunctions, Utilities) {
   EXPECT_TRUE(Near(ccMagArg(out, 2, kPi / 2), Complex(0, 2), 1e-16));
 }
 
-}  // namespace
+}  // namespace complex_complex_functions_test
 }  // namespace quor_test

@@ -14,7 +14,7 @@
 #include "quor/complex.h"
 
 namespace quor_test {
-namespace {
+namespace complex_complex_scalar_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -181,5 +181,5 @@ TEST(ComplexMeasures, QuadrantsAndAngles) {
   EXPECT_FALSE(cIsAngleAcute(Complex(1, 0), Complex(-1, 0.5)));
 }
 
-}  // namespace
+}  // namespace complex_complex_scalar_test
 }  // namespace quor_test

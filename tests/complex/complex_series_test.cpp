@@ -17,7 +17,7 @@
 #include "quor/status.h"
 
 namespace quor_test {
-namespace {
+namespace complex_complex_series_test {
 
 constexpr u64 kTermLimit = 2000;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -237,5 +237,5 @@ TEST(ComplexSeries, ClosedFormsOfTheOrders) {
   EXPECT_TRUE(Near(result, Complex(4, 0), 4e-16));
 }
 
-}  // namespace
+}  // namespace complex_complex_series_test
 }  // namespace quor_test

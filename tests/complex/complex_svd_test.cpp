@@ -17,7 +17,7 @@
 #include "quor/status.h"
 
 namespace quor_test {
-namespace {
+namespace complex_complex_svd_test {
 
 using C = std::complex<double>;
 
@@ -212,5 +212,5 @@ TEST(ComplexSvd, MissingArgumentsAndNonConvergence) {
   EXPECT_NE(out.find("SVD"), std::string::npos) << out;
 }
 
-}  // namespace
+}  // namespace complex_complex_svd_test
 }  // namespace quor_test

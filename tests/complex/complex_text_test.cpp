@@ -11,7 +11,7 @@
 #include "quor/number_text.h"
 
 namespace quor_test {
-namespace {
+namespace complex_complex_text_test {
 
 std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -100,5 +100,5 @@ TEST(ComplexText, ReaderFlagsAndPositions) {
   }
 }
 
-}  // namespace
+}  // namespace complex_complex_text_test
 }  // namespace quor_test

@@ -9,7 +9,7 @@
 #include "support/temp_dir.h"
 
 namespace quor_test {
-namespace {
+namespace console_complex_console_test {
 
 std::string Values(const Complex* z, u32 n) {
   std::string s;
@@ -112,5 +112,5 @@ TEST(ComplexConsole, PrintersOnConsoleAndInFile) {
   EXPECT_EQ(NoCr(dir.Read("m.txt"), true), "M\n (1, 0)\t (2, -1)\t\n (3, 0)\t (4, 0.25)\t\n");
 }
 
-}  // namespace
+}  // namespace console_complex_console_test
 }  // namespace quor_test

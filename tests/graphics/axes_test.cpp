@@ -11,7 +11,7 @@
 #include "support/comma_locale.h"
 #include "support/recording_canvas.h"
 
-namespace {
+namespace graphics_axes_test {
 
 using quor::cAxes;
 using quor::cAxis;
@@ -442,4 +442,4 @@ TEST(AutoRange, OriginsAndRanges) {
   EXPECT_EQ(plot.x_margin, 0.0);
 }
 
-}  // namespace
+}  // namespace graphics_axes_test

@@ -10,7 +10,7 @@
 
 #include "support/recording_canvas.h"
 
-namespace {
+namespace graphics_curve_drawing_test {
 
 using quor::cGwArr;
 using quor::cPlot;
@@ -454,4 +454,4 @@ TEST(CurveDrawing, MillionPointCurveSendsAtMostOneLinePerColumn) {
   EXPECT_LE(lines.size(), 1002u);
 }
 
-}  // namespace
+}  // namespace graphics_curve_drawing_test

@@ -7,7 +7,7 @@
 
 #include "support/recording_canvas.h"
 
-namespace {
+namespace graphics_draw_context_test {
 
 using quor::cZqGw;
 using quor::GwPoint;
@@ -346,4 +346,4 @@ TEST(DrawContext, ExtremeValuesGiveClampedCoordinates) {
   }
 }
 
-}  // namespace
+}  // namespace graphics_draw_context_test

@@ -11,7 +11,7 @@
 #include "quor/strings.h"
 #include "support/recording_canvas.h"
 
-namespace {
+namespace graphics_graphic_objects_test {
 
 using quor::cAxes;
 using quor::cGrob;
@@ -379,4 +379,4 @@ TEST(Plot, DrawsBackgroundAxesAndTitle) {
   }
 }
 
-}  // namespace
+}  // namespace graphics_graphic_objects_test

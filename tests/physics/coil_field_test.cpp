@@ -6,7 +6,7 @@
 #include "quor/physics.h"
 #include "quor/status.h"
 
-namespace {
+namespace physics_coil_field_test {
 
 const double kMu0Over4Pi = 9.999999988573333e-8;
 const double kTwoPi = 6.283185307179586;
@@ -146,4 +146,4 @@ TEST(ElectromagneticVectors, ClosedForms) {
   EXPECT_NEAR(rEB2EnergyDensity(&zero, &b, 1, 2), 0.5 * 9 / 2, 1e-15);
 }
 
-}  // namespace
+}  // namespace physics_coil_field_test

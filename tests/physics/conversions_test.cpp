@@ -5,7 +5,7 @@
 #include "quor/physics.h"
 #include "quor/reals.h"
 
-namespace {
+namespace physics_conversions_test {
 
 const double kC = 299792458;
 const double kH = 6.62606957e-34;
@@ -129,4 +129,4 @@ TEST(Kinematics, PendulumPeriod) {
   EXPECT_TRUE(Near(rPendulumPeriod(-2, 1, 9.81), 2.6658709428349259, 1e-14));
 }
 
-}  // namespace
+}  // namespace physics_conversions_test

@@ -7,7 +7,7 @@
 
 #include "support/reference_table.h"
 
-namespace {
+namespace physics_elements_test {
 
 using quor_test::AgreesWithReference;
 using quor_test::ConditionedTolerance;
@@ -61,4 +61,4 @@ TEST(ElementTable, LookupsBySymbolAndAtomicNumber) {
     EXPECT_EQ(GetElementByAnum(z), nullptr) << z;
 }
 
-}  // namespace
+}  // namespace physics_elements_test

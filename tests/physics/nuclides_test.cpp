@@ -10,7 +10,7 @@
 
 #include "support/reference_table.h"
 
-namespace {
+namespace physics_nuclides_test {
 
 using quor_test::AgreesWithReference;
 using quor_test::ConditionedTolerance;
@@ -169,4 +169,4 @@ TEST(NuclideConversions, UnknownSymbolsAndSigns) {
   EXPECT_TRUE(std::isinf(rNmrHzToTesla(1, 0)));
 }
 
-}  // namespace
+}  // namespace physics_nuclides_test

@@ -8,7 +8,7 @@
 #include "quor/reals.h"
 #include "support/reference_table.h"
 
-namespace {
+namespace physics_thermal_test {
 
 using quor_test::AgreesWithReference;
 using quor_test::ExpectEveryRowHolds;
@@ -141,4 +141,4 @@ TEST(PartitionFunctions, OscillatorAndSpin) {
   EXPECT_TRUE(Near(rPartiSpin(60, 20), std::exp(600.0) * (1 / (1 - std::exp(-60.0))), 1e-14));
 }
 
-}  // namespace
+}  // namespace physics_thermal_test

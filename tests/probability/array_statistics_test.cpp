@@ -10,7 +10,7 @@
 #include "quor/probability_array_statistics.h"
 
 namespace quor_test {
-namespace {
+namespace probability_array_statistics_test {
 
 const std::vector<double> kSet = {2, 4, 4, 4, 5, 5, 7, 9};
 
@@ -87,5 +87,5 @@ TEST(ArrayStatistics, ClippedDeviationDropsValuesBeyondKSigmaAboutZero) {
   EXPECT_TRUE(std::isnan(pRArrStdThreshold(3, nullptr, 3, 1)));
 }
 
-}  // namespace
+}  // namespace probability_array_statistics_test
 }  // namespace quor_test

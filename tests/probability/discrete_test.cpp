@@ -16,7 +16,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace probability_discrete_test {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
@@ -109,5 +109,5 @@ TEST(DiscreteDistributions, KolmogorovEdges) {
   EXPECT_NEAR(below, pCfKolmogorovSmirnov(1.18), 1e-15);
 }
 
-}  // namespace
+}  // namespace probability_discrete_test
 }  // namespace quor_test

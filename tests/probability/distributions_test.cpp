@@ -18,7 +18,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace probability_distributions_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kEps = std::numeric_limits<double>::epsilon();
@@ -317,5 +317,5 @@ TEST(Distributions, TailsUnderflowToZeroAndLargeParametersStayFinite) {
   EXPECT_EQ(pDfVonMises(kPi, 1e6, 0), 0);
 }
 
-}  // namespace
+}  // namespace probability_distributions_test
 }  // namespace quor_test

@@ -11,7 +11,7 @@
 #include "quor/status.h"
 
 namespace quor_test {
-namespace {
+namespace probability_events_test {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
@@ -168,5 +168,5 @@ TEST(Events, CombinationOfUnusableEstimatesEnds) {
       ZQ_TOO_MANY_ITERATIONS);
 }
 
-}  // namespace
+}  // namespace probability_events_test
 }  // namespace quor_test

@@ -17,7 +17,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace probability_moments_test {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -209,5 +209,5 @@ TEST(Moments, InfiniteAndDegenerateMoments) {
   EXPECT_TRUE(std::isfinite(pEntropyVonMises(1e6)));
 }
 
-}  // namespace
+}  // namespace probability_moments_test
 }  // namespace quor_test

@@ -16,7 +16,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace probability_props_test {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
@@ -202,5 +202,5 @@ TEST(PropertyRecords, PrintedRecord) {
   EXPECT_EQ(Printed([&] { CoutPdProps(u"Uniform", &r); }), wide_by_field);
 }
 
-}  // namespace
+}  // namespace probability_props_test
 }  // namespace quor_test

@@ -16,7 +16,7 @@
 #include "quor/special_gamma_incomplete.h"
 #include "support/reference_table.h"
 
-namespace {
+namespace probability_random_test {
 
 using quor_test::Describe;
 using quor_test::ReadReferenceTable;
@@ -378,4 +378,4 @@ TEST(RandomSamplers, PoissonOfALargeMeanKeepsItsMean) {
   EXPECT_NEAR(sum / n, lambda, 5 * std::sqrt(lambda / n));
 }
 
-}  // namespace
+}  // namespace probability_random_test

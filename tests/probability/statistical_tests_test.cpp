@@ -17,7 +17,7 @@
 #include "support/vector_table.h"
 
 namespace quor_test {
-namespace {
+namespace probability_statistical_tests_test {
 
 const double kNaN = std::nan("");
 
@@ -253,5 +253,5 @@ TEST(ChiSquareTest, RefusesBadArguments) {
   }
 }
 
-}  // namespace
+}  // namespace probability_statistical_tests_test
 }  // namespace quor_test

@@ -9,7 +9,7 @@
 
 #include "quor/status.h"
 
-namespace {
+namespace spinsim_coupling_graph_test {
 
 using quor::cZqKgraph;
 
@@ -244,4 +244,4 @@ TEST(CouplingGraph, GrowthMatchesBreadthFirstSearchOnRandomGraphs) {
   }
 }
 
-}  // namespace
+}  // namespace spinsim_coupling_graph_test

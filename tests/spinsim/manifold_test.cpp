@@ -16,7 +16,7 @@
 #include "spinsim/manifolds.h"
 #include "spinsim/spin_memory.h"
 
-namespace {
+namespace spinsim_manifold_test {
 
 using quor::cSpinManifold;
 using quor::cSpinSystem;
@@ -451,4 +451,4 @@ TEST(Manifolds, FailedSweepReleasesEverything) {
   EXPECT_TRUE(succeeded);
 }
 
-}  // namespace
+}  // namespace spinsim_manifold_test

@@ -9,7 +9,7 @@
 #include "quor/status.h"
 #include "spinsim/manifolds.h"
 
-namespace {
+namespace spinsim_spin_counts_test {
 
 using quor::SpinCounts;
 
@@ -141,4 +141,4 @@ TEST(SpinCounts, LargeSetsCostPolynomialTime) {
   quor::FreeSpinCounts(&counts);
 }
 
-}  // namespace
+}  // namespace spinsim_spin_counts_test

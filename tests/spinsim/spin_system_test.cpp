@@ -12,7 +12,7 @@
 #include "spinsim/manifolds.h"
 #include "spinsim/spin_memory.h"
 
-namespace {
+namespace spinsim_spin_system_test {
 
 using quor::cSpinSystem;
 using quor_test::Group;
@@ -531,4 +531,4 @@ TEST(SpinPipeline, AllocationFailuresLeaveTheInstanceUnchanged) {
   EXPECT_GT(guard.instance->Find(2, 0)->profile.Subsystems, 10u);
 }
 
-}  // namespace
+}  // namespace spinsim_spin_system_test

@@ -7,7 +7,7 @@
 
 #include "quor/number_text.h"
 
-namespace {
+namespace vectors_vectors_test {
 
 const double kNan = std::nan("");
 
@@ -294,4 +294,4 @@ TEST(VectorText, FormatsAndDelimiters) {
   EXPECT_EQ(std::u16string(buf), Text("(") + Number(4, 2) + Text(")"));
 }
 
-}  // namespace
+}  // namespace vectors_vectors_test

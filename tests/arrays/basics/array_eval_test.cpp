@@ -12,7 +12,7 @@
 #include "quor/memory.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_basics_array_eval_test {
 
 using Items = std::vector<double>;
 
@@ -309,4 +309,4 @@ TEST(MatrixEval, StatusesAndCodesWithoutARowForm) {
   RArrKill(reinterpret_cast<void**>(&result));
 }
 
-}  // namespace
+}  // namespace arrays_basics_array_eval_test

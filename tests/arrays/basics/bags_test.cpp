@@ -11,7 +11,7 @@
 #include "quor/status.h"
 #include "support/vector_table.h"
 
-namespace {
+namespace arrays_basics_bags_test {
 
 using Array = std::vector<double>;
 
@@ -98,4 +98,4 @@ TEST(WeighedBags, TotalWeightFactor) {
   EXPECT_EQ(RArrBagsTotalWeightFactor(3, order, 6), 2.0);
 }
 
-}  // namespace
+}  // namespace arrays_basics_bags_test

@@ -14,7 +14,7 @@
 #include "quor/reals.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_basics_elementwise_test {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kSentinel = -777.25;
@@ -461,4 +461,4 @@ TEST(Elementwise, SelfDifferences) {
   EXPECT_EQ(RArrSelfDiff(4, x, nullptr, 1), ZQ_MISSING_OUTPUT_BUFFER);
 }
 
-}  // namespace
+}  // namespace arrays_basics_elementwise_test

@@ -7,7 +7,7 @@
 #include "quor/arrays_search.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_basics_extremes_test {
 
 constexpr u64 kNone = ~0ull;
 
@@ -181,4 +181,4 @@ TEST(Histogram, NaNItemsAndOversizedTrimsCountNothing) {
   }
 }
 
-}  // namespace
+}  // namespace arrays_basics_extremes_test

@@ -7,7 +7,7 @@
 #include "quor/arrays_grids.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_basics_grids_test {
 
 constexpr u64 kNone = ~0ull;
 
@@ -143,4 +143,4 @@ TEST(SampleGrids, RecognisesSampledAxes) {
   EXPECT_EQ(RArrTestGridType(nullptr, 4, 1e-6), 0u);
 }
 
-}  // namespace
+}  // namespace arrays_basics_grids_test

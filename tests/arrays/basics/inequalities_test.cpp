@@ -7,7 +7,7 @@
 
 #include "quor/arrays_inequalities.h"
 
-namespace {
+namespace arrays_basics_inequalities_test {
 
 using Long = long double;
 
@@ -140,4 +140,4 @@ TEST(Inequalities, AgreeWithPlainSumsOnRandomData) {
   EXPECT_NEAR(RArrIneqRatioTriangle(n, a.data()), (double)(std::fabs(sa) / abs_a), tol);
 }
 
-}  // namespace
+}  // namespace arrays_basics_inequalities_test

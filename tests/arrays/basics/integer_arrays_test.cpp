@@ -11,7 +11,7 @@
 #include "quor/arrays_integer.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_basics_integer_arrays_test {
 
 constexpr u64 kNone = ~0ull;
 
@@ -51,6 +51,7 @@ QUOR_TEST_KIND(i32, IArr)
 QUOR_TEST_KIND(u32, UArr)
 QUOR_TEST_KIND(i64, IQArr)
 QUOR_TEST_KIND(u64, UQArr)
+#undef QUOR_TEST_KIND
 
 template <class T>
 class IntegerArrays : public testing::Test {};
@@ -292,4 +293,4 @@ TEST(IntegerArrays, Monotony) {
   EXPECT_FALSE(UQArrIsMonotonous(3, reinterpret_cast<const u64*>(falling), 1, &index));
 }
 
-}  // namespace
+}  // namespace arrays_basics_integer_arrays_test

@@ -12,7 +12,7 @@
 #include "quor/status.h"
 #include "support/reference_table.h"
 
-namespace {
+namespace arrays_basics_means_norms_test {
 
 using quor_test::AgreesWithReference;
 using quor_test::ConditionedTolerance;
@@ -371,4 +371,4 @@ TEST(ArrayStatisticsRecord, MissingInputOrRecord) {
   EXPECT_EQ(RArrStatistics(1, x, nullptr), ZQ_MISSING_OUTPUT_BUFFER);
 }
 
-}  // namespace
+}  // namespace arrays_basics_means_norms_test

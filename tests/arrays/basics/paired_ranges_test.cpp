@@ -10,7 +10,7 @@
 #include "quor/arrays_paired.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_basics_paired_ranges_test {
 
 // A paired structure released at the end of the test.
 struct Paired {
@@ -221,4 +221,4 @@ TEST(Ranges, EmptyListsAndMissingAddresses) {
   EXPECT_EQ(RArrRangesAddRange(nullptr, 1, 2), ZQ_MISSING_OUTPUT_BUFFER);
 }
 
-}  // namespace
+}  // namespace arrays_basics_paired_ranges_test

@@ -7,7 +7,7 @@
 #include "quor/arrays_sort.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_basics_rearranging_test {
 
 using Vec = std::vector<double>;
 
@@ -156,4 +156,4 @@ TEST(Running, ModifiedTrapezoidIsExactForConstantsAndLines) {
   EXPECT_EQ(RArrRunningModTrapez(0, two, nullptr, 0, 0), ZQ_MISSING_OUTPUT_BUFFER);
 }
 
-}  // namespace
+}  // namespace arrays_basics_rearranging_test

@@ -11,7 +11,7 @@
 #include "quor/arrays_sort.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_basics_sorting_test {
 
 // The textbook heap sort, written recursively on (key, tag) pairs: the right child is taken
 // only when it is strictly greater than the left one, and an item sinks only below a strictly
@@ -325,4 +325,4 @@ TEST(OrderTests, EdgeCases) {
   EXPECT_TRUE(RArrIsIncreasing(3, with_nan, 1, &at));
 }
 
-}  // namespace
+}  // namespace arrays_basics_sorting_test

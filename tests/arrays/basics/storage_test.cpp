@@ -9,9 +9,9 @@
 #include "quor/arrays.h"
 #include "quor/status.h"
 
-using namespace quor;
+namespace arrays_basics_storage_test {
 
-namespace {
+using namespace quor;
 
 template <class T>
 struct Block {
@@ -255,4 +255,4 @@ TEST(ArrayStorage, GrowthIsGeometric) {
   MemKill(reinterpret_cast<void**>(&block));
 }
 
-}  // namespace
+}  // namespace arrays_basics_storage_test

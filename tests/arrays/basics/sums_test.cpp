@@ -8,7 +8,7 @@
 #include "quor/arrays_sums.h"
 #include "quor/reals.h"
 
-namespace {
+namespace arrays_basics_sums_test {
 
 TEST(Sums, SummationOrderIsPartOfTheResult) {
   const double x[] = {1, 1e16, -1e16};
@@ -171,4 +171,4 @@ TEST(Necklace, ExcessOfTheLongestSide) {
   EXPECT_TRUE(std::isnan(RArrAbsNecklaceExcess(0, a)));
 }
 
-}  // namespace
+}  // namespace arrays_basics_sums_test

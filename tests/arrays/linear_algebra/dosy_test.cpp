@@ -7,7 +7,7 @@
 #include "quor/arrays_dosy.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_linear_algebra_dosy_test {
 
 // The map straight from its definition: for each point and coefficient the least-squares
 // amplitude of exp(-D g_r), the misfit, and the weight y0 exp(1000 sharpness (Rmin - R) /
@@ -161,4 +161,4 @@ TEST(Dosy, Statuses) {
   EXPECT_EQ(map[0], 7.0);
 }
 
-}  // namespace
+}  // namespace arrays_linear_algebra_dosy_test

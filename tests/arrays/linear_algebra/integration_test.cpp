@@ -8,7 +8,7 @@
 #include "arrays/fixture_blocks.h"
 #include "quor/arrays_integration.h"
 
-namespace {
+namespace arrays_linear_algebra_integration_test {
 
 using quor_test::BlockOf;
 using quor_test::ReadFixtureBlocks;
@@ -161,4 +161,4 @@ TEST(GaussLegendre, MissingArraysWriteNothing) {
   EXPECT_EQ(w[1], 7.0);
 }
 
-}  // namespace
+}  // namespace arrays_linear_algebra_integration_test

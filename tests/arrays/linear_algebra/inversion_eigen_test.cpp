@@ -10,7 +10,7 @@
 #include "quor/arrays_inversion.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_linear_algebra_inversion_eigen_test {
 
 using quor_test::BlockOf;
 using quor_test::FixtureBlock;
@@ -214,4 +214,4 @@ TEST(SymmetricEigen, Statuses) {
   EXPECT_EQ(RMatDiagonalize(undefined.data(), 2, d.data()), ZQ_INTERNAL_SYSTEM_ERROR);
 }
 
-}  // namespace
+}  // namespace arrays_linear_algebra_inversion_eigen_test

@@ -7,7 +7,7 @@
 #include "quor/memory.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_linear_algebra_laplace_test {
 
 std::vector<double> Times(size_t n, double step) {
   std::vector<double> t(n);
@@ -144,4 +144,4 @@ TEST(LaplaceKernel, RejectedArguments) {
   EXPECT_EQ(NewLaplaceKernel(r, 2, -1, 2, t, 2, 0.1, 1, 10), nullptr);
 }
 
-}  // namespace
+}  // namespace arrays_linear_algebra_laplace_test

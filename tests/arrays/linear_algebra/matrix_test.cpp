@@ -13,7 +13,7 @@
 #include "quor/memory.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_linear_algebra_matrix_test {
 
 using Matrix = std::vector<double>;
 
@@ -406,4 +406,4 @@ TEST(Matrix, VandermondeDeterminant) {
   EXPECT_TRUE(std::isnan(RMatVandermondeDeterminant(3, nullptr)));
 }
 
-}  // namespace
+}  // namespace arrays_linear_algebra_matrix_test

@@ -9,7 +9,7 @@
 #include "quor/arrays_svd.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_linear_algebra_svd_test {
 
 using quor_test::BlockOf;
 using quor_test::FixtureBlock;
@@ -230,4 +230,4 @@ TEST(SolveBySvd, BacksubstitutionSkipsZeroValues) {
   EXPECT_EQ(x, (Matrix{2, 0}));
 }
 
-}  // namespace
+}  // namespace arrays_linear_algebra_svd_test

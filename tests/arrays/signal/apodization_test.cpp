@@ -10,7 +10,7 @@
 #include "quor/arrays_apodization.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_signal_apodization_test {
 
 constexpr double kPi = 3.14159265358979323846;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -216,4 +216,4 @@ TEST(Apodization, SmoothstepIsHalfAtTheMidpointAndOneFarBeyond) {
   for (size_t i = 1; i < n; ++i) EXPECT_EQ(x[i], 3.0) << i;
 }
 
-}  // namespace
+}  // namespace arrays_signal_apodization_test

@@ -12,7 +12,7 @@
 #include "quor/arrays_baseline.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_signal_baseline_phase_test {
 
 constexpr double kPi = 3.14159265358979323846;
 const double kTwoPi = 2 * kPi;
@@ -252,4 +252,4 @@ TEST(ArtifactRemoval, AnswersNotImplementedAndTouchesNothing) {
   EXPECT_EQ(RArrArtifactRemoval(nullptr, 0, 0, parameters), ZQ_NOT_IMPLEMENTED);
 }
 
-}  // namespace
+}  // namespace arrays_signal_baseline_phase_test

@@ -6,7 +6,7 @@
 #include "quor/arrays_interpolation.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_signal_interpolation_test {
 
 std::vector<double> Interleave(const std::vector<double>& x, const std::vector<double>& y) {
   std::vector<double> xy;
@@ -226,4 +226,4 @@ TEST(ExtrapolationToZero, MostFrequentLinearFit) {
   EXPECT_EQ(RArrExt2ZeroByLinearFit(xb, yb, 1, &b, &s), ZQ_ILLEGAL_ARGUMENT);
 }
 
-}  // namespace
+}  // namespace arrays_signal_interpolation_test

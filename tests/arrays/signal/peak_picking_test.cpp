@@ -11,7 +11,7 @@
 #include "quor/memory.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_signal_peak_picking_test {
 
 std::vector<i32> Extremes(const std::vector<double>& y, double threshold, i32 mode) {
   std::vector<i32> e(y.size(), 99);
@@ -159,4 +159,4 @@ TEST(PeakPicking, EffectivePeaksOfStickSpectra) {
   EXPECT_EQ(RArrEffectivePeaks(3, nullptr, far, 1.0, &result, 0, 8), ZQ_MISSING_INPUT);
 }
 
-}  // namespace
+}  // namespace arrays_signal_peak_picking_test

@@ -8,7 +8,7 @@
 #include "quor/special_series.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_signal_power_series_test {
 
 void ExpectSeries(const std::vector<double>& got, const std::vector<double>& expected, double tol) {
   ASSERT_EQ(got.size(), expected.size());
@@ -249,4 +249,4 @@ TEST(PowerSeries, NewStandardSeriesArrays) {
   EXPECT_EQ(RArrNewOgf_1Div1Plsx(0), nullptr);
 }
 
-}  // namespace
+}  // namespace arrays_signal_power_series_test

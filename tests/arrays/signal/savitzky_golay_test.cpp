@@ -14,7 +14,7 @@
 #include "quor/status.h"
 #include "support/vector_table.h"
 
-namespace {
+namespace arrays_signal_savitzky_golay_test {
 
 using Array = std::vector<double>;
 
@@ -232,4 +232,4 @@ TEST(SavitzkyGolay, SortingNoiseOfARampWorkedByHand) {
   EXPECT_EQ(noise, 0.0);
 }
 
-}  // namespace
+}  // namespace arrays_signal_savitzky_golay_test

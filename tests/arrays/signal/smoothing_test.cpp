@@ -14,7 +14,7 @@
 #include "quor/status.h"
 #include "support/vector_table.h"
 
-namespace {
+namespace arrays_signal_smoothing_test {
 
 using Array = std::vector<double>;
 constexpr double kSentinel = -12345.0;
@@ -277,4 +277,4 @@ TEST(Smoothing, Statuses) {
   EXPECT_EQ(out, Array(10, kSentinel));
 }
 
-}  // namespace
+}  // namespace arrays_signal_smoothing_test

@@ -9,7 +9,7 @@
 #include "quor/arrays_splines.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_signal_splines_test {
 
 using quor_test::BlockOf;
 using quor_test::ReadFixtureBlocks;
@@ -192,4 +192,4 @@ TEST(SplineEx, Statuses) {
   EXPECT_EQ(RArrSplineEx(xs, ys, 3, nullptr, nullptr, 0, q, r, 1, 3, 2), ZQ_ILLEGAL_ARGUMENT);
 }
 
-}  // namespace
+}  // namespace arrays_signal_splines_test

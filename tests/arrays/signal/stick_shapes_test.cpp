@@ -6,7 +6,7 @@
 #include "quor/arrays_shapes.h"
 #include "quor/status.h"
 
-namespace {
+namespace arrays_signal_stick_shapes_test {
 
 struct Moments {
   double mu, a1, m2, s2, m3, a3, m4, s4;
@@ -204,4 +204,4 @@ TEST(StickShapes, ChebyshevOrderAndStatuses) {
   EXPECT_EQ(C[0], 7);
 }
 
-}  // namespace
+}  // namespace arrays_signal_stick_shapes_test

@@ -24,10 +24,10 @@
 #include "quor/status.h"
 #include "support/file_size_limit.h"
 
+namespace data_export_bruker_writer_test {
+
 using namespace quor_test;
 using quor::cZqData;
-
-namespace {
 
 constexpr u64 kBruker = DATA_SOURCE_BRUKER;
 
@@ -412,4 +412,4 @@ TEST(BrukerSpectrum, SignalOfASpectrumIsNotAvailableYet) {
   EXPECT_EQ(signal, nullptr);
 }
 
-}  // namespace
+}  // namespace data_export_bruker_writer_test

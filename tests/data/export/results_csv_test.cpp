@@ -24,7 +24,7 @@
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace data_export_results_csv_test {
 
 using quor::cZqData;
 using quor::ExportResultsToCsv;
@@ -398,4 +398,4 @@ TEST_F(ResultsCsv, FormatsByTheTableOfSourceTypes) {
   EXPECT_EQ(dir_.Entries(), std::set<std::string>{"by_format.csv"});
 }
 
-}  // namespace
+}  // namespace data_export_results_csv_test

@@ -18,17 +18,17 @@
 #include "data/instrument_load_support.h"
 #include "data/loading/ascii_zone.h"
 #include "data/tree/data_node.h"
+#include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/status.h"
 #include "runtime/files/checked_file.h"
 #include "runtime/platform/boundary_text.h"
 #include "support/file_size_limit.h"
-#include "fixtures/instruments/instrument_fixtures.h"
+
+namespace data_export_stelar_writer_test {
 
 using namespace quor;
-
-namespace {
 
 constexpr u64 kStelar = DATA_SOURCE_STELAR;
 // The format keeps every value to within this fraction of the zone's largest one.
@@ -574,4 +574,4 @@ TEST_F(StelarWriter, WritingIntoAFullDeviceIsReported) {
   EXPECT_EQ(file_zone.WriteStelarZone(&closed), ZQ_UNDEFINED_FILE);
 }
 
-}  // namespace
+}  // namespace data_export_stelar_writer_test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace {
+namespace data_loading_ascii_zone_test {
 
 // Lines of every length the text grows through: the store takes them whole, and the room it
 // holds stays within a small factor of what it stores, so that a file of many short zones
@@ -40,4 +40,4 @@ TEST(AsciiZone, ResetForgetsTheText) {
   EXPECT_EQ(zone.data_line_count, 0u);
 }
 
-}  // namespace
+}  // namespace data_loading_ascii_zone_test

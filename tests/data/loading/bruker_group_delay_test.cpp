@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace {
+namespace data_loading_bruker_group_delay_test {
 
 using quor::BrukerGroupDelay;
 
@@ -61,4 +61,4 @@ TEST(BrukerGroupDelay, FactorsAndVersionsOffTheTable) {
         << "DECIM " << c.decim << " DSPFVS " << c.version;
 }
 
-}  // namespace
+}  // namespace data_loading_bruker_group_delay_test

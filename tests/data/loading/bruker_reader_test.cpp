@@ -14,9 +14,9 @@
 #include "quor/data_io.h"
 #include "quor/status.h"
 
-using namespace quor_test;
+namespace data_loading_bruker_reader_test {
 
-namespace {
+using namespace quor_test;
 
 constexpr u64 kBruker = DATA_SOURCE_BRUKER;
 
@@ -474,4 +474,4 @@ TEST_F(BrukerReader, GarbageAndRefusedInputs) {
   }
 }
 
-}  // namespace
+}  // namespace data_loading_bruker_reader_test

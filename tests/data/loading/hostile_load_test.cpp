@@ -13,7 +13,7 @@
 #include "support/peak_memory.h"
 
 namespace quor_test {
-namespace {
+namespace data_loading_hostile_load_test {
 
 // A second, or four under AddressSanitizer, which checks every access. The time is the
 // process's CPU time, which other programs on a loaded machine do not inflate as they do the
@@ -85,5 +85,5 @@ TEST_F(HostileLoad, DeepFanOutInASpinTrackHeader) {
   EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
 }
 
-}  // namespace
+}  // namespace data_loading_hostile_load_test
 }  // namespace quor_test

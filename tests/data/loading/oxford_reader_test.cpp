@@ -15,7 +15,7 @@
 #include "quor/status.h"
 
 namespace quor_test {
-namespace {
+namespace data_loading_oxford_reader_test {
 
 // Items hold reals with 15 significant digits.
 constexpr double kItemDigits = 1e-14;
@@ -308,5 +308,5 @@ TEST_F(OxfordReader, FilesThatCannotBeReadLoadNothing) {
   ExpectNothingLoaded();
 }
 
-}  // namespace
+}  // namespace data_loading_oxford_reader_test
 }  // namespace quor_test

@@ -15,7 +15,7 @@
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace data_loading_source_types_test {
 
 using quor::cZqData;
 
@@ -111,4 +111,4 @@ TEST(SourceTypes, DefaultEvaluationScriptByteForByte) {
   EXPECT_EQ(std::string(quor::kDefaultEvaluationScript), expected);
 }
 
-}  // namespace
+}  // namespace data_loading_source_types_test

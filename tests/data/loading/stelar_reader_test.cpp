@@ -15,7 +15,7 @@
 #include "support/default_script.h"
 
 namespace quor_test {
-namespace {
+namespace data_loading_stelar_reader_test {
 
 SignalZone ZoneA() {
   SignalZone z;
@@ -549,5 +549,5 @@ TEST(LoadZqDataEx, DispatchBySourceType) {
   EXPECT_TRUE(host.file_dialogs.empty());
 }
 
-}  // namespace
+}  // namespace data_loading_stelar_reader_test
 }  // namespace quor_test

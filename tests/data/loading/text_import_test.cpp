@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 #include "support/text_fixtures.h"
 
-namespace {
+namespace data_loading_text_import_test {
 
 using quor::cZqAsciPars;
 using quor::cZqData;
@@ -410,4 +410,4 @@ TEST_F(TextImportTest, AFailedMatrixAllocationIsReported) {
   }
 }
 
-}  // namespace
+}  // namespace data_loading_text_import_test

@@ -14,7 +14,7 @@
 #include "quor/status.h"
 
 namespace quor_test {
-namespace {
+namespace data_loading_varian_reader_test {
 
 constexpr uint64_t kFirstValue = 32 + 28;  // of block 0 with one block header
 
@@ -305,5 +305,5 @@ TEST_F(VarianReader, FileEndingBeforeItsLastBlock) {
   EXPECT_TRUE(host_.messages.empty());
 }
 
-}  // namespace
+}  // namespace data_loading_varian_reader_test
 }  // namespace quor_test

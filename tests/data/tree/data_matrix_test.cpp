@@ -11,10 +11,10 @@
 #include "quor/reals.h"
 #include "quor/status.h"
 
+namespace data_tree_data_matrix_test {
+
 using namespace quor;
 using quor_test::AllocationBudget;
-
-namespace {
 
 constexpr u64 kAllOnes = ~0ull;
 
@@ -286,4 +286,4 @@ TEST(DataMatrix, TwoRowsAsSplitComplexArray) {
   }
 }
 
-}  // namespace
+}  // namespace data_tree_data_matrix_test

@@ -10,11 +10,11 @@
 #include "quor/reals.h"
 #include "quor/status.h"
 
+namespace data_tree_data_node_test {
+
 using namespace quor;
 using quor_test::NewDataSet;
 using quor_test::Text;
-
-namespace {
 
 constexpr u64 kAllOnes = ~0ull;
 
@@ -276,4 +276,4 @@ TEST(DataNode, DeletingARootDeletesItsWholeVersionChainAndLinkedResult) {
   EXPECT_EQ(g_deleted, 6);
 }
 
-}  // namespace
+}  // namespace data_tree_data_node_test

@@ -12,9 +12,9 @@
 #include "quor/reals.h"
 #include "quor/status.h"
 
-using namespace quor;
+namespace data_tree_expression_test {
 
-namespace {
+using namespace quor;
 
 // Variables and functions offered to the expressions under test.
 struct Context {
@@ -276,4 +276,4 @@ TEST(Parser, ResetForgetsTheToken) {
   EXPECT_EQ(parser.ReadToken(nullptr, 0), TokenKind::End);
 }
 
-}  // namespace
+}  // namespace data_tree_expression_test

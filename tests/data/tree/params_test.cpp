@@ -11,10 +11,10 @@
 #include "quor/status.h"
 #include "support/cpu_time.h"
 
+namespace data_tree_params_test {
+
 using namespace quor;
 using quor_test::ProcessCpuSeconds;
-
-namespace {
 
 constexpr u64 kAllOnes = ~0ull;
 
@@ -466,4 +466,4 @@ TEST(ParameterExpressions, DeepParenthesesEndWithAStatus) {
   EXPECT_EQ(rGetERR(value), ZQ_TOO_MANY_ITERATIONS);
 }
 
-}  // namespace
+}  // namespace data_tree_params_test

@@ -9,7 +9,7 @@
 #include "quor/arrays_savitzky_golay.h"
 #include "quor/status.h"
 
-namespace {
+namespace data_tree_row_statistics_test {
 
 using quor::cZqData;
 using quor::kRowStatisticCount;
@@ -188,4 +188,4 @@ TEST(RowStatistics, RefusalsStoreNothing) {
   EXPECT_EQ(s.Cached(1, kMaximum), 3.0);
 }
 
-}  // namespace
+}  // namespace data_tree_row_statistics_test

@@ -9,14 +9,14 @@
 #include "data/tree/data_node.h"
 #include "quor/status.h"
 
+namespace data_tree_undo_chain_test {
+
 using namespace quor;
 using quor_test::AllocationBudget;
 using quor_test::ChainLength;
 using quor_test::ExpectSameContent;
 using quor_test::NewDataSet;
 using quor_test::Text;
-
-namespace {
 
 // Owns the root of a data set and whatever the undo chain makes of it.
 struct DataSet {
@@ -238,4 +238,4 @@ TEST(RestoreZone, FromThePreviousOrTheOldestVersionWithThatZone) {
   EXPECT_EQ(RestoreZone(lone.root, 1, true), ZQ_MISSING_LIST_ITEM);
 }
 
-}  // namespace
+}  // namespace data_tree_undo_chain_test

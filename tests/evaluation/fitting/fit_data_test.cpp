@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace evaluation_fitting_fit_data_test {
 
 using quor::FitNormalizationScale;
 using quor::ResidualNorm;
@@ -120,4 +120,4 @@ TEST(FitData, InitialValuesAndNormalisationScale) {
   EXPECT_EQ(FitNormalizationScale(0x40000, flat, 3), 1.0);
 }
 
-}  // namespace
+}  // namespace evaluation_fitting_fit_data_test

@@ -10,7 +10,7 @@
 #include "quor/status.h"
 #include "support/vector_table.h"
 
-namespace {
+namespace evaluation_fitting_minimizer_test {
 
 using quor::kFitReportBest;
 using quor::MinimizerFree;
@@ -348,4 +348,4 @@ TEST(Minimizer, NistMisra1a) {
   }
 }
 
-}  // namespace
+}  // namespace evaluation_fitting_minimizer_test

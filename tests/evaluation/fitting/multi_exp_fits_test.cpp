@@ -16,7 +16,7 @@
 #include "quor/status.h"
 #include "support/vector_table.h"
 
-namespace {
+namespace evaluation_fitting_multi_exp_fits_test {
 
 using Array = std::vector<double>;
 
@@ -450,4 +450,4 @@ TEST(MultiExpComplexFit, Statuses) {
   EXPECT_EQ(a, 1.0);
 }
 
-}  // namespace
+}  // namespace evaluation_fitting_multi_exp_fits_test

@@ -14,7 +14,7 @@
 #include "quor/status.h"
 #include "support/vector_table.h"
 
-namespace {
+namespace evaluation_fitting_multi_term_fits_test {
 
 using Array = std::vector<double>;
 
@@ -313,4 +313,4 @@ TEST(PowersSumEquationsAutomaticFit, SystemOnWhichEveryRunFailsEnds) {
             ZQ_MISSING_OUTPUT_BUFFER);
 }
 
-}  // namespace
+}  // namespace evaluation_fitting_multi_term_fits_test

@@ -12,7 +12,7 @@
 #include "quor/status.h"
 #include "support/vector_table.h"
 
-namespace {
+namespace evaluation_fitting_separable_fits_test {
 
 using Array = std::vector<double>;
 
@@ -154,4 +154,4 @@ TEST(SeparableFits, CurvatureThatIsNotConvexGivesRelativeErrorTen) {
   EXPECT_EQ(error, 10 * rate);
 }
 
-}  // namespace
+}  // namespace evaluation_fitting_separable_fits_test

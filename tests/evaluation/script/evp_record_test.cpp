@@ -13,7 +13,7 @@
 #include "quor/memory.h"
 #include "quor/reals.h"
 
-namespace {
+namespace evaluation_script_evp_record_test {
 
 constexpr u64 kAll = ~0ull;
 
@@ -168,4 +168,4 @@ TEST(EvpRecord, FlagAccessorsShareTheWordWithTheListReader) {
   SetEvpFlags(nullptr, 1u);  // no record: nothing to do
 }
 
-}  // namespace
+}  // namespace evaluation_script_evp_record_test

@@ -14,7 +14,7 @@
 #include "quor/reals.h"
 #include "support/default_script.h"
 
-namespace {
+namespace evaluation_script_script_parser_test {
 
 using quor::cZqData;
 
@@ -197,4 +197,4 @@ TEST(ScriptParser, ScriptsWithoutSectionsOrTextAreRefused) {
   EXPECT_TRUE(host.codes.empty());
 }
 
-}  // namespace
+}  // namespace evaluation_script_script_parser_test

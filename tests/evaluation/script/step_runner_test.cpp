@@ -11,7 +11,7 @@
 #include "quor/status.h"
 
 namespace quor_test {
-namespace {
+namespace evaluation_script_step_runner_test {
 
 using Codes = std::vector<u32>;
 
@@ -236,5 +236,5 @@ TEST(StepRunner, QuietOrAbsentHostsGetNothingAndTheStepStillRuns) {
   EXPECT_EQ(alone.Report(), " Average in [0, 3]\n Real: 1.500000\n");
 }
 
-}  // namespace
+}  // namespace evaluation_script_step_runner_test
 }  // namespace quor_test

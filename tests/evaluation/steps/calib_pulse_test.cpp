@@ -10,7 +10,7 @@
 #include "quor/printf.h"
 
 namespace quor_test {
-namespace {
+namespace evaluation_steps_calib_pulse_test {
 
 // The two report lines for the given lengths, written by the library's printf engine; the
 // degree sign is the byte 0xB0 and the micro sign the UTF-8 pair 0xCE 0xBC.
@@ -72,5 +72,5 @@ TEST(CalibPulse, OtherModesAndMissingCurves) {
   EXPECT_EQ(quor::EvpCalibPulse(node.get(), &one.r, nullptr), ZQ_MISSING_ARGUMENTS);
 }
 
-}  // namespace
+}  // namespace evaluation_steps_calib_pulse_test
 }  // namespace quor_test

@@ -12,7 +12,7 @@
 #include "quor/printf.h"
 
 namespace quor_test {
-namespace {
+namespace evaluation_steps_quantify_test {
 
 // The text of a report line: reports are written by the library's printf engine, whose %g is
 // its fixed text (six decimals, cut).
@@ -373,5 +373,5 @@ TEST(QArray, MatrixFromTheCallerSortedByX) {
   }
 }
 
-}  // namespace
+}  // namespace evaluation_steps_quantify_test
 }  // namespace quor_test

@@ -9,7 +9,7 @@
 #include "quor/printf.h"
 
 namespace quor_test {
-namespace {
+namespace evaluation_steps_report_test {
 
 // The table as the report writes it, built here from its formats with the library's printf
 // engine (whose %g is its fixed text).
@@ -73,5 +73,5 @@ TEST(Report, OnlyModeOneAndOnlyNodesWithData) {
   EXPECT_EQ(r.Report(), "");
 }
 
-}  // namespace
+}  // namespace evaluation_steps_report_test
 }  // namespace quor_test

@@ -16,7 +16,7 @@
 #include "quor/status.h"
 #include "support/console_session.h"
 
-namespace {
+namespace runtime_console_console_input_test {
 
 using quor_test::ConsoleInput;
 using quor_test::ConsoleSession;
@@ -395,4 +395,4 @@ TEST(ConsoleInputPipe, NothingWaitsAtTheEndOfInput) {
   }
 }
 
-}  // namespace
+}  // namespace runtime_console_console_input_test

@@ -7,7 +7,7 @@
 #include "quor/status.h"
 #include "support/console_session.h"
 
-namespace {
+namespace runtime_console_console_menu_test {
 
 using quor_test::ConsoleInput;
 using quor_test::ConsoleSession;
@@ -138,4 +138,4 @@ TEST(ConsoleMenu, NullTableReturnsAtOnce) {
   EXPECT_EQ(run.output, "");
 }
 
-}  // namespace
+}  // namespace runtime_console_console_menu_test

@@ -12,7 +12,7 @@
 #include "support/console_session.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace runtime_console_console_output_test {
 
 using quor_test::ConsoleInput;
 using quor_test::RunConsole;
@@ -182,4 +182,4 @@ TEST(ConsoleOutput, ShellMarkupRunsNothing) {
   EXPECT_NE(stat(marker.c_str(), &st), 0);
 }
 
-}  // namespace
+}  // namespace runtime_console_console_output_test

@@ -8,7 +8,7 @@
 #include "runtime/platform/os_error.h"
 #include "support/console_session.h"
 
-namespace {
+namespace runtime_console_console_screen_test {
 
 using quor_test::ConsoleInput;
 using quor_test::ConsoleSession;
@@ -113,4 +113,4 @@ TEST(ConsoleScreen, CursorMove) {
   EXPECT_EQ(piped.report, "5 5 1\n");
 }
 
-}  // namespace
+}  // namespace runtime_console_console_screen_test

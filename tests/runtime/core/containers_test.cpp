@@ -13,7 +13,7 @@
 #include "quor/status.h"
 #include "runtime/core/containers.h"
 
-namespace {
+namespace runtime_core_containers_test {
 
 using quor::cZqForest;
 using quor::cZqList;
@@ -751,4 +751,4 @@ TEST_P(TreeModelTest, RandomOperationsAgreeWithTheModel) { Run<TreeModel>(300); 
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TreeModelTest, ::testing::Range(1u, 21u));
 
-}  // namespace
+}  // namespace runtime_core_containers_test

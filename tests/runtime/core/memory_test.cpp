@@ -9,9 +9,9 @@
 
 #include "runtime/core/memory.h"
 
-using namespace quor;
+namespace runtime_core_memory_test {
 
-namespace {
+using namespace quor;
 
 TEST(Memory, ReleaseResetsTheHolderUnderEveryName) {
   void (*kills[])(void**) = {MemKill,   CArrKill,  CFArrKill,  CMatKill,    IArrKill, IMatKill,
@@ -197,4 +197,4 @@ TEST(Memory, KillObjectDeletesAndResets) {
   KillObject(&p);
 }
 
-}  // namespace
+}  // namespace runtime_core_memory_test

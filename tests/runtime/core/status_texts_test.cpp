@@ -4,7 +4,7 @@
 
 #include "quor/status.h"
 
-namespace {
+namespace runtime_core_status_texts_test {
 
 std::u16string Wide(const char* s) {
   std::u16string w;
@@ -122,4 +122,4 @@ TEST(StatusTexts, WideBufferIsSharedAndOverwritten) {
   EXPECT_EQ(std::u16string(second), u"Allocation failure");
 }
 
-}  // namespace
+}  // namespace runtime_core_status_texts_test

@@ -15,11 +15,11 @@
 #include "checked_file_support.h"
 #include "support/file_layer_support.h"
 
+namespace runtime_files_checked_file_edit_test {
+
 using namespace quor;
 using checked_file_test::FileTest;
 using checked_file_test::W;
-
-namespace {
 
 // A text whose bytes differ within a period of 251, so that a block moved to a wrong offset
 // shows.
@@ -208,4 +208,4 @@ TEST(CheckedFileLargeEdit, EditsAroundEightMebibytesAgreeWithAModel) {
   }
 }
 
-}  // namespace
+}  // namespace runtime_files_checked_file_edit_test

@@ -14,12 +14,12 @@
 #include "support/file_layer_support.h"
 #include "support/host_hooks.h"
 
+namespace runtime_files_checked_file_naming_test {
+
 using namespace quor;
 using checked_file_test::FileTest;
 using checked_file_test::Narrow;
 using checked_file_test::W;
-
-namespace {
 
 struct NameCase {
   const char16_t* name;
@@ -376,4 +376,4 @@ TEST_F(CheckedFileDialog, WithoutHooksAndWithoutATerminalNothingBlocks) {
   EXPECT_EQ(file.LastError(), ZQ_UNDEFINED_FILE);
 }
 
-}  // namespace
+}  // namespace runtime_files_checked_file_naming_test

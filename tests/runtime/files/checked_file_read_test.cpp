@@ -10,10 +10,10 @@
 #include "quor/memory.h"
 #include "quor/strings.h"
 
+namespace runtime_files_checked_file_read_test {
+
 using namespace quor;
 using checked_file_test::FileTest;
-
-namespace {
 
 using LineList = std::vector<std::pair<i64, std::string>>;
 
@@ -240,4 +240,4 @@ TEST_F(CheckedFileRead, LocateWithWildcardCaseLengthAndEmptyTexts) {
   EXPECT_EQ(file.LocateStringA("x", 0, 0, 0), -1);
 }
 
-}  // namespace
+}  // namespace runtime_files_checked_file_read_test

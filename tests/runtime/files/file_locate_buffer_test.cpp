@@ -8,9 +8,9 @@
 #include "runtime/files/file_locate_string.h"
 #include "support/temp_dir.h"
 
-using namespace quor;
+namespace runtime_files_file_locate_buffer_test {
 
-namespace {
+using namespace quor;
 
 template <class Unit>
 struct Needle {
@@ -100,4 +100,4 @@ TEST_F(FileLocate, WideTextCountsUnits) {
   EXPECT_EQ(Pointer(), 16u);
 }
 
-}  // namespace
+}  // namespace runtime_files_file_locate_buffer_test

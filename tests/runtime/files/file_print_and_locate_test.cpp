@@ -12,9 +12,9 @@
 #include "runtime/platform/os_error.h"
 #include "support/temp_dir.h"
 
-using namespace quor;
+namespace runtime_files_file_print_and_locate_test {
 
-namespace {
+using namespace quor;
 
 // The UTF-16 units of an ASCII text as the bytes the wide printers write.
 std::string WideBytes(const std::string& ascii) {
@@ -186,4 +186,4 @@ TEST_F(FileLocateText, EdgeResults) {
   EXPECT_EQ(FileLocateStringA(handle, "abcd", ZQ_LOCATE_FROM_START, 0, 0), 0);
 }
 
-}  // namespace
+}  // namespace runtime_files_file_print_and_locate_test

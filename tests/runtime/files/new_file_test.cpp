@@ -16,7 +16,7 @@
 #include "runtime/files/checked_file.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace runtime_files_new_file_test {
 
 using quor::cZqFile;
 using quor_test::TempDir;
@@ -117,10 +117,6 @@ TEST(NewFile, RefusedTargetsNeverAskForContent) {
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"taken.txt"});
 }
 
-}  // namespace
-
-namespace {
-
 // Two files completed before either takes its place: the old ones stay until the moves, a
 // failed preparation leaves nothing behind, and a replaced file keeps its mode and its link.
 TEST(PreparedFile, ReplacesOnlyWhenMovedKeepingModeAndLink) {
@@ -170,4 +166,4 @@ TEST(PreparedFile, ReplacesOnlyWhenMovedKeepingModeAndLink) {
   EXPECT_EQ(dir.Read("data"), "new data");
 }
 
-}  // namespace
+}  // namespace runtime_files_new_file_test

@@ -12,7 +12,7 @@
 #include "quor/time.h"
 #include "support/host_hooks.h"
 
-namespace {
+namespace runtime_numbers_calendar_test {
 
 // Textbook Julian Day Numbers with integer arithmetic on astronomical years (1 BC = 0):
 // Fliegel and Van Flandern for the Gregorian calendar, the matching formula for the Julian
@@ -149,4 +149,4 @@ TEST(FileTimes, SumAndDifferenceCarryBetweenHalves) {
   EXPECT_EQ(out.high, 0xFFFFFFFFu);
 }
 
-}  // namespace
+}  // namespace runtime_numbers_calendar_test

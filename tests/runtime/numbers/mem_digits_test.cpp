@@ -9,7 +9,7 @@
 #include "quor/memory.h"
 #include "quor/status.h"
 
-namespace {
+namespace runtime_numbers_mem_digits_test {
 
 TEST(MemDigits, BytesToDigitText) {
   const u8 bytes[] = {0x05, 0xA0};
@@ -139,4 +139,4 @@ TEST(MemDigits, NewTextArgumentRules) {
   EXPECT_EQ(text, nullptr);
 }
 
-}  // namespace
+}  // namespace runtime_numbers_mem_digits_test

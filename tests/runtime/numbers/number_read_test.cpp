@@ -16,10 +16,10 @@
 #include "support/comma_locale.h"
 #include "support/text_width_helpers.h"
 
+namespace runtime_numbers_number_read_test {
+
 using quor_test::CommaLocale;
 using quor_test::Widen;
-
-namespace {
 
 constexpr u64 kNoEnd = 0xDEADBEEF;
 const real kInf = std::numeric_limits<real>::infinity();
@@ -511,4 +511,4 @@ TEST(NumberRead, CountOfRealItems) {
   EXPECT_EQ(end, 0u);
 }
 
-}  // namespace
+}  // namespace runtime_numbers_number_read_test

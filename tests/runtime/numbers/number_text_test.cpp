@@ -18,9 +18,9 @@
 #include "runtime/numbers/number_text_digits.h"
 #include "support/text_width_helpers.h"
 
-using quor_test::Narrow;
+namespace runtime_numbers_number_text_test {
 
-namespace {
+using quor_test::Narrow;
 
 // The same formatter in both widths must give the same text and length.
 template <class FA, class FW>
@@ -521,4 +521,4 @@ TEST(NumberText, NewStringsCopyTheFormattedText) {
     MemKill(&p);
 }
 
-}  // namespace
+}  // namespace runtime_numbers_number_text_test

@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-using namespace quor;
+namespace runtime_numbers_real_digits_test {
 
-namespace {
+using namespace quor;
 
 // snprintf("%.*e") rounds correctly in glibc and serves as the independent reference.
 TEST(RealDigits, ScientificAgreesWithSnprintf) {
@@ -72,4 +72,4 @@ TEST(RealDigits, FixedAgreesWithSnprintf) {
   EXPECT_EQ(FixedDigits(0.005, 2).exponent, -2);
 }
 
-}  // namespace
+}  // namespace runtime_numbers_real_digits_test

@@ -9,7 +9,7 @@
 #include "quor/reals.h"
 #include "quor/scalars.h"
 
-namespace {
+namespace runtime_numbers_scalar_helpers_test {
 
 constexpr u64 kAllOnes = ~u64{0};
 constexpr i64 kMarker = std::numeric_limits<i64>::min();
@@ -550,4 +550,4 @@ TEST(ScalarScores, Conversions) {
   EXPECT_EQ(ssScoreQuality(0.7, 1e200), 0.7);
 }
 
-}  // namespace
+}  // namespace runtime_numbers_scalar_helpers_test

@@ -7,7 +7,7 @@
 #include "quor/reals.h"
 #include "quor/status.h"
 
-namespace {
+namespace runtime_numbers_undefined_real_test {
 
 double FromBits(u64 bits) {
   double x;
@@ -71,4 +71,4 @@ TEST(UndefinedReal, MachineConstantsMatchTheirDefinitions) {
   EXPECT_NEAR(3 * std::log(___Root3MaxReal), std::log(___MaxReal), 1e-12);
 }
 
-}  // namespace
+}  // namespace runtime_numbers_undefined_real_test

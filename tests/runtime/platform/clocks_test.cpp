@@ -13,7 +13,7 @@
 #include "quor/time.h"
 #include "support/host_hooks.h"
 
-namespace {
+namespace runtime_platform_clocks_test {
 
 double CpuSeconds() {
   timespec ts;
@@ -142,4 +142,4 @@ TEST(Clocks, ClockTextsByLetterFormat) {
   EXPECT_EQ(NewStringFromOsClockA("xyz"), nullptr);
 }
 
-}  // namespace
+}  // namespace runtime_platform_clocks_test

@@ -17,7 +17,7 @@
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace runtime_platform_dialogs_test {
 
 using quor::FromPlatform;
 using quor::ToPlatform;
@@ -206,4 +206,4 @@ TEST(RunApplication, LaunchWaitAndFailure) {
   EXPECT_TRUE(host.file_dialogs[0].flags & ZQ_DIALOG_MUST_EXIST);
 }
 
-}  // namespace
+}  // namespace runtime_platform_dialogs_test

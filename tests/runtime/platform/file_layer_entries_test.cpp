@@ -17,12 +17,12 @@
 #include "support/file_layer_support.h"
 #include "support/temp_dir.h"
 
+namespace runtime_platform_file_layer_entries_test {
+
 using namespace quor;
 using file_test::ModeOf;
 using file_test::RunAsNobody;
 using file_test::Wide;
-
-namespace {
 
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
@@ -434,4 +434,4 @@ TEST_F(FilesByPattern, PermissionErrorsAsTheUnprivilegedUser) {
   EXPECT_EQ(dir.Read("a.txt"), "a.txt");
 }
 
-}  // namespace
+}  // namespace runtime_platform_file_layer_entries_test

@@ -11,12 +11,12 @@
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
+namespace runtime_platform_file_layer_handles_test {
+
 using namespace quor;
 using file_test::ModeOf;
 using file_test::RunAsNobody;
 using file_test::Wide;
-
-namespace {
 
 class FileHandles : public ::testing::Test {
  protected:
@@ -337,4 +337,4 @@ TEST_F(FileHandles, PermissionErrorsAsTheUnprivilegedUser) {
             ZQ_FILE_NOT_ACCESSIBLE);
 }
 
-}  // namespace
+}  // namespace runtime_platform_file_layer_handles_test

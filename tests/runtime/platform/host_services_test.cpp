@@ -9,9 +9,9 @@
 #include "runtime/platform/boundary_text.h"
 #include "support/host_hooks.h"
 
-using namespace quor;
+namespace runtime_platform_host_services_test {
 
-namespace {
+using namespace quor;
 
 TEST(HostServices, HooksSeeEveryCall) {
   quor_test::RecordingHost host;
@@ -110,4 +110,4 @@ TEST(BoundaryText, RoundTripsAllBytesAndEncodesRealUnicode) {
   EXPECT_EQ(ToPlatform(static_cast<const char16_t*>(nullptr)), "");
 }
 
-}  // namespace
+}  // namespace runtime_platform_host_services_test

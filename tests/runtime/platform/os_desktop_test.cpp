@@ -13,7 +13,7 @@
 #include "quor/status.h"
 #include "support/host_hooks.h"
 
-namespace {
+namespace runtime_platform_os_desktop_test {
 
 using quor_test::RecordingHost;
 using quor_test::TakeA;
@@ -213,4 +213,4 @@ TEST(OsDesktop, ServicesWithoutACounterpartAnswerNotAvailable) {
   EXPECT_EQ(OsNoEmailsToMs(u"/usr/bin/winquor"), 0);
 }
 
-}  // namespace
+}  // namespace runtime_platform_os_desktop_test

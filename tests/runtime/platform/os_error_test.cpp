@@ -8,9 +8,9 @@
 #include "quor/status.h"
 #include "support/temp_dir.h"
 
-using namespace quor;
+namespace runtime_platform_os_error_test {
 
-namespace {
+using namespace quor;
 
 TEST(OsError, OtherPlatformTable) {
   const struct {
@@ -97,4 +97,4 @@ TEST(OsError, LastFileErrorMapsARawPlatformCode) {
   EXPECT_EQ(ErrorSlot(), ZQ_MISSING_FILE);
 }
 
-}  // namespace
+}  // namespace runtime_platform_os_error_test

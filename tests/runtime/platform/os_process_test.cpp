@@ -16,7 +16,7 @@
 #include "runtime/platform/processes.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace runtime_platform_os_process_test {
 
 u64 Units(const FileTime& t) { return (u64{t.high} << 32) | t.low; }
 
@@ -255,4 +255,4 @@ TEST(OsCriticalSection, RecursiveAndExclusive) {
   EXPECT_EQ(OsTryEnterCriticalSection(nullptr), 0);
 }
 
-}  // namespace
+}  // namespace runtime_platform_os_process_test

@@ -15,7 +15,7 @@
 #include "runtime/platform/boundary_text.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace runtime_platform_os_system_test {
 
 using quor_test::ExePath;
 using quor_test::ScopedEnv;
@@ -156,4 +156,4 @@ TEST(OsModules, SymbolsOfALoadedLibrary) {
   EXPECT_TRUE(OsFreeModule(nullptr));
 }
 
-}  // namespace
+}  // namespace runtime_platform_os_system_test

@@ -11,7 +11,7 @@
 #include "runtime/platform/os_error.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace runtime_platform_paths_test {
 
 using quor_test::TakeA;
 using quor_test::TakeW;
@@ -128,4 +128,4 @@ TEST(Paths, LocatorWithoutSearchPathUsesTheProgramsPath) {
   EXPECT_EQ(found.substr(found.size() - 3), u"/sh");
 }
 
-}  // namespace
+}  // namespace runtime_platform_paths_test

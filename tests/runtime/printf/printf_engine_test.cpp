@@ -13,7 +13,7 @@
 #include "quor/printf.h"
 #include "quor/reals.h"
 
-namespace {
+namespace runtime_printf_printf_engine_test {
 
 const char* const kNull = "<null>";
 
@@ -311,4 +311,4 @@ TEST(NewSprintf, BothWidths) {
   KillString(reinterpret_cast<void**>(&w));
 }
 
-}  // namespace
+}  // namespace runtime_printf_printf_engine_test

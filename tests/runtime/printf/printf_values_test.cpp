@@ -13,9 +13,9 @@
 #include "quor/printf.h"
 #include "quor/reals.h"
 
-using namespace quor;
+namespace runtime_printf_printf_values_test {
 
-namespace {
+using namespace quor;
 
 std::string Snprintf(const char* format, int width, int precision, double x) {
   char buf[8192];
@@ -225,4 +225,4 @@ TEST(PrintfExponentToBuffer, TheWideEngineWritesValuesBelowTenAsFixedText) {
   EXPECT_EQ(wide, u"1.25000e+1");
 }
 
-}  // namespace
+}  // namespace runtime_printf_printf_values_test

@@ -6,7 +6,7 @@
 
 #include "quor/chars.h"
 
-namespace {
+namespace runtime_text_char_classes_test {
 
 // Every code below 0x10000 against the C library's classes in the "C" locale (ASCII only).
 TEST(CharClasses, AgreeWithTheCLocaleOnEveryCode) {
@@ -89,4 +89,4 @@ TEST(MathWrappers, EdgesOfTheStandardFunctions) {
   EXPECT_TRUE(std::isnan(c_Nan(nullptr)));
 }
 
-}  // namespace
+}  // namespace runtime_text_char_classes_test

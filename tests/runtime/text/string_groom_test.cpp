@@ -3,9 +3,9 @@
 
 #include "string_test_api.h"
 
-using namespace string_test;
+namespace runtime_text_string_groom_test {
 
-namespace {
+using namespace string_test;
 
 template <class C>
 class StringCleanup : public ::testing::Test {};
@@ -156,4 +156,4 @@ TYPED_TEST(StringCleanup, CommentsAndCharacterReplacement) {
   EXPECT_EQ(A::ReplaceChr(nullptr, ',', ';'), nullptr);
 }
 
-}  // namespace
+}  // namespace runtime_text_string_groom_test

@@ -11,10 +11,10 @@
 #include "runtime/text/string_lists.h"
 #include "support/text_width_helpers.h"
 
+namespace runtime_text_string_lists_test {
+
 using quor_test::Narrow;
 using quor_test::Widen;
-
-namespace {
 
 void Kill(char** s) { KillStringA(reinterpret_cast<void**>(s)); }
 void Kill(wchar** s) { KillString(reinterpret_cast<void**>(s)); }
@@ -190,4 +190,4 @@ TEST(StringLists, NamedIdTables) {
   EXPECT_EQ(NamedId_GetName(nullptr, 3), nullptr);
 }
 
-}  // namespace
+}  // namespace runtime_text_string_lists_test

@@ -8,9 +8,9 @@
 
 #include "string_test_api.h"
 
-using namespace string_test;
+namespace runtime_text_string_search_test {
 
-namespace {
+using namespace string_test;
 
 template <class C>
 class StringSearch : public ::testing::Test {};
@@ -220,4 +220,4 @@ TEST(StringSearchFind, IndexOfASubstring) {
   EXPECT_EQ(quor::Find<char>("", "a"), quor::kAllOnes);
 }
 
-}  // namespace
+}  // namespace runtime_text_string_search_test

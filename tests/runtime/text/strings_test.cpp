@@ -6,9 +6,9 @@
 #include "runtime/text/string_ops.h"
 #include "string_test_api.h"
 
-using namespace string_test;
+namespace runtime_text_strings_test {
 
-namespace {
+using namespace string_test;
 
 template <class C>
 class Strings : public ::testing::Test {};
@@ -386,4 +386,4 @@ TEST(StringWidths, EveryByteSurvivesWideningAndNarrowing) {
   EXPECT_EQ(NewCopyStringWA(nullptr), nullptr);
 }
 
-}  // namespace
+}  // namespace runtime_text_strings_test

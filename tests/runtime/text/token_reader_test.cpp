@@ -13,10 +13,10 @@
 #include "quor/string_lists.h"
 #include "support/text_width_helpers.h"
 
+namespace runtime_text_token_reader_test {
+
 using quor_test::Narrow;
 using quor_test::Widen;
-
-namespace {
 
 // A token written as its kind letter and text: S symbol, N name, D number, Q quoted string.
 std::string Tag(u32 kind, const std::string& token) {
@@ -210,4 +210,4 @@ TEST(TokenReader, SplitsTheDefaultEvaluationScript) {
   EXPECT_EQ(all.size(), total);
 }
 
-}  // namespace
+}  // namespace runtime_text_token_reader_test

@@ -19,7 +19,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_bessel_bessel_ik_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -359,5 +359,5 @@ TEST(BesselIKEdges, MultiplicationTheoremWritesItsTermCount) {
             "");
 }
 
-}  // namespace
+}  // namespace math_special_bessel_bessel_ik_test
 }  // namespace quor_test

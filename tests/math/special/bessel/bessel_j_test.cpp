@@ -19,7 +19,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_bessel_bessel_j_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -222,5 +222,5 @@ TEST(BesselJEdges, ReflectionsAreExact) {
   }
 }
 
-}  // namespace
+}  // namespace math_special_bessel_bessel_j_test
 }  // namespace quor_test

@@ -21,7 +21,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_bessel_bessel_y_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -263,5 +263,5 @@ TEST(BesselYSeries, DomainAndCount) {
   EXPECT_LT(count, 100);
 }
 
-}  // namespace
+}  // namespace math_special_bessel_bessel_y_test
 }  // namespace quor_test

@@ -19,7 +19,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_bessel_spherical_airy_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -257,5 +257,5 @@ TEST(AiryConsole, SeriesWriteTheirTermCounts) {
             "");
 }
 
-}  // namespace
+}  // namespace math_special_bessel_spherical_airy_test
 }  // namespace quor_test

@@ -19,7 +19,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_elementary_built_on_special_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -234,5 +234,5 @@ TEST(BuiltOnSpecialEdges, HyperbolicSums) {
   }
 }
 
-}  // namespace
+}  // namespace math_special_elementary_built_on_special_test
 }  // namespace quor_test

@@ -13,7 +13,7 @@
 #include "quor/reals.h"
 #include "quor/special.h"
 
-namespace {
+namespace math_special_elementary_elementary_edges_test {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
@@ -287,4 +287,4 @@ TEST(ElementaryIdentities, TruncatedExponentialSeries) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-}  // namespace
+}  // namespace math_special_elementary_elementary_edges_test

@@ -16,7 +16,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_elementary_elementary_reference_test {
 
 using Args = std::vector<double>;
 using Evaluate = std::function<double(const Args&)>;
@@ -163,5 +163,5 @@ TEST(ElementaryEdges, ExponentialAndHypotenuse) {
   EXPECT_TRUE(std::isnan(rSqrt(-1.0)));
 }
 
-}  // namespace
+}  // namespace math_special_elementary_elementary_reference_test
 }  // namespace quor_test

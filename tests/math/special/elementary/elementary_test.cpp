@@ -9,9 +9,9 @@
 #include "quor/special.h"
 #include "runtime/numbers/power_kernels.h"
 
-using namespace quor;
+namespace math_special_elementary_elementary_test {
 
-namespace {
+using namespace quor;
 
 // Relative distance, with exact agreement (infinities, zeros) counted as 0.
 double RelErr(double got, double want) {
@@ -97,4 +97,4 @@ TEST(RealPowers, SaturateInsteadOfOverflowing) {
   EXPECT_TRUE(std::isnan(rSignedPower(___NAN, 2.0)));
 }
 
-}  // namespace
+}  // namespace math_special_elementary_elementary_test

@@ -12,7 +12,7 @@
 #include "quor/special_divisibility.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_elementary_integer_powers_test {
 
 constexpr u64 kOnes = ~u64{0};
 constexpr u64 kTwo63 = u64{1} << 63;
@@ -370,5 +370,5 @@ TEST(Digits, EdgeValues) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
-}  // namespace
+}  // namespace math_special_elementary_integer_powers_test
 }  // namespace quor_test

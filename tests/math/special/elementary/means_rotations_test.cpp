@@ -18,7 +18,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_elementary_means_rotations_test {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
@@ -362,5 +362,5 @@ TEST(JacobiRotation, NegligibleOffDiagonalPutsTheLargerFirst) {
   EXPECT_EQ(std::fmax(app, aqq), 3.0);
 }
 
-}  // namespace
+}  // namespace math_special_elementary_means_rotations_test
 }  // namespace quor_test

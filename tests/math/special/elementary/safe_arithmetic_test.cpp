@@ -20,7 +20,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_elementary_safe_arithmetic_test {
 
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -365,5 +365,5 @@ TEST(Intervals, AbsoluteValueRange) {
   }
 }
 
-}  // namespace
+}  // namespace math_special_elementary_safe_arithmetic_test
 }  // namespace quor_test

@@ -18,7 +18,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_elementary_series_test {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr u64 kTermLimit = 1000;
@@ -565,5 +565,5 @@ TEST(Derivative, SixPointsInOrderAroundX) {
   }
 }
 
-}  // namespace
+}  // namespace math_special_elementary_series_test
 }  // namespace quor_test

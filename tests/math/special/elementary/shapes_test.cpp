@@ -15,7 +15,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_elementary_shapes_test {
 
 using Arguments = std::vector<double>;
 using Evaluate = std::function<double(const Arguments&)>;
@@ -255,5 +255,5 @@ TEST(ShapeProperties, TapersAreOddAndStepsComplementary) {
   }
 }
 
-}  // namespace
+}  // namespace math_special_elementary_shapes_test
 }  // namespace quor_test

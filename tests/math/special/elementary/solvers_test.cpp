@@ -19,7 +19,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_elementary_solvers_test {
 
 using Equation = std::function<double(double x, double p)>;
 
@@ -379,5 +379,5 @@ TEST(Quadratic, CoefficientsWhoseRatiosOverflow) {
   EXPECT_NEAR(imag / 1e200, 1, 1e-15);
 }
 
-}  // namespace
+}  // namespace math_special_elementary_solvers_test
 }  // namespace quor_test

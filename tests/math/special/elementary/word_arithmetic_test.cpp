@@ -10,7 +10,7 @@
 #include "quor/special_words.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_elementary_word_arithmetic_test {
 
 constexpr u64 kOnes = ~u64{0};
 constexpr u64 kTwo63 = u64{1} << 63;
@@ -427,5 +427,5 @@ TEST(Permutations, InverseFollowsItsDefinitionForEveryMultiplier) {
   }
 }
 
-}  // namespace
+}  // namespace math_special_elementary_word_arithmetic_test
 }  // namespace quor_test

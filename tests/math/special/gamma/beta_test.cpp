@@ -18,7 +18,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_gamma_beta_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -313,5 +313,5 @@ TEST(BetaEdges, NaNArgumentGivesNaN) {
   });
 }
 
-}  // namespace
+}  // namespace math_special_gamma_beta_test
 }  // namespace quor_test

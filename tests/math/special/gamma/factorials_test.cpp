@@ -19,7 +19,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_gamma_factorials_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -373,5 +373,5 @@ TEST(FactorialsEdges, PochhammerOfTheLargestCountsEndsAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-}  // namespace
+}  // namespace math_special_gamma_factorials_test
 }  // namespace quor_test

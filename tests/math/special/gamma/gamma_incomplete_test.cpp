@@ -22,7 +22,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_gamma_gamma_incomplete_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -269,5 +269,5 @@ TEST(GammaIncompleteKernels, ValuesAndStepLimits) {
   EXPECT_EQ(quor::rGammaIncContFrac(&value, kNaN, 5.0), ZQ_TOO_MANY_ITERATIONS);
 }
 
-}  // namespace
+}  // namespace math_special_gamma_gamma_incomplete_test
 }  // namespace quor_test

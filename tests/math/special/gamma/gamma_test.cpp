@@ -19,7 +19,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_gamma_gamma_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -195,5 +195,5 @@ TEST(GammaEdges, NaNArgumentGivesNaN) {
   });
 }
 
-}  // namespace
+}  // namespace math_special_gamma_gamma_test
 }  // namespace quor_test

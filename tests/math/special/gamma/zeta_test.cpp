@@ -21,7 +21,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_gamma_zeta_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -288,5 +288,5 @@ TEST(PolyEvalDerivInt, StatusesAndExactValues) {
   EXPECT_EQ(r, 0.0);
 }
 
-}  // namespace
+}  // namespace math_special_gamma_zeta_test
 }  // namespace quor_test

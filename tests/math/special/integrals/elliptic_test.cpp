@@ -21,7 +21,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_integrals_elliptic_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -582,5 +582,5 @@ TEST(EllipticDiagnostics, EveryIterativeCallWritesOneLine) {
   for (const auto& call : silent) EXPECT_EQ(ConsoleTextOf(call), "");
 }
 
-}  // namespace
+}  // namespace math_special_integrals_elliptic_test
 }  // namespace quor_test

@@ -18,7 +18,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_integrals_erf_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -273,5 +273,5 @@ TEST(ErfEdges, NaNArgumentGivesNaN) {
     EXPECT_TRUE(std::isnan(entry.second.function(kNaN))) << entry.first;
 }
 
-}  // namespace
+}  // namespace math_special_integrals_erf_test
 }  // namespace quor_test

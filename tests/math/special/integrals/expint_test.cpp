@@ -21,7 +21,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_integrals_expint_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -261,5 +261,5 @@ TEST(ExpIntSteps, EnWritesTheStepsOfItsContinuedFraction) {
             "");
 }
 
-}  // namespace
+}  // namespace math_special_integrals_expint_test
 }  // namespace quor_test

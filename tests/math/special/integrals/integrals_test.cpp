@@ -15,7 +15,7 @@
 #include "quor/special_integrals.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_integrals_integrals_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -356,5 +356,5 @@ TEST(IntegralsValues, NoValueWhereTheIntegrandHasNone) {
   });
 }
 
-}  // namespace
+}  // namespace math_special_integrals_integrals_test
 }  // namespace quor_test

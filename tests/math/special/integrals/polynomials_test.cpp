@@ -22,7 +22,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_integrals_polynomials_test {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -437,5 +437,5 @@ TEST(PolynomialTables, NewPolyStatusWord) {
   EXPECT_EQ(rChebyshevTNewPolyIQ(nullptr, kMaxU64), nullptr);
 }
 
-}  // namespace
+}  // namespace math_special_integrals_polynomials_test
 }  // namespace quor_test

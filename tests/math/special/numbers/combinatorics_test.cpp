@@ -17,7 +17,7 @@
 #include "quor/num_flags.h"
 #include "quor/special_combinatorics.h"
 
-namespace {
+namespace math_special_numbers_combinatorics_test {
 
 using u128 = unsigned __int128;
 using i128 = __int128;
@@ -471,4 +471,4 @@ TEST(Combinatorics, FibonacciAndLucasResiduesKeepTheirIdentities) {
   }
 }
 
-}  // namespace
+}  // namespace math_special_numbers_combinatorics_test

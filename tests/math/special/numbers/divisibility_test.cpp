@@ -13,7 +13,7 @@
 #include "quor/special_divisibility.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_numbers_divisibility_test {
 
 TEST(Gcd, RandomPairsAgreeWithEuclidOnWideWords) {
   std::mt19937_64 random(16);
@@ -252,5 +252,5 @@ TEST(Thomae, ReciprocalOfTheReducedDenominator) {
   EXPECT_TRUE(std::isnan(ruThomae(5, 0)));
 }
 
-}  // namespace
+}  // namespace math_special_numbers_divisibility_test
 }  // namespace quor_test

@@ -22,7 +22,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_numbers_numbers_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -322,5 +322,5 @@ TEST(BernoulliCoefficients, FillAndNew) {
   EXPECT_EQ(big[n - 1001], 0.0);
 }
 
-}  // namespace
+}  // namespace math_special_numbers_numbers_test
 }  // namespace quor_test

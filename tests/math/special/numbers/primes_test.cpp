@@ -11,7 +11,7 @@
 #include "quor/special_primes.h"
 
 namespace quor_test {
-namespace {
+namespace math_special_numbers_primes_test {
 
 constexpr u64 kOnes = ~u64{0};
 
@@ -436,5 +436,5 @@ TEST(PrimeExponents, LargeArgumentsAgreeWithKummerAndCountsOfMultiples) {
   }
 }
 
-}  // namespace
+}  // namespace math_special_numbers_primes_test
 }  // namespace quor_test

@@ -24,7 +24,7 @@
 #include "support/console_session.h"
 #include "support/text_width_helpers.h"
 
-namespace {
+namespace math_special_numbers_qrat_test {
 
 namespace qrat = quor::qrat;
 
@@ -578,4 +578,4 @@ TEST(QratConsole, ReadsLinesAndPrintsValues) {
   EXPECT_NE(run.output.find("x=-3/2;[9223372036854775808]2\n"), std::string::npos) << run.output;
 }
 
-}  // namespace
+}  // namespace math_special_numbers_qrat_test
