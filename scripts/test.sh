@@ -68,6 +68,9 @@ fuzz_readers() {
   return "$failed"
 }
 
+# Every test source can share a unity batch with any other (the rule is in the script).
+sh scripts/check_unity_safe.sh
+
 # The fuzzing campaigns run first, so that the test runs' summaries close the output.
 build_fuzz
 fuzz_readers
