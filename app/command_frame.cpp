@@ -37,6 +37,7 @@ constexpr CommandRow kCommandRows[] = {
     {ZQ_CMD_DELETE_OBJECT, DeleteObject},
     {ZQ_CMD_ZONE_COUNT, ZoneCount},
     {ZQ_CMD_PARAMETER_TEXT, ParameterText},
+    {ZQ_CMD_NMR_CALC, NmrCalc},
     {ZQ_CMD_EXPORT_DATA, ExportData},
     {ZQ_CMD_NOTIFY_17, NotifyRecord},
     {ZQ_CMD_NOT_AVAILABLE, NotAvailable},

@@ -91,6 +91,7 @@ void CloseDataCommand(ZqApp* app);    // 102
 void DeleteObject(ZqApp* app);        // 103
 void ZoneCount(ZqApp* app);           // 104
 void ParameterText(ZqApp* app);       // 106
+void NmrCalc(ZqApp* app);             // 107
 void ExportData(ZqApp* app);          // 108
 void NotifyRecord(ZqApp* app);        // 111
 void NotAvailable(ZqApp* app);        // 112, 116

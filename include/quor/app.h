@@ -223,6 +223,26 @@ typedef struct ZqRecentFileRequest {
   const char* path;  // 8-bit
 } ZqRecentFileRequest;
 
+// NmrCalcModes: what command 107 computes.
+#define ZQ_NMR_HZ_TO_TESLA 1u   // field in T of a Larmor frequency in Hz
+#define ZQ_NMR_TESLA_TO_HZ 2u   // Larmor frequency in Hz of a field in T
+#define ZQ_NMR_B1_TO_PW90 3u    // 90-degree pulse length in s of a B1 field in T, or back:
+#define ZQ_NMR_PW90_TO_B1 4u    // both compute 0.25 / (gamma value)
+#define ZQ_NMR_NUCLIDE_INFO 5u  // TAB-separated label and value pairs of the nuclide
+
+// NmrCalcRequest (command 107). The answer is in the result field: the bits of the double for
+// the conversions, a new 8-bit text (released with command 124) for the information; 0 for a
+// nuclide the table does not hold. An unknown mode changes nothing. A missing request, value
+// or symbol answers ZQ_MISSING_ARGUMENTS and leaves the result as it was. Hosts may hand a
+// larger block whose first fields are these.
+typedef struct ZqNmrCalcRequest {
+  u32 mode;  // NmrCalcModes
+  // Conversions: const double* (Hz, T or s); information: const char* const*, the address of
+  // the nuclide's symbol.
+  const void* input;
+  const char* const* nuclide;  // conversions: the address of the symbol ("1H", or "C" for 13C)
+} ZqNmrCalcRequest;
+
 #define QUOR_APP_LAYOUT(type, field, offset) \
   static_assert(offsetof(type, field) == (offset), #type "." #field " at " #offset)
 QUOR_APP_LAYOUT(ZqApp, hostCallback, 16);
@@ -268,6 +288,9 @@ QUOR_APP_LAYOUT(ZqTextFileRequest, text, 24);
 static_assert(sizeof(ZqTextFileRequest) == 32, "TextFileRequest is 32 bytes");
 QUOR_APP_LAYOUT(ZqRecentFileRequest, path, 24);
 static_assert(sizeof(ZqRecentFileRequest) == 32, "RecentFileRequest is 32 bytes");
+QUOR_APP_LAYOUT(ZqNmrCalcRequest, input, 8);
+QUOR_APP_LAYOUT(ZqNmrCalcRequest, nuclide, 16);
+static_assert(sizeof(ZqNmrCalcRequest) == 24, "NmrCalcRequest is 24 bytes");
 #undef QUOR_APP_LAYOUT
 
 QUOR_BEGIN_C
