@@ -17,7 +17,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace app_console_calculators_test {
 
 // gamma / 2 pi in MHz/T, the published values the nuclide table holds (IUPAC table of NMR
 // properties, Harris et al., Pure Appl. Chem. 73, 1795 (2001)); the proton calculators use
@@ -277,5 +277,5 @@ TEST(NmrCalculatorPiped, EndOfInputEndsEveryCalculator) {
   }
 }
 
-}  // namespace
+}  // namespace app_console_calculators_test
 }  // namespace quor_test

@@ -12,7 +12,7 @@
 #include "support/reference_table.h"
 
 namespace quor_test {
-namespace {
+namespace app_nmr_calculator_test {
 
 // gamma / 2 pi in Hz/T of the published values the nuclide table holds (IUPAC table of NMR
 // properties, Harris et al., Pure Appl. Chem. 73, 1795 (2001)).
@@ -238,5 +238,5 @@ TEST(NmrCalcCommand, NuclideInformationText) {
   }
 }
 
-}  // namespace
+}  // namespace app_nmr_calculator_test
 }  // namespace quor_test
