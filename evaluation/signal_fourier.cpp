@@ -3,6 +3,8 @@
 #include "quor/signal_fourier.h"
 
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <new>
 #include <utility>
 #include <vector>
@@ -59,24 +61,116 @@ class Twiddles {
   std::vector<real> cos_, sin_;
 };
 
-void BitReverse(u64 n, real* re, real* im) {
-  for (u64 i = 0, j = 0; i < n; ++i) {
-    if (i < j) {
-      std::swap(re[i], re[j]);
-      std::swap(im[i], im[j]);
-    }
-    u64 bit = n >> 1;
-    while (bit && (j & bit)) {
-      j ^= bit;
-      bit >>= 1;
-    }
-    j |= bit;
+u64 ReverseBits(u64 x, int bits) {
+  u64 r = 0;
+  for (int b = 0; b < bits; ++b, x >>= 1) r = (r << 1) | (x & 1);
+  return r;
+}
+
+// The tiles of BitReverse: 2^kTileBits x 2^kTileBits values.
+constexpr int kTileBits = 4;
+constexpr u64 kTile = u64{1} << kTileBits;
+
+// Copies the tile (h, mid, l) of one channel, h and l over the tile, into buffer[h][l].
+void LoadTile(const real* channel, u64 mid, int mid_bits, real (*buffer)[kTile]) {
+  for (u64 h = 0; h < kTile; ++h) {
+    const real* run = channel + ((h << (kTileBits + mid_bits)) | (mid << kTileBits));
+    for (u64 l = 0; l < kTile; ++l) buffer[h][l] = run[l];
   }
 }
 
-// Decimation-in-time butterflies on bit-reversed input, kernel e^{sign 2 pi i j k / n}.
+// Writes buffer[h][l], the value of index (h, mid, l), to index (rev l, rev mid, rev h).
+void StoreTileReversed(real* channel, u64 partner, int mid_bits, const u64* reversed,
+                       const real (*buffer)[kTile]) {
+  for (u64 h = 0; h < kTile; ++h) {
+    real* run = channel + ((h << (kTileBits + mid_bits)) | (partner << kTileBits));
+    for (u64 l = 0; l < kTile; ++l) run[l] = buffer[reversed[l]][reversed[h]];
+  }
+}
+
+// Puts value i at the position of its index with the bits reversed. Large arrays are walked in
+// tiles: with i = (h, mid, l), h and l of kTileBits bits each, the reversed index is (rev l,
+// rev mid, rev h). A tile and its partner tile (rev mid) are copied into two small buffers by
+// contiguous runs and written back crosswise, reversed, by contiguous runs.
+void BitReverse(u64 n, real* re, real* im) {
+  const int bits = __builtin_ctzll(n);
+  if (bits < 2 * kTileBits + 2) {
+    for (u64 i = 0; i < n; ++i) {
+      const u64 j = ReverseBits(i, bits);
+      if (i < j) {
+        std::swap(re[i], re[j]);
+        std::swap(im[i], im[j]);
+      }
+    }
+    return;
+  }
+  const int mid_bits = bits - 2 * kTileBits;
+  u64 reversed[kTile];
+  for (u64 x = 0; x < kTile; ++x) reversed[x] = ReverseBits(x, kTileBits);
+  real first[kTile][kTile], second[kTile][kTile];
+  for (u64 mid = 0; mid < (u64{1} << mid_bits); ++mid) {
+    const u64 partner = ReverseBits(mid, mid_bits);
+    if (partner < mid) continue;  // exchanged with its partner already
+    for (real* channel : {re, im}) {
+      LoadTile(channel, mid, mid_bits, first);
+      if (partner != mid) LoadTile(channel, partner, mid_bits, second);
+      StoreTileReversed(channel, partner, mid_bits, reversed, first);
+      if (partner != mid) StoreTileReversed(channel, mid, mid_bits, reversed, second);
+    }
+  }
+}
+
+// Multiplies value j by (-1)^j scale: on the input of the forward transform this moves the zero
+// frequency of the result to n/2, on the output of the inverse it undoes that move.
+void ModulateAndScale(u64 n, real* re, real* im, real scale) {
+  for (u64 j = 0; j < n; ++j) {
+    const real f = (j & 1) ? -scale : scale;
+    re[j] *= f;
+    im[j] *= f;
+  }
+}
+
+// Two doubles in one vector register; loads and stores through memcpy take any alignment.
+typedef real Pair __attribute__((vector_size(2 * sizeof(real))));
+
+inline Pair Load(const real* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store(real* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+
+// One radix-4 step on the four quarters q0 ... q3 of a block at offsets j (see Butterflies),
+// for one value (T = real) or two neighbouring values (T = Pair).
+template <class T>
+inline void Radix4(T tr, T ti, T ur, T ui, real sign, T& r0, T& i0, T& r1, T& i1, T& r2, T& i2,
+                   T& r3, T& i3) {
+  const T br = tr * r1 - ti * i1, bi = tr * i1 + ti * r1;
+  const T dr = tr * r3 - ti * i3, di = tr * i3 + ti * r3;
+  const T ar = r0 + br, ai = i0 + bi;
+  const T er = r0 - br, ei = i0 - bi;
+  const T cr = r2 + dr, ci = i2 + di;
+  const T fr = r2 - dr, fi = i2 - di;
+  const T ucr = ur * cr - ui * ci, uci = ur * ci + ui * cr;
+  const T vr = ur * fr - ui * fi, vi = ur * fi + ui * fr;
+  const T wr = -sign * vi, wi = sign * vr;
+  r0 = ar + ucr;
+  i0 = ai + uci;
+  r2 = ar - ucr;
+  i2 = ai - uci;
+  r1 = er + wr;
+  i1 = ei + wi;
+  r3 = er - wr;
+  i3 = ei - wi;
+}
+
+// Decimation-in-time butterflies on bit-reversed input, kernel e^{sign 2 pi i j k / n}. Two
+// spans are done per pass over the data (m and 2m on blocks of 4m), after one pass of span 1
+// when log2 n is odd. Per offset j the span-m twiddle t = e^{sign i pi j / m} turns the second
+// and fourth quarters, u = e^{sign i pi j / 2m} the third and sign i u the fourth.
 void Butterflies(u64 n, real* re, real* im, real sign, const Twiddles& tw) {
-  if (n >= 2) {  // span 1: the twiddle is 1
+  u64 m = 1;
+  if (n >= 2 && (__builtin_ctzll(n) % 2) == 1) {
     for (u64 s = 0; s < n; s += 2) {
       const real tr = re[s + 1], ti = im[s + 1];
       re[s + 1] = re[s] - tr;
@@ -84,23 +178,28 @@ void Butterflies(u64 n, real* re, real* im, real sign, const Twiddles& tw) {
       re[s] += tr;
       im[s] += ti;
     }
+    m = 2;
   }
-  for (u64 m = 2; m < n; m *= 2) {
-    const real* __restrict wc = tw.Cos(m);
-    const real* __restrict ws = tw.Sin(m);
-    for (u64 s = 0; s < n; s += 2 * m) {
-      real* __restrict ar = re + s;
-      real* __restrict ai = im + s;
-      real* __restrict br = re + s + m;
-      real* __restrict bi = im + s + m;
-      for (u64 j = 0; j < m; ++j) {
-        const real wr = wc[j], wi = sign * ws[j];
-        const real tr = wr * br[j] - wi * bi[j];
-        const real ti = wr * bi[j] + wi * br[j];
-        br[j] = ar[j] - tr;
-        bi[j] = ai[j] - ti;
-        ar[j] += tr;
-        ai[j] += ti;
+  for (; 4 * m <= n; m *= 4) {
+    const real* tc = tw.Cos(m);
+    const real* ts = tw.Sin(m);
+    const real* uc = tw.Cos(2 * m);
+    const real* us = tw.Sin(2 * m);
+    for (u64 s = 0; s < n; s += 4 * m) {
+      real* q[8] = {re + s,         im + s,         re + s + m,     im + s + m,
+                    re + s + 2 * m, im + s + 2 * m, re + s + 3 * m, im + s + 3 * m};
+      if (m == 1) {
+        Radix4<real>(1, 0, 1, 0, sign, *q[0], *q[1], *q[2], *q[3], *q[4], *q[5], *q[6], *q[7]);
+        continue;
+      }
+      // m is even from here on: two offsets at a time.
+      const Pair sign_pair = {sign, sign};
+      for (u64 j = 0; j < m; j += 2) {
+        Pair v[8];
+        for (int k = 0; k < 8; ++k) v[k] = Load(q[k] + j);
+        Radix4<Pair>(Load(tc + j), sign_pair * Load(ts + j), Load(uc + j), sign_pair * Load(us + j),
+                     sign, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        for (int k = 0; k < 8; ++k) Store(q[k] + j, v[k]);
       }
     }
   }
@@ -126,12 +225,13 @@ extern "C" QUOR_API StatusCode SArrFT(u64 n, real* array, u32 inverse) {
   if (!twiddles.Reserve(n / 2 > 0 ? n / 2 : 1)) return ZQ_NO_MEMORY;
   real* re = array;
   real* im = array + n;
-  if (inverse) SwapChannelHalves(n, array);
+  // The centring half swap is the factor (-1)^j on the input of the forward transform and on
+  // the output of the inverse, applied together with the factor 1/sqrt n.
+  const real scale = 1.0 / std::sqrt(static_cast<real>(n));
+  if (!inverse) ModulateAndScale(n, re, im, scale);
   BitReverse(n, re, im);
   Butterflies(n, re, im, inverse ? -1.0 : 1.0, twiddles);
-  const real scale = 1.0 / std::sqrt(static_cast<real>(n));
-  for (u64 i = 0; i < 2 * n; ++i) array[i] *= scale;
-  if (!inverse) SwapChannelHalves(n, array);
+  if (inverse) ModulateAndScale(n, re, im, scale);
   return ZQ_OK;
 }
 
