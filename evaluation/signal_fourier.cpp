@@ -95,12 +95,18 @@ void StoreTileReversed(real* channel, u64 partner, int mid_bits, const u64* reve
 void BitReverse(u64 n, real* re, real* im) {
   const int bits = __builtin_ctzll(n);
   if (bits < 2 * kTileBits + 2) {
-    for (u64 i = 0; i < n; ++i) {
-      const u64 j = ReverseBits(i, bits);
+    // j counts up in reversed bit order alongside i.
+    for (u64 i = 0, j = 0; i < n; ++i) {
       if (i < j) {
         std::swap(re[i], re[j]);
         std::swap(im[i], im[j]);
       }
+      u64 bit = n >> 1;
+      while (bit && (j & bit)) {
+        j ^= bit;
+        bit >>= 1;
+      }
+      j |= bit;
     }
     return;
   }
@@ -120,16 +126,6 @@ void BitReverse(u64 n, real* re, real* im) {
   }
 }
 
-// Multiplies value j by (-1)^j scale: on the input of the forward transform this moves the zero
-// frequency of the result to n/2, on the output of the inverse it undoes that move.
-void ModulateAndScale(u64 n, real* re, real* im, real scale) {
-  for (u64 j = 0; j < n; ++j) {
-    const real f = (j & 1) ? -scale : scale;
-    re[j] *= f;
-    im[j] *= f;
-  }
-}
-
 // Two doubles in one vector register; loads and stores through memcpy take any alignment.
 typedef real Pair __attribute__((vector_size(2 * sizeof(real))));
 
@@ -139,6 +135,21 @@ inline Pair Load(const real* p) {
   return v;
 }
 inline void Store(real* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+
+// Multiplies value j by (-1)^j scale: on the input of the forward transform this moves the zero
+// frequency of the result to n/2, on the output of the inverse it undoes that move.
+void ModulateAndScale(u64 n, real* re, real* im, real scale) {
+  if (n == 1) {
+    re[0] *= scale;
+    im[0] *= scale;
+    return;
+  }
+  const Pair f = {scale, -scale};
+  for (u64 j = 0; j < n; j += 2) {
+    Store(re + j, f * Load(re + j));
+    Store(im + j, f * Load(im + j));
+  }
+}
 
 // One radix-4 step on the four quarters q0 ... q3 of a block at offsets j (see Butterflies),
 // for one value (T = real) or two neighbouring values (T = Pair).
@@ -180,6 +191,24 @@ void Butterflies(u64 n, real* re, real* im, real sign, const Twiddles& tw) {
     }
     m = 2;
   }
+  if (m == 1 && n >= 4) {  // spans 1 and 2: every twiddle is 1 or sign i
+    for (u64 s = 0; s < n; s += 4) {
+      real* r = re + s;
+      real* i = im + s;
+      const real ar = r[0] + r[1], ai = i[0] + i[1], er = r[0] - r[1], ei = i[0] - i[1];
+      const real cr = r[2] + r[3], ci = i[2] + i[3], fr = r[2] - r[3], fi = i[2] - i[3];
+      const real wr = -sign * fi, wi = sign * fr;
+      r[0] = ar + cr;
+      i[0] = ai + ci;
+      r[2] = ar - cr;
+      i[2] = ai - ci;
+      r[1] = er + wr;
+      i[1] = ei + wi;
+      r[3] = er - wr;
+      i[3] = ei - wi;
+    }
+    m = 4;
+  }
   for (; 4 * m <= n; m *= 4) {
     const real* tc = tw.Cos(m);
     const real* ts = tw.Sin(m);
@@ -188,11 +217,7 @@ void Butterflies(u64 n, real* re, real* im, real sign, const Twiddles& tw) {
     for (u64 s = 0; s < n; s += 4 * m) {
       real* q[8] = {re + s,         im + s,         re + s + m,     im + s + m,
                     re + s + 2 * m, im + s + 2 * m, re + s + 3 * m, im + s + 3 * m};
-      if (m == 1) {
-        Radix4<real>(1, 0, 1, 0, sign, *q[0], *q[1], *q[2], *q[3], *q[4], *q[5], *q[6], *q[7]);
-        continue;
-      }
-      // m is even from here on: two offsets at a time.
+      // m is even here: two offsets at a time.
       const Pair sign_pair = {sign, sign};
       for (u64 j = 0; j < m; j += 2) {
         Pair v[8];
