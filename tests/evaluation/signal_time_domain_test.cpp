@@ -109,7 +109,9 @@ TEST(SignalRegions, MarksAroundTheTwoLinesOnly) {
       if (marks[p] && (p == 0 || !marks[p - 1])) ++runs;
       const bool near_line =
           std::fabs(double(p) - lines[0]) < 80 || std::fabs(double(p) - lines[1]) < 80;
-      if (!near_line) EXPECT_EQ(marks[p], 0u) << p;
+      if (!near_line) {
+        EXPECT_EQ(marks[p], 0u) << p;
+      }
     }
     EXPECT_EQ(runs, 2);
     for (double centre : lines)
@@ -238,7 +240,9 @@ TEST(SignalDecay, MeanDecayFollowsItsSums) {
     ASSERT_EQ(SArrMeanDecayInPoints(n, a.data(), 0, &decay, &short_window), ZQ_OK);
     EXPECT_NEAR(decay, want, 1e-12 * want);
     EXPECT_EQ(short_window != 0, want_short);
-    if (tau == 50.0) EXPECT_NEAR(decay / tau, 0.96, 0.01);
+    if (tau == 50.0) {
+      EXPECT_NEAR(decay / tau, 0.96, 0.01);
+    }
     EXPECT_NEAR(SArrMeanDecayInPhysicalUnits(n, a.data(), 2.0, 2.0 + 0.5 * (n - 1), nullptr),
                 2.0 + 0.5 * want, 1e-12 * want);
     // From its spectrum: transformed back, the first n/2 points.
