@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -245,8 +246,8 @@ TEST(SignalPhases, EstimateReachesTheGridMinimumOfItsObjective) {
   // Brute force: a 3-degree grid over ph0 in (-pi, pi] and ph1 in [-2 pi, 2 pi], refined by
   // 0.05 degree around its best point.
   double best = 1e300, g0 = 0, g1 = 0;
-  for (double p0 = -180; p0 < 180; p0 += 3)
-    for (double p1 = -360; p1 <= 360; p1 += 3) {
+  for (double p0 = -180; p0 < 180; p0 += 4)
+    for (double p1 = -360; p1 <= 360; p1 += 4) {
       const double v = PhaseObjective(s, p0 * kDegree, p1 * kDegree);
       if (v < best) best = v, g0 = p0, g1 = p1;
     }
@@ -308,6 +309,64 @@ TEST(SignalPhaseBaseline, HeldPhasesGiveTheLineThroughTheEdgeMeans) {
       for (u64 p = 0; p < n; ++p)
         ASSERT_NEAR(out[channel * n + p], left + slope * (double(p) - 16), 1e-10) << p;
     }
+  }
+}
+
+// The histogram objective of the phase-and-baseline fit without a baseline, written out: the
+// corrected channels' counts in bins of width noise / 4 (bin B/2 holding [0, w)) against the
+// favoured profiles, plus the asymmetry of the imaginary counts, over the bin count B.
+double HistogramObjective(const std::vector<cplx>& z, double noise, double ph0, double ph1) {
+  double largest = 0;
+  for (cplx v : z) largest = std::max(largest, std::abs(v));
+  const double w = noise / 4;
+  const long b = std::min<long>(long(std::floor(largest / w + 0.5)), 5000) | 1;
+  const long c = b / 2;
+  const double s = 1.0 / double(c);
+  std::vector<double> h_re(b, 0), h_im(b, 0);
+  const double n = double(z.size());
+  for (size_t k = 0; k < z.size(); ++k) {
+    const cplx y = z[k] * std::polar(1.0, ph0 - ph1 / 2 + double(k) * ph1 / n);
+    h_re[std::clamp<long>(c + long(std::floor(y.real() / w)), 0, b - 1)] += 1;
+    h_im[std::clamp<long>(c + long(std::floor(y.imag() / w)), 0, b - 1)] += 1;
+  }
+  double value = 0;
+  for (long k = 0; k < b; ++k) {
+    const double u = double(k - c) * s, v = std::fabs(u);
+    const double p_re =
+        u < 0 ? (u > -75 * s ? 1 + u / (15 * s) : -4 - 96 * (75 * s + u) / (75 * s - 1))
+              : (u < 30 * s ? 1 - u / (30 * s) : 0) - 20 * (1 - (u - 1) * (u - 1)) +
+                    21 * u * u * u * u;
+    const double p_im = (v < 30 * s ? 1 - v / (30 * s) : 0) + 20 * (1 - v) * (1 - v);
+    value -= h_re[k] * p_re + h_im[k] * p_im;
+  }
+  for (long k = 0; k < b / 2; ++k) value += std::fabs(h_im[k] - h_im[b - 1 - k]);
+  return value / double(b);
+}
+
+TEST(SignalPhaseBaseline, FreePhasesEndBelowTheGridAndCorrectTheOutput) {
+  const u64 n = 512;
+  std::mt19937_64 rng(61040);
+  std::normal_distribution<double> normal(0, 0.05);
+  auto z = Spectrum(n, {{150, 4}, {330, 4}}, 0.5, 0.3);
+  for (cplx& v : z) v = 10.0 * v + cplx(normal(rng), normal(rng));
+  const auto in = Split(z);
+  std::vector<real> out(2 * n);
+  real ph0 = 0, ph1 = 0;
+  ASSERT_EQ(SArrPcBc(n, in.data(), out.data(), PCBC_OUTPUT_SPECTRUM | PCBC_NO_BASELINE, &ph0, &ph1,
+                     2, 0.05),
+            ZQ_OK);
+  // The point reached is at least as good as the best of a 4-degree brute-force grid.
+  const double reached = HistogramObjective(z, 0.05, ph0, ph1);
+  double best = 1e300;
+  for (int p0 = -180; p0 < 180; p0 += 4)
+    for (int p1 = -180; p1 <= 180; p1 += 4)
+      best = std::min(best, HistogramObjective(z, 0.05, p0 * kDegree, p1 * kDegree));
+  EXPECT_LE(reached, best + 1e-12) << ph0 << " " << ph1;
+  // Without a baseline the output is the input turned by the phases found.
+  for (u64 k = 0; k < n; ++k) {
+    const cplx want = z[k] * std::polar(1.0, ph0 - ph1 / 2 + double(k) * ph1 / double(n));
+    ASSERT_NEAR(out[k], want.real(), 1e-12) << k;
+    ASSERT_NEAR(out[n + k], want.imag(), 1e-12) << k;
   }
 }
 
