@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "arrays/basics/array_storage.h"
+#include "evaluation/signal_support.h"
 #include "quor/arrays_sort.h"
 #include "quor/reals.h"
 #include "quor/status.h"
@@ -38,12 +39,6 @@ float* NewInterleavedFloats(u32* status, u64 n) {
     return nullptr;
   }
   return static_cast<float*>(AllocItems(status, 2 * n, sizeof(float)));
-}
-
-StatusCode CheckInOut(const void* in, const void* out) {
-  if (!in) return ZQ_MISSING_INPUT;
-  if (!out) return ZQ_MISSING_OUTPUT_BUFFER;
-  return ZQ_OK;
 }
 
 // out value k = op(in value k).

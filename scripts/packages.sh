@@ -1,9 +1,10 @@
 # Debian packages the build and the tests need; sourced by the scripts.
 QUOR_BUILD_PACKAGES=(cmake g++ ninja-build ccache binutils)
 # clang and its runtime libraries build the libFuzzer targets; GSL is the reference of the
-# Bessel benchmark; LAPACKE (with the reference LAPACK) that of the linear-algebra benchmark.
+# Bessel benchmark; LAPACKE (with the reference LAPACK) that of the linear-algebra benchmark;
+# FFTW that of the Fourier benchmark.
 QUOR_TEST_PACKAGES=("${QUOR_BUILD_PACKAGES[@]}" libgtest-dev googletest libbenchmark-dev locales
-  clang libclang-rt-dev libgsl-dev liblapacke-dev)
+  clang libclang-rt-dev libgsl-dev liblapacke-dev libfftw3-dev)
 
 install_missing_packages() {
   local missing=()

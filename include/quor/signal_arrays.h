@@ -51,6 +51,13 @@ QUOR_API StatusCode SArrReplaceRealByMagnitude(u64 n, const real* in, real* out)
 QUOR_API StatusCode SArrIpReplaceRealByMagnitude(u64 n, real* array);
 QUOR_API StatusCode SArrReplaceRealByPower(u64 n, const real* in, real* out);
 QUOR_API StatusCode SArrIpReplaceRealByPower(u64 n, real* array);
+// real = magnitude (or power), imaginary = the phase angle rAzimuth(re, im) in (-pi, pi].
+QUOR_API StatusCode SArrConvertToMagnitudeAndPhase(u64 n, const real* in, real* out);
+QUOR_API StatusCode SArrConvertToPowerAndPhase(u64 n, const real* in, real* out);
+// out = in * (*c / largest magnitude of in), the largest magnitude written back into *c; a target
+// *c of 0 zeroes out. ZQ_MISSING_INPUT without in or c; ZQ_OVERFLOW (nothing written but *c) when
+// the factor is not finite (an all-zero in).
+QUOR_API StatusCode SArrNormalizeMagnitude(u64 n, const real* in, real* out, real* c);
 
 // Reductions: the undefined real for a missing array or n = 0. The index (may be null) of
 // the largest value, the first on ties, is all ones when there is no data.
@@ -58,6 +65,37 @@ QUOR_API real SArrMaxPower(u64 n, const real* array, u64* index);
 QUOR_API real SArrMaxMagnitude(u64 n, const real* array, u64* index);
 QUOR_API real SArrMeanPower(u64 n, const real* array);
 QUOR_API real SArrMeanMagnitude(u64 n, const real* array);
+
+// Evaluation by operation code (the EvalOpCode of the real arrays, extended). Codes 1, 5 to 8:
+// the real-array operation over all 2n doubles with c1. Codes 2 to 4, 9 to 24, 39 to 41: the
+// real-array operation on the real half with c1, then on the imaginary half with c2. 25
+// magnitude, 26 magnitude and phase, 27 magnitude normalised to c1, 28 power, 29 power and
+// phase, 30 real and imaginary swapped, 31 product with c1 + i c2, 32 real-to-complex spectrum of
+// a copy, 34 Fourier transform of a copy (forward for c1 = 0, else inverse), 35 group-delay
+// correction by round(c1) points, 36 out = in * out, 37 real into imaginary, 38 imaginary into
+// real. Other codes answer ZQ_UNKNOWN_COMMAND with nothing written.
+QUOR_API StatusCode SArrEval(u64 n, const real* in, real* out, u32 op, real c1, real c2);
+// SArrEval on each of `rows` consecutive split rows of n values, stopping at the first failure.
+QUOR_API StatusCode SMatEvalC(u64 n, u64 rows, const real* in, real* out, u32 op, real c1, real c2);
+// The single-precision interleaved form: 1 copy, 2 fill (c1, c2), 3 add, 4 multiply, 25
+// magnitude, 26 magnitude and phase, 28 power, 30 swap, 31 product with c1 + i c2, 37 (re, re),
+// 38 (im, im), 41 normal noise of deviations c1 and c2; any other code copies. ZQ_OK, or
+// ZQ_MISSING_INPUT / ZQ_MISSING_OUTPUT_BUFFER.
+QUOR_API StatusCode CFArrEval(u64 n, const float* in, float* out, u32 op, real c1, real c2);
+// New arrays holding an evaluation (zeroed before it, so the accumulating codes start from 0);
+// on a failed evaluation the block is released, null is answered and the status is the
+// evaluation's.
+QUOR_API real* NewSArrEval(u32* status, u64 n, const real* source, u32 op, real c1, real c2);
+// NewSArrFromCFArr, then (op not 0) SArrEval in place.
+QUOR_API real* NewSArrFromCFArrEval(u32* status, u64 n, const float* source, u32 op, real c1,
+                                    real c2);
+// NewCFArrFromSArr, then CFArrEval in place.
+QUOR_API float* NewCFArrFromSArrEval(u32* status, u64 n, const real* source, u32 op, real c1,
+                                     real c2);
+// A new zeroed matrix of rows x 2n doubles stored through result and filled by SMatEvalC;
+// released (and the pointer nulled) on failure. ZQ_MISSING_OUTPUT_BUFFER without result.
+QUOR_API StatusCode NewSMatEvalC(u64 n, u64 rows, const real* source, real** result, u32 op,
+                                 real c1, real c2);
 
 // One line "\n <index>\t<re>\t<im>" per value (%17.15g). flags 1: on the console; 2: into
 // the file (UTF-16 units for CoutSArr, bytes for CoutSArrA). With flag 2 and the invalid

@@ -1,0 +1,656 @@
+// Frequency-domain operations on split complex arrays: the unitary radix-2 transform, the
+// real-to-complex conversions, phase rotation and the automatic phase and baseline estimates.
+#include "quor/signal_fourier.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "evaluation/fitting/fit_data.h"
+#include "evaluation/fitting/minimizer.h"
+#include "evaluation/signal_support.h"
+#include "quor/arrays_search.h"
+#include "quor/arrays_sort.h"
+#include "quor/reals.h"
+#include "quor/signal_arrays.h"
+#include "quor/signal_time_domain.h"
+#include "quor/special.h"
+#include "quor/status.h"
+#include "runtime/core/memory.h"
+
+using namespace quor;
+
+namespace {
+
+constexpr real kPi = 3.14159265358979323846;
+
+bool IsPowerOfTwo(u64 n) { return n != 0 && (n & (n - 1)) == 0; }
+
+// The twiddles e^{i pi j / m}, j < m, of every butterfly span m = 1, 2, 4, ... up to the largest
+// span used so far on this thread, span m at offset m - 1. Each value is computed directly from
+// its angle, so no error accumulates along a stage; a table serves every smaller transform.
+class Twiddles {
+ public:
+  // False when the table cannot grow to span m.
+  bool Reserve(u64 m) {
+    if (m <= span_) return true;
+    try {
+      cos_.resize(2 * m - 1);
+      sin_.resize(2 * m - 1);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (u64 s = span_ ? 2 * span_ : 1; s <= m; s *= 2) {
+      for (u64 j = 0; j < s; ++j) {
+        const real angle = kPi * static_cast<real>(j) / static_cast<real>(s);
+        cos_[s - 1 + j] = std::cos(angle);
+        sin_[s - 1 + j] = std::sin(angle);
+      }
+    }
+    span_ = m;
+    return true;
+  }
+  const real* Cos(u64 m) const { return cos_.data() + (m - 1); }
+  const real* Sin(u64 m) const { return sin_.data() + (m - 1); }
+
+ private:
+  u64 span_ = 0;
+  std::vector<real> cos_, sin_;
+};
+
+u64 ReverseBits(u64 x, int bits) {
+  u64 r = 0;
+  for (int b = 0; b < bits; ++b, x >>= 1) r = (r << 1) | (x & 1);
+  return r;
+}
+
+// The tiles of BitReverse: 2^kTileBits x 2^kTileBits values.
+constexpr int kTileBits = 4;
+constexpr u64 kTile = u64{1} << kTileBits;
+
+// Copies the tile (h, mid, l) of one channel, h and l over the tile, into buffer[h][l].
+void LoadTile(const real* channel, u64 mid, int mid_bits, real (*buffer)[kTile]) {
+  for (u64 h = 0; h < kTile; ++h) {
+    const real* run = channel + ((h << (kTileBits + mid_bits)) | (mid << kTileBits));
+    for (u64 l = 0; l < kTile; ++l) buffer[h][l] = run[l];
+  }
+}
+
+// Writes buffer[h][l], the value of index (h, mid, l), to index (rev l, rev mid, rev h).
+void StoreTileReversed(real* channel, u64 partner, int mid_bits, const u64* reversed,
+                       const real (*buffer)[kTile]) {
+  for (u64 h = 0; h < kTile; ++h) {
+    real* run = channel + ((h << (kTileBits + mid_bits)) | (partner << kTileBits));
+    for (u64 l = 0; l < kTile; ++l) run[l] = buffer[reversed[l]][reversed[h]];
+  }
+}
+
+// Puts value i at the position of its index with the bits reversed. Large arrays are walked in
+// tiles: with i = (h, mid, l), h and l of kTileBits bits each, the reversed index is (rev l,
+// rev mid, rev h). A tile and its partner tile (rev mid) are copied into two small buffers by
+// contiguous runs and written back crosswise, reversed, by contiguous runs.
+void BitReverse(u64 n, real* re, real* im) {
+  const int bits = __builtin_ctzll(n);
+  if (bits < 2 * kTileBits + 2) {
+    // j counts up in reversed bit order alongside i.
+    for (u64 i = 0, j = 0; i < n; ++i) {
+      if (i < j) {
+        std::swap(re[i], re[j]);
+        std::swap(im[i], im[j]);
+      }
+      u64 bit = n >> 1;
+      while (bit && (j & bit)) {
+        j ^= bit;
+        bit >>= 1;
+      }
+      j |= bit;
+    }
+    return;
+  }
+  const int mid_bits = bits - 2 * kTileBits;
+  u64 reversed[kTile];
+  for (u64 x = 0; x < kTile; ++x) reversed[x] = ReverseBits(x, kTileBits);
+  real first[kTile][kTile], second[kTile][kTile];
+  for (u64 mid = 0; mid < (u64{1} << mid_bits); ++mid) {
+    const u64 partner = ReverseBits(mid, mid_bits);
+    if (partner < mid) continue;  // exchanged with its partner already
+    for (real* channel : {re, im}) {
+      LoadTile(channel, mid, mid_bits, first);
+      if (partner != mid) LoadTile(channel, partner, mid_bits, second);
+      StoreTileReversed(channel, partner, mid_bits, reversed, first);
+      if (partner != mid) StoreTileReversed(channel, mid, mid_bits, reversed, second);
+    }
+  }
+}
+
+// Two doubles in one vector register; loads and stores through memcpy take any alignment.
+typedef real Pair __attribute__((vector_size(2 * sizeof(real))));
+
+inline Pair Load(const real* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store(real* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+
+// Multiplies value j by (-1)^j scale: on the input of the forward transform this moves the zero
+// frequency of the result to n/2, on the output of the inverse it undoes that move.
+void ModulateAndScale(u64 n, real* re, real* im, real scale) {
+  if (n == 1) {
+    re[0] *= scale;
+    im[0] *= scale;
+    return;
+  }
+  const Pair f = {scale, -scale};
+  for (u64 j = 0; j < n; j += 2) {
+    Store(re + j, f * Load(re + j));
+    Store(im + j, f * Load(im + j));
+  }
+}
+
+// One radix-4 step on the four quarters q0 ... q3 of a block at offsets j (see Butterflies),
+// for one value (T = real) or two neighbouring values (T = Pair).
+template <class T>
+inline void Radix4(T tr, T ti, T ur, T ui, real sign, T& r0, T& i0, T& r1, T& i1, T& r2, T& i2,
+                   T& r3, T& i3) {
+  const T br = tr * r1 - ti * i1, bi = tr * i1 + ti * r1;
+  const T dr = tr * r3 - ti * i3, di = tr * i3 + ti * r3;
+  const T ar = r0 + br, ai = i0 + bi;
+  const T er = r0 - br, ei = i0 - bi;
+  const T cr = r2 + dr, ci = i2 + di;
+  const T fr = r2 - dr, fi = i2 - di;
+  const T ucr = ur * cr - ui * ci, uci = ur * ci + ui * cr;
+  const T vr = ur * fr - ui * fi, vi = ur * fi + ui * fr;
+  const T wr = -sign * vi, wi = sign * vr;
+  r0 = ar + ucr;
+  i0 = ai + uci;
+  r2 = ar - ucr;
+  i2 = ai - uci;
+  r1 = er + wr;
+  i1 = ei + wi;
+  r3 = er - wr;
+  i3 = ei - wi;
+}
+
+// Decimation-in-time butterflies on bit-reversed input, kernel e^{sign 2 pi i j k / n}. Two
+// spans are done per pass over the data (m and 2m on blocks of 4m), after one pass of span 1
+// when log2 n is odd. Per offset j the span-m twiddle t = e^{sign i pi j / m} turns the second
+// and fourth quarters, u = e^{sign i pi j / 2m} the third and sign i u the fourth.
+void Butterflies(u64 n, real* re, real* im, real sign, const Twiddles& tw) {
+  u64 m = 1;
+  if (n >= 2 && (__builtin_ctzll(n) % 2) == 1) {
+    for (u64 s = 0; s < n; s += 2) {
+      const real tr = re[s + 1], ti = im[s + 1];
+      re[s + 1] = re[s] - tr;
+      im[s + 1] = im[s] - ti;
+      re[s] += tr;
+      im[s] += ti;
+    }
+    m = 2;
+  }
+  if (m == 1 && n >= 4) {  // spans 1 and 2: every twiddle is 1 or sign i
+    for (u64 s = 0; s < n; s += 4) {
+      real* r = re + s;
+      real* i = im + s;
+      const real ar = r[0] + r[1], ai = i[0] + i[1], er = r[0] - r[1], ei = i[0] - i[1];
+      const real cr = r[2] + r[3], ci = i[2] + i[3], fr = r[2] - r[3], fi = i[2] - i[3];
+      const real wr = -sign * fi, wi = sign * fr;
+      r[0] = ar + cr;
+      i[0] = ai + ci;
+      r[2] = ar - cr;
+      i[2] = ai - ci;
+      r[1] = er + wr;
+      i[1] = ei + wi;
+      r[3] = er - wr;
+      i[3] = ei - wi;
+    }
+    m = 4;
+  }
+  for (; 4 * m <= n; m *= 4) {
+    const real* tc = tw.Cos(m);
+    const real* ts = tw.Sin(m);
+    const real* uc = tw.Cos(2 * m);
+    const real* us = tw.Sin(2 * m);
+    for (u64 s = 0; s < n; s += 4 * m) {
+      real* q[8] = {re + s,         im + s,         re + s + m,     im + s + m,
+                    re + s + 2 * m, im + s + 2 * m, re + s + 3 * m, im + s + 3 * m};
+      // m is even here: two offsets at a time.
+      const Pair sign_pair = {sign, sign};
+      for (u64 j = 0; j < m; j += 2) {
+        Pair v[8];
+        for (int k = 0; k < 8; ++k) v[k] = Load(q[k] + j);
+        Radix4<Pair>(Load(tc + j), sign_pair * Load(ts + j), Load(uc + j), sign_pair * Load(us + j),
+                     sign, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        for (int k = 0; k < 8; ++k) Store(q[k] + j, v[k]);
+      }
+    }
+  }
+}
+
+void SwapChannelHalves(u64 n, real* array) {
+  RArrIpSwapHalfs(n, array);
+  RArrIpSwapHalfs(n, array + n);
+}
+
+}  // namespace
+
+extern "C" QUOR_API StatusCode SArrSwapHalfs(u64 n, real* array) {
+  if (!array) return ZQ_MISSING_INPUT;
+  SwapChannelHalves(n, array);
+  return ZQ_OK;
+}
+
+extern "C" QUOR_API StatusCode SArrFT(u64 n, real* array, u32 inverse) {
+  if (!array || n == 0) return ZQ_MISSING_INPUT;
+  if (!IsPowerOfTwo(n)) return ZQ_ILLEGAL_ARGUMENT;
+  thread_local Twiddles twiddles;
+  if (!twiddles.Reserve(n / 2 > 0 ? n / 2 : 1)) return ZQ_NO_MEMORY;
+  real* re = array;
+  real* im = array + n;
+  // The centring half swap is the factor (-1)^j on the input of the forward transform and on
+  // the output of the inverse, applied together with the factor 1/sqrt n.
+  const real scale = 1.0 / std::sqrt(static_cast<real>(n));
+  if (!inverse) ModulateAndScale(n, re, im, scale);
+  BitReverse(n, re, im);
+  Butterflies(n, re, im, inverse ? -1.0 : 1.0, twiddles);
+  if (inverse) ModulateAndScale(n, re, im, scale);
+  return ZQ_OK;
+}
+
+extern "C" QUOR_API StatusCode SArrRealToComplexFID(u64 n, real* array) {
+  if (const StatusCode status = SArrFT(n, array, 1)) return status;
+  real* re = array;
+  real* im = array + n;
+  // n is a power of two; a single value has no partner.
+  for (u64 k = 1; n >= 2 && k <= n / 2; ++k) {
+    const real a = re[k], b = re[n - k], c = im[k], d = im[n - k];
+    re[k] = a + b;
+    re[n - k] = a - b;
+    im[k] = c - d;
+    im[n - k] = c + d;
+  }
+  return ZQ_OK;
+}
+
+extern "C" QUOR_API StatusCode SArrRealToComplexSpectrum(u64 n, real* array) {
+  if (const StatusCode status = SArrRealToComplexFID(n, array)) return status;
+  return SArrFT(n, array, 0);
+}
+
+extern "C" QUOR_API StatusCode SArrFdApplyPhases(u64 n, const real* in, real* out, real ph0,
+                                                 real ph1) {
+  if (!in || n == 0) return ZQ_MISSING_INPUT;
+  if (!out) return ZQ_MISSING_OUTPUT_BUFFER;
+  if (!std::isfinite(ph0) || !std::isfinite(ph1)) return ZQ_ILLEGAL_ARGUMENT;
+  const real count = static_cast<real>(n);
+  const real delta = ph1 / count;
+  // The rotation is advanced by the step delta (through sin delta and tan(delta / 2)) and taken
+  // afresh from the angle every kRestart points, which bounds the drift of the recurrence.
+  constexpr u64 kRestart = 64;
+  const bool constant = std::fabs(ph1) < count * ___EpsReal;
+  const bool stepping = !constant && std::fabs(delta) < kPi / 4;
+  const real sd = std::sin(delta);
+  const real half_tan = sd / (1 + std::sqrt(1 - sd * sd));
+  real c = std::cos(ph0), s = std::sin(ph0);
+  for (u64 k = 0; k < n; ++k) {
+    if (!constant && (!stepping || k % kRestart == 0)) {
+      const real phi = ph0 - ph1 / 2 + static_cast<real>(k) * ph1 / count;
+      c = std::cos(phi);
+      s = std::sin(phi);
+    }
+    const real re = in[k], im = in[n + k];
+    out[k] = re * c - im * s;
+    out[n + k] = re * s + im * c;
+    if (stepping) {
+      const real c_next = c - (half_tan * sd * c + sd * s);
+      s = s - (half_tan * sd * s - sd * c);
+      c = c_next;
+    }
+  }
+  return ZQ_OK;
+}
+
+extern "C" QUOR_API real SArrFdLocalPhase(u64 n, const real* array, u64* index, u64 first,
+                                          u64 last) {
+  if (index) *index = ~0ull;
+  if (!array || n == 0) return ___NAN;
+  if (first == ~0ull) first = 0;
+  if (last == ~0ull) last = n - 1;
+  if (first > last) std::swap(first, last);
+  if (last > n - 1) last = n - 1;
+  if (first > last) return ___NAN;
+  u64 best = first;
+  real best_power = -1;
+  for (u64 k = first; k <= last; ++k) {
+    const real p = array[k] * array[k] + array[n + k] * array[n + k];
+    if (p > best_power) {
+      best_power = p;
+      best = k;
+    }
+  }
+  if (index) *index = best;
+  return rAzimuth(array[best], array[n + best]);
+}
+
+namespace {
+
+// The fit data of a phase estimate with the scratch array its target writes.
+struct PhaseRun {
+  FitData data;  // first member: the minimiser hands back its address
+  real* scratch;
+};
+
+// Parameters: ph1, then ph0. The spectrum rotated by (-ph0, -ph1) scores its positive real
+// parts negatively and its negative ones a hundredfold positively.
+u32 PhaseTarget(FitMinimizer* m) {
+  PhaseRun* run = reinterpret_cast<PhaseRun*>(m->fitData);
+  const u64 n = run->data.count;
+  const real ph1 = *m->values[0], ph0 = *m->values[1];
+  if (const StatusCode status = SArrFdApplyPhases(n, run->data.x, run->scratch, -ph0, -ph1))
+    return status;
+  real value = 0;
+  for (u64 k = 0; k < n; ++k) {
+    const real re = run->scratch[k];
+    value += re >= 0 ? -re * re : 100 * re * re;
+  }
+  m->currentValue = value;
+  return ZQ_OK;
+}
+
+}  // namespace
+
+extern "C" QUOR_API StatusCode SArrFdCalcPhases(u64 n, const real* array, u32 mode, real* ph0,
+                                                real* ph1) {
+  if (ph0) *ph0 = ___NAN;
+  if (ph1) *ph1 = ___NAN;
+  if (!array || n == 0) return ZQ_MISSING_INPUT;
+  if (!ph0 || !ph1) return ZQ_MISSING_OUTPUT_BUFFER;
+  if (mode != 1 && mode != 2) return ZQ_OK;
+  real p0 = SArrFdLocalPhase(n, array, nullptr, ~0ull, ~0ull);
+  real p1 = 0;
+  if (mode == 1) {
+    *ph0 = p0;
+    *ph1 = p1;
+    return ZQ_OK;
+  }
+  u32 status = ZQ_OK;
+  PhaseRun run;
+  FitDataInit(&run.data);
+  const SignalBlock<real> scratch(SArrNew(&status, n));
+  if (!scratch.get()) return status;
+  run.scratch = scratch.get();
+  run.data.count = n;
+  run.data.x = array;
+  FitMinimizer minimizer;
+  MinimizerInit(&minimizer, 0, nullptr, &run.data);
+  minimizer.initialStep = 1.0;
+  minimizer.tolerance = 1e-05;
+  minimizer.maxCalls = 1000;
+  real* const values[2] = {&p1, &p0};
+  status = MinimizerSetup(&minimizer, 0, 2, values, values, PhaseTarget);
+  if (status == ZQ_OK) status = MinimizerRun(&minimizer, kMinimizerSimplex);
+  MinimizerFree(&minimizer);
+  *ph0 = p0;
+  *ph1 = p1;
+  return status == ZQ_TOO_MANY_CALLS ? ZQ_OK : status;
+}
+
+namespace {
+
+// The working record of the phase-and-baseline target.
+struct PcBcContext {
+  FitData data;  // first member: the minimiser hands back its address
+  u64 n;
+  PcBcFlags flags;
+  const real* input;
+  real* output;
+  real unit;        // the baseline's unit, 10 x noise
+  real binWidth;    // noise / 4
+  u64 bins;         // odd
+  real* histogram;  // real-channel counts, then imaginary-channel counts
+  real* profile;    // the favoured shape of both histograms, laid out alike
+  u64 leftCentre, leftStart, leftEnd, rightCentre, rightStart, rightEnd;
+  u64 m;         // baseline coefficients per channel
+  real* basis;   // m basis functions f_j(p), n values each
+  real* params;  // ph0, ph1, m real-channel coefficients, m imaginary-channel coefficients
+};
+
+// f_0 = 1 and f_1 the edge-solving function; polynomial: Chebyshev T_j of x = 2 (p - n/2) / n;
+// trigonometric: f_(2k-1) = sin k theta, f_(2k) = cos k theta, theta = pi (p - n/2) / n.
+void FillBasis(u64 n, u64 m, bool polynomial, real* basis) {
+  const real count = static_cast<real>(n);
+  for (u64 p = 0; p < n; ++p) {
+    const real offset = static_cast<real>(p) - count / 2;
+    if (polynomial) {
+      const real x = 2 * offset / count;
+      real before = 1, current = x;
+      basis[p] = 1;
+      if (m > 1) basis[n + p] = x;
+      for (u64 j = 2; j < m; ++j) {
+        const real next = 2 * x * current - before;
+        basis[j * n + p] = next;
+        before = current;
+        current = next;
+      }
+    } else {
+      const real theta = kPi * offset / count;
+      basis[p] = 1;
+      for (u64 j = 1; j < m; ++j) {
+        const real k = static_cast<real>((j + 1) / 2);
+        basis[j * n + p] = (j % 2) ? std::sin(k * theta) : std::cos(k * theta);
+      }
+    }
+  }
+}
+
+real WindowMean(const real* channel, u64 start, u64 end) {
+  real sum = 0;
+  for (u64 p = start; p <= end; ++p) sum += channel[p];
+  return sum / static_cast<real>(end - start + 1);
+}
+
+// Lowers one channel by unit x sum_j c_j f_j(p); c_0 and c_1 first solved from the edge windows
+// unless they are fixed.
+void SubtractBaseline(const PcBcContext& ctx, real* channel, real* c) {
+  const u64 n = ctx.n, m = ctx.m;
+  const real* f = ctx.basis;
+  if (!(ctx.flags & PCBC_EDGES_FIXED)) {
+    real t_left = WindowMean(channel, ctx.leftStart, ctx.leftEnd) / ctx.unit;
+    real t_right = WindowMean(channel, ctx.rightStart, ctx.rightEnd) / ctx.unit;
+    for (u64 j = 2; j < m; ++j) {
+      t_left -= c[j] * f[j * n + ctx.leftCentre];
+      t_right -= c[j] * f[j * n + ctx.rightCentre];
+    }
+    const real x_left = f[n + ctx.leftCentre], x_right = f[n + ctx.rightCentre];
+    c[0] = (t_left * x_right - t_right * x_left) / (x_right - x_left);
+    c[1] = (t_right - t_left) / (x_right - x_left);
+  }
+  for (u64 p = 0; p < n; ++p) {
+    real b = 0;
+    for (u64 j = 0; j < m; ++j) b += c[j] * f[j * n + p];
+    channel[p] -= ctx.unit * b;
+  }
+}
+
+StatusCode ApplyModel(PcBcContext& ctx) {
+  const u64 n = ctx.n;
+  StatusCode status;
+  if (ctx.flags & PCBC_PHASES_HELD)
+    status = SArrCopy(n, ctx.input, ctx.output);
+  else
+    status = SArrFdApplyPhases(n, ctx.input, ctx.output, ctx.params[0], ctx.params[1]);
+  if (status != ZQ_OK) return status;
+  if (!(ctx.flags & PCBC_NO_BASELINE)) {
+    SubtractBaseline(ctx, ctx.output, ctx.params + 2);
+    SubtractBaseline(ctx, ctx.output + n, ctx.params + 2 + ctx.m);
+  }
+  return ZQ_OK;
+}
+
+StatusCode EvaluatePcBc(PcBcContext& ctx, real* value) {
+  if (const StatusCode status = ApplyModel(ctx)) return status;
+  const u64 n = ctx.n, b = ctx.bins;
+  real* h = ctx.histogram;
+  if (const StatusCode status = SArrHistogram(n, ctx.output, h, b, ctx.binWidth, 0)) return status;
+  real sum = 0;
+  for (u64 k = 0; k < 2 * b; ++k) sum -= h[k] * ctx.profile[k];
+  for (u64 k = 0; k < b / 2; ++k) sum += std::fabs(h[b + k] - h[2 * b - 1 - k]);
+  *value = sum / static_cast<real>(b);
+  return ZQ_OK;
+}
+
+u32 PcBcTarget(FitMinimizer* m) {
+  return EvaluatePcBc(*reinterpret_cast<PcBcContext*>(m->fitData), &m->currentValue);
+}
+
+// The favoured histogram shapes over u = (k - c) / c, c = floor(B / 2): an absorption spectrum
+// is mostly baseline (a peak at 0) with a tail of positive values; its imaginary channel is
+// symmetric about 0.
+void FillProfile(u64 b, real* profile) {
+  const u64 c = b / 2;
+  const real s = 1.0 / static_cast<real>(c);
+  for (u64 k = 0; k < b; ++k) {
+    const real u = (static_cast<real>(k) - static_cast<real>(c)) * s;
+    real re;
+    if (u < 0) {
+      re = u > -75 * s ? 1 + u / (15 * s) : -4 - 96 * (75 * s + u) / (75 * s - 1);
+    } else {
+      re = (u < 30 * s ? 1 - u / (30 * s) : 0) - 20 * (1 - (u - 1) * (u - 1)) + 21 * u * u * u * u;
+    }
+    const real v = std::fabs(u);
+    profile[k] = re;
+    profile[b + k] = (v < 30 * s ? 1 - v / (30 * s) : 0) + 20 * (1 - v) * (1 - v);
+  }
+}
+
+}  // namespace
+
+extern "C" QUOR_API StatusCode SArrPcBc(u64 n, const real* input, real* output, PcBcFlags flags,
+                                        real* ph0, real* ph1, u64 m, real noise) {
+  if (ph0) *ph0 = ___NAN;
+  if (ph1) *ph1 = ___NAN;
+  if (!input || n == 0) return ZQ_MISSING_INPUT;
+  if (!output || !ph0 || !ph1) return ZQ_MISSING_OUTPUT_BUFFER;
+  if (!std::isfinite(noise) || !(noise > 0) || n < 66) return ZQ_ILLEGAL_ARGUMENT;
+  if (m < 2) m = 2;
+  const real width = noise / 4;
+  const real largest = SArrMaxMagnitude(n, input, nullptr);
+  if (!std::isfinite(largest)) return ZQ_ILLEGAL_ARGUMENT;
+  real scaled = std::floor(largest / width + 0.5);
+  if (scaled > 5000) scaled = 5000;
+  const u64 bins = static_cast<u64>(scaled) | 1;
+  if (bins < 5) return ZQ_ILLEGAL_ARGUMENT;
+  if (m > kMaxQItems / n || 2 * m + 2 > kMaxQItems / 2) return ZQ_NO_MEMORY;
+
+  u32 status = ZQ_OK;
+  const SignalBlock<real> owned_params(SArrNew0(&status, m + 1));  // 2m + 2 values
+  const SignalBlock<real> owned_histogram(SArrNew0(&status, bins));
+  const SignalBlock<real> owned_profile(SArrNew0(&status, bins));
+  const SignalBlock<real> owned_basis(SArrNew0(&status, (m * n + 1) / 2));
+  real* params = owned_params.get();
+  real* histogram = owned_histogram.get();
+  real* profile = owned_profile.get();
+  real* basis = owned_basis.get();
+  if (!params || !histogram || !profile || !basis) return ZQ_NO_MEMORY;
+
+  PcBcContext ctx{};
+  FitDataInit(&ctx.data);
+  ctx.n = n;
+  ctx.flags = flags & ~static_cast<PcBcFlags>(PCBC_EDGES_FIXED);
+  ctx.input = input;
+  ctx.output = output;
+  ctx.unit = 10 * noise;
+  ctx.binWidth = width;
+  ctx.bins = bins;
+  ctx.histogram = histogram;
+  ctx.profile = profile;
+  ctx.leftStart = 0;
+  ctx.leftEnd = 32;
+  ctx.leftCentre = 16;
+  ctx.rightStart = n - 33;
+  ctx.rightEnd = n - 1;
+  ctx.rightCentre = n - 17;
+  ctx.m = m;
+  ctx.basis = basis;
+  ctx.params = params;
+  FillProfile(bins, profile);
+  FillBasis(n, m, (flags & PCBC_POLYNOMIAL) != 0, basis);
+
+  std::vector<real*> values, free_params;
+  try {
+    values.resize(2 * m + 2);
+    free_params.resize(2 * m + 2);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+  bool any_free = false;
+  for (u64 i = 0; i < 2 * m + 2; ++i) {
+    values[i] = params + i;
+    const bool free = i < 2 ? !(flags & PCBC_PHASES_HELD) : !(flags & PCBC_NO_BASELINE);
+    free_params[i] = free ? params + i : nullptr;
+    any_free = any_free || free;
+  }
+
+  // Every evaluation writes the output; a run that fails restores it.
+  std::vector<real> saved;
+  try {
+    saved.assign(output, output + 2 * n);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+
+  if (!(flags & PCBC_PHASES_HELD)) {
+    // Grid searches: ph0 over [0, pi], then ph1 over [-pi, pi]; a strictly lower value wins.
+    for (int pass = 0; pass < 2 && status == ZQ_OK; ++pass) {
+      real* phase = params + pass;
+      const int low = pass == 0 ? 0 : -16;
+      real best_value = ___NAN, best = 0;
+      for (int k = low; k <= 16; ++k) {
+        *phase = k * kPi / 16;
+        real value;
+        status = EvaluatePcBc(ctx, &value);
+        if (status != ZQ_OK) break;
+        if (k == low || value < best_value) {
+          best_value = value;
+          best = *phase;
+        }
+      }
+      *phase = best;
+    }
+  }
+
+  if (status == ZQ_OK && any_free) {
+    FitMinimizer minimizer;
+    MinimizerInit(&minimizer, 0, nullptr, &ctx.data);
+    minimizer.initialStep = 0.2;
+    minimizer.tolerance = 1e-06;
+    minimizer.maxCalls = 1000;
+    status =
+        MinimizerSetup(&minimizer, 0, 2 * m + 2, values.data(), free_params.data(), PcBcTarget);
+    if (status == ZQ_OK) status = MinimizerRun(&minimizer, kMinimizerSimplex);
+    if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
+    MinimizerFree(&minimizer);
+  } else if (status == ZQ_OK) {
+    real value;
+    status = EvaluatePcBc(ctx, &value);  // solves the edge coefficients
+  }
+  *ph0 = params[0];
+  *ph1 = params[1];
+  if (status != ZQ_OK) {
+    SArrCopy(n, saved.data(), output);
+    return status;
+  }
+
+  ctx.flags |= PCBC_EDGES_FIXED;
+  if (flags & PCBC_OUTPUT_SPECTRUM) return ApplyModel(ctx);
+  SArrZero(n, output);
+  ctx.input = output;
+  ctx.flags |= PCBC_PHASES_HELD;
+  if (!(flags & PCBC_NO_BASELINE)) {
+    if (const StatusCode result = ApplyModel(ctx)) return result;
+  }
+  return SArrIpInvertSign(n, output);
+}
