@@ -163,6 +163,11 @@ class cGwData : public cGrob {
   void* block = nullptr;
   u64 row_count = 0;
 
+  // The rows as a pseudo-colour map and as contour lines; nothing without an abscissa of two
+  // points, without rows, or with more row curves than the row count.
+  void DrawMap(cZqGw* w);
+  void DrawContours(cZqGw* w);
+
  private:
   void DrawStacked(cZqGw* w, u32 mode);
   void DrawConcatenated(cZqGw* w, u32 mode);
