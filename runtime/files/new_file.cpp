@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,22 +64,20 @@ StatusCode MoveFailure(int err, const std::string& target) {
   return err == EEXIST ? ZQ_FILE_SYSTEM_ERROR : StatusFromErrno(err, target.c_str());
 }
 
-}  // namespace
-
-StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
-                        const NewFileContent& write_content) {
-  if (target.empty()) return ZQ_ILLEGAL_FILE_NAME;
-  struct stat existing;
-  if (lstat(target.c_str(), &existing) == 0) return ZQ_FILE_SYSTEM_ERROR;
+// The temporary file beside target, with the mode, filled by write_content, synced and given
+// the target's name by move; removed on every failure.
+template <class Move>
+StatusCode WriteThroughTemporary(const std::string& target, const char* temporary_prefix,
+                                 mode_t mode, const NewFileContent& write_content, Move move) {
   std::string temporary;
   const int fd = CreateTemporaryFile(FolderOf(target), temporary_prefix, &temporary);
   if (fd < 0) return StatusFromErrno(errno, target.c_str());
-  const bool mode_set = fchmod(fd, NewFileMode()) == 0;
+  const bool mode_set = fchmod(fd, mode) == 0;
   const int err = errno;
   close(fd);
   StatusCode status =
       mode_set ? FillAndSync(temporary, write_content) : StatusFromErrno(err, nullptr);
-  if (!status) status = MoveIntoPlace(temporary, target);
+  if (!status) status = move(temporary, target);
   if (status) {
     unlink(temporary.c_str());
     return status;
@@ -87,10 +86,47 @@ StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
   return ZQ_OK;
 }
 
+}  // namespace
+
+StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
+                        const NewFileContent& write_content) {
+  if (target.empty()) return ZQ_ILLEGAL_FILE_NAME;
+  struct stat existing;
+  if (lstat(target.c_str(), &existing) == 0) return ZQ_FILE_SYSTEM_ERROR;
+  return WriteThroughTemporary(
+      target, temporary_prefix, NewFileMode(), write_content,
+      [](const std::string& from, const std::string& to) { return MoveIntoPlace(from, to); });
+}
+
+StatusCode WriteReplacingFile(const std::string& target, const char* temporary_prefix,
+                              const NewFileContent& write_content) {
+  if (target.empty()) return ZQ_ILLEGAL_FILE_NAME;
+  std::string resolved = target;
+  mode_t mode = NewFileMode();
+  struct stat existing;
+  if (lstat(target.c_str(), &existing) == 0) {
+    if (S_ISLNK(existing.st_mode)) {
+      // The file a link names is replaced; a dangling link is replaced itself.
+      if (char* real = realpath(target.c_str(), nullptr)) {
+        resolved = real;
+        free(real);
+      }
+      if (stat(resolved.c_str(), &existing) != 0) existing.st_mode = S_IFREG | mode;
+    }
+    if (!S_ISREG(existing.st_mode)) return ZQ_FILE_SYSTEM_ERROR;
+    mode = existing.st_mode & 07777;
+  }
+  return WriteThroughTemporary(
+      resolved, temporary_prefix, mode, write_content,
+      [](const std::string& from, const std::string& to) {
+        return rename(from.c_str(), to.c_str()) == 0 ? ZQ_OK : StatusFromErrno(errno, to.c_str());
+      });
+}
+
 StatusCode NameNewFile(cZqFile* target, const wchar* path, const NewFileDialog& dialog) {
   if (!path)
     return target->SetNameByDialog(dialog.title, dialog.initial_folder, dialog.default_extension,
-                                   dialog.filter, ZQ_DIALOG_SAVE, 0, nullptr)
+                                   dialog.filter, dialog.flags, 0, nullptr)
                ? ZQ_OK
                : dialog.cancelled;
   std::u16string name(path);
