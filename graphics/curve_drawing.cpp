@@ -37,20 +37,13 @@ i64 ColumnUnits(const cZqGw* w, u32 mode, i64 p) {
   return w->PixelsToUnits(0, p).x;
 }
 
-void DrawColumns(cZqGw* w, u32 mode, const real* y, u64 first, u64 last, i64 direction, i64 p0,
-                 i64 p1, u64 count, u64 span, u64 acc) {
-  u64 i = first;
+void DrawColumns(cZqGw* w, u32 mode, const real* y, const ColumnWalk& walk) {
   FiniteExtremes previous;
   bool after_first = false;
-  for (i64 p = p0; (direction > 0 ? p < p1 : p > p1) && i <= last; p += direction > 0 ? 1 : -1) {
+  GwForEachColumn(walk, [&](i64 p, u64 begin, u64 end) {
     FiniteExtremes column;
-    column.Widen(y[i++]);
-    while (acc < count - span) {
-      acc += span;
-      if (i <= last) column.Widen(y[i++]);
-    }
-    acc = (acc + span) % count;
-    if (!column.any) continue;
+    for (u64 i = begin; i < end; ++i) column.Widen(y[i]);
+    if (!column.any) return;
     if (after_first && previous.any) {
       column.low = std::min(column.low, previous.high);
       column.high = std::max(column.high, previous.low);
@@ -59,7 +52,7 @@ void DrawColumns(cZqGw* w, u32 mode, const real* y, u64 first, u64 last, i64 dir
     w->Line(ux, w->YValueToUnits(column.low, true), ux, w->YValueToUnits(column.high, true));
     previous = column;
     after_first = true;
-  }
+  });
 }
 
 }  // namespace
@@ -113,6 +106,28 @@ u32 GwHueColour(u64 n, u64 i) {
   return (levels[pick[0]] << 24) | (levels[pick[1]] << 16) | (levels[pick[2]] << 8);
 }
 
+ColumnWalk GwColumnWalk(const cZqGw* w, u32 mode, const real* x, u64 n, real xlo, real xhi) {
+  const i64 columns = std::max<i64>(1, (mode & kModeRotated) ? w->pixel_height : w->pixel_width);
+  const VisibleIndexRange visible = GwVisibleIndexRange(x, n, xlo, xhi);
+  ColumnWalk walk{};
+  walk.first = visible.first;
+  walk.last = visible.last;
+  walk.count = visible.last - visible.first + 1;
+  walk.direction = visible.direction;
+  auto column = [&](real v) {
+    return ClampColumn(((v - w->x_origin) * w->x_scale + static_cast<real>(w->x_offset)) *
+                       static_cast<real>(columns) / 32768.0);
+  };
+  real phi = 0.0;
+  walk.p0 = iFloorFrac(column(x[walk.first]), &phi);
+  walk.p1 = iCeil(column(x[walk.last]));
+  walk.visible = visible.direction > 0 ? !(walk.p1 < 0 || walk.p0 > columns)
+                                       : !(walk.p0 < 0 || walk.p1 > columns);
+  walk.span = static_cast<u64>(walk.p1 > walk.p0 ? walk.p1 - walk.p0 : walk.p0 - walk.p1) + 1;
+  walk.acc = static_cast<u64>(phi * static_cast<real>(walk.count));
+  return walk;
+}
+
 void GwDrawArr(cZqGw* w, u32 mode, const cGwArr* abscissa, const cGwArr* curve) {
   if (!w || !abscissa || !curve) return;
   // A curve longer than its abscissa is drawn over the abscissa's points only.
@@ -135,7 +150,6 @@ void GwDrawCurve(cZqGw* w, u32 mode, u32 curve_flags, u64 n, const real* x, cons
     xhi = w->XUnitsToValue(w->x_extent, true) - w->x_origin;
   }
 
-  const i64 columns = std::max<i64>(1, (mode & kModeRotated) ? w->pixel_height : w->pixel_width);
   u64 first = 0;
   u64 last = n - 1;
   u64 count = n;
@@ -143,22 +157,13 @@ void GwDrawCurve(cZqGw* w, u32 mode, u32 curve_flags, u64 n, const real* x, cons
   const bool reduce =
       !(mode & kModeEveryPoint) && n >= 32 && RArrTestGridType(x, n, 1e-9) == GRID_LINEAR;
   if (reduce) {
-    const VisibleIndexRange visible = GwVisibleIndexRange(x, n, xlo, xhi);
-    first = visible.first;
-    last = visible.last;
-    count = last - first + 1;
-    auto column = [&](real v) {
-      return ClampColumn(((v - w->x_origin) * w->x_scale + static_cast<real>(w->x_offset)) *
-                         static_cast<real>(columns) / 32768.0);
-    };
-    real phi = 0.0;
-    const i64 p0 = iFloorFrac(column(x[first]), &phi);
-    const i64 p1 = iCeil(column(x[last]));
-    if (visible.direction > 0 ? (p1 < 0 || p0 > columns) : (p0 < 0 || p1 > columns)) return;
-    const u64 span = static_cast<u64>(p1 > p0 ? p1 - p0 : p0 - p1) + 1;
-    if (5 * span <= 4 * count) {
-      const u64 acc = static_cast<u64>(phi * static_cast<real>(count));
-      DrawColumns(w, mode, y, first, last, visible.direction, p0, p1, count, span, acc);
+    const ColumnWalk walk = GwColumnWalk(w, mode, x, n, xlo, xhi);
+    if (!walk.visible) return;
+    first = walk.first;
+    last = walk.last;
+    count = walk.count;
+    if (5 * walk.span <= 4 * count) {
+      DrawColumns(w, mode, y, walk);
       return;
     }
   }
@@ -207,8 +212,11 @@ void cGwData::DrawBody(cZqGw* given, u32) {
     DrawStacked(w, mode);
   } else if (rows && (mode & kModeConcatenated)) {
     DrawConcatenated(w, mode);
+  } else if (rows && (mode & kModeMap)) {
+    DrawMap(w);
+  } else if (rows && (mode & kModeContours)) {
+    DrawContours(w);
   }
-  // The map and contour layouts (0x80, 0x100) are drawn by their own layout code.
 }
 
 void cGwData::DrawStacked(cZqGw* w, u32 mode) {

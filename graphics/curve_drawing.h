@@ -17,6 +17,41 @@ struct VisibleIndexRange {
 // that lines reach the plot's edges; the whole range when the interval misses the abscissa.
 VisibleIndexRange GwVisibleIndexRange(const real* x, u64 n, real lo, real hi);
 
+// The pixel columns of the per-column reduction of n values against the abscissa x, with the
+// visible interval [xlo, xhi]: the visible index range, the first and last column p0 and p1
+// (p0 toward p1 by the direction), the columns' span and the accumulator's start.
+struct ColumnWalk {
+  u64 first;
+  u64 last;
+  u64 count;  // last - first + 1
+  i64 direction;
+  i64 p0;
+  i64 p1;
+  u64 span;
+  u64 acc;
+  bool visible;  // false when the visible columns lie outside the drawing area
+};
+ColumnWalk GwColumnWalk(const cZqGw* w, u32 mode, const real* x, u64 n, real xlo, real xhi);
+
+// Walks the columns from p0 toward p1, handing each column p the index range [begin, end) of
+// the points it takes (at least one; the integer accumulator spreads count points over span
+// columns). Needs span <= count.
+template <class Column>
+void GwForEachColumn(const ColumnWalk& c, Column column) {
+  u64 i = c.first;
+  u64 acc = c.acc;
+  for (i64 p = c.p0; (c.direction > 0 ? p < c.p1 : p > c.p1) && i <= c.last;
+       p += c.direction > 0 ? 1 : -1) {
+    const u64 begin = i++;
+    while (acc < c.count - c.span) {
+      acc += c.span;
+      if (i <= c.last) ++i;
+    }
+    acc = (acc + c.span) % c.count;
+    column(p, begin, i);
+  }
+}
+
 // Point i of n + 1 hues around the colour circle, as 0xRRGGBB00.
 u32 GwHueColour(u64 n, u64 i);
 

@@ -257,6 +257,11 @@ void cZqGw::MarkerValues(real x, real y, u32 kind, i64 r) {
   Marker(XValueToUnits(x, true), YValueToUnits(y, true), kind, r);
 }
 
+void cZqGw::DotAtPixel(i64 px, i64 py) {
+  const i64 limit = kUnitLimit * kPixelLimit / kPlotUnits;
+  Send(kGwDot, Clamp(px, -limit, limit), Clamp(py, -limit, limit), 0, 0, &style);
+}
+
 i64 cZqGw::FontHeightUnits() {
   const i64 answer = Clamp(Send(kGwFontHeight, 0, 0, 0, 0, &style), 0, kMetricLimit);
   return answer * kPlotUnits / Clamp(pixel_height, 1, kPixelLimit);

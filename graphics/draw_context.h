@@ -139,6 +139,8 @@ class cZqGw {
   // values with offsets first.
   void Marker(i64 ux, i64 uy, u32 kind, i64 r);
   void MarkerValues(real x, real y, u32 kind, i64 r);
+  // A dot at a pixel of the drawing area.
+  void DotAtPixel(i64 px, i64 py);
 
   // Text metrics in units (the callback's answers are taken as at least 0).
   i64 FontHeightUnits();

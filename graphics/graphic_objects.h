@@ -149,6 +149,12 @@ class cGwData : public cGrob {
   // Shows the curves of every GwContent name in the mask and hides those of the others.
   void ApplyContent(u32 mask);
 
+  // The abscissa's minimum and maximum (0 and 1 without curves).
+  void GetAbscissaRange(real* min, real* max) const;
+  // The smallest minimum and the largest maximum of the shown curves other than the abscissa
+  // (-1 and 1 without any).
+  void GetValueRange(real* min, real* max) const;
+
   u32 word = 0;
   cPlot* plot = nullptr;  // borrowed; its mode word chooses the layout
   cGwArr* first = nullptr;
@@ -156,6 +162,11 @@ class cGwData : public cGrob {
   char* caption = nullptr;
   void* block = nullptr;
   u64 row_count = 0;
+
+  // The rows as a pseudo-colour map and as contour lines; nothing without an abscissa of two
+  // points, without rows, or with more row curves than the row count.
+  void DrawMap(cZqGw* w);
+  void DrawContours(cZqGw* w);
 
  private:
   void DrawStacked(cZqGw* w, u32 mode);
@@ -246,6 +257,20 @@ class cPlot : public cGrob {
   void AutoRangeX(cZqGw* given);
   void AutoRangeY(cZqGw* given);
 
+  // Range operations on the given window or, without one, the plot's own (nothing without
+  // either); with redraw the plot is drawn again into its own window.
+  // The value window x1..x2, y1..y2 (in either order; an empty span counts as 1).
+  void SetRanges(cZqGw* given, real x1, real x2, real y1, real y2, bool redraw);
+  // Stretches the value axis by factor about value, which keeps its place; the y range follows
+  // the new scale. A factor that is 0 or not finite changes nothing.
+  void ZoomY(cZqGw* given, real factor, real value, bool redraw);
+  // Shows what lies in the pixel rectangle from (px, py) with extents w and h: an extent of 0
+  // takes the automatic range of that axis, a negative one leaves the axis as it is.
+  void ZoomToPixelRect(cZqGw* given, i64 px, i64 py, i64 w, i64 h, bool redraw);
+  // The index of the abscissa value nearest to x (a tie to the higher index, the end index
+  // beyond either end); all ones without curves or abscissa points.
+  u64 NearestPointIndex(real x);
+
   u32 plot_type = 0;
   u32 mode = 0;
   u32 range_options = 0;
@@ -280,6 +305,7 @@ class cPlot : public cGrob {
  private:
   void FreeTexts();
   void AutoRange(cZqGw* given, bool x);
+  void Redraw(bool redraw);
 };
 
 }  // namespace quor

@@ -2,9 +2,11 @@
 QUOR_BUILD_PACKAGES=(cmake g++ ninja-build ccache binutils)
 # clang and its runtime libraries build the libFuzzer targets; GSL is the reference of the
 # Bessel benchmark; LAPACKE (with the reference LAPACK) that of the linear-algebra benchmark;
-# FFTW that of the Fourier benchmark.
+# FFTW that of the Fourier benchmark. The SVG tests check files with xmllint (libxml2-utils),
+# render them with rsvg-convert (librsvg2-bin) and read the pictures with libpng.
 QUOR_TEST_PACKAGES=("${QUOR_BUILD_PACKAGES[@]}" libgtest-dev googletest libbenchmark-dev locales
-  clang libclang-rt-dev libgsl-dev liblapacke-dev libfftw3-dev)
+  clang libclang-rt-dev libgsl-dev liblapacke-dev libfftw3-dev libxml2-utils librsvg2-bin
+  libpng-dev)
 
 install_missing_packages() {
   local missing=()

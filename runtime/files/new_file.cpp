@@ -133,10 +133,29 @@ StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
   return status ? status : file.PlaceNew();
 }
 
+StatusCode WriteReplacingFile(const std::string& target, const char* temporary_prefix,
+                              const NewFileContent& write_content) {
+  if (target.empty()) return ZQ_ILLEGAL_FILE_NAME;
+  // The temporary file is made beside the file a link names, so that the rename stays within
+  // one file system; a dangling link is replaced itself.
+  std::string resolved = target;
+  struct stat entry;
+  if (lstat(target.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+    if (char* real = realpath(target.c_str(), nullptr)) {
+      resolved = real;
+      free(real);
+    }
+  }
+  if (stat(resolved.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode)) return ZQ_FILE_SYSTEM_ERROR;
+  PreparedFile file;
+  const StatusCode status = file.Prepare(resolved, temporary_prefix, write_content);
+  return status ? status : file.Replace();
+}
+
 StatusCode NameNewFile(cZqFile* target, const wchar* path, const NewFileDialog& dialog) {
   if (!path)
     return target->SetNameByDialog(dialog.title, dialog.initial_folder, dialog.default_extension,
-                                   dialog.filter, ZQ_DIALOG_SAVE, 0, nullptr)
+                                   dialog.filter, dialog.flags, 0, nullptr)
                ? ZQ_OK
                : dialog.cancelled;
   std::u16string name(path);

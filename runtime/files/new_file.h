@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "quor/host_services.h"
 #include "quor/status.h"
 #include "quor/types.h"
 
@@ -19,7 +20,8 @@ struct NewFileDialog {
   const wchar* initial_folder;  // null: the folder of the last file chosen
   const wchar* default_extension;
   const wchar* filter;
-  StatusCode cancelled;  // the answer when the dialog is cancelled
+  StatusCode cancelled;        // the answer when the dialog is cancelled
+  u32 flags = ZQ_DIALOG_SAVE;  // the dialog's flags (ZQ_DIALOG_...)
 };
 
 // Names target for a new file: by path, taken as it is (no folder, no default extension; a
@@ -44,6 +46,15 @@ using NewFileContent = std::function<StatusCode(cZqFile* file)>;
 // else what write_content answers.
 StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
                         const NewFileContent& write_content);
+
+// Writes the file at target through write_content as WriteNewFile does, but takes the place of
+// a file of that name: the complete, synced temporary file is renamed over it, so that the
+// target holds either the old content or the whole new one. The new file takes the old one's
+// mode (or the mode a new file gets); a link is followed, the file it names is replaced.
+// ZQ_FILE_SYSTEM_ERROR when the target names something other than a file; else the statuses
+// of PreparedFile.
+StatusCode WriteReplacingFile(const std::string& target, const char* temporary_prefix,
+                              const NewFileContent& write_content);
 
 // A complete file waiting beside its target under a temporary name, for writers that finish
 // several files before any of them takes its place. The temporary file is removed unless it

@@ -166,4 +166,87 @@ TEST(PreparedFile, ReplacesOnlyWhenMovedKeepingModeAndLink) {
   EXPECT_EQ(dir.Read("data"), "new data");
 }
 
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// A replacing write: the target holds the old content or the whole new one, with the old
+// file's mode; through a link the file it names is replaced and the link stays.
+TEST(ReplacingFile, TakesThePlaceOfTheOldFileOnlyWhenComplete) {
+  const struct {
+    const char* label;
+    bool link;  // the target is a link to "real.txt"
+    bool fail;  // the content fails half-way
+    StatusCode status;
+    std::string real;  // what "real.txt" holds afterwards
+  } cases[] = {
+      {"a file", false, false, ZQ_OK, "new\r\n"},
+      {"a file, failing", false, true, ZQ_DISK_FULL, "old"},
+      {"a link", true, false, ZQ_OK, "new\r\n"},
+      {"a link, failing", true, true, ZQ_DISK_FULL, "old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.Write("real.txt", "old");
+    ASSERT_EQ(chmod(dir.File("real.txt").c_str(), 0604), 0);
+    std::set<std::string> entries{"real.txt"};
+    std::string target = dir.File("real.txt");
+    if (c.link) {
+      ASSERT_EQ(symlink("real.txt", dir.File("link.txt").c_str()), 0);
+      target = dir.File("link.txt");
+      entries.insert("link.txt");
+    }
+    const bool fail = c.fail;
+    EXPECT_EQ(quor::WriteReplacingFile(target, kPrefix,
+                                       [fail](cZqFile* file) {
+                                         file->WriteLine("new");
+                                         return fail ? ZQ_DISK_FULL : ZQ_OK;
+                                       }),
+              c.status);
+    EXPECT_EQ(dir.Read("real.txt"), c.real);
+    EXPECT_EQ(ModeOf(dir.File("real.txt")), 0604u);
+    EXPECT_EQ(dir.Entries(), entries);
+    if (c.link) {
+      struct stat st;
+      ASSERT_EQ(lstat(target.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+  }
+}
+
+TEST(ReplacingFile, ANewNameAndRefusedTargets) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0755), 0);
+  const struct {
+    std::string target;
+    StatusCode status;
+  } cases[] = {
+      {dir.File("folder"), ZQ_FILE_SYSTEM_ERROR},
+      {dir.File("missing/out.txt"), ZQ_MISSING_FOLDER},
+      {"", ZQ_ILLEGAL_FILE_NAME},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    bool asked = false;
+    EXPECT_EQ(quor::WriteReplacingFile(c.target, kPrefix,
+                                       [&asked](cZqFile*) {
+                                         asked = true;
+                                         return ZQ_OK;
+                                       }),
+              c.status);
+    EXPECT_FALSE(asked);
+  }
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"folder"});
+  EXPECT_EQ(quor::WriteReplacingFile(
+                dir.File("out.txt"), kPrefix,
+                [](cZqFile* file) { return file->WriteLine("x") ? ZQ_OK : ZQ_DISK_FULL; }),
+            ZQ_OK);
+  EXPECT_EQ(dir.Read("out.txt"), "x\r\n");
+  const mode_t mask = umask(022);
+  umask(mask);
+  EXPECT_EQ(ModeOf(dir.File("out.txt")), 0666u & ~mask);
+}
+
 }  // namespace runtime_files_new_file_test
