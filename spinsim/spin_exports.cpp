@@ -24,12 +24,20 @@ extern "C" QUOR_API const SpinForestProfile* ssAddSpinSystem(
 
 extern "C" QUOR_API StatusCode ssRunSimulation(SpinInstance* instance, SimulationRequest* request) {
   if (!instance || !request) return ZQ_MISSING_ARGUMENTS;
-  return ZQ_NOT_IMPLEMENTED;
+  return quor::RunSimulation(instance, request);
 }
 
 extern "C" QUOR_API void ssCloseInstance(SpinInstance** instance, SimulationRequest* request) {
   if (!instance || !*instance) return;
-  quor::ReleaseRequestOutputs(request);
+  // Outputs the instance's runs left in the request are released from the instance's own record
+  // of them (the fields may have changed since); other outputs the request holds are released
+  // from its fields.
+  if (request) {
+    if ((*instance)->ReleaseHeld(request))
+      quor::ClearRequestOutputs(request);
+    else
+      quor::ReleaseRequestOutputs(request);
+  }
   delete *instance;
   *instance = nullptr;
 }

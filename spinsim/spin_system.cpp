@@ -126,7 +126,58 @@ void ReleaseRequestOutputs(SimulationRequest* request) {
   request->NumberOfGroupRows = 0;
 }
 
+void ClearRequestOutputs(SimulationRequest* request) {
+  request->ProfileUsed = nullptr;
+  request->NumberOfTransitions = 0;
+  request->Transitions = nullptr;
+  request->SpectrumLength = 0;
+  request->Spectrum = nullptr;
+  request->Fid = nullptr;
+  request->NumberOfGroupRows = 0;
+  request->GroupRows = nullptr;
+}
+
 // ---- the instance ----
+
+cSpinForest::~cSpinForest() { ReleaseHeld(nullptr); }
+
+bool cSpinForest::ReleaseHeld(const SimulationRequest* request) {
+  bool released = false;
+  for (SpinHeldOutputs** link = &held; *link;) {
+    SpinHeldOutputs* h = *link;
+    if (request && h->request != request) {
+      link = &h->next;
+      continue;
+    }
+    SimulationRequest outputs{};
+    outputs.Transitions = h->transitions;
+    outputs.Spectrum = h->spectrum;
+    outputs.Fid = h->fid;
+    outputs.GroupRows = h->rows;
+    outputs.NumberOfGroupRows = h->row_count;
+    ReleaseRequestOutputs(&outputs);
+    *link = h->next;
+    delete h;
+    released = true;
+  }
+  return released;
+}
+
+StatusCode cSpinForest::Hold(SimulationRequest* request) {
+  if (!request->Transitions && !request->Spectrum && !request->Fid && !request->GroupRows)
+    return ZQ_OK;
+  SpinHeldOutputs* h = SpinNewObject<SpinHeldOutputs>();
+  if (!h) return ZQ_NO_MEMORY;
+  h->request = request;
+  h->transitions = request->Transitions;
+  h->spectrum = request->Spectrum;
+  h->fid = request->Fid;
+  h->rows = request->GroupRows;
+  h->row_count = request->NumberOfGroupRows;
+  h->next = held;
+  held = h;
+  return ZQ_OK;
+}
 
 cSpinForest::cSpinForest() : configuration{}, profile{} {
   configuration.MaxExecutionTime = 600.0;

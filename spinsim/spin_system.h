@@ -55,14 +55,34 @@ struct SpinTransitionContext {
   void* CollectContext;
 };
 
+// Outputs one run left in a request record, as the instance allocated them: a later run on the
+// same record and the closing of the instance release them from here, whatever the caller did
+// to the record's fields in between.
+struct SpinHeldOutputs {
+  SimulationRequest* request = nullptr;
+  SpinTransition* transitions = nullptr;
+  real* spectrum = nullptr;
+  real* fid = nullptr;
+  SpinGroupSpectrum* rows = nullptr;
+  u32 row_count = 0;
+  SpinHeldOutputs* next = nullptr;
+};
+
 // The instance: a forest of added systems with one configuration and one global profile.
 class cSpinForest : public cZqForest {
  public:
   cSpinForest();
-  ~cSpinForest() override = default;
+  ~cSpinForest() override;
 
   SpinEngineConfiguration configuration;
   SpinForestProfile profile;
+  SpinHeldOutputs* held = nullptr;
+
+  // Releases the outputs held for request (every held output for null) and forgets them;
+  // false when none were held.
+  bool ReleaseHeld(const SimulationRequest* request);
+  // Takes over the outputs the request now holds; ZQ_NO_MEMORY (the caller releases them).
+  StatusCode Hold(SimulationRequest* request);
 
   // Sums the added systems' own profiles into the global profile.
   void RecomputeGlobalProfile();
@@ -136,6 +156,10 @@ StatusCode CopySpinDescription(SpinSystemDescription* copy, const SpinSystemDesc
 void FreeSpinDescription(SpinSystemDescription* description);
 // Releases every output of a request and clears its output fields.
 void ReleaseRequestOutputs(SimulationRequest* request);
+// Clears the output fields of a request without releasing anything.
+void ClearRequestOutputs(SimulationRequest* request);
+// ssRunSimulation on a valid instance and request.
+StatusCode RunSimulation(cSpinForest* instance, SimulationRequest* request);
 
 }  // namespace quor
 

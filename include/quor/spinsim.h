@@ -249,11 +249,17 @@ QUOR_API SpinEngineConfiguration* ssAccessConfiguration(SpinInstance* instance);
 // cannot be allocated, or a splitting that fails.
 QUOR_API const SpinForestProfile* ssAddSpinSystem(SpinInstance* instance,
                                                   const SpinSystemDescription* description);
-// Runs one request; 0 on success. ZQ_MISSING_ARGUMENTS for a null instance or request.
-// Simulation runs are not built yet: any other call answers ZQ_NOT_IMPLEMENTED.
+// Runs one request; 0 on success. ZQ_MISSING_ARGUMENTS for a null instance or request. Outputs
+// an earlier run of the instance left in the same record are released first. Bin k of a
+// spectrum of L bins stands for SpectrumStart + k (SpectrumEnd - SpectrumStart) / L, in the
+// binning and in the FIDs. ZQ_UNKNOWN_ID, ZQ_TIME_LIMIT_EXCEEDED, ZQ_TOO_MANY_ITEMS (also for a
+// spectrum length that overflows and for outputs or a working memory above half the machine's
+// memory, checked before anything is allocated), ZQ_ILLEGAL_ARGUMENT for SIM_FT with a point
+// count that is not a power of two, ZQ_NO_MEMORY; a failing run leaves no outputs.
 QUOR_API StatusCode ssRunSimulation(SpinInstance* instance, SimulationRequest* request);
-// Releases the outputs of request (may be null), deletes the instance with all its systems and
-// sets *instance to null; nothing for a null address or a null instance.
+// Releases every output the instance's runs left in request records and the outputs of request
+// (may be null), clears request's output fields, deletes the instance with all its systems and sets
+// *instance to null; nothing for a null address or a null instance.
 QUOR_API void ssCloseInstance(SpinInstance** instance, SimulationRequest* request);
 QUOR_END_C
 

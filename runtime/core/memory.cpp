@@ -153,6 +153,13 @@ extern "C" QUOR_API u64 MemTest(u8* p, u64 n, u8** first_bad) {
   return bad;
 }
 
+u64 quor::PhysicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<u64>(pages) * static_cast<u64>(page_size);
+}
+
 namespace {
 
 StatusCode HeapAllocOrFree(u64 size, void** holder) {
@@ -165,13 +172,6 @@ StatusCode HeapAllocOrFree(u64 size, void** holder) {
   u32 status;
   *holder = AllocItems(&status, size, 1);
   return status;
-}
-
-u64 PhysicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page_size <= 0) return 0;
-  return static_cast<u64>(pages) * static_cast<u64>(page_size);
 }
 
 // Large blocks come from fresh mappings, so reserving the address range answers whether the

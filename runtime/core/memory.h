@@ -28,6 +28,8 @@ void* QArrNewCopyEx(u32* status, const void* source, u64 n, u64 extra);
 // Allocates count items of item_size bytes (uninitialised), checking the product; the core of
 // the helpers above and of the typed array constructors.
 void* AllocItems(u32* status, u64 count, u64 item_size);
+// The machine's physical memory in bytes; 0 when it cannot be told.
+u64 PhysicalMemory();
 // Resizes a block to count items, keeping the old block (and answering ZQ_NO_MEMORY) when the
 // request cannot be met.
 void* ReallocItems(u32* status, void* block, u64 count, u64 item_size);

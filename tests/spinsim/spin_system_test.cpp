@@ -76,12 +76,14 @@ TEST(SpinInterface, OpenFailsCleanlyWithoutMemory) {
   EXPECT_EQ(config, nullptr);
 }
 
-TEST(SpinInterface, RunAnswersMissingArgumentsThenNotYetBuilt) {
+TEST(SpinInterface, RunAnswersMissingArguments) {
   InstanceGuard guard;
   SimulationRequest request{};
   EXPECT_EQ(ssRunSimulation(nullptr, &request), ZQ_MISSING_ARGUMENTS);
   EXPECT_EQ(ssRunSimulation(guard.instance, nullptr), ZQ_MISSING_ARGUMENTS);
-  EXPECT_EQ(ssRunSimulation(guard.instance, &request), ZQ_NOT_IMPLEMENTED);
+  // An instance without systems runs and reports its global profile.
+  EXPECT_EQ(ssRunSimulation(guard.instance, &request), ZQ_OK);
+  EXPECT_EQ(request.ProfileUsed, &guard.instance->profile);
 }
 
 // A description that is refused leaves the instance as it was.
