@@ -23,7 +23,7 @@ constexpr StepRow kSteps[] = {
     {EVP_NORMALIZE, StepNotBuilt, StepNotBuilt},
     {EVP_GROUPDELAY, StepNotBuilt, StepNotBuilt},
     {EVP_ZEROFILL, StepNotBuilt, StepNotBuilt},
-    {EVP_FOURIER, StepNotBuilt, StepNotBuilt},
+    {EVP_FOURIER, nullptr, EvpFourier},
     {EVP_PHASING, StepNotBuilt, StepNotBuilt},
     {EVP_BASELINE, StepNotBuilt, StepNotBuilt},
     {EVP_DOSY, StepNotBuilt, StepNotBuilt},

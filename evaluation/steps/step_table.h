@@ -35,6 +35,9 @@ StatusCode EvpQArray(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpReport(cZqData* node, EvpRecord* record, ZqApp* app);
 
+// The transform between the time and the frequency domain.
+StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp* app);
+
 }  // namespace quor
 
 #endif
