@@ -8,7 +8,7 @@ namespace {
 // EXPORT never reaches the table's passes: the runner hands it to the export placeholder.
 constexpr StepRow kSteps[] = {
     {EVP_NONE, nullptr, nullptr},
-    {EVP_WINDOW, StepNotBuilt, StepNotBuilt},
+    {EVP_WINDOW, nullptr, EvpWindow},
     {EVP_FUNCTION, StepNotBuilt, StepNotBuilt},
     {EVP_PHASOR, StepNotBuilt, StepNotBuilt},
     {EVP_QUANTIFY, nullptr, EvpQuantify},
@@ -22,7 +22,7 @@ constexpr StepRow kSteps[] = {
     {EVP_APODIZE, StepNotBuilt, StepNotBuilt},
     {EVP_NORMALIZE, StepNotBuilt, StepNotBuilt},
     {EVP_GROUPDELAY, StepNotBuilt, StepNotBuilt},
-    {EVP_ZEROFILL, StepNotBuilt, StepNotBuilt},
+    {EVP_ZEROFILL, nullptr, EvpZeroFill},
     {EVP_FOURIER, nullptr, EvpFourier},
     {EVP_PHASING, StepNotBuilt, StepNotBuilt},
     {EVP_BASELINE, StepNotBuilt, StepNotBuilt},

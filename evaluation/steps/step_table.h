@@ -35,6 +35,12 @@ StatusCode EvpQArray(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpReport(cZqData* node, EvpRecord* record, ZqApp* app);
 
+// Cuts, marks or thins out a node's points; lengthens with zeros or shortens its data. ZeroFillNode
+// gives the node size points, or with a power k not 0 its point count times 2^k.
+StatusCode EvpWindow(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode ZeroFillNode(cZqData* node, u64 power, u64 size);
+
 // The transform between the time and the frequency domain.
 StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp* app);
 
