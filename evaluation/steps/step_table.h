@@ -41,6 +41,12 @@ StatusCode EvpWindow(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode ZeroFillNode(cZqData* node, u64 power, u64 size);
 
+// The phase of a spectrum (prepare: the automatic phases into the record) and its baseline.
+StatusCode EvpPhasingPrepare(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpPhasing(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpBaselinePrepare(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpBaseline(cZqData* node, EvpRecord* record, ZqApp* app);
+
 // The transform between the time and the frequency domain.
 StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp* app);
 
