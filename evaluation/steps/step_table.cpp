@@ -10,7 +10,7 @@ constexpr StepRow kSteps[] = {
     {EVP_NONE, nullptr, nullptr},
     {EVP_WINDOW, nullptr, EvpWindow},
     {EVP_FUNCTION, StepNotBuilt, StepNotBuilt},
-    {EVP_PHASOR, StepNotBuilt, StepNotBuilt},
+    {EVP_PHASOR, EvpPhasorPrepare, EvpPhasor},
     {EVP_QUANTIFY, nullptr, EvpQuantify},
     {EVP_QARRAY, nullptr, EvpQArray},
     {EVP_FIT, StepNotBuilt, StepNotBuilt},

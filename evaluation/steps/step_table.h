@@ -41,6 +41,10 @@ StatusCode EvpWindow(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode ZeroFillNode(cZqData* node, u64 power, u64 size);
 
+// The time-domain phase polynomial: fitted or given (prepare), removed (apply).
+StatusCode EvpPhasorPrepare(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpPhasor(cZqData* node, EvpRecord* record, ZqApp* app);
+
 // The phase of a spectrum (prepare: the automatic phases into the record) and its baseline.
 StatusCode EvpPhasingPrepare(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpPhasing(cZqData* node, EvpRecord* record, ZqApp* app);
