@@ -8,13 +8,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "data/loading/bruker_reader.h"
 #include "data/loading/line_reader.h"
 #include "data/tree/data_node.h"
+#include "evaluation/script/evp_record.h"
+#include "evaluation/script/runner.h"
 #include "quor/dialogs.h"
+#include "quor/evaluation.h"
 #include "quor/memory.h"
 #include "quor/number_read.h"
 #include "quor/status.h"
@@ -246,9 +250,22 @@ StatusCode WriteSignal(cZqData* zone, const cZqData& named, const wchar* folder_
 
 }  // namespace
 
-StatusCode SignalOfSpectrum(const cZqData&, std::unique_ptr<cZqData>* signal) {
+StatusCode SignalOfSpectrum(const cZqData& zone, std::unique_ptr<cZqData>* signal) {
   signal->reset();
-  return ZQ_NOT_IMPLEMENTED;
+  std::unique_ptr<cZqData> copy(new (std::nothrow) cZqData(0));
+  if (!copy) return ZQ_NO_MEMORY;
+  if (StatusCode status = copy->CopyFrom(zone)) return status;
+  // The inverse transform of every block of the copy.
+  EvpRecord record;
+  EvpRecordInit(&record);
+  record.stepId = EVP_FOURIER;
+  record.mode = 2;
+  record.targetLevel = 0;
+  const StatusCode status = RunEvp(copy.get(), &record, nullptr);
+  ReleaseEvpTexts(&record);
+  if (status) return status;
+  *signal = std::move(copy);
+  return ZQ_OK;
 }
 
 StatusCode ExportBrukerData(cZqData* zone, const wchar* folder) {

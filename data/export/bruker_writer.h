@@ -32,10 +32,11 @@ class cZqData;
 // when a backup, a temporary file or a move fails.
 StatusCode ExportBrukerData(cZqData* zone, const wchar* folder);
 
-// The signal of a zone whose blocks hold spectra: a deep copy of the zone transformed back to
-// the time domain, for the writer to work on while the zone stays as it is. The inverse
-// transform belongs to the evaluation engine's Fourier step, which is not available yet: for
-// now the answer is ZQ_NOT_IMPLEMENTED and *signal stays empty.
+// The signal of a zone whose blocks hold spectra: a deep copy of the zone whose blocks the
+// Fourier step (inverse, mode 2) has transformed back to the time domain, for the writer to work
+// on while the zone stays as it is. On failure *signal stays empty and the step's status is
+// answered: ZQ_ILLEGAL_ARGUMENT for blocks whose point count is no power of two (after the
+// step's message), ZQ_MISSING_INPUT for a block without its two signal rows, ZQ_NO_MEMORY.
 StatusCode SignalOfSpectrum(const cZqData& zone, std::unique_ptr<cZqData>* signal);
 
 }  // namespace quor

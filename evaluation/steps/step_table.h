@@ -35,6 +35,25 @@ StatusCode EvpQArray(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpReport(cZqData* node, EvpRecord* record, ZqApp* app);
 
+// Cuts, marks or thins out a node's points; lengthens with zeros or shortens its data. ZeroFillNode
+// gives the node size points, or with a power k not 0 its point count times 2^k.
+StatusCode EvpWindow(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode ZeroFillNode(cZqData* node, u64 power, u64 size);
+
+// The time-domain phase polynomial: fitted or given (prepare), removed (apply).
+StatusCode EvpPhasorPrepare(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpPhasor(cZqData* node, EvpRecord* record, ZqApp* app);
+
+// The phase of a spectrum (prepare: the automatic phases into the record) and its baseline.
+StatusCode EvpPhasingPrepare(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpPhasing(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpBaselinePrepare(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpBaseline(cZqData* node, EvpRecord* record, ZqApp* app);
+
+// The transform between the time and the frequency domain.
+StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp* app);
+
 }  // namespace quor
 
 #endif

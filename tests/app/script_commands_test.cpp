@@ -246,8 +246,8 @@ TEST_F(ScriptCommands, FailedScriptsLeaveTheDataAsTheyWere) {
       {"a zone of one block", "# QArray, 1, 0, 1, , 0, 15", ZQ_ILLEGAL_DATA,
        "#QARRAY\n Error: Illegal data\n Stop evaluation\n Channel: Real\n Average in [0, 15]\n"
        " Channel: Real\n Average in [0, 15]\n\n"},
-      {"the second step", "# QArray, 1, 0, 1z0, , 0, 15\n#Window, 1, 0, 0", ZQ_NOT_IMPLEMENTED,
-       "#WINDOW\n Error: Not yet implemented\n Stop evaluation\n\n"},
+      {"the second step", "# QArray, 1, 0, 1z0, , 0, 15\n#Dosy, 1, 0, 0", ZQ_NOT_IMPLEMENTED,
+       "#DOSY\n Error: Not yet implemented\n Stop evaluation\n\n"},
   };
   Load(zones);
   for (const BadScript& c : cases) {

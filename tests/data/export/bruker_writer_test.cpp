@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "data/instrument_load_support.h"
+#include "evaluation/steps/step_table.h"
 #include "fixtures/instruments/bruker_files.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
+#include "quor/evaluation.h"
 #include "quor/status.h"
 #include "support/file_size_limit.h"
 
@@ -359,21 +362,69 @@ TEST_F(BrukerWriter, FolderFromTheDialog) {
   EXPECT_EQ(TempDirView(target).Entries(), (std::set<std::string>{"acqus", "ser"}));
 }
 
-TEST_F(BrukerWriter, SpectrumZoneIsNotWrittenUntilItsSignalCanBeMade) {
-  BrukerAcquisition a;
-  a.points = 1024;
-  cZqData* zone = LoadSource(a);
-  ASSERT_NE(zone, nullptr);
-  for (u64 b = 0; b < zone->GetChildCount(); ++b) {
-    zone->GetChild(b)->ClearFlags(quor::DATA_TIME_DOMAIN, false);
-    zone->GetChild(b)->SetFlags(quor::DATA_FREQ_DOMAIN, false);
+TEST_F(BrukerWriter, SpectrumZoneIsWrittenAsItsSignal) {
+  // The blocks are transformed to spectra in place; the writer writes their signals (the inverse
+  // transform of a copy) and leaves the zone a spectrum. A point count that is no power of two
+  // has no transform: the Fourier step's message and status, and nothing written.
+  struct Case {
+    unsigned points;
+    StatusCode status;
+  };
+  for (const Case& c : {Case{1024, ZQ_OK}, Case{1000, ZQ_ILLEGAL_ARGUMENT}}) {
+    SCOPED_TRACE(c.points);
+    BrukerAcquisition a;
+    a.points = c.points;
+    a.dtypa = 2;
+    a.keys["DTYPA"] = "2";
+    cZqData* zone = LoadSource(a);
+    ASSERT_NE(zone, nullptr);
+    for (u64 b = 0; b < zone->GetChildCount(); ++b) {
+      cZqData* block = zone->GetChild(b);
+      if (c.status == ZQ_OK) {
+        EvpRecord record;
+        EvpRecordInit(&record);
+        record.mode = 1;
+        ASSERT_EQ(quor::EvpFourier(block, &record, nullptr), ZQ_OK);
+        std::free(record.report);
+      }
+      block->ClearFlags(quor::DATA_TIME_DOMAIN, false);
+      block->SetFlags(quor::DATA_FREQ_DOMAIN, false);
+    }
+    std::vector<std::vector<double>> spectra;
+    for (u64 b = 0; b < zone->GetChildCount(); ++b)
+      spectra.emplace_back(zone->GetChild(b)->GetRow(1),
+                           zone->GetChild(b)->GetRow(1) + 2 * c.points);
+    const std::string source = dir_.File("source");
+    const auto before = Snapshot(source);
+    host_.messages.clear();
+    ASSERT_EQ(Export(zone, source), c.status);
+    // The zone stays a spectrum.
+    for (u64 b = 0; b < zone->GetChildCount(); ++b) {
+      const cZqData* block = zone->GetChild(b);
+      EXPECT_TRUE(block->TestFlags(quor::DATA_FREQ_DOMAIN));
+      EXPECT_FALSE(block->TestFlags(quor::DATA_TIME_DOMAIN));
+      EXPECT_EQ(std::vector<double>(block->GetRow(1), block->GetRow(1) + 2 * c.points), spectra[b]);
+    }
+    if (c.status != ZQ_OK) {
+      EXPECT_EQ(Snapshot(source), before);
+      ASSERT_EQ(host_.messages.size(), 1u);
+      EXPECT_EQ(host_.messages[0].text, "1000 points: needs to be 2^n");
+      continue;
+    }
+    EXPECT_TRUE(host_.messages.empty());
+    ASSERT_EQ(Load(kBruker, source + "/ser"), ZQ_OK);
+    const cZqData* written = Zone(0);
+    ASSERT_EQ(written->GetChildCount(), a.nblk);
+    for (unsigned b = 0; b < a.nblk; ++b) {
+      const cZqData* block = written->GetChild(b);
+      ASSERT_EQ(block->Points(), c.points);
+      EXPECT_TRUE(block->TestFlags(quor::DATA_TIME_DOMAIN));
+      for (unsigned j = 0; j < c.points; ++j) {
+        ASSERT_NEAR(At(block, 1, j), a.Real(b, j), 1e-9) << b << " " << j;
+        ASSERT_NEAR(At(block, 2, j), a.Imag(b, j), 1e-9) << b << " " << j;
+      }
+    }
   }
-  const std::string source = dir_.File("source");
-  const auto before = Snapshot(source);
-  EXPECT_EQ(Export(zone, source), ZQ_NOT_IMPLEMENTED);
-  EXPECT_EQ(Snapshot(source), before);
-  EXPECT_TRUE(zone->FirstChild()->TestFlags(quor::DATA_FREQ_DOMAIN));
-  EXPECT_EQ(At(zone->FirstChild(), 1, 0), a.Real(0, 0));
 }
 
 TEST_F(BrukerWriter, AFullDiskLeavesTheOldFilesAsTheyWere) {
@@ -403,13 +454,6 @@ TEST_F(BrukerWriter, AFullDiskLeavesTheOldFilesAsTheyWere) {
     EXPECT_EQ(status, ZQ_FILE_SYSTEM_ERROR);  // EFBIG has no status of its own
     EXPECT_EQ(Snapshot(source), before);
   }
-}
-
-TEST(BrukerSpectrum, SignalOfASpectrumIsNotAvailableYet) {
-  cZqData zone(0);
-  auto signal = std::make_unique<cZqData>(0);
-  EXPECT_EQ(quor::SignalOfSpectrum(zone, &signal), ZQ_NOT_IMPLEMENTED);
-  EXPECT_EQ(signal, nullptr);
 }
 
 }  // namespace data_export_bruker_writer_test
