@@ -3,11 +3,11 @@
 #include "data/loading/bruker_reader.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "data/loading/binary_fields.h"
 #include "data/loading/bruker_group_delay.h"
 #include "data/loading/file_units.h"
 #include "data/loading/line_reader.h"
@@ -363,17 +363,11 @@ StatusCode BrukerLoad::ReadDiffusionList() {
   return status;
 }
 
-// Item i of a block of the data file as a double, in the file's byte order.
+// An item of the data file (a 32-bit integer or a double) as a double, in the file's byte order.
 real ItemValue(const u8* bytes, u64 item_size, bool big_endian) {
-  u64 word = 0;
-  for (u64 b = 0; b < item_size; ++b) {
-    const u64 byte = bytes[big_endian ? b : item_size - 1 - b];
-    word = (word << 8) | byte;
-  }
-  if (item_size == 4) return static_cast<real>(static_cast<i32>(static_cast<u32>(word)));
-  real value;
-  std::memcpy(&value, &word, sizeof value);
-  return value;
+  const char* field = reinterpret_cast<const char*>(bytes);
+  const ByteOrder order = big_endian ? ByteOrder::kBig : ByteOrder::kLittle;
+  return item_size == 4 ? FieldAt<i32>(field, order) : FieldAt<double>(field, order);
 }
 
 StatusCode BrukerLoad::BuildBlocks() {
