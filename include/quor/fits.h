@@ -50,6 +50,26 @@ QUOR_API StatusCode MultiExpComplexFit(u32 flags, u64 n, const real* x, const re
                                        real* amplitudes, real* rates, real* frequencies,
                                        real* offset, real* phase, real* rms, real* residuals);
 
+// The distribution of relaxation rates of a curve: fits y ~ offset + sum_j amplitudes[j]
+// exp(-rates[j] x) over n points with the M rates given (mode 1, the only mode) by the simplex on
+// the offset and the logarithms of the amplitudes, under two roughness penalties (first and
+// second differences of the amplitudes) whose weights start at 2 % of the first residual and
+// only fall. The two amplitudes at each end of the grid stay at 1e-5 of the scale, every other
+// starts at least there; a strict local maximum hands half its excess over its higher neighbour
+// to its neighbours. amplitudes (M) and offset hold the start values and receive the fit;
+// settings[2] is the call budget (0 and 1 evaluate the start once); residuals (n, optional)
+// receive data minus model; callback and callbackContext go into the minimiser record (bit 31
+// of the flags reports every new best value). Flags as above. ZQ_ILLEGAL_MODE for another mode,
+// ZQ_MISSING_INPUT for a missing x, y, rates or settings, ZQ_MISSING_OUTPUT_BUFFER for missing
+// amplitudes or offset, ZQ_ILLEGAL_ARGUMENT for n = 0 or M < 2, ZQ_NO_MEMORY, or the callback's
+// status; a spent budget (73) is a success. After a failure of the search the arrays hold its
+// internal values: the offset divided by the scale and the logarithms of the scaled amplitudes.
+QUOR_API StatusCode InverseLaplaceTransform(u64 mode, u32 flags, u64 n, const real* x,
+                                            const real* y, u64 M, const real* rates,
+                                            real* amplitudes, real* offset, const real* settings,
+                                            real* residuals, MinimizerCallback callback,
+                                            void* callbackContext);
+
 // One decay component in the window first..last (first <= last) of x and y: A exp(-p x)
 // (MonoExp), A exp(-p x^2) (MonoGaus), each with an offset B (3Par) or without (2Par). The rate p
 // is found by a multiplicative search starting at 5 per window length (the abscissae are read

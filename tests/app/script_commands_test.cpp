@@ -246,8 +246,8 @@ TEST_F(ScriptCommands, FailedScriptsLeaveTheDataAsTheyWere) {
       {"a zone of one block", "# QArray, 1, 0, 1, , 0, 15", ZQ_ILLEGAL_DATA,
        "#QARRAY\n Error: Illegal data\n Stop evaluation\n Channel: Real\n Average in [0, 15]\n"
        " Channel: Real\n Average in [0, 15]\n\n"},
-      {"the second step", "# QArray, 1, 0, 1z0, , 0, 15\n#Dosy, 1, 0, 0", ZQ_NOT_IMPLEMENTED,
-       "#DOSY\n Error: Not yet implemented\n Stop evaluation\n\n"},
+      {"the second step", "# QArray, 1, 0, 1z0, , 0, 15\n#Dosy, 1, 0, 0", ZQ_ILLEGAL_PARAMETERS,
+       "#DOSY\n Error: Illegal parameters\n Stop evaluation\n\n"},
   };
   Load(zones);
   for (const BadScript& c : cases) {
@@ -269,7 +269,7 @@ TEST_F(ScriptCommands, FailedScriptsLeaveTheDataAsTheyWere) {
   // The second step's failure keeps the first step's change when undo is off.
   host.app->flags |= ZQ_APP_NO_UNDO;
   Run(cases[4].script);
-  EXPECT_EQ(host.app->status, ZQ_NOT_IMPLEMENTED);
+  EXPECT_EQ(host.app->status, ZQ_ILLEGAL_PARAMETERS);
   ASSERT_EQ(Root()->GetChild(0)->Points(), kBlocks);
   EXPECT_NEAR(Root()->GetChild(0)->GetRow(1)[0], Mean(zones[0], 0, false), 1e-10);
   EXPECT_EQ(ChainLength(Root()), 0u);

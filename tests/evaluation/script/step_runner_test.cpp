@@ -45,9 +45,9 @@ TEST(StepRunner, ReportsFrameTheOutcomeOfEveryStep) {
   // The export placeholder.
   StepRecord export_step(EVP_EXPORT, 1, 0, 0);
   EXPECT_EQ(quor::RunEvp(data_set.get(), &export_step.r, &host.app), ZQ_NOT_IMPLEMENTED);
-  // A step whose pass is not built yet fails at its first target.
+  // A step that refuses its parameters fails at its first target.
   StepRecord dosy(EVP_DOSY, 1, 0, 0);
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &dosy.r, &host.app), ZQ_NOT_IMPLEMENTED);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &dosy.r, &host.app), ZQ_ILLEGAL_PARAMETERS);
   // A name that matched no step, with a mode: unknown at the first target.
   StepRecord unknown(EVP_UNKNOWN, 2, 0, 0);
   EXPECT_EQ(quor::RunEvp(data_set.get(), &unknown.r, &host.app), ZQ_UNKNOWN_PROCEDURE_MODE);
@@ -57,7 +57,7 @@ TEST(StepRunner, ReportsFrameTheOutcomeOfEveryStep) {
   EXPECT_EQ(host.texts, (std::vector<std::string>{
                             "#: completed\n\n",
                             "#EXPORT\n Error: Not yet implemented\n Stop evaluation\n\n",
-                            "#DOSY\n Error: Not yet implemented\n Stop evaluation\n\n",
+                            "#DOSY\n Error: Illegal parameters\n Stop evaluation\n\n",
                             "#\n Error: Unknown evaluation procedure mode\n Stop evaluation\n\n",
                             "#QUANTIFY: completed\n Average in [1, 2]\n Real: 1.500000\n\n",
                         }));
