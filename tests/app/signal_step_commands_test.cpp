@@ -137,6 +137,27 @@ TEST_F(SignalSteps, FourierThereAndBackRestoresTheFidAndItsTimeAxis) {
   }
 }
 
+TEST_F(SignalSteps, DerivativeOfACubicOnInstrumentBlocks) {
+  // The blocks' x values are explicit (grid type 0) in equal steps of the dwell time; the
+  // derivative is taken in units of the point index j: for y = 2 + 0.5 j - 0.03 j^2 + 0.0004 j^3
+  // it is 0.5 - 0.06 j + 0.0012 j^2.
+  Load({Zone(2, 48, 20, 1e-5, [](unsigned k, double t) {
+    const double j = (t - 1e-5) / 20e-6;
+    const double y = 2 + 0.5 * j - 0.03 * j * j + 0.0004 * j * j * j;
+    return Complex(y, -double(k + 1) * y);
+  })});
+  ASSERT_EQ(Block(Root(), 0, 0)->x_grid_type, 0u);
+  Run("# Derivative, 1, 0, 0");
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  EXPECT_EQ(reports, (std::vector<std::string>{"#DERIVATIVE: completed\n\n"}));
+  for (u64 k = 0; k < 2; ++k)
+    for (u64 i = 0; i < 48; ++i) {
+      const double j = double(i), slope = 0.5 - 0.06 * j + 0.0012 * j * j;
+      ASSERT_NEAR(Block(Root(), 0, k)->GetRow(1)[i], slope, 1e-9) << k << " " << i;
+      ASSERT_NEAR(Block(Root(), 0, k)->GetRow(2)[i], -double(k + 1) * slope, 1e-9) << k << " " << i;
+    }
+}
+
 // ---- A reference block's findings for every block ----
 
 // Blocks of amplitudes 200, -700 and 350, each decaying with 3 ms, the imaginary channel 0.3 of
