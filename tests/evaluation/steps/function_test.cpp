@@ -103,6 +103,23 @@ TEST(Function, RegularizedPhaseRunsOnWithoutJumps) {
   }
 }
 
+TEST(Function, RegularizationRunsOverTheWholeRow) {
+  // Points 0 to 3 of 2 e^{1.3 i j} are converted (phases 0, 1.3, 2.6 and 3.9 - 2 pi); points 4
+  // to 7 keep their imaginary values 2 sin(1.3 j) but are unwrapped with the row: each lies more
+  // than pi below its predecessor and is raised by 2 pi.
+  std::unique_ptr<cZqData> node(
+      NewSignalNode(Table(8, [](double j) { return j; }),
+                    Table(8, [](double j) { return 2 * std::cos(1.3 * j); }),
+                    Table(8, [](double j) { return 2 * std::sin(1.3 * j); })));
+  StepRecord r(EVP_FUNCTION, 3, 0, 0, "0, 3");
+  ASSERT_EQ(quor::EvpFunction(node.get(), &r.r, nullptr), ZQ_OK);
+  for (u64 j = 0; j < 8; ++j) {
+    const double want = j < 4 ? 1.3 * double(j) : 2 * std::sin(1.3 * double(j)) + 2 * kPi;
+    EXPECT_NEAR(node->GetRow(2)[j], want, 1e-12) << j;
+    EXPECT_NEAR(node->GetRow(1)[j], j < 4 ? 2.0 : 2 * std::cos(1.3 * double(j)), 1e-14) << j;
+  }
+}
+
 TEST(Function, ConstantsAreReportedForEveryNodeConversionsOnce) {
   struct Case {
     u64 mode;
