@@ -19,6 +19,10 @@ const char* EvpName(u64 id);
 StatusCode AppendReport(EvpRecord* record, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// True while the record has no report text: the steps write their "once" lines only then, so
+// that with several target nodes the first node's lines stand alone.
+inline bool ReportEmpty(const EvpRecord* record) { return !record->report || !*record->report; }
+
 // Releases the selector, parameter and report texts and the coefficients (count 0).
 void ReleaseEvpTexts(EvpRecord* record);
 

@@ -53,7 +53,7 @@ StatusCode SetPpmAxis(cZqData* holder, const cZqData* owner, real sw, EvpRecord*
   if (StatusCode status = holder->x_unit.Set("ppm")) return status;
   holder->x_display_factor = holder->Points() > 1 ? -range / last : 0.0;
   holder->x_display_offset = last;
-  if (record->report && *record->report) return ZQ_OK;
+  if (!ReportEmpty(record)) return ZQ_OK;
   StatusCode status = AppendReport(record, " ppm range: %g\n", range);
   return status ? status : AppendReport(record, " Hz / ppm : %g\n", syf1);
 }

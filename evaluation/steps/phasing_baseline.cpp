@@ -12,7 +12,7 @@ namespace quor {
 namespace {
 
 StatusCode ReportOnce(EvpRecord* record, const char* line) {
-  return record->report && *record->report ? ZQ_OK : AppendReport(record, "%s", line);
+  return !ReportEmpty(record) ? ZQ_OK : AppendReport(record, "%s", line);
 }
 
 // The combined phase and baseline fit is switched off: its message, its report line and 9.

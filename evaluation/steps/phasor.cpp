@@ -87,7 +87,7 @@ StatusCode Automatic(cZqData* node, EvpRecord* record) {
   const bool reference = (record->flags & EVP_ON_CHILDREN) &&
                          (record->flags & (EVP_REF_FIRST | EVP_REF_LAST | EVP_REF_STRONGEST));
   StatusCode status = ZQ_OK;
-  if (!record->report || !*record->report) {
+  if (ReportEmpty(record)) {
     status = AppendReport(record, " Mode: Auto\n");
     if (!status && reference)
       status = AppendReport(record, " Reference block: %llu\n",
@@ -129,7 +129,7 @@ StatusCode Manual(cZqData* node, EvpRecord* record) {
   c[0] = phi0 + c[1] * t0 - c[2] * t0 * t0;
   record->firstPoint = 0;
   record->lastPoint = n - 1;
-  if (record->report && *record->report) return ZQ_OK;
+  if (!ReportEmpty(record)) return ZQ_OK;
   return AppendReport(record,
                       " Mode: Manual\n Receiver phase [\xB0]: %g\n Frequency offset [Hz]: %g\n"
                       " Offset linear drift [Hz/s]: %g\n",

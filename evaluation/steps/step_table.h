@@ -51,6 +51,18 @@ StatusCode EvpPhasing(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpBaselinePrepare(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpBaseline(cZqData* node, EvpRecord* record, ZqApp* app);
 
+// The time-domain steps: channel functions, the receiver filter's group delay, apodization (the
+// prepare pass finds the decay of the Raviveru window), Savitzky-Golay smoothing and derivative,
+// and scaling to a target (the prepare pass finds the factor).
+StatusCode EvpFunction(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpGroupDelay(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpApodizePrepare(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpApodize(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpDenoising(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpDerivative(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpNormalize(cZqData* node, EvpRecord* record, ZqApp* app);
+
 // The transform between the time and the frequency domain.
 StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp* app);
 

@@ -8,8 +8,6 @@ namespace quor {
 
 namespace {
 
-bool ReportEmpty(const EvpRecord* record) { return !record->report || !*record->report; }
-
 // Mode 1: points first ... last of every row; the point words move with their points.
 StatusCode Cut(cZqData* node, EvpRecord* record, u64 first, u64 last) {
   const u64 n = node->Points(), count = last - first + 1;

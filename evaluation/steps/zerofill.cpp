@@ -44,7 +44,7 @@ StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, ZqApp*) {
   else if (record->mode != 0)
     status = ZQ_UNKNOWN_PROCEDURE_MODE;
   if (status == ZQ_OK) record->flags |= EVP_RESULT_READY;
-  if (!record->report || !*record->report) {
+  if (ReportEmpty(record)) {
     const StatusCode reported =
         AppendReport(record, " New size: %llu\n", static_cast<unsigned long long>(node->Points()));
     if (status == ZQ_OK) status = reported;

@@ -97,6 +97,15 @@ struct StepRecord {
   EvpRecord r;
 };
 
+// A row of a table of step runs: the mode and parameter text, the status and report expected.
+struct StepCase {
+  const char* what;
+  u64 mode;
+  const char* parameters;
+  StatusCode status;
+  const char* report;
+};
+
 }  // namespace quor_test
 
 #endif

@@ -1,0 +1,61 @@
+// A test fixture for the evaluation commands: a recording host that keeps the step reports (20)
+// and the quantities of the results (53), and loads a Stelar file of given zones (command 98).
+#ifndef QUOR_TESTS_APP_APP_SCRIPT_HOST_H
+#define QUOR_TESTS_APP_APP_SCRIPT_HOST_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/tree/data_node.h"
+#include "fixtures/instruments/instrument_fixtures.h"
+#include "quor/app.h"
+#include "quor/evaluation.h"
+#include "support/recording_host.h"
+#include "support/temp_dir.h"
+
+namespace quor_test {
+
+class ScriptCommandTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    host.react = [this](u32 code, u32*) {
+      const auto* record = reinterpret_cast<const EvpRecord*>(host.app->argument);
+      if (code == ZQ_NOTE_STEP_REPORT) reports.push_back(record->report ? record->report : "");
+      if (code == ZQ_NOTE_RESULT_READY) quantities.push_back(record->quantity);
+      return false;
+    };
+  }
+  // Writes and loads a Stelar file of the zones (command 98) in place of the data set loaded
+  // before (command 102).
+  void Load(const std::vector<SignalZone>& zones) {
+    if (Root()) host.Send(ZQ_CMD_CLOSE_DATA);
+    dir.Write("run.sdf", StelarLayout1(zones));
+    path = Wide(dir.File("run.sdf"));
+    ZqLoadRequest request{};
+    request.sourceType = DATA_SOURCE_STELAR;
+    request.path = path.c_str();
+    request.loadFlags = ZQ_LOAD_PATH_GIVEN;
+    host.Send(ZQ_CMD_LOAD_DATA, &request);
+    ASSERT_EQ(host.app->status, ZQ_OK);
+    Forget();
+  }
+  void Forget() {
+    host.Clear();
+    reports.clear();
+    quantities.clear();
+  }
+  ZqApp* Run(const char* script) { return host.Send(ZQ_CMD_RUN_SCRIPT, script); }
+  quor::cZqData* Root() const { return host.app->dataRoot; }
+
+  RecordingAppHost host;
+  TempDir dir;
+  std::u16string path;
+  std::vector<std::string> reports;
+  std::vector<double> quantities;
+};
+
+}  // namespace quor_test
+
+#endif
