@@ -2,6 +2,7 @@
 // mode and the result flag.
 #include "evaluation/steps/fit.h"
 
+#include "evaluation/steps/fit_profile_modes.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
 #include "runtime/core/memory.h"
@@ -24,11 +25,11 @@ constexpr FitModeRow kFitModes[] = {
     {FitStepMode::Gaussian, FitModeNotBuilt},
     {FitStepMode::GaussianExponential, FitModeNotBuilt},
     // The NMRD-profile modes.
-    {FitStepMode::Bpp, FitModeNotBuilt},
-    {FitStepMode::StretchedLorentz, FitModeNotBuilt},
-    {FitStepMode::Solomon, FitModeNotBuilt},
-    {FitStepMode::ParamagneticIons, FitModeNotBuilt},
-    {FitStepMode::MultiTermProfile, FitModeNotBuilt},
+    {FitStepMode::Bpp, FitDispersionTerms},
+    {FitStepMode::StretchedLorentz, FitDispersionTerms},
+    {FitStepMode::Solomon, FitDispersionTerms},
+    {FitStepMode::ParamagneticIons, FitParamagneticIons},
+    {FitStepMode::MultiTermProfile, FitProfileTerms},
 };
 
 const FitModeRow* FindFitMode(u64 mode) {
