@@ -18,12 +18,12 @@ struct FitModeRow {
 
 // The one table of the FIT step's modes; a mode without a row is unknown.
 constexpr FitModeRow kFitModes[] = {
-    {FitStepMode::Linear, FitModeNotBuilt},
-    {FitStepMode::Polynomial, FitModeNotBuilt},
-    {FitStepMode::MultiExponential, FitModeNotBuilt},
-    {FitStepMode::ComplexMultiExponential, FitModeNotBuilt},
-    {FitStepMode::Gaussian, FitModeNotBuilt},
-    {FitStepMode::GaussianExponential, FitModeNotBuilt},
+    {FitStepMode::Linear, FitLinear},
+    {FitStepMode::Polynomial, FitPolynomial},
+    {FitStepMode::MultiExponential, FitMultiExponential},
+    {FitStepMode::ComplexMultiExponential, FitComplexMultiExponential},
+    {FitStepMode::Gaussian, FitGaussian},
+    {FitStepMode::GaussianExponential, FitGaussianExponential},
     // The NMRD-profile modes.
     {FitStepMode::Bpp, FitDispersionTerms},
     {FitStepMode::StretchedLorentz, FitDispersionTerms},
