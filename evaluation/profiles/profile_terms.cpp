@@ -73,7 +73,11 @@ real ShapeTerm(u32 selector, u32 kind, real u, real amplitude, real third) {
     case PROFILE_TERM_COLE_COLE: {
       const real c = std::cos(third * kPi / 4);
       const real w = rPow(u, third / 2);
-      return amplitude * (1 + w * c) / (1 + 2 * w * c + w * w);
+      if (w <= 1) return amplitude * (1 + w * c) / (1 + 2 * w * c + w * w);
+      // Divided through by w^2, so that a w beyond the square root of the largest double gives
+      // its small value instead of infinity over infinity.
+      const real v = 1 / w;
+      return amplitude * (v * v + c * v) / (v * v + 2 * c * v + 1);
     }
     default:
       return 0;

@@ -2,6 +2,7 @@
 // mode and the result flag.
 #include "evaluation/steps/fit.h"
 
+#include "evaluation/steps/fit_profile_modes.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
 #include "runtime/core/memory.h"
@@ -17,18 +18,18 @@ struct FitModeRow {
 
 // The one table of the FIT step's modes; a mode without a row is unknown.
 constexpr FitModeRow kFitModes[] = {
-    {FitStepMode::Linear, FitModeNotBuilt},
-    {FitStepMode::Polynomial, FitModeNotBuilt},
-    {FitStepMode::MultiExponential, FitModeNotBuilt},
-    {FitStepMode::ComplexMultiExponential, FitModeNotBuilt},
-    {FitStepMode::Gaussian, FitModeNotBuilt},
-    {FitStepMode::GaussianExponential, FitModeNotBuilt},
+    {FitStepMode::Linear, FitLinear},
+    {FitStepMode::Polynomial, FitPolynomial},
+    {FitStepMode::MultiExponential, FitMultiExponential},
+    {FitStepMode::ComplexMultiExponential, FitComplexMultiExponential},
+    {FitStepMode::Gaussian, FitGaussian},
+    {FitStepMode::GaussianExponential, FitGaussianExponential},
     // The NMRD-profile modes.
-    {FitStepMode::Bpp, FitModeNotBuilt},
-    {FitStepMode::StretchedLorentz, FitModeNotBuilt},
-    {FitStepMode::Solomon, FitModeNotBuilt},
-    {FitStepMode::ParamagneticIons, FitModeNotBuilt},
-    {FitStepMode::MultiTermProfile, FitModeNotBuilt},
+    {FitStepMode::Bpp, FitDispersionTerms},
+    {FitStepMode::StretchedLorentz, FitDispersionTerms},
+    {FitStepMode::Solomon, FitDispersionTerms},
+    {FitStepMode::ParamagneticIons, FitParamagneticIons},
+    {FitStepMode::MultiTermProfile, FitProfileTerms},
 };
 
 const FitModeRow* FindFitMode(u64 mode) {

@@ -62,6 +62,14 @@ class FitArray {
 // The apply pass of the FIT step (EVP_FIT) on one target node.
 StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, ZqApp* app);
 
+// The relaxation-curve modes (fit_modes_curve.cpp).
+StatusCode FitLinear(FitTarget& target);
+StatusCode FitPolynomial(FitTarget& target);
+StatusCode FitMultiExponential(FitTarget& target);
+StatusCode FitComplexMultiExponential(FitTarget& target);
+StatusCode FitGaussian(FitTarget& target);
+StatusCode FitGaussianExponential(FitTarget& target);
+
 // Modes whose fit is not built: ZQ_NOT_IMPLEMENTED.
 StatusCode FitModeNotBuilt(FitTarget& target);
 

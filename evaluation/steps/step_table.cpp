@@ -17,7 +17,7 @@ constexpr StepRow kSteps[] = {
     {EVP_QARRAY, nullptr, EvpQArray},
     {EVP_FIT, nullptr, ApplyFitStep},
     {EVP_ILT, StepNotBuilt, StepNotBuilt},
-    {EVP_FFCPROFILE, StepNotBuilt, StepNotBuilt},
+    {EVP_FFCPROFILE, nullptr, EvpFfcProfile},
     {EVP_CALIBPULSE, nullptr, EvpCalibPulse},
     {EVP_DENOISING, nullptr, EvpDenoising},
     {EVP_DERIVATIVE, nullptr, EvpDerivative},

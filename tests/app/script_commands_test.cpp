@@ -17,7 +17,6 @@
 #include "quor/evaluation.h"
 #include "quor/printf.h"
 #include "quor/status.h"
-#include "support/temp_dir.h"
 
 namespace quor_test {
 namespace app_script_commands_test {

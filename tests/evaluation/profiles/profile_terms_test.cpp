@@ -84,6 +84,21 @@ TEST(VFProfileTerm, ValuesAtZeroFrequency) {
   EXPECT_NEAR(t0, A * 2.0 / 15.0, 0.01 * A);
 }
 
+TEST(VFProfileTerm, ColeColeFarBeyondItsCorrelationTime) {
+  // w = u^(alpha/2) beyond 1e154: the value is about A cos(alpha pi/4) / w, never NaN (the
+  // power through the logarithm carries about alpha/2 ln(u) eps of relative error).
+  for (const double alpha : {1.0, 1.5, 40.0}) {
+    const double got = Term(1, 40.0, 6, {2e5, 3.0, alpha});
+    const double u = UOf(2e5, 40.0);
+    const double w = std::pow(u, alpha / 2);
+    const double c = std::cos(alpha * kPiValue / 4);
+    const double want =
+        std::isinf(w) ? 0.0 : 3.0 * (c / w + 1 / (w * w)) / (1 + 2 * c / w + 1 / (w * w));
+    EXPECT_TRUE(std::isfinite(got)) << alpha;
+    EXPECT_NEAR(got, want, 1e-12 * std::fabs(want) + 1e-300) << alpha;
+  }
+}
+
 TEST(VFProfileTerm, ColeColeAtAlphaTwoIsLorentz) {
   for (const double f : us) {
     const double lorentz = Term(1, f, 3, {3e-7, 1.2});
