@@ -25,7 +25,7 @@ StatusCode ZeroFillNode(cZqData* node, u64 power, u64 size) {
   const real start = node->x_start;
   const real step = (node->x_end - start) / static_cast<real>(n - 1);
   // The continued x values leave a grid that is neither explicit nor linear.
-  const u64 grid = node->x_grid_type == GRID_LINEAR ? GRID_LINEAR : 0;
+  const u64 grid = node->x_grid_type == GRID_LINEAR ? u64{GRID_LINEAR} : u64{0};
   if (StatusCode status = MapNodePoints(
           node, size, [n](u64 k) { return k < n ? k : kNoOldPoint; }, grid, false))
     return status;

@@ -172,7 +172,7 @@ TEST(InverseLaplaceTransform, HeldOffsetStaysThroughARun) {
 u32 StopAtThirdBest(FitMinimizer* m, u32 event) {
   auto* count = static_cast<int*>(m->callbackContext);
   if (event != kMinimizerNewBest) return 0;
-  return ++*count == 3 ? ZQ_TOO_MANY_CALLS : 0;
+  return ++*count == 3 ? u32{ZQ_TOO_MANY_CALLS} : 0u;
 }
 
 TEST(InverseLaplaceTransform, CallbackStopIsASuccessAndOtherStatusesFail) {
