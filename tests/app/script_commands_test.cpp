@@ -62,11 +62,7 @@ class ScriptCommands : public testing::Test {
   void Load(const std::vector<SignalZone>& zones) {
     dir.Write("run.sdf", StelarLayout1(zones));
     path = Wide(dir.File("run.sdf"));
-    ZqLoadRequest request{};
-    request.sourceType = DATA_SOURCE_STELAR;
-    request.path = path.c_str();
-    request.loadFlags = ZQ_LOAD_PATH_GIVEN;
-    host.Send(ZQ_CMD_LOAD_DATA, &request);
+    LoadStelarFile(host, path);
     ASSERT_EQ(host.app->status, ZQ_OK);
     Forget();
   }
