@@ -16,7 +16,7 @@ constexpr StepRow kSteps[] = {
     {EVP_QUANTIFY, nullptr, EvpQuantify},
     {EVP_QARRAY, nullptr, EvpQArray},
     {EVP_FIT, nullptr, ApplyFitStep},
-    {EVP_ILT, StepNotBuilt, StepNotBuilt},
+    {EVP_ILT, nullptr, EvpIlt},
     {EVP_FFCPROFILE, nullptr, EvpFfcProfile},
     {EVP_CALIBPULSE, nullptr, EvpCalibPulse},
     {EVP_DENOISING, nullptr, EvpDenoising},

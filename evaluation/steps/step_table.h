@@ -69,6 +69,9 @@ StatusCode EvpNormalize(cZqData* node, EvpRecord* record, ZqApp* app);
 // The transform between the time and the frequency domain.
 StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp* app);
 
+// The distribution of relaxation rates of a node's relaxation curve.
+StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app);
+
 // A zone of gradient spectra becomes one block per diffusion coefficient.
 StatusCode EvpDosy(cZqData* zone, EvpRecord* record, ZqApp* app);
 

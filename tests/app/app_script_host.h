@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app_test_support.h"
 #include "data/tree/data_node.h"
 #include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/app.h"
@@ -33,11 +34,7 @@ class ScriptCommandTest : public testing::Test {
     if (Root()) host.Send(ZQ_CMD_CLOSE_DATA);
     dir.Write("run.sdf", StelarLayout1(zones));
     path = Wide(dir.File("run.sdf"));
-    ZqLoadRequest request{};
-    request.sourceType = DATA_SOURCE_STELAR;
-    request.path = path.c_str();
-    request.loadFlags = ZQ_LOAD_PATH_GIVEN;
-    host.Send(ZQ_CMD_LOAD_DATA, &request);
+    LoadStelarFile(host, path);
     ASSERT_EQ(host.app->status, ZQ_OK);
     Forget();
   }

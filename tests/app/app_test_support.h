@@ -3,6 +3,7 @@
 #define QUOR_TESTS_APP_APP_TEST_SUPPORT_H
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "quor/app.h"
@@ -25,6 +26,16 @@ inline double RealResult(const ZqApp* app) {
 template <class T>
 T* ResultAs(const ZqApp* app) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(app->result));
+}
+
+// Loads the Stelar file at path (command 98 with the path given); the status stays in the
+// object.
+inline void LoadStelarFile(RecordingAppHost& host, const std::u16string& path) {
+  ZqLoadRequest request{};
+  request.sourceType = DATA_SOURCE_STELAR;
+  request.path = path.c_str();
+  request.loadFlags = ZQ_LOAD_PATH_GIVEN;
+  host.Send(ZQ_CMD_LOAD_DATA, &request);
 }
 
 // Sends command 3 with a quiet desktop block, so that the library's copy names a desktop host

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "evaluation/fitting/laplace_reference.h"
 #include "evaluation/fitting/minimizer.h"
 #include "quor/fits.h"
 #include "quor/status.h"
-#include "support/vector_table.h"
 
 namespace quor_test {
 namespace evaluation_fitting_inverse_laplace_test {
@@ -94,22 +94,7 @@ TEST(InverseLaplaceTransform, OneEvaluationPinsTheEndsAndSpreadsStrictMaxima) {
   }
 }
 
-// The two-component curve of the generator, its grid and references.
-struct Curve {
-  Curve() {
-    const auto cases = ReadVectorTable("fits/inverse_laplace.txt");
-    if (cases.empty()) return;
-    const VectorCase& c = cases[0];
-    t = c.Field("t");
-    y = c.Field("y");
-    rates = c.Field("rates");
-    nnls = c.Field("nnls");
-    for (double p : c.Field("nnls_peaks")) nnls_peaks.push_back(static_cast<u64>(p));
-    for (double p : c.Field("true_peaks")) true_peaks.push_back(static_cast<u64>(p));
-  }
-  Values t, y, rates, nnls;
-  std::vector<u64> nnls_peaks, true_peaks;
-};
+using Curve = LaplaceReference;
 
 // The start the ILT step makes without smoothing: one spike per discrete component, here at the
 // grid points nearest the true rates with half the true amplitude. The fit spreads each spike
@@ -172,7 +157,7 @@ TEST(InverseLaplaceTransform, HeldOffsetStaysThroughARun) {
 u32 StopAtThirdBest(FitMinimizer* m, u32 event) {
   auto* count = static_cast<int*>(m->callbackContext);
   if (event != kMinimizerNewBest) return 0;
-  return ++*count == 3 ? u32{ZQ_TOO_MANY_CALLS} : 0u;
+  return ++*count == 3 ? static_cast<u32>(ZQ_TOO_MANY_CALLS) : 0u;
 }
 
 TEST(InverseLaplaceTransform, CallbackStopIsASuccessAndOtherStatusesFail) {

@@ -17,7 +17,7 @@ std::unique_ptr<cZqData> Node(u64 n, bool linear) {
   std::unique_ptr<cZqData> node(NewSignalNode(
       Table(n, [linear](double i) { return linear ? 0.5 * i : i * i; }),
       Table(n, [](double i) { return 3 * i + 1; }), Table(n, [](double i) { return -i; })));
-  node->x_grid_type = linear ? GRID_LINEAR : 0;
+  node->x_grid_type = linear ? u64{GRID_LINEAR} : u64{0};
   node->x_start = node->GetRow(0)[0];
   node->x_end = node->GetRow(0)[n - 1];
   return node;

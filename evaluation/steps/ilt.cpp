@@ -1,0 +1,161 @@
+// ILT: the distribution of relaxation rates of a node's relaxation curve, after its discrete
+// components: the simplex fit with roughness penalties ("ZqILT", mode 1) or the truncated SVD of
+// the Laplace kernel ("Truncated SVD", mode 2), on a logarithmic grid of rates.
+#include <cmath>
+#include <cstdint>
+
+#include "evaluation/fitting/fit_progress.h"
+#include "evaluation/script/evp_record.h"
+#include "evaluation/signal_support.h"
+#include "evaluation/steps/fit.h"
+#include "evaluation/steps/step_table.h"
+#include "quor/arrays_grids.h"
+#include "quor/arrays_laplace.h"
+#include "quor/arrays_means.h"
+#include "quor/arrays_smoothing.h"
+#include "quor/fits.h"
+#include "quor/reals.h"
+#include "runtime/core/memory.h"
+
+namespace quor {
+
+namespace {
+
+constexpr u32 kComponentFitFlags = 0x60000;                   // automatic start, normalised
+constexpr u32 kDistributionFitFlags = 0x40000 | 0x80000000u;  // normalised, new best values
+constexpr u64 kMostComponents = 10;
+constexpr real kLargestBudget = 1e8;
+
+using Reals = SignalBlock<real>;
+
+// The step's settings, read and checked before anything changes.
+struct IltSettings {
+  u64 first, last, n;  // the window
+  real rmin, rmax;     // the rate range (1/s)
+  u64 M;               // grid points
+  real per_decade;     // grid points per decade
+  real settings[4];    // threshold, resolution, call budget, spare
+};
+
+StatusCode ReadSettings(const cZqData& node, const EvpRecord* record, IltSettings* s) {
+  s->n = GetEvpIpointEpoint(record, &s->first, &s->last, node.Points());
+  if (s->n < 4) return ZQ_WINDOW_TOO_SMALL;
+  if (record->mode != 1 && record->mode != 2) return ZQ_UNKNOWN_PROCEDURE_MODE;
+  if (node.Rows() < 2) return ZQ_MISSING_INPUT;
+  const real* x = node.GetRow(0);
+  s->rmax = 1.0 / GetEvpParameterAsReal(record, 3);
+  s->rmin = 1.0 / GetEvpParameterAsReal(record, 4);
+  if (std::isnan(s->rmax)) s->rmax = -std::log(0.05) / x[s->first + 2];
+  if (std::isnan(s->rmin)) s->rmin = -std::log(0.95) / x[s->last];
+  if (s->rmax < s->rmin) std::swap(s->rmax, s->rmin);
+  if (!(s->rmin > 0) || !std::isfinite(s->rmax)) return ZQ_ILLEGAL_PARAMETERS;
+  const real decades = 1 + std::log10(s->rmax / s->rmin);
+  s->M = GetEvpParameterAsQword(record, 2);
+  if (s->M == 0 || s->M == ~0ull) {
+    const real count = 10 * decades;
+    s->M = count < 4294967295.0 ? static_cast<u64>(count) : 4294967295ull;
+  }
+  if (s->M < (record->mode == 1 ? 5u : 2u) || s->M > 0xFFFFFFFFull) return ZQ_ILLEGAL_PARAMETERS;
+  s->per_decade = static_cast<real>(s->M) / decades;
+  for (u64 k = 0; k < 4; ++k) {
+    const real v = GetEvpParameterAsReal(record, 5 + k);
+    s->settings[k] = std::isnan(v) ? 0.0 : v;
+  }
+  if (record->mode == 1 && s->settings[2] > kLargestBudget) return ZQ_ILLEGAL_PARAMETERS;
+  return ZQ_OK;
+}
+
+// The largest |a| / 100, times the components' sum over their largest magnitude.
+real WeightsScale(const cZqData& node, const real* a, u64 M) {
+  real top = 0;
+  for (u64 j = 0; j < M; ++j) top = std::fmax(top, std::fabs(a[j]));
+  real f = top / 100;
+  const real r0 = node.results[0];
+  const cZqData* result = node.LinkedResult();
+  if (!(r0 >= 1) || !result || result->Rows() < 2) return f;
+  const u64 k = static_cast<u64>(r0) < result->Points() ? static_cast<u64>(r0) : result->Points();
+  const real* amplitudes = result->GetRow(1);
+  real sum = 0, largest = 0;
+  for (u64 i = k; i-- > 0;) {
+    sum += amplitudes[i];
+    largest = std::fmax(largest, std::fabs(amplitudes[i]));
+  }
+  return f * sum / largest;
+}
+
+}  // namespace
+
+StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app) {
+  if (app) app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(node));
+  IltSettings s;
+  if (StatusCode status = ReadSettings(*node, record, &s)) return status;
+  const u64 points = node->Points(), first = s.first, n = s.n, M = s.M;
+
+  u32 status = ZQ_OK;
+  Reals x(static_cast<real*>(QArrNewCopyEx(&status, node->GetRow(0), points, 0)));
+  if (!x.get()) return status;
+  Reals y(static_cast<real*>(QArrNewCopyEx(&status, node->GetRow(1), points, 0)));
+  if (!y.get()) return status;
+  Reals rates(NewRArrGrid(&status, GRID_LOGARITHMIC, s.rmin, s.rmax, M));
+  if (!rates.get()) return status;
+  FitArray amplitudes, fit, residuals;
+  if ((status = amplitudes.Allocate(M, 0.0)) || (status = fit.Allocate(points, ___NAN)) ||
+      (status = residuals.Allocate(points, ___NAN)))
+    return status;
+
+  // The discrete components, stored before the distribution.
+  real component_amplitudes[kMostComponents], component_rates[kMostComponents];
+  real offset = 0, rms = 0;
+  u64 K = kMostComponents;
+  if ((status = MultiExpAutoFit(kComponentFitFlags, n, x.get() + first, y.get() + first, &K,
+                                component_amplitudes, component_rates, &offset, &rms, nullptr,
+                                nullptr, nullptr)))
+    return status;
+  if (K > 0 && (status = node->SetResultComponents(component_rates, component_amplitudes, K)))
+    return status;
+  node->results[0] = static_cast<real>(K);
+  node->results[1] = offset;
+
+  real* a = amplitudes.Data();
+  if (record->mode == 1) {
+    for (u64 k = 0; k < K; ++k) {
+      const u64 j = RArrGridIndex(component_rates[k], GRID_LOGARITHMIC, M, s.rmin, s.rmax);
+      if (j != ~0ull) a[j] += component_amplitudes[k];
+    }
+    const real width = s.settings[1] * s.per_decade;
+    if (width > 0.1 && (status = RArrGaussConvolution(M, a, width, a))) return status;
+    real start_offset = offset;
+    if ((status = InverseLaplaceTransform(1, kDistributionFitFlags, n, x.get() + first,
+                                          y.get() + first, M, rates.get(), a, &start_offset,
+                                          s.settings, residuals.Data() + first, FitProgress, app)))
+      return status;
+    for (u64 i = first; i <= s.last; ++i) fit.Data()[i] = y.get()[i] - residuals.Data()[i];
+  } else {
+    const real shift = 1.01 * offset;
+    for (u64 i = 0; i < points; ++i) y.get()[i] -= shift;
+    if ((status = LaplaceInverseBySVD(x.get() + first, y.get() + first, n, rates.get(),
+                                      static_cast<u32>(M), a, s.settings[0], fit.Data() + first)))
+      return status;
+    for (u64 i = 0; i < points; ++i) {
+      fit.Data()[i] += shift;
+      y.get()[i] += shift;
+    }
+    for (u64 i = first; i <= s.last; ++i) residuals.Data()[i] = y.get()[i] - fit.Data()[i];
+  }
+
+  if ((status = node->StoreFitRow(fit.Data()))) return status;
+  if ((status = node->AppendResultDistribution(rates.get(), a, M))) return status;
+  SetEvpFlags(record, EVP_RESULT_READY);
+  const bool simplex = record->mode == 1;
+  status = AppendReport(record, " Mode: %s\n Components: %u\n", simplex ? "ZqILT" : "Truncated SVD",
+                        static_cast<unsigned>(M));
+  if (!status)
+    status = simplex ? AppendReport(record, " Resolution: %g\n", s.settings[1])
+                     : AppendReport(record, " Threshold: %g\n", s.settings[0]);
+  if (!status)
+    status = AppendReport(record, " Weights scale factor: %g\n Residuals RMS: %g\n",
+                          WeightsScale(*node, a, M), RArrRms(n, residuals.Data() + first));
+  return status;
+}
+
+}  // namespace quor
