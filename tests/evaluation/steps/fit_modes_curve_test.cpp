@@ -132,6 +132,28 @@ TEST(FitModes, PolynomialsThroughExactPoints) {
   }
 }
 
+TEST(FitModes, HighDegreeKeepsItsFirstNineteenCoefficients) {
+  // y = x^3 on 60 points of [-1, 1], fitted with degree 19: 20 coefficients reported, a_0 to
+  // a_18 kept after r0, nothing written beyond the 20 result values.
+  const Values x = Table(60, [](double i) { return -1.0 + i / 29.5; });
+  const Values y = Table(60, [&](double i) { return x[i] * x[i] * x[i]; });
+  Node node = Curve(x, y);
+  StepRecord r(EVP_FIT, 2, 0, 0, ", , 19");
+  ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_OK);
+  EXPECT_EQ(node->results[0], 20.0);
+  const std::string report = r.Report();
+  u64 lines = 0;
+  for (size_t at = report.find("\n a"); at != std::string::npos; at = report.find("\n a", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 20u);
+  EXPECT_NE(report.find("\n a19: "), std::string::npos);
+  for (u64 i = 0; i < 60; i += 5) EXPECT_NEAR(node->GetRow(2)[i], y[i], 1e-6) << i;
+  // The members stored after the result values.
+  EXPECT_EQ(node->NodeFlagsWord(), 0u);
+  EXPECT_EQ(node->Rows(), 3u);
+  EXPECT_EQ(node->Points(), 60u);
+}
+
 TEST(FitModes, PolynomialWithoutDegree) {
   RecordingHost boxes;
   Node node = Curve(Values{0, 1, 2}, Values{1, 2, 3});
@@ -220,9 +242,13 @@ TEST(FitModes, MultiExponentialWindowSizes) {
   StepRecord three(EVP_FIT, 3, 0, 0, "10, 12, 1");
   EXPECT_EQ(quor::ApplyFitStep(node.get(), &three.r, nullptr), ZQ_WINDOW_TOO_SMALL);
   ExpectSameContent(*node, before);
-  StepRecord many(EVP_FIT, 3, 0, 0, "0, 59, 19");
-  EXPECT_EQ(quor::ApplyFitStep(node.get(), &many.r, nullptr), ZQ_ILLEGAL_PARAMETERS);
-  ExpectSameContent(*node, before);
+  // More components than the result values hold, or none.
+  for (const char* parameters : {"0, 59, 19", "0, 59, 0"}) {
+    StepRecord refused(EVP_FIT, 3, 0, 0, parameters);
+    EXPECT_EQ(quor::ApplyFitStep(node.get(), &refused.r, nullptr), ZQ_ILLEGAL_PARAMETERS);
+    EXPECT_EQ(refused.Report(), "");
+    ExpectSameContent(*node, before);
+  }
   StepRecord four(EVP_FIT, 3, 0, 0, "10, 13, 1");
   EXPECT_EQ(quor::ApplyFitStep(node.get(), &four.r, nullptr), ZQ_OK);
   EXPECT_EQ(node->results[0], 1.0);
