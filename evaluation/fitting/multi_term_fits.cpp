@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
+#include "evaluation/fitting/direct_fit.h"
 #include "evaluation/fitting/fit_data.h"
 #include "evaluation/fitting/minimizer.h"
 #include "quor/fits.h"
@@ -87,48 +88,6 @@ u32 PowersSumTarget(FitMinimizer* m) {
   m->currentValue = total;
   return ZQ_OK;
 }
-
-// The minimiser, its fit data and the two pointer arrays, released on every path.
-class DirectFit {
- public:
-  DirectFit() {
-    FitDataInit(&data_);
-    MinimizerInit(&m_, 0, nullptr, &data_);
-  }
-  DirectFit(const DirectFit&) = delete;
-  DirectFit& operator=(const DirectFit&) = delete;
-  ~DirectFit() {
-    MinimizerFree(&m_);
-    MemKill(reinterpret_cast<void**>(&items_));
-  }
-  StatusCode Allocate(u64 count) {
-    u64 total;
-    if (!CheckedMul(count, 2, &total)) return ZQ_NO_MEMORY;
-    u32 status = ZQ_OK;
-    items_ = static_cast<real**>(AllocItems(&status, total, sizeof(real*)));
-    count_ = count;
-    return status;
-  }
-  void Set(u64 i, real* p, bool free) {
-    items_[i] = p;
-    items_[count_ + i] = free ? p : nullptr;
-  }
-  FitData& data() { return data_; }
-  FitMinimizer& minimizer() { return m_; }
-  // One simplex run; every status, the spent budget's included, is the caller's.
-  StatusCode Run(MinimizerTarget target) {
-    m_.target = target;
-    const StatusCode status = MinimizerSetParameters(&m_, count_, items_, items_ + count_);
-    if (status != ZQ_OK) return status;
-    return MinimizerRun(&m_, kMinimizerSimplex);
-  }
-
- private:
-  FitData data_;
-  FitMinimizer m_;
-  real** items_ = nullptr;
-  u64 count_ = 0;
-};
 
 }  // namespace
 }  // namespace quor

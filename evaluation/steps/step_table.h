@@ -35,6 +35,9 @@ StatusCode EvpQArray(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpReport(cZqData* node, EvpRecord* record, ZqApp* app);
 
+// The NMRD profile of a data set from its zones' fitted relaxation rates.
+StatusCode EvpFfcProfile(cZqData* node, EvpRecord* record, ZqApp* app);
+
 // Cuts, marks or thins out a node's points; lengthens with zeros or shortens its data. ZeroFillNode
 // gives the node size points, or with a power k not 0 its point count times 2^k.
 StatusCode EvpWindow(cZqData* node, EvpRecord* record, ZqApp* app);

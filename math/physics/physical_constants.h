@@ -17,6 +17,7 @@ inline constexpr real kVacuumPermittivity = 8.8541878128e-12;  // eps0, F/m
 inline constexpr real kVacuumPermeability = 1.25663706e-6;     // mu0, H/m
 inline constexpr real kMu0Over4Pi = 9.999999988573333e-8;      // mu0 / 4 pi, H/m
 inline constexpr real kStefanBoltzmann = 5.670373e-8;          // sigma, W/(m^2 K^4)
+inline constexpr real kMolarGasConstant = 8.31446261815324;    // R, J/(mol K)
 
 }  // namespace quor
 

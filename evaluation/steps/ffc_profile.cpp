@@ -1,0 +1,174 @@
+// FFCPROFILE: the NMRD profile of a data set, made of its zones' relaxation rates (each zone's
+// curve fitted by a multi-exponential FIT step) against their field or temperature, sorted by
+// the abscissa and stored as rows of kind ROW_PROFILE.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "evaluation/script/evp_record.h"
+#include "evaluation/script/runner.h"
+#include "evaluation/steps/step_table.h"
+#include "quor/arrays_sort.h"
+#include "quor/host_services.h"
+#include "quor/os.h"
+#include "quor/reals.h"
+
+namespace quor {
+
+namespace {
+
+// Rates a zone fit leaves in its result values r2 .. r19.
+constexpr u64 kMaxProfileRates = kResultCount - 2;
+constexpr u64 kFieldProfile = 1;
+constexpr u64 kTemperatureProfile = 2;
+constexpr u64 kUnset = ~0ull;
+
+// The experiment names of the zones a profile takes when no index is given.
+bool IsRelaxationExperiment(const char* name) {
+  static const char* const kNames[] = {"PP/S", "PP1E/S", "NP/S", "NP1E/S"};
+  if (!name) return false;
+  for (const char* known : kNames)
+    if (std::strcmp(name, known) == 0) return true;
+  return false;
+}
+
+// The zones to use, in child order: the listed indices (items 1, 2 ... up to the first missing
+// or negative one), else every zone of a relaxation experiment. ZQ_ILLEGAL_PARAMETERS for an
+// index beyond the zones or one listed twice.
+StatusCode ChooseZones(const cZqData* set, const EvpRecord* record, std::vector<u8>* chosen,
+                       u64* count) {
+  const u64 zones = set->GetChildCount();
+  chosen->assign(zones, 0);
+  *count = 0;
+  for (u64 item = 1;; ++item) {
+    const u64 z = GetEvpParameterAsQword(record, item);
+    if (z == kUnset) break;
+    if (z >= zones || (*chosen)[z]) return ZQ_ILLEGAL_PARAMETERS;
+    (*chosen)[z] = 1;
+    ++*count;
+  }
+  if (*count > 0) return ZQ_OK;
+  for (u64 z = 0; z < zones; ++z) {
+    if (IsRelaxationExperiment(set->GetChild(z)->GetExperimentName())) {
+      (*chosen)[z] = 1;
+      ++*count;
+    }
+  }
+  return ZQ_OK;
+}
+
+// Fits zone z's relaxation curve with mode 3 of the FIT step: K components, or as many as the
+// data support when K is unset.
+StatusCode FitZone(cZqData* set, u64 z, u64 K, ZqApp* app) {
+  char parameters[48];
+  std::snprintf(parameters, sizeof parameters, "0,-1, %lli",
+                K == kUnset ? -1ll : static_cast<long long>(K));
+  EvpRecord fit;
+  EvpRecordInit(&fit);
+  fit.stepId = EVP_FIT;
+  fit.mode = 3;
+  fit.targetLevel = 1;
+  fit.zoneIndex = z;
+  const u64 length = std::strlen(parameters) + 1;
+  fit.parameters = static_cast<char*>(std::malloc(length));
+  if (!fit.parameters) return ZQ_NO_MEMORY;
+  std::memcpy(fit.parameters, parameters, length);
+  const StatusCode status = RunEvp(set, &fit, app);
+  ReleaseEvpTexts(&fit);
+  return status;
+}
+
+// The number of rate components a fitted zone holds (its r0), 0 when that is not a count.
+u64 ComponentCount(const cZqData* zone) {
+  const real n = zone->results[0];
+  if (!(n >= 1) || n > static_cast<real>(kMaxProfileRates)) return 0;
+  return static_cast<u64>(n);
+}
+
+}  // namespace
+
+StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, ZqApp* app) {
+  const u64 zones = set->GetChildCount();
+  u64 K = GetEvpParameterAsQword(record, 0);
+  if (zones == 0 || K == 0) return ZQ_OK;
+  if (K != kUnset && K > kMaxProfileRates) return ZQ_ILLEGAL_PARAMETERS;
+  std::vector<u8> chosen;
+  u64 P = 0;
+  StatusCode status = ChooseZones(set, record, &chosen, &P);
+  if (status != ZQ_OK) return status;
+  if (P == 0) {
+    OsMessageA(ZQ_MESSAGE_ERROR, "No zones to build an NMRD profile", nullptr);
+    return ZQ_MISSING_INPUT;
+  }
+  // Every chosen zone needs its curve before the first one is fitted.
+  for (u64 z = 0; z < zones; ++z) {
+    if (chosen[z] && !set->GetChild(z)->HasMatrix()) {
+      OsMessagefA(ZQ_MESSAGE_ERROR, "Need to build Relax curve in zone %u",
+                  static_cast<unsigned>(z + 1));
+      return ZQ_MISSING_INPUT;
+    }
+  }
+
+  const u64 mode = record->mode;
+  const char* abscissa = mode == kFieldProfile         ? "BRLX"
+                         : mode == kTemperatureProfile ? "TEMP"
+                                                       : nullptr;
+  std::vector<real> profile;  // K + 1 rows of P points
+  u64 point = 0;
+  for (u64 z = 0; z < zones; ++z) {
+    if (!chosen[z]) continue;
+    status = FitZone(set, z, K, app);
+    if (status != ZQ_OK) return status;
+    cZqData* zone = set->GetChild(z);
+    if (point == 0) {
+      if (K == kUnset) K = ComponentCount(zone);
+      if (K == 0) return ZQ_MISSING_INPUT;
+      try {
+        profile.assign(P * (K + 1), ___NAN);
+      } catch (const std::bad_alloc&) {
+        return ZQ_NO_MEMORY;
+      }
+      AppendReport(record, " Components: %u\n", static_cast<unsigned>(K));
+      if (mode == kFieldProfile) AppendReport(record, " # BRLX [MHz]  Rates [1/s]\n");
+      if (mode == kTemperatureProfile) AppendReport(record, " # T [K]  Rates [1/s]\n");
+    }
+    const real v = abscissa ? zone->parameters.GetReal(abscissa) : ___NAN;
+    profile[point] = v;
+    AppendReport(record, " %3u %10.5g", static_cast<unsigned>(z + 1), v);
+    // Rates beyond the zone's own components stay undefined.
+    const u64 own = ComponentCount(zone);
+    for (u64 c = 0; c < K; ++c) {
+      const real rate = c < own ? zone->results[2 + c] : ___NAN;
+      profile[(c + 1) * P + point] = rate;
+      AppendReport(record, " %10g", rate);
+    }
+    AppendReport(record, "\n");
+    ++point;
+  }
+
+  // Row 0 sorted ascending, every rate row reordered with it.
+  real* x = profile.data();
+  std::vector<real> unsorted(x, x + P);
+  for (u64 c = 1; c <= K; ++c) {
+    std::copy(unsorted.begin(), unsorted.end(), x);
+    RArrHeapSortR(x, P, x + c * P, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  cZqData* target = set;
+  if (mode == kTemperatureProfile) {
+    if (!set->LinkedResult()) set->SetLinkedResult(new cZqData(0));
+    target = set->LinkedResult();
+  }
+  status = target->SetData(P, K + 1, 0, x[0], x[P - 1]);
+  if (status != ZQ_OK) return status;
+  for (u64 r = 0; r <= K; ++r) target->SetRow(x + r * P, P, r);
+  for (u64 r = 0; r <= K; ++r) target->RowKinds()[r] = ROW_PROFILE;
+  SetEvpFlags(record, EVP_RESULT_READY);
+  return ZQ_OK;
+}
+
+}  // namespace quor

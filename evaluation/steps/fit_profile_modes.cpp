@@ -1,0 +1,292 @@
+// The NMRD-profile modes of the FIT step.
+#include "evaluation/steps/fit_profile_modes.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "evaluation/fitting/fit_data.h"
+#include "evaluation/profiles/profile_terms.h"
+#include "evaluation/script/evp_record.h"
+#include "quor/arrays_means.h"
+#include "quor/fits.h"
+#include "quor/host_services.h"
+#include "quor/os.h"
+#include "quor/profiles.h"
+#include "quor/reals.h"
+#include "quor/scalars.h"
+
+namespace quor {
+
+namespace {
+
+constexpr u64 kUnset = ~0ull;
+constexpr u64 kItemComponents = 2;  // also the relaxation kind of modes 10 and 11
+constexpr u64 kItemOffsetSwitch = 3;
+constexpr u64 kItemOffsetStart = 4;
+constexpr u64 kItemFirstKind = 5;
+constexpr u64 kMaxProfileTerms = 19;
+constexpr real kDefaultOffsetStart = 0.25;
+constexpr u32 kProfileFitFlags = 0x60100;  // scaled, automatic starts, relative residuals
+// The bounds the profile fits are handed (2^-1024 and the largest double): no limit at all.
+constexpr real kLowestBound = 5.562684646268003e-309;
+constexpr real kHighestBound = std::numeric_limits<real>::max();
+constexpr u32 kParamagneticContributions =
+    kParamagneticDipolar | kParamagneticScalar | kParamagneticOuterSphere;
+
+// The term kind of MultiTermFunctionFit, the largest number of components and the start of the
+// common extra parameter of modes 7 to 9.
+struct DispersionMode {
+  u64 mode;
+  u32 termKind;
+  u64 maxComponents;
+  const char* tooMany;
+  real extraStart;  // 0: no extra parameter
+  const char* model;
+};
+
+const DispersionMode kDispersionModes[] = {
+    {7, 6, 9, "Too many components for BPP", 0,
+     " Model: BPP\n Sum [c*(1/(1+(v*tau)^2) + 4/(1+4(v*tau)^2))] + offset\n"},
+    {8, 7, 6, "Too many components", 2.0,
+     " Model: stretched Lorentz\n Sum_i [c_i/(1+(v*tau_i)^eta)] + offset\n"},
+    {9, 8, 6, "Too many components", 100.0,
+     " Model: Solomon\n Sum c*[1/(1+((1-eta)*v*tau)^2)\n   + 3/(1+(v*tau)^2)\n"
+     "   + 6/(1+((1+eta)*v*tau)^2)] + offset\n"},
+};
+
+// The report lines of the paramagnetic-ion parameters: the offset, then the nine of the model.
+const char* const kParamagneticLines[10] = {
+    " offset = %e\n", " q      = %e\n", " r_IS   = %e\n", " A/hbar = %e\n", " delta  = %e\n",
+    " tau_m  = %e\n", " tau_v  = %e\n", " tau_R  = %e\n", " d      = %e\n", " D      = %e\n"};
+
+// Start values of the nine parameters of a paramagnetic-ion term in mode 11.
+const real kIonTermStarts[kParamagneticParamCount] = {1.0,  3e-10, 1000.0, 1e10, 1e-7,
+                                                      1e-9, 1e-10, 1e-9,   1e-10};
+
+const char* TermName(u32 kind) {
+  static const char* const kNames[] = {
+      "BPP",     "Translation", "Lorentz",          "Stretched Lorentz",
+      "Solomon", "Cole-Cole",   "Paramagnetic ions"};
+  return kNames[kind - 1];
+}
+
+// Item 3 equal to 0 holds the offset.
+u32 OffsetFlags(const EvpRecord* record) {
+  return GetEvpParameterAsQword(record, kItemOffsetSwitch) == 0 ? u32{kFitFixedOffset} : 0u;
+}
+
+// The relaxation kind of item 2: R1 (1) or R2 (2); a missing item means `missing`, any other
+// value is refused (0).
+u32 RelaxationKind(const EvpRecord* record, u32 missing) {
+  const u64 kind = GetEvpParameterAsQword(record, kItemComponents);
+  if (kind == kUnset) return missing;
+  return kind == kProfileR1 || kind == kProfileR2 ? static_cast<u32>(kind) : 0;
+}
+
+real WindowRms(const FitTarget& t, const FitArray& r) {
+  return RArrRms(t.count, r.Data() + t.first);
+}
+
+// The fit curve from the data and the fit's residuals (data minus model) over the window.
+void CurveFromResiduals(const FitTarget& t, const FitArray& r, FitArray& fit) {
+  for (u64 i = t.first; i <= t.last; ++i) fit[i] = t.y[i] - r[i];
+}
+
+// The model of modes 7 to 9 at x.
+real DispersionModel(u64 mode, u64 N, const real* c, const real* tau, real offset, real eta,
+                     real x) {
+  real v = offset;
+  for (u64 k = 0; k < N; ++k) {
+    const real u = tau[k] * x;
+    if (mode == 7) {
+      v += c[k] / (u * u + 1) + c[k] / (u * u + 0.25);
+    } else if (mode == 8) {
+      v += c[k] / (rPow(u, eta) + 1);
+    } else {
+      v += c[k] / (rPow((1 - eta) * u, 2) + 1) + 3 * c[k] / (rPow(u, 2) + 1) +
+           6 * c[k] / (rPow((1 + eta) * u, 2) + 1);
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+StatusCode FitDispersionTerms(FitTarget& t) {
+  const DispersionMode* m = nullptr;
+  for (const DispersionMode& row : kDispersionModes)
+    if (row.mode == t.record->mode) m = &row;
+  if (!m) return ZQ_UNKNOWN_PROCEDURE_MODE;
+  u64 N = GetEvpParameterAsQword(t.record, kItemComponents);
+  if (N == kUnset) N = 1;
+  if (N > m->maxComponents) {
+    OsMessageA(ZQ_MESSAGE_ERROR, m->tooMany, nullptr);
+    return ZQ_ILLEGAL_PARAMETERS;
+  }
+  const u64 n = t.node->Points();
+  FitArray fit, r;
+  StatusCode status = fit.Allocate(n, ___NAN);
+  if (status == ZQ_OK) status = r.Allocate(n, ___NAN);
+  if (status != ZQ_OK) return status;
+  u32 kinds[9];
+  real c[9], tau[9];
+  for (u64 k = 0; k < N; ++k) {
+    kinds[k] = m->termKind;
+    c[k] = 0;
+    tau[k] = 0;
+  }
+  real offset = 0, eta = m->extraStart;
+  const u32 extraFree[] = {1};
+  const u64 extras = m->extraStart != 0 ? 1 : 0;
+  status = MultiTermFunctionFit(OffsetFlags(t.record), t.count, t.x + t.first, t.y + t.first, N,
+                                kinds, c, tau, &offset, extras, extras ? &eta : nullptr,
+                                extras ? extraFree : nullptr);
+  if (status != ZQ_OK) return status;
+  for (u64 i = t.first; i <= t.last; ++i) {
+    fit[i] = DispersionModel(m->mode, N, c, tau, offset, eta, t.x[i]);
+    r[i] = fit[i] - t.y[i];
+  }
+  status = t.node->StoreFitRow(fit.Data());
+  if (status != ZQ_OK) return status;
+
+  EvpRecord* record = t.record;
+  AppendReport(record, "%s", m->model);
+  AppendReport(record, " Components: %llu\n", static_cast<unsigned long long>(N));
+  AppendReport(record, " Offset: %g\n", offset);
+  if (extras) AppendReport(record, " Eta: %g\n", eta);
+  for (u64 k = 0; k < N; ++k)
+    AppendReport(record, " tau%llu: %g c%llu: %g\n", static_cast<unsigned long long>(k),
+                 std::fabs(tau[k]), static_cast<unsigned long long>(k), c[k]);
+  AppendReport(record, " Residuals RMS: %g\n", WindowRms(t, r));
+
+  real* results = t.node->results;
+  results[0] = static_cast<real>(N);
+  results[1] = offset;
+  u64 next = 2;
+  if (extras) results[next++] = eta;
+  for (u64 k = 0; k < N; ++k) {
+    results[next + k] = std::fabs(tau[k]);
+    results[next + N + k] = c[k];
+  }
+  return ZQ_OK;
+}
+
+StatusCode FitParamagneticIons(FitTarget& t) {
+  const u32 kind = RelaxationKind(t.record, kProfileR1);
+  if (kind == 0) return ZQ_ILLEGAL_ARGUMENT;
+  const u64 n = t.node->Points();
+  FitArray fit, r;
+  StatusCode status = fit.Allocate(n, ___NAN);
+  if (status == ZQ_OK) status = r.Allocate(n, ___NAN);
+  if (status != ZQ_OK) return status;
+  // offset, q, r_IS, A/hbar, delta, tau_m, tau_v, tau_R, d, D; the offset held.
+  real p[10] = {0, 2.0, 2.7e-10, 1000.0, 1e10, 1e-7, 1e-9, 1e-10, 1e-9, 1e-10};
+  const u32 free[10] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  real lower[10], upper[10];
+  for (u64 j = 0; j < 10; ++j) {
+    lower[j] = kLowestBound;
+    upper[j] = kHighestBound;
+  }
+  status = AquaionsFfcProfileFit(0, kParamagneticContributions | kind, t.count, t.x + t.first,
+                                 t.y + t.first, p, free, lower, upper, r.Data() + t.first);
+  if (status != ZQ_OK) return status;
+  CurveFromResiduals(t, r, fit);
+  status = t.node->StoreFitRow(fit.Data());
+  if (status != ZQ_OK) return status;
+
+  AppendReport(t.record, " Model: Paramagnetic ions\n");
+  for (u64 j = 0; j < 10; ++j) AppendReport(t.record, kParamagneticLines[j], p[j]);
+  AppendReport(t.record, " Residuals RMS: %g\n", WindowRms(t, r));
+  for (u64 j = 0; j < 10; ++j) t.node->results[j] = p[j];
+  return ZQ_OK;
+}
+
+StatusCode FitProfileTerms(FitTarget& t) {
+  EvpRecord* record = t.record;
+  const u32 kind = RelaxationKind(record, 0);
+  if (kind == 0) return ZQ_ILLEGAL_ARGUMENT;
+  real offset = GetEvpParameterAsReal(record, kItemOffsetStart);
+  if (!std::isfinite(offset)) offset = kDefaultOffsetStart;
+  u32 kinds[kMaxProfileTerms];
+  u64 terms = 0;
+  for (;; ++terms) {
+    const u64 k = GetEvpParameterAsQword(record, kItemFirstKind + terms);
+    if (ProfileTermParamCount(k < 8 ? static_cast<u32>(k) : 0) == 0) break;
+    if (terms == kMaxProfileTerms) return ZQ_TOO_MANY_ITEMS;
+    kinds[terms] = static_cast<u32>(k);
+  }
+  u32 selector = kind;
+  u64 P = 1;
+  for (u64 j = 0; j < terms; ++j) {
+    if (kinds[j] == PROFILE_TERM_PARAMAGNETIC_IONS) selector |= kParamagneticContributions;
+    P += ProfileTermParamCount(kinds[j]);
+  }
+
+  const u64 n = t.node->Points();
+  FitArray fit, r, params, lower, upper;
+  StatusCode status = params.Allocate(P, 1.0);
+  if (status == ZQ_OK) status = lower.Allocate(P, kLowestBound);
+  if (status == ZQ_OK) status = upper.Allocate(P, kHighestBound);
+  if (status == ZQ_OK) status = fit.Allocate(n, ___NAN);
+  if (status == ZQ_OK) status = r.Allocate(n, ___NAN);
+  if (status != ZQ_OK) return status;
+  std::vector<u32> free;
+  try {
+    free.assign(P, 1);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+  for (u64 j = 0, p = 0; j < terms; p += ProfileTermParamCount(kinds[j]), ++j)
+    if (kinds[j] == PROFILE_TERM_PARAMAGNETIC_IONS)
+      for (u64 i = 0; i < kParamagneticParamCount; ++i) params[p + i] = kIonTermStarts[i];
+
+  status =
+      MultiTermFfcProfileFit(kProfileFitFlags | OffsetFlags(record), selector, t.count,
+                             t.x + t.first, t.y + t.first, terms, kinds, &offset, params.Data(),
+                             free.data(), lower.Data(), upper.Data(), r.Data() + t.first);
+  if (status != ZQ_OK) return status;
+  CurveFromResiduals(t, r, fit);
+  status = t.node->StoreFitRow(fit.Data());
+  if (status != ZQ_OK) return status;
+
+  // One component row per term over every point of the node; storing may have moved x.
+  const real* x = t.node->GetRow(0);
+  FitArray rows;
+  if (terms > 0) {
+    status = rows.Allocate(terms * n, ___NAN);
+    if (status != ZQ_OK) return status;
+    for (u64 i = 0; i < n; ++i) {
+      u64 index = 0;
+      for (u64 j = 0; j < terms; ++j)
+        rows[j * n + i] = offset + VFProfileTerm(selector, x[i], kinds[j], params.Data(), &index);
+    }
+  }
+  status = t.node->ReplaceRowsOfKind(ComponentRow, rows.Data(), terms);
+  if (status != ZQ_OK) return status;
+
+  AppendReport(record, " Components: %llu\n", static_cast<unsigned long long>(terms));
+  AppendReport(record, " Offset: %g\n", offset);
+  for (u64 j = 0, p = 0; j < terms; ++j) {
+    AppendReport(record, " Model: %s\n", TermName(kinds[j]));
+    const u64 count = ProfileTermParamCount(kinds[j]);
+    if (kinds[j] == PROFILE_TERM_PARAMAGNETIC_IONS) {
+      for (u64 i = 0; i < count; ++i)
+        AppendReport(record, kParamagneticLines[1 + i], params[p + i]);
+    } else {
+      AppendReport(record, " tau: %e\n c: %g\n", params[p], params[p + 1]);
+      if (count > 2) AppendReport(record, " beta: %g\n", params[p + 2]);
+    }
+    p += count;
+  }
+  AppendReport(record, " Residuals RMS: %g\n", WindowRms(t, r));
+
+  real* results = t.node->results;
+  results[0] = static_cast<real>(terms);
+  results[1] = offset;
+  for (u64 j = 0; j < P && j < kResultCount - 2; ++j) results[2 + j] = params[j];
+  return ZQ_OK;
+}
+
+}  // namespace quor
