@@ -40,6 +40,35 @@ TEST(SimulationCommand, SimulatedZoneAnswersTheZoneQueries) {
   EXPECT_EQ(host.Send(ZQ_CMD_ZONE_COUNT)->result, 2u);
 }
 
+// A profile replaces the zone the command made: a field profile in the data set itself, a
+// temperature profile in its linked result node.
+TEST(SimulationCommand, ProfilesTakeThePlaceOfTheZone) {
+  const std::string common =
+      "EXP=NMRD profile\rNOISE=0\rNBRLX=6\rBRLXGRD=LIN\rBRLX=1e7\rROFF=1\rLOREN=1\r"
+      "LORET=1e-9\rLOREW=1e8\rLOREAE=5e3";
+  for (const char* variable : {"1", "2"}) {
+    SCOPED_TRACE(variable);
+    const bool temperature = variable[0] == '2';
+    const std::string text = std::string("PRVAR=") + variable + "\rBRLXINI=" +
+                             (temperature ? "280\rBRLXEND=330\r" : "0.1\rBRLXEND=30\r") + common;
+    RecordingAppHost host;
+    ZqLoadRequest request{DATA_SOURCE_SIMULATION, nullptr, 0, text.c_str()};
+    host.Send(ZQ_CMD_LOAD_DATA, &request);
+    ASSERT_EQ(host.app->status, ZQ_OK);
+    EXPECT_EQ(host.Send(ZQ_CMD_ZONE_COUNT)->result, 0u);
+    // Index 0, the zone count, names the data set.
+    EXPECT_EQ(host.Send(ZQ_CMD_SOURCE_TYPE, 0u)->result, 12u);
+    EXPECT_EQ(Text(ResultAs<char>(host.Send(ZQ_CMD_EXPERIMENT_NAME, 0u))), "NMRD profile");
+    const cZqData* root = host.app->dataRoot;
+    ASSERT_NE(root, nullptr);
+    const cZqData* holder = temperature ? root->LinkedResult() : root;
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->Points(), 6u);
+    EXPECT_DOUBLE_EQ(holder->GetRow(0)[5], temperature ? 330.0 : 30.0);
+    EXPECT_EQ(root->Points(), temperature ? 0u : 6u);
+  }
+}
+
 // Every refusal: the status, and the host's data set exactly as before the command (or no
 // data set when there was none).
 TEST(SimulationCommand, RefusedSimulationsLeaveTheDataAsTheyWere) {

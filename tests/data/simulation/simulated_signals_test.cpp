@@ -400,20 +400,6 @@ TEST(SimulatedSignals, RunsRepeatBitForBit) {
   }
 }
 
-// Residuals of n values against the noiseless closed form: their mean lies within 4 s/sqrt(n)
-// of 0 and their standard deviation within 4/sqrt(2n) (relative) of s.
-void ExpectNoise(const std::vector<double>& residuals, double s) {
-  const double n = static_cast<double>(residuals.size());
-  double mean = 0;
-  for (double r : residuals) mean += r;
-  mean /= n;
-  double ss = 0;
-  for (double r : residuals) ss += (r - mean) * (r - mean);
-  const double sd = std::sqrt(ss / (n - 1));
-  EXPECT_LT(std::fabs(mean), 4 * s / std::sqrt(n)) << "s " << s;
-  EXPECT_LT(std::fabs(sd / s - 1), 4 / std::sqrt(2 * n)) << "s " << s;
-}
-
 // The phantom series: no noise in block 0, then s growing linearly to NOISE W_dcy in the last
 // block, in both channels.
 TEST(SimulatedSignals, PhantomNoiseGrowsLinearly) {

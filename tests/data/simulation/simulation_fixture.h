@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/tree/data_node.h"
 #include "quor/data_io.h"
@@ -69,6 +70,20 @@ inline double LargestMagnitude(const double* v, u64 n) {
   double m = 0;
   for (u64 i = 0; i < n; ++i) m = std::fmax(m, std::fabs(v[i]));
   return m;
+}
+
+// Residuals of n values against the noiseless closed form: their mean lies within 4 s/sqrt(n)
+// of 0 and their standard deviation within 4/sqrt(2n) (relative) of s.
+inline void ExpectNoise(const std::vector<double>& residuals, double s) {
+  const double n = static_cast<double>(residuals.size());
+  double mean = 0;
+  for (double r : residuals) mean += r;
+  mean /= n;
+  double ss = 0;
+  for (double r : residuals) ss += (r - mean) * (r - mean);
+  const double sd = std::sqrt(ss / (n - 1));
+  EXPECT_LT(std::fabs(mean), 4 * s / std::sqrt(n)) << "s " << s;
+  EXPECT_LT(std::fabs(sd / s - 1), 4 / std::sqrt(2 * n)) << "s " << s;
 }
 
 }  // namespace quor_test
