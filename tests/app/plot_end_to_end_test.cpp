@@ -194,6 +194,49 @@ TEST_F(PlotEndToEnd, RelaxationCurveAfterQArray) {
   }
 }
 
+TEST_F(PlotEndToEnd, RelaxationCurveWithItsExponentialFit) {
+  host.Send(ZQ_CMD_RUN_SCRIPT, "# QArray, 1, 0, 1, , 0, 15,# Fit, 3, 0, 1, , 0, 7, 1");
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(3, 0, 0), 0xFF);
+  ASSERT_NE(plot, nullptr);
+  const cZqData* zone = Zone();
+  const u64 n = zone->Points();
+  const cZqData* result = zone->LinkedResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(zone->results[0], 1.0);
+  u64 fit_row = 0;
+  for (u64 r = zone->Rows(); r-- > 1;)
+    if (zone->RowKinds()[r] == 2) fit_row = r;
+  ASSERT_GT(fit_row, 2u);
+  std::vector<std::string> names;
+  for (const quor::cGwArr* c = plot->curves->first; c; c = c->next) names.push_back(c->name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"tau", "data", "imag", "comp", "comp", "fit", "delta"}));
+  // The limits cover every curve: both channels, the component, the offset, fit and residue.
+  const real* tau = zone->GetRow(0);
+  const real* fit = zone->GetRow(fit_row);
+  const real offset = zone->results[1];
+  std::vector<real> comp(n), delta(n);
+  for (u64 i = 0; i < n; ++i) {
+    comp[i] = result->GetRow(1)[0] * std::exp(-result->GetRow(0)[0] * tau[i]) + offset;
+    delta[i] = zone->GetRow(1)[i] - fit[i];
+  }
+  Extremes x, y;
+  x.Add(tau, n);
+  y.Add(zone->GetRow(1), n);
+  y.Add(zone->GetRow(2), n);
+  y.Add(comp.data(), n);
+  y.Add(&offset, 1);
+  y.Add(fit, n);
+  y.Add(delta.data(), n);
+  const Mapping m{AutoSpan(x.lo, x.hi, 0.05, true), AutoSpan(y.lo, y.hi, 0.05, true)};
+  ExpectAxisLine(m);
+  ExpectSegments(m, tau, fit, n);
+  ExpectSegments(m, tau, comp.data(), n);
+  ExpectSegments(m, tau, delta.data(), n);
+  for (u64 i = 0; i < n; ++i) EXPECT_TRUE(HasSquareAt(m.Px(tau[i]), m.Py(zone->GetRow(1)[i]))) << i;
+}
+
 TEST_F(PlotEndToEnd, SpectrumAfterFourier) {
   EXPECT_EQ(Draw(ZQ_CANVAS_ID(5, 0, 0), 0x7F), nullptr);  // no spectrum before the step
   host.Send(ZQ_CMD_RUN_SCRIPT, "# Fourier, 1, 0, 0, , 1");
@@ -218,7 +261,8 @@ TEST_F(PlotEndToEnd, PlotsAreDeletedAndMadeAgainAfterEveryStep) {
   };
   const Step steps[] = {{"", {1, 2, 16, 32}},
                         {"# Fourier, 1, 0, 0, , 1", {1, 2, 5, 16, 32}},
-                        {"# QArray, 1, 0, 1, , 0, 15,", {1, 2, 3, 5, 16, 32, 64}}};
+                        {"# QArray, 1, 0, 1, , 0, 15,", {1, 2, 3, 5, 16, 32, 64}},
+                        {"# Fit, 3, 0, 1, , 0, 7, 2", {1, 2, 3, 4, 5, 16, 32, 64}}};
   const u32 kinds[] = {1, 2, 3, 4, 5, 6, 7, 16, 32, 64, 256};
   for (const Step& s : steps) {
     const char* step = s.script;
