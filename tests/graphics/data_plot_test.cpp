@@ -401,7 +401,9 @@ TEST(DataPlotDistribution, SingleComponentSpreadsOverAFactorThree) {
   const std::vector<real> bins = ValuesOf(Nth(p.plot->curves, 1));
   ASSERT_EQ(bins.size(), 128u);
   for (u64 i = 0; i < 128; ++i) {
-    if (i != 63 && i != 64) EXPECT_EQ(bins[i], 0.0) << i;
+    if (i != 63 && i != 64) {
+      EXPECT_EQ(bins[i], 0.0) << i;
+    }
   }
   EXPECT_NEAR(bins[63] + bins[64], 100.0, 1e-12);
   EXPECT_TRUE(bins[63] == 0.0 || bins[64] == 0.0);
