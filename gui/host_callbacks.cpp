@@ -235,16 +235,18 @@ void RefreshAllCanvases(ZqApp*) {
 
 void ShowFitProgress(ZqApp* app, u32 code) {
   GuiState& g = Gui();
+  // Taken first: the queries below send commands through the argument field.
+  const u64 argument = app->argument;
   if (code == ZQ_NOTE_FIT_STARTS) {
     const u64 page = CurrentPageIndex();
     if (page == kNoPage) return;
-    if ((app->argument & 0xFF) && FindCanvas(MakeCanvasId(page, 0, kIlt)))
+    if ((argument & 0xFF) && FindCanvas(MakeCanvasId(page, 0, kIlt)))
       ShowPlotPage(page, kIlt);
     else if (FindCanvas(MakeCanvasId(page, 0, kRelax)))
       ShowPlotPage(page, kRelax);
     return;
   }
-  const char* text = reinterpret_cast<const char*>(app->argument);
+  const char* text = reinterpret_cast<const char*>(argument);
   if (!g.progressWindow) BuildProgressWindow();
   g.progressWindow->show();
   g.progressBox->copy_label(text ? text : "");

@@ -219,4 +219,50 @@ TEST_F(ZonePages, AWindowStepOverEveryZoneKeepsBlockSizeAndOffsetPerZone) {
   EXPECT_EQ(session.host.messages.size(), 1u);  // the quit question only
 }
 
+// A fit that starts brings the ILT page of the current zone to the front when the library says
+// so and the page exists, else the Relax page.
+TEST_F(ZonePages, AStartingFitShowsTheIltOrRelaxPage) {
+  const std::string path = quor_test::WriteStelarZones(dir, "three.sdf", 3);
+  GuiSession session;
+  session.steps = {
+      [&] {
+        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        ZqApp* app = Gui().app;
+        Fl_Tabs* plots = Gui().pages.plotTabs[0];
+        const Fl_Widget* first = plots->value();
+        app->argument = 1;
+        quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
+        EXPECT_EQ(plots->value(), first);  // neither page exists yet
+        ASSERT_NE(quor::gui::AddPlotPage(MakeCanvasId(0, 0, quor::gui::kRelax)), nullptr);
+        ASSERT_NE(quor::gui::AddPlotPage(MakeCanvasId(0, 0, quor::gui::kIlt)), nullptr);
+        EXPECT_EQ(PlotTabLabels(0),
+                  (std::vector<std::string>{"Multiblock", "Blocks", "Relax", "ILT"}));
+        quor::gui::ShowPlotPage(0, quor::gui::kBlocks);
+        app->argument = 1;
+        quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
+        EXPECT_STREQ(plots->value()->label(), "ILT");
+        app->argument = 0x100;  // the low byte clear
+        quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
+        EXPECT_STREQ(plots->value()->label(), "Relax");
+      },
+      [&] { GuiSession::Quit(session.host); }};
+  EXPECT_EQ(session.Run(), 0);
+}
+
+TEST_F(ZonePages, OpenFileLocationAsksTheDesktopForTheZonesFolder) {
+  const std::string path = quor_test::WriteStelarZones(dir, "three.sdf", 3);
+  GuiSession session;
+  session.steps = {[&] {
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     Gui().zoneTabs->value(Gui().pages.page[2]);
+                     EXPECT_EQ(quor::gui::CurrentPageIndex(), 2u);
+                     ASSERT_TRUE(quor_test::PickMenu("&Data/@fileopen Open file location"));
+                   },
+                   [&] { GuiSession::Quit(session.host); }};
+  EXPECT_EQ(session.Run(), 0);
+  ASSERT_EQ(session.host.shell_opens.size(), 1u);
+  EXPECT_NE(session.host.shell_opens[0].find(dir.path()), std::string::npos)
+      << session.host.shell_opens[0];
+}
+
 }  // namespace gui_zone_pages_test
