@@ -71,6 +71,29 @@ constexpr CommandRow kConsoleRows[] = {
     {ZQ_CMD_CONSOLE_MENU, ConsoleMenuCommand},
 };
 
+// The plot commands 10001-10021; 10003 and 10006 are not plot commands.
+constexpr CommandRow kPlotRows[] = {
+    {ZQ_CMD_CREATE_PLOT, CreatePlot},
+    {ZQ_CMD_SET_PLOT_VIEW, SetPlotView},
+    {ZQ_CMD_DELETE_PLOT, DeletePlot},
+    {ZQ_CMD_PLOT_ORIENTATION, PlotOrientation},
+    {ZQ_CMD_X_VALUE_TO_PIXEL, XValueToPixel},
+    {ZQ_CMD_PIXEL_TO_X_VALUE, PixelToXValue},
+    {ZQ_CMD_Y_VALUE_TO_PIXEL, YValueToPixel},
+    {ZQ_CMD_PIXEL_TO_Y_VALUE, PixelToYValue},
+    {ZQ_CMD_SAVE_SVG, SaveSvg},
+    {ZQ_CMD_ZOOM_Y, ZoomY},
+    {ZQ_CMD_ZOOM_TO_PIXEL_RECT, ZoomToPixelRect},
+    {ZQ_CMD_SET_RANGES, SetRanges},
+    {ZQ_CMD_PICK_POINT, PickPoint},
+    {ZQ_CMD_X_CURSOR_TEXT, XCursorText},
+    {ZQ_CMD_Y_CURSOR_TEXT, YCursorText},
+    {ZQ_CMD_NEAREST_POINT, NearestPoint},
+    {ZQ_CMD_ADD_APOD_CURVE, AddApodCurve},
+    {ZQ_CMD_REMOVE_APOD_CURVE, RemoveApodCurve},
+    {ZQ_CMD_SET_SPECTROMETER_FREQUENCY, SetSpectrometerFrequency},
+};
+
 // What runs a code: a handler, or a zone query row. A query is bound to its row, never looked up
 // by the code field, which a command the host nests in notification 1 overwrites.
 struct Dispatch {
@@ -102,6 +125,8 @@ const CommandTable& Table() {
 Dispatch FindDispatch(u32 code) {
   if (code >= kFirstTableCode && code <= kLastTableCode) return Table()[code - kFirstTableCode];
   for (const CommandRow& row : kConsoleRows)
+    if (row.code == code) return {row.handler, nullptr};
+  for (const CommandRow& row : kPlotRows)
     if (row.code == code) return {row.handler, nullptr};
   return {};
 }

@@ -111,6 +111,27 @@ void ConsolePrintW(ZqApp* app);       // 1001
 void ConsolePrintA(ZqApp* app);       // 1002
 void ConsoleMenuCommand(ZqApp* app);  // 1003
 
+// ---- Plot commands (plot_commands.cpp) ----
+void CreatePlot(ZqApp* app);                // 10001
+void SetPlotView(ZqApp* app);               // 10002
+void DeletePlot(ZqApp* app);                // 10004
+void PlotOrientation(ZqApp* app);           // 10005
+void XValueToPixel(ZqApp* app);             // 10007
+void PixelToXValue(ZqApp* app);             // 10008
+void YValueToPixel(ZqApp* app);             // 10009
+void PixelToYValue(ZqApp* app);             // 10010
+void SaveSvg(ZqApp* app);                   // 10011
+void ZoomY(ZqApp* app);                     // 10012
+void ZoomToPixelRect(ZqApp* app);           // 10013
+void SetRanges(ZqApp* app);                 // 10014
+void PickPoint(ZqApp* app);                 // 10015
+void XCursorText(ZqApp* app);               // 10016
+void YCursorText(ZqApp* app);               // 10017
+void NearestPoint(ZqApp* app);              // 10018
+void AddApodCurve(ZqApp* app);              // 10019
+void RemoveApodCurve(ZqApp* app);           // 10020
+void SetSpectrometerFrequency(ZqApp* app);  // 10021
+
 }  // namespace quor
 
 #endif

@@ -117,8 +117,12 @@ cGwArr::cGwArr(const real* source, u64 n, u64 row, u32 curve_flags, const char* 
   name = CopyText(curve_name);
   colour = curve_colour;
   line_width = width;
-  if (!values) return;
+  UpdateExtremes();
+}
 
+void cGwArr::UpdateExtremes() {
+  if (!values || count == 0) return;
+  const u64 n = count;
   FiniteExtremes extremes;
   for (u64 i = 0; i < n; ++i) extremes.Widen(values[i]);
   if (extremes.any) {
@@ -197,6 +201,18 @@ cGwArr* cGwData::AddCurve(const real* curve_values, u64 n, u64 curve_row, const 
   }
   curve->owner = this;
   return curve;
+}
+
+void cGwData::RemoveCurve(cGwArr* curve) {
+  if (!curve || curve->owner != this) return;
+  if (curve->previous) {
+    curve->previous->next = curve->next;
+  } else {
+    first = curve->next;
+  }
+  if (curve->next) curve->next->previous = curve->previous;
+  if (abscissa == curve) abscissa = nullptr;
+  delete curve;
 }
 
 cGwArr* cGwData::LastCurve() const {

@@ -95,6 +95,8 @@ class cGwArr {
   cGwArr& operator=(const cGwArr&) = delete;
 
   void SetName(const char* text);
+  // Minimum and maximum of the finite values and the direction, after the values changed.
+  void UpdateExtremes();
   // Frees the name and the owned values and takes the defaults.
   void Clear();
   bool OwnsValues() const {
@@ -135,6 +137,8 @@ class cGwData : public cGrob {
   // A new curve linked at the end of the chain; null without values or when memory runs out.
   cGwArr* AddCurve(const real* curve_values, u64 count, u64 curve_row, const char* curve_name,
                    u32 curve_colour, u32 curve_flags, bool copy);
+  // Unlinks the curve from its neighbours and deletes it; nothing for a curve of another set.
+  void RemoveCurve(cGwArr* curve);
   cGwArr* FirstCurve() const { return first; }
   cGwArr* LastCurve() const;
   u32 CurveCount() const;
@@ -283,7 +287,7 @@ class cPlot : public cGrob {
   real frequency = 0.0;
   cAxes* axes = nullptr;
   cGwData* curves = nullptr;
-  cGwData* second_curves = nullptr;  // owned through this pointer only
+  cGwData* second_curves = nullptr;  // owned through this pointer; drawn as a child too
   real x_min = -0.1;
   real x_max = 1.0;
   real y_min = -0.1;

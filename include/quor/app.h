@@ -101,6 +101,24 @@ enum LibCommandCode {
   ZQ_CMD_CONSOLE_PRINT_A = 1002,
   ZQ_CMD_CONSOLE_MENU = 1003,
   ZQ_CMD_CREATE_PLOT = 10001,
+  ZQ_CMD_SET_PLOT_VIEW = 10002,
+  ZQ_CMD_DELETE_PLOT = 10004,
+  ZQ_CMD_PLOT_ORIENTATION = 10005,
+  ZQ_CMD_X_VALUE_TO_PIXEL = 10007,
+  ZQ_CMD_PIXEL_TO_X_VALUE = 10008,
+  ZQ_CMD_Y_VALUE_TO_PIXEL = 10009,
+  ZQ_CMD_PIXEL_TO_Y_VALUE = 10010,
+  ZQ_CMD_SAVE_SVG = 10011,
+  ZQ_CMD_ZOOM_Y = 10012,
+  ZQ_CMD_ZOOM_TO_PIXEL_RECT = 10013,
+  ZQ_CMD_SET_RANGES = 10014,
+  ZQ_CMD_PICK_POINT = 10015,
+  ZQ_CMD_X_CURSOR_TEXT = 10016,
+  ZQ_CMD_Y_CURSOR_TEXT = 10017,
+  ZQ_CMD_NEAREST_POINT = 10018,
+  ZQ_CMD_ADD_APOD_CURVE = 10019,
+  ZQ_CMD_REMOVE_APOD_CURVE = 10020,
+  ZQ_CMD_SET_SPECTROMETER_FREQUENCY = 10021,
   ZQ_CMD_LAST_PLOT = 10021,
 };
 
@@ -243,6 +261,83 @@ typedef struct ZqNmrCalcRequest {
   const char* const* nuclide;  // conversions: the address of the symbol ("1H", or "C" for 13C)
 } ZqNmrCalcRequest;
 
+// A data plot made by command 10001 (opaque to a C host).
+#ifdef __cplusplus
+namespace quor {
+class cZqDataPlot;
+}
+typedef quor::cZqDataPlot ZqDataPlot;
+#else
+typedef struct ZqDataPlot ZqDataPlot;
+#endif
+
+// The canvas id a host passes by address to command 10001: bits 0-11 the zone index, bits 12-31
+// the block number, bits 32-63 the plot kind (1 signal, 2 all blocks concatenated, 3 relaxation
+// curve, 4 inverse Laplace distribution, 5 spectrum, 6 field profile, 7 temperature profile,
+// 16 apodization preview, 32 all blocks stacked, 64 block quantities, 256 relaxation curve of
+// the data set).
+#define ZQ_CANVAS_ID(kind, zone, block) \
+  ((((u64)(kind)) << 32) | ((((u64)(block)) & 0xFFFFFu) << 12) | (((u64)(zone)) & 0xFFFu))
+
+// View flags of command 10002 (PlotDrawRequest.optionFlags). Bits 0-12 are the content mask:
+// a curve whose name's bit is set is shown, the others of these names hidden.
+#define ZQ_VIEW_REAL 0x1u
+#define ZQ_VIEW_IMAG 0x2u
+#define ZQ_VIEW_MAGN 0x4u
+#define ZQ_VIEW_POWR 0x8u
+#define ZQ_VIEW_DATA 0x10u
+#define ZQ_VIEW_FIT 0x20u
+#define ZQ_VIEW_DELTA 0x40u
+#define ZQ_VIEW_COMP 0x80u
+#define ZQ_VIEW_DILT 0x100u
+#define ZQ_VIEW_CILT 0x200u
+#define ZQ_VIEW_APOD 0x1000u
+#define ZQ_VIEW_DELTA_X1 0x10000u  // the "delta" curve times 1, 10, 100 or 1000
+#define ZQ_VIEW_DELTA_X10 0x20000u
+#define ZQ_VIEW_DELTA_X100 0x40000u
+#define ZQ_VIEW_DELTA_X1000 0x80000u
+#define ZQ_VIEW_MAP 0x100000u
+#define ZQ_VIEW_STACKED 0x200000u  // with the request's tilt angle
+#define ZQ_VIEW_CONTOURS 0x400000u  // wins over map and stacked
+#define ZQ_VIEW_X_LINEAR 0x1000000u
+#define ZQ_VIEW_X_LOG 0x2000000u
+#define ZQ_VIEW_Y_LINEAR 0x4000000u
+#define ZQ_VIEW_Y_LOG 0x8000000u
+
+// One of the four view values of a PlotDrawRequest: a double or a pixel, by command.
+typedef union ZqViewValue {
+  double value;
+  i64 pixel;
+  u64 word;
+} ZqViewValue;
+
+// PlotDrawRequest: the argument of commands 10002 and 10007-10021. A plot handle the library
+// did not make, or has deleted, answers ZQ_MISSING_ARGUMENTS and the command's neutral result.
+typedef struct ZqPlotDrawRequest {
+  ZqDataPlot* plot;
+  u64 canvasId;        // not read by the library
+  u32 optionFlags;     // 10002: view flags; 10011: GrobToSvgFile flags
+  u64 windowType;      // 10019: ApodizationWindow
+  void* value;         // 10002: the canvas's host handle; 10007/10009/10018: double*;
+                       // 10008/10010: i64* pixel
+  u8 zoomed;           // 10002: set the view values as ranges
+  ZqViewValue view[4]; // x1, x2, y1, y2 (10002, 10014); pixel rectangle (10013); zoom factor
+                       // (10012); cursors (10016, 10017); width, height (10011); window
+                       // parameters (10019); spectrometer frequency in MHz (10021)
+  u64 firstSample;     // 10019; all ones means 0
+  double scaleFactor;  // 10002: the factor the "delta" curve has (0 means 1)
+  double tilt;         // 10002: tilt of the stacked layout in degrees
+  u32 xAxisMode;       // not read by the library
+  u32 yAxisMode;
+} ZqPlotDrawRequest;
+
+// PlotPointRequest: the argument of command 10015.
+typedef struct ZqPlotPointRequest {
+  i64 pixelX;
+  i64 pixelY;
+  u64 canvasId;
+} ZqPlotPointRequest;
+
 #define QUOR_APP_LAYOUT(type, field, offset) \
   static_assert(offsetof(type, field) == (offset), #type "." #field " at " #offset)
 QUOR_APP_LAYOUT(ZqApp, hostCallback, 16);
@@ -291,6 +386,20 @@ static_assert(sizeof(ZqRecentFileRequest) == 32, "RecentFileRequest is 32 bytes"
 QUOR_APP_LAYOUT(ZqNmrCalcRequest, input, 8);
 QUOR_APP_LAYOUT(ZqNmrCalcRequest, nuclide, 16);
 static_assert(sizeof(ZqNmrCalcRequest) == 24, "NmrCalcRequest is 24 bytes");
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, canvasId, 8);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, optionFlags, 16);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, windowType, 24);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, value, 32);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, zoomed, 40);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, view, 48);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, firstSample, 80);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, scaleFactor, 88);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, tilt, 96);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, xAxisMode, 104);
+QUOR_APP_LAYOUT(ZqPlotDrawRequest, yAxisMode, 108);
+static_assert(sizeof(ZqPlotDrawRequest) == 112, "PlotDrawRequest is 112 bytes");
+QUOR_APP_LAYOUT(ZqPlotPointRequest, canvasId, 16);
+static_assert(sizeof(ZqPlotPointRequest) == 24, "PlotPointRequest is 24 bytes");
 #undef QUOR_APP_LAYOUT
 
 QUOR_BEGIN_C

@@ -1,0 +1,182 @@
+// Construction of the data plot: the canvas id decoded, the node, type, mode word, axes and
+// units chosen by plot kind, then the curve builder; and the register of the plots handed out.
+#include "graphics/data_plot.h"
+
+#include <new>
+#include <string>
+#include <unordered_set>
+
+#include "quor/arrays_grids.h"
+#include "quor/strings.h"
+
+namespace quor {
+
+namespace {
+
+// The plots CreateDataPlot handed out and not yet deleted; one thread uses them.
+std::unordered_set<const void*>& LivePlots() {
+  static std::unordered_set<const void*> plots;
+  return plots;
+}
+
+struct KindRow {
+  u32 kind;
+  u32 type;
+  u32 mode;
+  u32 range_options;
+  u32 axis_word;
+};
+
+// The fixed choices of each kind; kind 64 picks its axis word from the zone's grid.
+constexpr KindRow kKinds[] = {
+    {kKindSignal, kTypeSignal, 0x06000001u, 3, 0x00010200u},
+    {kKindConcatenated, kTypeAllBlocks, 0x06800022u, 0, 0},
+    {kKindRelaxation, kTypeRelaxation, 0x09000001u, 0, 0x02010200u},
+    {kKindDistribution, kTypeDistribution, 0x00000001u, 0, 0x02011210u},
+    {kKindSpectrum, kTypeSpectrum, 0x06000001u, 1, 0x00000600u},
+    {kKindFieldProfile, kTypeFieldProfile, 0x00000401u, 0, 0x12011210u},
+    {kKindTemperatureProfile, kTypeTemperatureProfile, 0x00000401u, 0, 0x12111200u},
+    {kKindApodization, kTypeApodization, 0x00000001u, 1, 0},
+    {kKindStacked, kTypeAllBlocks, 0x00000042u, 0, 0},
+    {kKindQuantities, kTypeQuantities, 0x20000001u, 0, 0},
+    {kKindDataSetRelaxation, kTypeRelaxation, 0x01000001u, 0, 0x02010200u},
+};
+
+const KindRow* FindKind(u32 kind) {
+  for (const KindRow& row : kKinds)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+bool IsPpm(const char* unit) { return unit && StringsCompareA(unit, "ppm", 0, 0) == 0; }
+
+}  // namespace
+
+bool IsLiveDataPlot(const void* plot) { return plot && LivePlots().count(plot) != 0; }
+
+cZqDataPlot* CreateDataPlot(cZqData* node, cZqGw* plot_window) {
+  auto* plot = new (std::nothrow) cZqDataPlot(node, plot_window);
+  if (!plot) {
+    delete plot_window;
+    return nullptr;
+  }
+  if (!plot->data_node) {
+    delete plot;
+    return nullptr;
+  }
+  LivePlots().insert(plot);
+  return plot;
+}
+
+cZqDataPlot::cZqDataPlot(cZqData* node, cZqGw* plot_window) : cPlot(0, 0, 0, 0) {
+  owned_window_ = plot_window;
+  window = plot_window;
+  data_node = node;
+  if (!node) return;
+  if (Construct(node) != ZQ_OK) {
+    Reset();
+    unit_text = nullptr;
+    data_node = nullptr;
+  }
+}
+
+cZqDataPlot::~cZqDataPlot() {
+  LivePlots().erase(this);
+  delete owned_window_;
+  owned_window_ = nullptr;
+  window = nullptr;
+}
+
+StatusCode cZqDataPlot::Construct(cZqData* node) {
+  u64 id = 0;
+  if (window && window->handle) id = *reinterpret_cast<const u64*>(window->handle);
+  const CanvasIdFields canvas = DecodeCanvasId(id);
+  cZqData* zone = node->GetChild(canvas.zone);
+  if (curves) curves->plot = this;
+  block_number = ~0ull;
+
+  const KindRow* row = FindKind(canvas.kind);
+  if (!row) return ZQ_NOT_IMPLEMENTED;
+  plot_type = row->type;
+  mode = row->mode;
+  range_options = row->range_options;
+  u32 axis_word = row->axis_word;
+
+  // The node the builder is given, and the node whose units the plot shows.
+  cZqData* source = zone;
+  const cZqData* units = nullptr;
+  cZqData* first_block = zone ? zone->FirstChild() : nullptr;
+  switch (canvas.kind) {
+    case kKindSignal:
+    case kKindConcatenated:
+    case kKindApodization:
+    case kKindStacked:
+      if (!first_block) return ZQ_MISSING_DATA_OBJECT;
+      units = first_block;
+      break;
+    case kKindDistribution:
+      source = zone ? zone->LinkedResult() : nullptr;
+      if (!source) return ZQ_MISSING_DATA_OBJECT;
+      units = source;
+      break;
+    case kKindSpectrum: {
+      cZqData* spectrum = first_block ? first_block->LinkedResult() : nullptr;
+      if (!spectrum) return ZQ_MISSING_DATA_OBJECT;
+      unit_text = spectrum->x_unit.Get();
+      if (axes && axes->x_axis && spectrum->x_display_factor != 0.0) {
+        axes->x_axis->label_scale = spectrum->x_display_factor;
+        axes->x_axis->label_offset = spectrum->x_display_offset;
+        unit_scale = axes->x_axis->label_scale;
+        unit_offset = axes->x_axis->label_offset;
+      }
+      frequency = zone->parameters.GetReal("SYF1");
+      break;
+    }
+    case kKindQuantities: {
+      if (!zone) return ZQ_MISSING_DATA_OBJECT;
+      if (window) window->flags = cZqGw::kTurnLeft;
+      std::string grid;
+      const bool has_grid =
+          zone->parameters.GetText("BGRD", &grid, nullptr) != cZqAsciPars::kNotFound;
+      const u32 grid_type = has_grid ? RArrGridTypeFromNameA(grid.c_str()) : GRID_LINEAR;
+      axis_word = grid_type == GRID_LOGARITHMIC ? 0x02010210u : 0;
+      const char* unit = zone->x_unit.Get();
+      if (!unit || !*unit) {
+        std::string bunit;
+        zone->parameters.GetText("BUNIT", &bunit, nullptr);
+        const StatusCode status = zone->x_unit.Set(bunit.c_str());
+        if (status != ZQ_OK) return status;
+      }
+      units = zone;
+      break;
+    }
+    case kKindFieldProfile:
+    case kKindDataSetRelaxation:
+      source = node;
+      break;
+    case kKindTemperatureProfile:
+      source = node->LinkedResult();
+      break;
+    default:
+      break;
+  }
+  if (canvas.kind == kKindSignal || canvas.kind == kKindSpectrum ||
+      canvas.kind == kKindApodization) {
+    block_number = canvas.block;
+  }
+  if (units) {
+    unit_text = units->x_unit.Get();
+    unit_scale = units->x_display_factor;
+    unit_offset = units->x_display_offset;
+  }
+  if ((canvas.kind == kKindApodization || canvas.kind == kKindStacked) && IsPpm(unit_text)) {
+    frequency = zone->parameters.GetReal("SYF1");
+  }
+  if (canvas.kind == kKindStacked && axes) axes->Hide();
+  if (canvas.kind == kKindDataSetRelaxation) unit_text = "%";
+
+  if (axes) axes->SetAxisFlags(axis_word);
+  return BuildCurves(source);
+}
+
+}  // namespace quor

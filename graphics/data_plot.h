@@ -1,0 +1,123 @@
+// The data plot: the plot one canvas of the host shows, built from the rows of the data tree.
+// The host names a zone, a block and a plot kind with a 64-bit canvas id; the construction picks
+// the data node, the plot type, the mode word, the axes and the units, and the curve builder
+// fills the plot with named curves (the first one the abscissa) and sets its ranges.
+#ifndef QUOR_GRAPHICS_DATA_PLOT_H
+#define QUOR_GRAPHICS_DATA_PLOT_H
+
+#include "data/tree/data_node.h"
+#include "graphics/graphic_objects.h"
+#include "quor/status.h"
+#include "quor/types.h"
+
+namespace quor {
+
+// The plot kinds of a canvas id (bits 32-63).
+enum DataPlotKind : u32 {
+  kKindSignal = 1,
+  kKindConcatenated = 2,
+  kKindRelaxation = 3,
+  kKindDistribution = 4,
+  kKindSpectrum = 5,
+  kKindFieldProfile = 6,
+  kKindTemperatureProfile = 7,
+  kKindApodization = 16,
+  kKindStacked = 32,
+  kKindQuantities = 64,
+  kKindDataSetRelaxation = 256,
+};
+
+// The plot types: which recipe of the curve builder runs.
+enum DataPlotType : u32 {
+  kTypeRelaxation = 2,
+  kTypeAllBlocks = 3,
+  kTypeSignal = 4,
+  kTypeSpectrum = 5,
+  kTypeDistribution = 6,
+  kTypeFieldProfile = 7,
+  kTypeTemperatureProfile = 8,
+  kTypeApodization = 100,
+  kTypeQuantities = 102,
+};
+
+// Mode word bits the builder reads beyond those of the drawing.
+enum DataPlotMode : u32 {
+  kModeImaginaryCurve = 0x1000000u,
+  kModeMagnitude = 0x2000000u,
+  kModePower = 0x4000000u,
+  kModeComponents = 0x8000000u,
+};
+
+// Range options: common value range over every block of the zone (bit 0), over both channels
+// (bit 1).
+constexpr u32 kRangeAllBlocks = 1u;
+constexpr u32 kRangeBothChannels = 2u;
+
+// Decoded canvas id: bits 0-11 the zone index, bits 12-31 the block number, 32-63 the kind.
+struct CanvasIdFields {
+  u64 zone;
+  u64 block;
+  u32 kind;
+};
+inline CanvasIdFields DecodeCanvasId(u64 id) {
+  return {id & 0xFFFu, (id >> 12) & 0xFFFFFu, static_cast<u32>(id >> 32)};
+}
+
+class cZqDataPlot : public cPlot {
+ public:
+  // Builds the plot of the canvas whose id the window's host handle points to. The plot owns
+  // the window from here on. A plot that could not be built is left empty with no data node.
+  cZqDataPlot(cZqData* node, cZqGw* plot_window);
+  // Forgets the plot in the register of live plots and deletes the window.
+  ~cZqDataPlot() override;
+
+  // Fills the plot from node by the plot type and mode word; 0, 14, 47 or 0x80001.
+  StatusCode BuildCurves(cZqData* node);
+  // The channel curves of block number block of the zone ("real", "imag", and with the mode's
+  // magnitude and power bits "magn" and "powr"); 14 without that block.
+  StatusCode AddChannelCurves(cZqData* zone, u64 block);
+
+  // The abscissa curve's values become the plot's own copy (nothing when they already are);
+  // false when the copy cannot be made.
+  bool OwnAbscissa();
+
+  // Read-outs, each into a 256-character buffer of the plot that the host must not free.
+  const char* XCursorText(real c1, real c2);
+  const char* YCursorText(real c1, real c2);
+  // Null without window, curve set or abscissa.
+  const char* PointText(i64 pixel_x, i64 pixel_y);
+
+  cZqData* data_node = nullptr;  // borrowed; null after a failed construction
+  u64 block_number = ~0ull;
+
+ private:
+  StatusCode Construct(cZqData* node);
+  StatusCode BuildRelaxation(cZqData* node);
+  StatusCode BuildSignal(cZqData* zone);
+  StatusCode BuildSpectrum(cZqData* zone);
+  StatusCode BuildDistribution(cZqData* node);
+  StatusCode BuildProfile(cZqData* node);
+  StatusCode BuildApodization(cZqData* zone);
+  StatusCode BuildQuantities(cZqData* node);
+  StatusCode BuildAllBlocks(cZqData* zone);
+  void LimitsFromAbscissa();
+  void LimitsFromValues();
+  // Limits from the abscissa and the values, each range with its automatic margin.
+  void RangeFromCurves();
+  // The y range from the limits given (have_limits) or else from the values.
+  void RangeY(bool have_limits);
+  bool XLog() const;
+  bool YLog() const;
+
+  cZqGw* owned_window_ = nullptr;
+};
+
+// A new data plot of node in window, or null (the window deleted with it) when the plot could
+// not be built or there is no node.
+cZqDataPlot* CreateDataPlot(cZqData* node, cZqGw* plot_window);
+// True for a plot CreateDataPlot handed out that has not been deleted since.
+bool IsLiveDataPlot(const void* plot);
+
+}  // namespace quor
+
+#endif
