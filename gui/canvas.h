@@ -71,11 +71,13 @@ class cCanvas : public Fl_Double_Window {
   ~cCanvas() override;
   void draw() override;
   int handle(int event) override;
+  // Takes the rubber band off the plot.
+  void ClearBand();
 
   u32 flags = 0;
   u64 id;
   ZqApp* app;
-  void* plot = nullptr;
+  ZqDataPlot* plot = nullptr;
   u64 orientation = 0;
   double scale = 1.0;
   u32 xMode = 0, yMode = 0;
@@ -88,6 +90,20 @@ class cCanvas : public Fl_Double_Window {
 
 // Drops the plot (the next draw builds it anew) and/or keeps the present view in force.
 void ResetCanvasView(cCanvas* canvas, bool dropPlot, bool keepView);
+// The present view of the plot as the canvas's view rectangle (data units); zoomed from then on.
+void ReadViewRect(cCanvas* canvas);
+// Zooms (or pans) to a pixel rectangle of the canvas; (0, 0, 0, 0) is the full extent.
+void ZoomToPixels(cCanvas* canvas, i64 x, i64 y, i64 width, i64 height);
+// The read-out of the point at (x, y) in the status bar; INT64_MIN in either clears it.
+void UpdatePointReadout(cCanvas* canvas, i64 x, i64 y);
+// Conversions between the canvas's pixels and the plot's data values.
+double PixelToX(cCanvas* canvas, i64 pixel);
+double PixelToY(cCanvas* canvas, i64 pixel);
+i64 XToPixel(cCanvas* canvas, double value);
+i64 YToPixel(cCanvas* canvas, double value);
+
+// Whether the pan key (X) is held: the keyboard's state, or a test's stand-in.
+extern bool (*PanKeyHeld)();
 
 // The canvas and its control panel on the plot page of id; null without that page.
 cCanvas* BuildPlotPanel(u64 id);
