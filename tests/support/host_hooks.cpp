@@ -73,6 +73,7 @@ RecordingHost::RecordingHost() {
     *h = 1080;
     return 1;
   };
+  services = s;
   ZqSetHostServices(&s);
 }
 

@@ -49,6 +49,9 @@ class RecordingHost {
   StatusCode shell_answer = ZQ_OK;
 
   u32 pumps = 0;
+
+  // The record installed, for a host program that also answers its own boxes through it.
+  ZqHostServices services{};
 };
 
 }  // namespace quor_test

@@ -1,0 +1,346 @@
+// The control panel under a canvas: content toggles, the residual scale, the x scale and the
+// block counter, and the popup menu of evaluation steps by plot kind.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Counter.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Round_Button.H>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui/canvas.h"
+#include "gui/gui_state.h"
+#include "gui/zone_pages.h"
+
+namespace quor::gui {
+
+namespace {
+
+constexpr Fl_Color kSelectionColour = 0x70E000;
+
+// The evaluation steps of the popup menus are set up by the script writer, a later part of the
+// program.
+void OnCanvasMenuCommand(Fl_Widget*, void*) { AlertNotImplemented(); }
+
+#define STEP(label, code) \
+  { label, 0, nullptr, reinterpret_cast<void*>(code), 0, 0, 0, 0, 0 }
+#define STEP_FLAGS(label, code, flags) \
+  { label, 0, nullptr, reinterpret_cast<void*>(code), flags, 0, 0, 0, 0 }
+#define SUBMENU(label, flags) \
+  { label, 0, nullptr, nullptr, FL_SUBMENU | (flags), 0, 0, 0, 0 }
+#define END_MENU \
+  { nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0 }
+
+const Fl_Menu_Item kTableA[] = {
+    SUBMENU(" Points", 0),
+    STEP(" Remove first point", 1),
+    STEP(" Cut", 2),
+    STEP(" Reduction", 3),
+    SUBMENU(" Interpolation / Extrapolation", FL_MENU_INVISIBLE),
+    STEP_FLAGS(" Savitsky Golay", 5, FL_MENU_INACTIVE),
+    END_MENU,
+    STEP(" Resize / Zero Filling", 4),
+    END_MENU,
+    STEP(" Group delay correction", 9),
+    STEP(" Normalize", 10),
+    STEP(" Denoising", 20),
+    STEP_FLAGS(" 1st Derivative", 31, FL_MENU_INVISIBLE),
+    STEP_FLAGS(" Functions", 0, FL_MENU_INVISIBLE),
+    STEP(" Td-Phasing", 13),
+    STEP(" Apodization", 11),
+    STEP(" Fourier Transform", 40),
+    END_MENU,
+};
+
+const Fl_Menu_Item kTableB[] = {
+    STEP(" Rebuild Relax curve", 50),
+    SUBMENU(" Points", 0),
+    STEP(" Remove first point", 1),
+    STEP(" Cut", 2),
+    STEP(" Reduction", 3),
+    END_MENU,
+    STEP(" Normalize", 10),
+    STEP(" Denoising", 20),
+    STEP_FLAGS(" Functions", 0, FL_MENU_INVISIBLE),
+    STEP(" ILT: Discrete", 71),
+    STEP(" ILT: Continuous", 60),
+    STEP(" Report data", 91),
+    END_MENU,
+};
+
+const Fl_Menu_Item kTableC[] = {
+    STEP(" ILT: Discrete", 71),
+    STEP(" ILT: Continuous", 60),
+    STEP(" Report data", 91),
+    END_MENU,
+};
+
+const Fl_Menu_Item kTableD[] = {
+    STEP(" Denoising", 20),
+    STEP_FLAGS(" Phasing", 0, FL_MENU_INACTIVE),
+    STEP_FLAGS(" Baseline correction", 0, FL_MENU_INACTIVE),
+    STEP(" Report data", 91),
+    END_MENU,
+};
+
+const Fl_Menu_Item kTableE[] = {
+    STEP(" Rebuild Profile", 75),
+    STEP(" Multiply by \xCF\x89", 77),
+    STEP(" Fit", 72),
+    STEP(" Report data", 91),
+    END_MENU,
+};
+
+const Fl_Menu_Item kTableF[] = {
+    STEP_FLAGS(" Rebuild Profile", 75, FL_MENU_INACTIVE),
+    STEP_FLAGS(" Fit", 72, FL_MENU_INACTIVE),
+    STEP(" Report data", 91),
+    END_MENU,
+};
+
+#undef STEP
+#undef STEP_FLAGS
+#undef SUBMENU
+#undef END_MENU
+
+struct Toggle {
+  const char* label;
+  int width;
+  Fl_Color colour;
+  bool on;
+};
+
+const Toggle kSignalToggles[] = {{"Real", 50, 0xC0000000, true},
+                                 {"Imag", 50, 0x00800000, true},
+                                 {"Magn", 55, 0, false},
+                                 {"Power", 60, 0x80808000, false}};
+const Toggle kFitToggles[] = {{"Fit", 45, 0x0000F000, true}, {"Residuals", 80, 0xFF00FF00, true}};
+const Toggle kRelaxToggles[] = {{"Data", 50, 0xC0000000, true},
+                                {"Imag", 50, 0x00800000, false},
+                                {"Fit", 40, 0x0000F000, true},
+                                {"Residuals", 85, 0xFF00FF00, true}};
+const Toggle kComponentsToggle = {"Components", 100, 0x80808000, true};
+const Toggle kIltToggles[] = {{"Discrete ILT", 100, 0xC0000000, true},
+                              {"Continuous ILT", 100, 0, true}};
+
+struct ContentBit {
+  const char* label;
+  u32 bit;
+};
+const ContentBit kContentBits[] = {{"Imag", kShowImag},
+                                   {"Magn", kShowMagn},
+                                   {"Power", kShowPower},
+                                   {"Fit", kShowFit},
+                                   {"Data", kShowData},
+                                   {"Residuals", kShowResiduals},
+                                   {"Components", kShowComponents},
+                                   {"Discrete ILT", kShowDiscreteIlt},
+                                   {"Continuous ILT", kShowContinuousIlt}};
+
+u32 ContentBitOf(const char* label) {
+  for (const ContentBit& c : kContentBits)
+    if (label && std::strcmp(label, c.label) == 0) return c.bit;
+  return kShowReal;
+}
+
+void OnContentToggle(Fl_Widget* widget, void* data) {
+  auto* canvas = static_cast<cCanvas*>(data);
+  auto* button = static_cast<Fl_Button*>(widget);
+  const u32 bit = ContentBitOf(button->label());
+  if (button->value())
+    canvas->flags |= bit;
+  else
+    canvas->flags &= ~bit;
+  ResetCanvasView(canvas, false, true);
+}
+
+constexpr u32 kScaleWords[] = {0x10000, 0x20000, 0x40000, 0x80000};
+const char* const kScaleLabels[] = {"x1", "x10", "x100", "x1000"};
+
+void OnScaleMenu(Fl_Widget* widget, void* data) {
+  auto* button = static_cast<Fl_Menu_Button*>(widget);
+  auto* canvas = static_cast<cCanvas*>(data);
+  const int item = button->value();
+  if (item < 0 || item > 3) return;
+  button->label(kScaleLabels[item]);
+  canvas->flags = (canvas->flags & ~u32{kScaleBits}) | kScaleWords[item];
+  ResetCanvasView(canvas, true, true);
+}
+
+void OnXScaleMenu(Fl_Widget* widget, void* data) {
+  auto* button = static_cast<Fl_Menu_Button*>(widget);
+  auto* canvas = static_cast<cCanvas*>(data);
+  canvas->flags &= ~u32{kXLinear | kXLog};
+  canvas->flags |= button->value() == 1 ? kXLog : kXLinear;
+  ResetCanvasView(canvas, false, false);
+}
+
+void OnBlockCounterChanged(Fl_Widget* widget, void* data) {
+  auto* counter = static_cast<Fl_Counter*>(widget);
+  auto* canvas = static_cast<cCanvas*>(data);
+  const u64 block = static_cast<u64>(counter->value()) - 1;
+  canvas->id = MakeCanvasId(PageOfId(canvas->id), block, KindOfId(canvas->id));
+  ResetCanvasView(canvas, true, true);
+}
+
+#define RADIO(label, flags) \
+  { label, 0, nullptr, nullptr, FL_MENU_RADIO | (flags), 0, 0, 0, 0 }
+const Fl_Menu_Item kScaleItems[] = {RADIO("x1", FL_MENU_VALUE),
+                                    RADIO("x10", 0),
+                                    RADIO("x100", 0),
+                                    RADIO("x1000", 0),
+                                    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
+const Fl_Menu_Item kXScaleItems[] = {
+    RADIO("Lin", 0), RADIO("Log", 0), {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
+#undef RADIO
+
+// Toggles from x rightwards at y; answers the next free x.
+int AddToggles(cCanvas* canvas, const Toggle* toggles, size_t count, int x, int y) {
+  for (size_t k = 0; k < count; ++k) {
+    const Toggle& t = toggles[k];
+    auto* b = new Fl_Round_Button(x, y, t.width, 20, t.label);
+    b->selection_color(t.colour);
+    b->value(t.on ? 1 : 0);
+    b->callback(OnContentToggle, canvas);
+    b->clear_visible_focus();
+    x += t.width;
+  }
+  return x;
+}
+
+// The popup items added after a kind's table.
+struct AddedItem {
+  const char* label;
+  long code;
+};
+
+}  // namespace
+
+void AttachPopupMenu(cCanvas* canvas, const Fl_Menu_Item* items) {
+  Fl_Group* saved = Fl_Group::current();
+  Fl_Group::current(nullptr);
+  auto* menu = new Fl_Menu_Button(0, 0, 0, 0);
+  Fl_Group::current(saved);
+  menu->type(Fl_Menu_Button::POPUP3);
+  menu->copy(items);
+  menu->selection_color(kSelectionColour);
+  menu->callback(OnCanvasMenuCommand, canvas);
+  canvas->menu = menu;
+}
+
+cCanvas* BuildPlotPanel(u64 id) {
+  GuiState& g = Gui();
+  const u32 kind = KindOfId(id);
+  const u64 i = PageOfId(id);
+  if (kind < 1 || kind > kPlotKinds || i >= g.pages.size()) return nullptr;
+  Fl_Group* page = g.pages.plotPage[kind - 1][i];
+  if (!page) return nullptr;
+  page->begin();
+  auto* canvas =
+      new cCanvas(page->x() + 1, page->y() + 5, page->w() - 2, page->h() - 25, id, g.app);
+  canvas->end();
+  canvas->box(FL_BORDER_BOX);
+  canvas->readout = g.statusBar;
+  std::vector<AddedItem> added;
+  const Fl_Menu_Item* table = kTableA;
+  const u64 blocks = QueryBlockCount(i);
+  switch (kind) {
+    case kBlocks:
+      canvas->flags = 0x63;
+      added.push_back({" Signal Fit", 70});
+      added.push_back({" Extract FID to new zone", 110});
+      added.push_back({blocks < 2 ? " Promote to Relax curve" : " Build Relax curve", 50});
+      added.push_back({" Report data", 91});
+      break;
+    case kMultiblock:
+      canvas->flags = 0x3;
+      added.push_back({" Build Relax curve", 50});
+      break;
+    case kRelax:
+      canvas->flags = 0x50100F0;
+      table = kTableB;
+      break;
+    case kIlt:
+      canvas->flags = 0x300;
+      table = kTableC;
+      break;
+    case kFreqDomain:
+      canvas->flags = 0x3;
+      table = kTableD;
+      break;
+    case kVF:
+      canvas->flags = 0x60000F0;
+      table = kTableE;
+      break;
+    default:
+      canvas->flags = 0x90000F0;
+      table = kTableF;
+      break;
+  }
+  AttachPopupMenu(canvas, table);
+  for (const AddedItem& item : added)
+    canvas->menu->add(item.label, 0, OnCanvasMenuCommand, reinterpret_cast<void*>(item.code));
+  if (kind == kRelax) {
+    std::string head = ExperimentName(i).substr(0, 5);
+    for (char& c : head) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (head == "ANGLE")
+      canvas->menu->insert(1, " Calibrate pulses", 0, OnCanvasMenuCommand,
+                           reinterpret_cast<void*>(51L));
+  }
+  auto* middle = new Fl_Box(canvas->x() + canvas->w() / 2, canvas->y(), 0, canvas->h());
+  page->resizable(middle);
+  const int y = page->y() + page->h() - 20;
+  int x = page->x() + 1;
+  switch (kind) {
+    case kBlocks:
+      x = AddToggles(canvas, kSignalToggles, 4, x, y);
+      AddToggles(canvas, kFitToggles, 2, x, y);
+      break;
+    case kMultiblock:
+    case kFreqDomain:
+      AddToggles(canvas, kSignalToggles, 4, x, y);
+      break;
+    case kRelax: {
+      x = AddToggles(canvas, kRelaxToggles, 4, x, y);
+      auto* scale = new Fl_Menu_Button(x, y, 45, 19, "x1");
+      scale->box(FL_FLAT_BOX);
+      scale->labelsize(12);
+      scale->copy(kScaleItems);
+      scale->callback(OnScaleMenu, canvas);
+      AddToggles(canvas, &kComponentsToggle, 1, x + 45 + 5, y);
+      break;
+    }
+    case kIlt:
+      AddToggles(canvas, kIltToggles, 2, x, y);
+      break;
+    default:
+      break;
+  }
+  const int right = page->x() + page->w();
+  if ((kind == kBlocks || kind == kFreqDomain) && blocks >= 2) {
+    auto* counter = new Fl_Counter(right - 180, y, 180, 20);
+    counter->type(FL_SIMPLE_COUNTER);
+    counter->bounds(1, static_cast<double>(blocks));
+    counter->step(1);
+    counter->lstep(10);
+    counter->value(1);
+    counter->when(FL_WHEN_CHANGED);
+    counter->callback(OnBlockCounterChanged, canvas);
+  } else if (kind == kRelax || kind == kVF || kind == kVT) {
+    auto* xscale = new Fl_Menu_Button(right - 70, y, 70, 20, "x scale");
+    xscale->copy(kXScaleItems);
+    Fl_Menu_Item* items = const_cast<Fl_Menu_Item*>(xscale->menu());
+    items[kind == kVF ? 1 : 0].set();
+    xscale->callback(OnXScaleMenu, canvas);
+  }
+  page->end();
+  Fl_Group::current(nullptr);
+  page->redraw();
+  return canvas;
+}
+
+}  // namespace quor::gui

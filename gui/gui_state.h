@@ -1,0 +1,111 @@
+// The desktop program's one state record: the host information block it hands to command 3,
+// the application object, the windows and widgets the program keeps, the zone page registry
+// and the host services it was started with. Everything runs on the one FLTK thread.
+#ifndef QUOR_GUI_GUI_STATE_H
+#define QUOR_GUI_GUI_STATE_H
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "quor/app.h"
+#include "quor/host_services.h"
+#include "quor/status.h"
+
+class Fl_Box;
+class Fl_Button;
+class Fl_Counter;
+class Fl_Double_Window;
+class Fl_Group;
+class Fl_Menu_Bar;
+class Fl_Pixmap;
+class Fl_Tabs;
+class Fl_Window;
+
+namespace quor::gui {
+
+class cCanvas;
+
+// The command entry the program sends every command through: LibCommand, or a stand-in of a
+// test.
+using CommandEntry = ZqApp* (*)(u32 code, ZqApp* app);
+
+constexpr u32 kPlotKinds = 7;  // PlotKind 1 to 7
+
+// The page registry: tables by page index (zones 0 to N-1, the profiles page at N once it
+// exists); a null entry is a page without that part.
+struct PageRegistry {
+  std::vector<Fl_Group*> page;
+  std::vector<Fl_Group*> info, parameters, report;
+  std::vector<Fl_Tabs*> plotTabs;
+  std::array<std::vector<Fl_Group*>, kPlotKinds> plotPage;  // kind k at index k - 1
+
+  size_t size() const { return page.size(); }
+  // Every table gets n entries, keeping the entries it has (new ones null).
+  void Resize(size_t n);
+  void Clear();
+};
+
+struct GuiState {
+  ZqAppInfo info;  // first: the address of the state is the address of the block
+  ZqApp* app;
+
+  // The main window (Part of the main window and menus).
+  Fl_Double_Window* mainWindow;
+  Fl_Group* pageContainer;
+  Fl_Pixmap* splash;
+  Fl_Menu_Bar* menuBar;
+  Fl_Group* statusBar;
+
+  // The zone pages: tabs up to 32 zones, else the counter in its strip.
+  Fl_Tabs* zoneTabs;
+  Fl_Group* counterStrip;
+  Fl_Counter* zoneCounter;
+  Fl_Group* profilesPage;
+  Fl_Button* profilesButton;
+  PageRegistry pages;
+
+  Fl_Double_Window* progressWindow;
+  Fl_Box* progressBox;
+  Fl_Button* progressButton;
+  Fl_Window* aboutWindow;
+  bool copySurfaceActive;  // drawing goes to a copy surface, not to a canvas window
+
+  // What the program was started with.
+  CommandEntry entry;
+  ZqHostServices services;
+};
+
+GuiState& Gui();
+
+// Static initial state: the block's header defaults, every pointer null.
+void InitGuiState();
+
+// The host banner "WinQuor 1.0.520a" written into the block.
+void WriteHostBanner(ZqAppInfo* info);
+
+// Sends code with argument through the program's command entry; answers the object (null when
+// there is none).
+ZqApp* Send(u32 code, u64 argument = 0);
+template <class T>
+ZqApp* SendRecord(u32 code, T* record) {
+  return Send(code, static_cast<u64>(reinterpret_cast<uintptr_t>(record)));
+}
+// Sends code with the quiet flag set, so a failure shows no message; answers the status.
+u32 SendQuietly(u32 code, u64 argument);
+
+// The host services the program was started with: a box of kind (ZQ_MESSAGE_...) with text,
+// answering 1 Yes/OK, 0 No, -1 otherwise; a shell open of target.
+i32 ShowMessage(u32 kind, const std::string& text);
+StatusCode ShellOpen(const std::string& target);
+// The alert of items whose windows are not built yet.
+void AlertNotImplemented();
+
+// UTF-16 text to UTF-8 (units 0xFF80-0xFFFF back to their byte, as the library widens bytes)
+// and back.
+std::string Utf8(const wchar* text);
+std::u16string Wide(const std::string& utf8);
+
+}  // namespace quor::gui
+
+#endif

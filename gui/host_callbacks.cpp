@@ -1,0 +1,266 @@
+#include "gui/host_callbacks.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Tabs.H>
+#include <FL/fl_ask.H>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gui/canvas.h"
+#include "gui/main_window.h"
+#include "gui/routing.h"
+#include "gui/zone_pages.h"
+
+namespace quor::gui {
+
+namespace {
+
+constexpr char16_t kHostName[] = u"WinQuor";
+constexpr u64 kAll = ~u64{0};
+
+ZoneLayout CurrentLayout() {
+  ZoneLayout layout;
+  const u64 n = QueryZoneCount();
+  for (u64 i = 0; i < n; ++i) layout.blocks.push_back(QueryBlockCount(i));
+  layout.profilesPage = Gui().profilesPage != nullptr;
+  return layout;
+}
+
+// A window step keeps the block size and the time of the first point of a zone in its
+// parameters "BS" and "XOFF" (s).
+void KeepWindowInZone(u64 zone, bool quiet) {
+  GuiState& g = Gui();
+  auto send = [&](u32 code, u64 argument) {
+    if (quiet) return SendQuietly(code, argument);
+    Send(code, argument);
+    return g.app ? g.app->status : u32{ZQ_MISSING_ARGUMENTS};
+  };
+  if (QueryBlockCount(zone) == 0) return;
+  char text[40];
+  if (send(ZQ_CMD_BLOCK_POINT_COUNT, zone) == ZQ_OK) {
+    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(g.app->result));
+    ZqParameterRequest request{zone, "BS", 0, text};
+    send(ZQ_CMD_SET_PARAMETER, static_cast<u64>(reinterpret_cast<uintptr_t>(&request)));
+  }
+  if (send(ZQ_CMD_BLOCK_X_START, zone) == ZQ_OK) {
+    double x;
+    std::memcpy(&x, &g.app->result, sizeof x);
+    std::snprintf(text, sizeof text, "%g", x);
+    ZqParameterRequest request{zone, "XOFF", 0, text};
+    send(ZQ_CMD_SET_PARAMETER, static_cast<u64>(reinterpret_cast<uintptr_t>(&request)));
+  }
+}
+
+void OnStopProgress(Fl_Widget*, void*) {
+  GuiState& g = Gui();
+  if (!g.progressWindow) return;
+  g.progressWindow->hide();
+  Fl::delete_widget(g.progressWindow);
+  g.progressWindow = nullptr;
+  g.progressBox = nullptr;
+  g.progressButton = nullptr;
+}
+
+void BuildProgressWindow() {
+  GuiState& g = Gui();
+  Fl_Group::current(nullptr);
+  auto* window = new Fl_Double_Window(150, 75, 300, 150, "Fitting progress");
+  window->set_non_modal();
+  g.progressBox = new Fl_Box(20, 0, 260, 110);
+  g.progressBox->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
+  g.progressButton = new Fl_Button(120, 110, 60, 30, "Stop");
+  g.progressButton->color(FL_RED);
+  g.progressButton->callback(OnStopProgress);
+  window->end();
+  window->callback(OnStopProgress);
+  Fl_Group::current(nullptr);
+  g.progressWindow = window;
+}
+
+}  // namespace
+
+int RunWinQuor(const ZqHostServices* services, CommandEntry entry) {
+  InitGuiState();
+  GuiState& g = Gui();
+  g.entry = entry ? entry : LibCommand;
+  if (services && services->size >= sizeof(u32)) {
+    std::memcpy(&g.services, services,
+                services->size < sizeof g.services ? services->size : sizeof g.services);
+    g.services.size = sizeof g.services;
+    ZqSetHostServices(services);
+  }
+  WriteHostBanner(&g.info);
+  g.app = g.entry(ZQ_CMD_CREATE, nullptr);
+  if (!g.app) return 8;
+  g.app->hostCallback = OnHostNotification;
+  g.info.drawCallback = DrawPrimitive;
+  g.app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(&g));
+  g.entry(ZQ_CMD_RUN, g.app);
+  const int exitCode = static_cast<int>(g.app->status);
+  g.app = g.entry(ZQ_CMD_DESTROY, g.app);
+  return exitCode;
+}
+
+u32 OnHostNotification(u32 code, ZqApp* app) {
+  const u64 argument = app->argument;
+  u32 answer = 0;
+  switch (code) {
+    case ZQ_NOTE_COMMAND_FAILED:
+      ShowLibraryMessage(app);
+      break;
+    case ZQ_NOTE_HOST_NAME:
+      app->result = static_cast<u64>(reinterpret_cast<uintptr_t>(kHostName));
+      break;
+    case ZQ_NOTE_BUILD_WINDOWS:
+      BuildMainWindow();
+      break;
+    case ZQ_NOTE_RUN_EVENT_LOOP:
+      RunMainLoop(app);
+      break;
+    case ZQ_NOTE_STEP_REPORT:
+      OnEvpReport(app);
+      break;
+    case ZQ_NOTE_LOAD_FILE:
+      if (const auto* r = reinterpret_cast<const ZqHostFileRecord*>(argument))
+        answer = LoadZqDataEx(r->dataSet, r->sourceType, r->path);
+      else
+        answer = ZQ_MISSING_ARGUMENTS;
+      break;
+    case ZQ_NOTE_EXPORT_FILE:
+      if (const auto* r = reinterpret_cast<const ZqExportRequest*>(argument))
+        answer = ExportToFileEx(r->node, static_cast<u32>(r->format), r->path);
+      else
+        answer = ZQ_MISSING_ARGUMENTS;
+      break;
+    case ZQ_NOTE_PLOT_OF_CANVAS: {
+      cCanvas* canvas = FindCanvas(argument);
+      app->result = canvas ? static_cast<u64>(reinterpret_cast<uintptr_t>(canvas->plot)) : 0;
+      break;
+    }
+    case ZQ_NOTE_PLOT_OF_CANVAS + 1: {  // 52: the canvas's option flags
+      cCanvas* canvas = FindCanvas(argument);
+      app->result = canvas ? canvas->flags : 0;
+      break;
+    }
+    case ZQ_NOTE_RESULT_READY:
+      if (const auto* record = reinterpret_cast<const EvpRecord*>(argument))
+        RefreshPlots(app, *record);
+      break;
+    case ZQ_NOTE_VERSION_RESTORED:
+      RefreshAllCanvases(app);
+      break;
+    case ZQ_NOTE_FIT_STARTS:
+    case ZQ_NOTE_FIT_PROGRESS:
+    case ZQ_NOTE_FIT_ENDED:
+      ShowFitProgress(app, code);
+      break;
+    default:
+      break;
+  }
+  app->argument = argument;
+  return answer;
+}
+
+void ShowLibraryMessage(ZqApp* app) {
+  static bool showing = false;  // a failure of the message command itself shows nothing more
+  if (showing) return;
+  showing = true;
+  const u32 status = app->status;
+  ZqMessageRequest request;
+  std::memset(&request, 0, sizeof request);
+  request.statusCode = status;
+  app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(&request));
+  Gui().entry(ZQ_CMD_ERROR_TEXT_A, app);
+  fl_beep();
+  ShowMessage(ZQ_MESSAGE_ERROR, request.text ? request.text : "");
+  app->status = status;
+  showing = false;
+}
+
+void RunMainLoop(ZqApp* app) {
+  GuiState& g = Gui();
+  if (g.mainWindow) g.mainWindow->show();
+  app->status = static_cast<u32>(Fl::run());
+}
+
+void OnEvpReport(ZqApp* app) {
+  GuiState& g = Gui();
+  const auto* record = reinterpret_cast<const EvpRecord*>(app->argument);
+  if (!record) return;
+  const u32 status = app->status;
+  // The report views of a later part take the text; their Report tab comes to the front.
+  for (const u64 i : ReportPages(CurrentLayout(), *record)) {
+    if (i >= g.pages.size() || !g.pages.report[i]) continue;
+    if (auto* tabs = dynamic_cast<Fl_Tabs*>(g.pages.report[i]->parent()))
+      tabs->value(g.pages.report[i]);
+  }
+  if (status == ZQ_OK && record->stepId == EVP_WINDOW && record->mode == 1 &&
+      record->targetLevel == 0 && record->blockIndex == kAll) {
+    if (record->zoneIndex == kAll) {
+      const u64 n = QueryZoneCount();
+      for (u64 zone = 0; zone < n; ++zone) KeepWindowInZone(zone, true);
+    } else {
+      KeepWindowInZone(record->zoneIndex, false);
+    }
+    if (g.app) g.app->status = status;
+  }
+}
+
+void RefreshPlots(ZqApp*, const EvpRecord& record) {
+  GuiState& g = Gui();
+  const ZoneLayout layout = CurrentLayout();
+  const RefreshPlan plan = PlanRefresh(layout, record);
+  if (plan.buildProfiles) BuildProfilesPage();
+  for (const CanvasRefresh& r : plan.canvases) {
+    const u64 id = MakeCanvasId(r.page, 0, r.kind);
+    if (r.toFront && (r.kind == kVF || r.kind == kVT)) ShowPage(r.page);
+    RefreshCanvas(id, !r.create, r.keepView);
+    if (r.toFront) ShowPlotPage(r.page, r.kind);
+  }
+  if (g.pageContainer) g.pageContainer->redraw();
+}
+
+void RefreshAllCanvases(ZqApp*) {
+  GuiState& g = Gui();
+  for (u64 i = 0; i < g.pages.size(); ++i)
+    for (u32 kind = 1; kind <= kPlotKinds; ++kind)
+      if (cCanvas* canvas = FindCanvas(MakeCanvasId(i, 0, kind)))
+        ResetCanvasView(canvas, true, false);
+}
+
+void ShowFitProgress(ZqApp* app, u32 code) {
+  GuiState& g = Gui();
+  // Taken first: the queries below send commands through the argument field.
+  const u64 argument = app->argument;
+  if (code == ZQ_NOTE_FIT_STARTS) {
+    const u64 page = CurrentPageIndex();
+    if (page == kNoPage) return;
+    if ((argument & 0xFF) && FindCanvas(MakeCanvasId(page, 0, kIlt)))
+      ShowPlotPage(page, kIlt);
+    else if (FindCanvas(MakeCanvasId(page, 0, kRelax)))
+      ShowPlotPage(page, kRelax);
+    return;
+  }
+  const char* text = reinterpret_cast<const char*>(argument);
+  if (!g.progressWindow) BuildProgressWindow();
+  g.progressWindow->show();
+  g.progressBox->copy_label(text ? text : "");
+  g.progressWindow->cursor(FL_CURSOR_WAIT);
+  g.progressWindow->wait_for_expose();
+  if (g.statusBar) g.statusBar->copy_label("");
+  if (code == ZQ_NOTE_FIT_ENDED) {
+    g.progressButton->label("Close");
+    g.progressButton->color(FL_BACKGROUND_COLOR);
+    g.progressWindow->cursor(FL_CURSOR_DEFAULT);
+  }
+  Fl::flush();
+  Fl::wait(1e-7);
+  app->result = g.progressWindow ? 0 : 1;
+}
+
+}  // namespace quor::gui

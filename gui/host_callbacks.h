@@ -1,0 +1,34 @@
+// The program's entry and the two functions it hands the library: the host callback that
+// receives every notification and the drawing callback that draws plot primitives on the
+// canvases; with the handlers of the notifications that build no windows.
+#ifndef QUOR_GUI_HOST_CALLBACKS_H
+#define QUOR_GUI_HOST_CALLBACKS_H
+
+#include "gui/gui_state.h"
+#include "quor/app.h"
+#include "quor/evaluation.h"
+
+namespace quor::gui {
+
+// Runs the program: installs services (also used by the program's own boxes and shell opens),
+// creates the application object through entry and sends command 3, whose notifications build
+// the windows and run the event loop. Answers the exit code: 8 without an application object,
+// else the object's last status.
+int RunWinQuor(const ZqHostServices* services, CommandEntry entry);
+
+u32 OnHostNotification(u32 code, ZqApp* app);
+i64 DrawPrimitive(u64 handle, u32 opcode, i64 x1, i64 y1, i64 x2, i64 y2, void* pointer);
+
+void ShowLibraryMessage(ZqApp* app);
+void RunMainLoop(ZqApp* app);
+void OnEvpReport(ZqApp* app);
+void RefreshPlots(ZqApp* app, const EvpRecord& record);
+void RefreshAllCanvases(ZqApp* app);
+void ShowFitProgress(ZqApp* app, u32 code);
+
+// The margin around a canvas that lines and rectangles are clipped to: X coordinates are 16-bit.
+constexpr i64 kClipMargin = 64;
+
+}  // namespace quor::gui
+
+#endif

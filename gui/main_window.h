@@ -1,0 +1,50 @@
+// The main window: menu bar, page container and status bar, the static main menu and the
+// actions of its items that are not dialogs of their own.
+#ifndef QUOR_GUI_MAIN_WINDOW_H
+#define QUOR_GUI_MAIN_WINDOW_H
+
+#include <string>
+
+#include "quor/types.h"
+
+class Fl_Widget;
+
+namespace quor::gui {
+
+// Notification 10: the main window (shown later by the event loop's handler).
+void BuildMainWindow();
+
+// Loads data of a source type, from path when given (else the library's dialog asks); the old
+// data, pages and title stay on failure. Answers the load's status.
+StatusCode LoadData(u32 type, const std::string* path);
+
+void LoadByType(Fl_Widget* widget, void* data);
+void OpenRecentFile(Fl_Widget* widget, void* data);
+void OnClearRecents(Fl_Widget* widget, void* data);
+// Fills "&Data/Recent files" from the configuration file, from menu position p.
+void FillRecentFilesMenu(int p);
+// Puts zone 0's file first in the recent files (menu and configuration file).
+void UpdateRecentFiles(u32 type);
+// The title "WinQuor - " and name (null: zone 0's file name).
+void SetWindowTitle(const wchar* text);
+void DropData(Fl_Widget* widget, void* data);
+void OpenFileLocation(Fl_Widget* widget, void* data);
+void UndoStep(Fl_Widget* widget, void* data);
+void RestartEvaluation(Fl_Widget* widget, void* data);
+void OpenManual(Fl_Widget* widget, void* data);
+void OpenWebsite(Fl_Widget* widget, void* data);
+void OpenContact(Fl_Widget* widget, void* data);
+void ShowAbout(Fl_Widget* widget, void* data);
+void CloseAbout(Fl_Widget* widget, void* data);
+void ConfirmExit(Fl_Widget* widget, void* data);
+void ExitCleanup();
+void CloseAndDeleteWindow(Fl_Widget* widget, void* data);
+// Items of windows not built yet.
+void NotImplementedItem(Fl_Widget* widget, void* data);
+
+// The path of the user guide in the program folder.
+std::string ManualPath();
+
+}  // namespace quor::gui
+
+#endif

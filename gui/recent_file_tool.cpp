@@ -1,0 +1,49 @@
+// WinQuorRecent PATH [TYPE]: puts a data file first in WinQuor's recent files. It stands beside
+// WinQuor and answers the host name as WinQuor does, so the library writes the configuration file
+// the program reads. TYPE is the file's source type (5, Stelar, when not given).
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gui/recent_files.h"
+#include "quor/app.h"
+#include "quor/status.h"
+
+namespace {
+
+u32 AnswerHostName(u32 code, ZqApp* app) {
+  static const char16_t kHostName[] = u"WinQuor";
+  if (code == ZQ_NOTE_HOST_NAME)
+    app->result = static_cast<u64>(reinterpret_cast<uintptr_t>(kHostName));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: %s PATH [TYPE]\n", argv[0]);
+    return 2;
+  }
+  const u32 type = argc == 3 ? static_cast<u32>(std::strtoul(argv[2], nullptr, 10)) : 5;
+  ZqApp* app = LibCommand(ZQ_CMD_CREATE, nullptr);
+  if (!app) return 8;
+  app->hostCallback = AnswerHostName;
+  // Quiet: the start command records the program's folder and sends no notification.
+  app->flags |= ZQ_APP_QUIET;
+  ZqAppInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.textCapacity = ZQ_APP_TEXT_CAPACITY;
+  info.hostKind = ZQ_HOST_GUI;
+  app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(&info));
+  LibCommand(ZQ_CMD_RUN, app);
+  // The list keeps absolute paths, so the program finds the file from any folder.
+  char absolute[PATH_MAX];
+  const std::string path = realpath(argv[1], absolute) ? absolute : argv[1];
+  const StatusCode status = quor::gui::SendRecentFile(LibCommand, app, type, path);
+  if (status != ZQ_OK) std::fprintf(stderr, "%s: status %u\n", argv[0], status);
+  LibCommand(ZQ_CMD_DESTROY, app);
+  return status == ZQ_OK ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+// The recent files: the text of the configuration file's list (command 120), the menu labels
+// of paths and the entry sent to command 121.
+#ifndef QUOR_GUI_RECENT_FILES_H
+#define QUOR_GUI_RECENT_FILES_H
+
+#include <string>
+#include <vector>
+
+#include "quor/app.h"
+
+namespace quor::gui {
+
+struct RecentFile {
+  std::string path;
+  u32 type;
+};
+
+// The entries of command 120's text: a path in double quotes and the decimal source type,
+// white bytes between entries.
+std::vector<RecentFile> ParseRecentFiles(const char* text);
+
+// A path the list can hold: not empty, without a double quote, CR or LF (the list's line form
+// has no room for them).
+bool CanListRecentFile(const std::string& path);
+
+// The label handed to the menu's insert: FLTK reads '/' as a submenu separator, '\' as an
+// escape, '&' as the shortcut marker and a leading '_' as a divider, so each is escaped and the
+// menu shows and keeps the path as it is ('&' kept doubled).
+std::string RecentMenuLabel(const std::string& path);
+// The label as the menu keeps it after the insert.
+std::string RecentMenuText(const std::string& path);
+// The path of a kept label.
+std::string PathOfRecentMenuText(const char* text);
+
+// Sends command 121 for path through entry; answers the status (ZQ_ILLEGAL_ARGUMENT, nothing
+// sent, for a path the list cannot hold).
+StatusCode SendRecentFile(ZqApp* (*entry)(u32, ZqApp*), ZqApp* app, u32 type,
+                          const std::string& path);
+
+}  // namespace quor::gui
+
+#endif

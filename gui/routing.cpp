@@ -1,0 +1,81 @@
+#include "gui/routing.h"
+
+#include "gui/canvas.h"
+
+namespace quor::gui {
+
+namespace {
+
+constexpr u64 kAll = ~u64{0};
+
+}  // namespace
+
+u64 DataSetLevel(const ZoneLayout& layout) {
+  if (layout.Zones() == 0) return 0;
+  return layout.blocks[0] > 0 ? 2 : 1;
+}
+
+std::vector<u64> ReportPages(const ZoneLayout& layout, const EvpRecord& record) {
+  std::vector<u64> pages;
+  const u64 n = layout.Zones();
+  const u64 d = DataSetLevel(layout);
+  for (u64 i = 0; i <= n; ++i) {
+    const bool everyZone = record.zoneIndex == kAll && record.targetLevel < d && i < n;
+    const bool thisZone = record.zoneIndex == i && i < n;
+    const bool dataSet = i == n && record.targetLevel == d && layout.profilesPage;
+    if (everyZone || thisZone || dataSet) pages.push_back(i);
+  }
+  return pages;
+}
+
+RefreshPlan PlanRefresh(const ZoneLayout& layout, const EvpRecord& record) {
+  RefreshPlan plan;
+  const u64 n = layout.Zones();
+  const u64 id = record.stepId;
+  const bool keep = id == EVP_DENOISING || id == EVP_GROUPDELAY;
+  const u64 level = record.targetLevel;
+  // A result of the data set's own level belongs to the profiles page (index N), whichever
+  // page the record names; the results of zones to the zone pages.
+  bool profiles = false;
+  for (u64 i = 0; i <= n; ++i) {
+    if (record.zoneIndex != kAll && record.zoneIndex != i) continue;
+    const u64 nb = layout.BlocksOf(i);
+    auto add = [&](u32 kind, bool create, bool keepView, bool toFront) {
+      plan.canvases.push_back({i, kind, create, keepView, toFront});
+    };
+    if (i < n &&
+        ((level == 0 && nb > 0) || (level == 1 && (record.flags & EVP_ON_CHILDREN) && nb > 0))) {
+      if (id == EVP_FOURIER || record.resultNode == 1) {
+        add(kFreqDomain, true, keep, true);
+      } else {
+        add(kBlocks, false, keep, false);
+        add(kMultiblock, false, false, false);
+      }
+    } else if (i < n && ((level == 1 && nb > 0) || (level == 0 && nb == 0))) {
+      if (id == EVP_QARRAY)
+        add(kRelax, true, false, true);
+      else
+        add(kRelax, false, keep, false);
+      add(kIlt, id == EVP_FIT || id == EVP_ILT, keep, false);
+    } else if (i < n && (level == 2 || (level == 1 && nb == 0))) {
+      profiles = true;
+    } else if (i == n && level == DataSetLevel(layout)) {
+      // The profiles page itself has no blocks of its own: it takes a result of the data
+      // set's level (2 over zones of blocks, 1 over zones that are curves, 0 without zones).
+      profiles = true;
+    }
+  }
+  if (profiles) {
+    plan.buildProfiles = true;
+    if (id == EVP_FFCPROFILE) {
+      if (record.mode == 1) plan.canvases.push_back({n, kVF, true, false, true});
+      if (record.mode == 2) plan.canvases.push_back({n, kVT, true, false, true});
+    } else {
+      plan.canvases.push_back({n, kVF, false, keep, false});
+      plan.canvases.push_back({n, kVT, false, keep, false});
+    }
+  }
+  return plan;
+}
+
+}  // namespace quor::gui

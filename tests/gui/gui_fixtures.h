@@ -1,0 +1,57 @@
+// Data files of the desktop program's tests: Stelar files of any number of zones, written into
+// a test's temporary folder.
+#ifndef QUOR_TESTS_GUI_GUI_FIXTURES_H
+#define QUOR_TESTS_GUI_GUI_FIXTURES_H
+
+#include <FL/Fl_Tabs.H>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fixtures/instruments/instrument_fixtures.h"
+#include "gui/gui_state.h"
+#include "support/temp_dir.h"
+
+namespace quor_test {
+
+// A Stelar file of zones zones of blocks blocks each (small), named name in dir.
+inline std::string WriteStelarZones(const TempDir& dir, const std::string& name, unsigned zones,
+                                    unsigned blocks = 3) {
+  std::vector<SignalZone> list;
+  for (unsigned z = 1; z <= zones; ++z) {
+    SignalZone zone;
+    zone.zone = z;
+    zone.nblk = blocks;
+    zone.bs = 8;
+    zone.field_mhz = 5.0 * z;
+    list.push_back(zone);
+  }
+  dir.Write(name, StelarLayout1(list));
+  return dir.File(name);
+}
+
+// The labels of the zone tabs, in order.
+inline std::vector<std::string> ZoneTabLabels() {
+  std::vector<std::string> labels;
+  Fl_Tabs* tabs = quor::gui::Gui().zoneTabs;
+  if (!tabs) return labels;
+  for (int k = 0; k < tabs->children(); ++k)
+    labels.push_back(tabs->child(k)->label() ? tabs->child(k)->label() : "");
+  return labels;
+}
+
+inline std::string ReadFileText(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+}  // namespace quor_test
+
+#endif
