@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/stelar_bench_file.h"
 #include "data/tree/data_node.h"
 #include "quor/data_io.h"
 #include "quor/host_services.h"
@@ -47,35 +48,12 @@ void WriteFile(const std::string& path) {
   }
 }
 
-class StelarFile {
- public:
-  StelarFile() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quor-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    path_ = folder_ + "/large.sdf";
-    WriteFile(path_);
-    wide_.assign(path_.begin(), path_.end());
-  }
-  ~StelarFile() {
-    std::remove(path_.c_str());
-    rmdir(folder_.c_str());
-  }
-  const char16_t* Path() const { return wide_.c_str(); }
-  const std::string& NarrowPath() const { return path_; }
-
- private:
-  std::string folder_, path_;
-  std::u16string wide_;
-};
-
 void BM_LoadStelar_100x32x512(benchmark::State& state) {
   ZqHostServices silent{};
   silent.size = sizeof silent;
   silent.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
   ZqSetHostServices(&silent);
-  const StelarFile file;
+  const quor_bench::StelarFile file("large.sdf", WriteFile);
   for (auto _ : state) {
     quor::cZqData root(0);
     if (LoadZqDataEx(&root, DATA_SOURCE_STELAR, file.Path()) != ZQ_OK ||
@@ -124,7 +102,7 @@ size_t ParsePlain(const std::string& path, std::vector<double>* values) {
 }
 
 void BM_PlainParse_100x32x512(benchmark::State& state) {
-  const StelarFile file;
+  const quor_bench::StelarFile file("large.sdf", WriteFile);
   std::vector<double> values;
   values.reserve(static_cast<size_t>(2) * kZones * kBlocks * kPoints);
   for (auto _ : state) {

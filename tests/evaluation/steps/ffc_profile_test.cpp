@@ -1,6 +1,7 @@
 // FFCPROFILE's checks: what it refuses before any zone is fitted, leaving the data set as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,60 @@ TEST(FfcProfile, RefusalsBeforeAnyZoneIsFitted) {
     EXPECT_EQ(r.r.flags & EVP_RESULT_READY, 0u);
     ExpectSameContent(*set, before);
   }
+}
+
+// Zones whose curves recover from zero: zone 0 with three rates, zones 1 and 2 with one.
+std::unique_ptr<cZqData> RecoveringZones() {
+  auto set = std::make_unique<cZqData>(0);
+  const double fields[] = {20.0, 0.5, 3.0};
+  for (u64 z = 0; z < 3; ++z) {
+    auto* zone = new cZqData(0);
+    EXPECT_EQ(zone->parameters.Replace("BRLX", std::to_string(fields[z]).c_str(), "MHz"), ZQ_OK);
+    const Values x = Table(32, [](double i) { return 1e-3 * std::pow(2000.0, i / 31); });
+    Values y;
+    for (u64 i = 0; i < x.size(); ++i) {
+      const double t = x[i];
+      // A deterministic ripple: 0.01 % in zone 0, 1 % in the others.
+      const double ripple = (z == 0 ? 1e-4 : 1e-2) * std::sin(7.3 * static_cast<double>(i) + z);
+      y.push_back(ripple + (z == 0 ? 1 - 0.3 * std::exp(-t) - 0.3 * std::exp(-20 * t) -
+                                         0.4 * std::exp(-400 * t)
+                                   : 1 - std::exp(-(3.0 + z) * t)));
+    }
+    EXPECT_EQ(zone->AppendRow(x.data(), x.size(), nullptr), ZQ_OK);
+    EXPECT_EQ(zone->AppendRow(y.data(), y.size(), nullptr), ZQ_OK);
+    EXPECT_EQ(zone->AppendChild(new cZqData(0)), ZQ_OK);  // a block: the zone stands at level 1
+    EXPECT_EQ(set->AppendChild(zone), ZQ_OK);
+  }
+  return set;
+}
+
+TEST(FfcProfile, AutomaticComponentCountFromTheFirstZone) {
+  // The number of rates comes from zone 0's automatic fit; each zone gives its own rates, and
+  // the undefined real beyond its own count.
+  auto set = RecoveringZones();
+  StepRecord r(EVP_FFCPROFILE, 1, 0, 2, "-1, 0, 1, 2");
+  ASSERT_EQ(quor::EvpFfcProfile(set.get(), &r.r, nullptr), ZQ_OK);
+  const u64 K = static_cast<u64>(set->GetChild(0)->results[0]);
+  ASSERT_GE(K, 2u);
+  ASSERT_EQ(set->Rows(), K + 1);
+  ASSERT_EQ(set->Points(), 3u);
+  for (u64 row = 0; row <= K; ++row) EXPECT_EQ(set->RowKinds()[row], quor::ROW_PROFILE);
+  // Sorted by field: zone 1 (0.5 MHz), zone 2 (3 MHz), zone 0 (20 MHz).
+  const u64 order[] = {1, 2, 0};
+  for (u64 i = 0; i < 3; ++i) {
+    const cZqData& zone = *set->GetChild(order[i]);
+    EXPECT_NEAR(set->GetRow(0)[i], zone.parameters.GetReal("BRLX"), 0.0) << i;
+    const u64 own = static_cast<u64>(zone.results[0]);
+    for (u64 c = 0; c < K; ++c) {
+      const double rate = set->GetRow(1 + c)[i];
+      if (c < own) {
+        EXPECT_EQ(rate, zone.results[2 + c]) << i << " " << c;
+      } else {
+        EXPECT_TRUE(std::isnan(rate)) << i << " " << c;
+      }
+    }
+  }
+  EXPECT_TRUE(r.r.flags & EVP_RESULT_READY);
 }
 
 }  // namespace evaluation_steps_ffc_profile_test

@@ -1,0 +1,194 @@
+// The whole FFC road in one script: a Stelar data file of 100 zones x 32 blocks x 512 points
+// loaded, then command 122 with QARRAY (every zone's relaxation curve), FFCPROFILE with one
+// component (every zone's multi-exponential fit and the profile) and FIT mode 11 with one BPP
+// term on the profile, the command's undo copy included. The reference in the same run is the
+// load alone. A second pair times one mode-11 fit of a translation term on 40 points.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/stelar_bench_file.h"
+#include "data/tree/data_node.h"
+#include "quor/app.h"
+#include "quor/arrays_integration.h"
+#include "quor/data_io.h"
+#include "quor/host_services.h"
+#include "quor/profiles.h"
+#include "quor/special_bessel.h"
+#include "quor/status.h"
+
+namespace {
+
+constexpr int kZones = 100;
+constexpr int kBlocks = 32;
+constexpr int kPoints = 512;
+constexpr const char* kScript =
+    "# QArray, 1, 0, 1, , 0, 15\n"
+    "# FFCProfile, 1, 0, 2, , 1\n"
+    "# Fit, 11, 0, 2, , 0, -1, 1, 1, 0.25, 1\n";
+
+// The zone's R1 at f MHz: offset 0.5 plus a BPP term of c = 5 and tau = 0.05 us.
+double ZoneRate(double f) {
+  const double u = 0.05 * f;
+  return 0.5 + 5 * (1 / (1 + u * u) + 4 / (1 + 4 * u * u));
+}
+
+// Non-polarised build-up sampled on a logarithmic delay grid; every block a decaying signal.
+void WriteFile(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "STELAR Data File\r\n";
+  char line[64];
+  for (int z = 1; z <= kZones; ++z) {
+    const double f = 0.01 * std::pow(4000.0, (z - 1) / (kZones - 1.0));
+    out << "ZONE = " << z << "\r\nEXP = NP/S\r\nEXPT = 0\r\nBRLX = MHz = " << f
+        << "\r\nNBLK = " << kBlocks << "\r\nBS = " << kPoints
+        << "\r\nDW = 2\r\nXOFF = 1e-5\r\nBGRD = LOG\r\nBINI = 0.002\r\nBEND = 8\r\n"
+        << "VFAC = 1e-3\r\nDATA\r\n";
+    for (int k = 0; k < kBlocks; ++k) {
+      const double tau = 0.002 * std::pow(4000.0, k / (kBlocks - 1.0));
+      const double m = 1.0 - std::exp(-tau * ZoneRate(f));
+      for (int i = 0; i < kPoints; ++i) {
+        const double re = 1e6 * m * std::exp(-(1e-5 + 2e-6 * i) * 2000.0);
+        std::snprintf(line, sizeof line, "%.0f\t%.0f\r\n", re, 0.1 * re);
+        out << line;
+      }
+    }
+  }
+}
+
+// Message boxes answered at once, so that nothing waits for a user.
+class SilentHost {
+ public:
+  SilentHost() {
+    services_.size = sizeof services_;
+    services_.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
+    ZqSetHostServices(&services_);
+  }
+  ~SilentHost() { ZqSetHostServices(nullptr); }
+
+ private:
+  ZqHostServices services_{};
+};
+
+bool Load(quor::cZqData* root, const quor_bench::StelarFile& file) {
+  return LoadZqDataEx(root, DATA_SOURCE_STELAR, file.Path()) == ZQ_OK &&
+         root->GetChildCount() == kZones;
+}
+
+void BM_Load_100x32x512(benchmark::State& state) {
+  const SilentHost silent;
+  const quor_bench::StelarFile file("road.sdf", WriteFile);
+  for (auto _ : state) {
+    quor::cZqData root(0);
+    if (!Load(&root, file)) {
+      state.SkipWithError("the file did not load");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_Load_100x32x512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The load (timed unless `scriptOnly`), then the script by command 122; false when either failed.
+bool LoadAndRunRoad(benchmark::State& state, const quor_bench::StelarFile& file, ZqApp* app,
+                    bool scriptOnly) {
+  if (scriptOnly) state.PauseTiming();
+  auto* root = new quor::cZqData(0);
+  const bool loaded = Load(root, file);
+  if (scriptOnly) state.ResumeTiming();
+  if (!loaded) {
+    delete root;
+    return false;
+  }
+  app->dataRoot = root;
+  app->argument = reinterpret_cast<u64>(kScript);
+  LibCommand(ZQ_CMD_RUN_SCRIPT, app);
+  const quor::cZqData* set = app->dataRoot;
+  const bool done = app->status == ZQ_OK && set->Rows() == 4 && set->Points() == kZones;
+  app->dataRoot = nullptr;
+  if (scriptOnly) state.PauseTiming();
+  delete set;
+  if (scriptOnly) state.ResumeTiming();
+  return done;
+}
+
+void RunRoad(benchmark::State& state, bool scriptOnly) {
+  const SilentHost silent;
+  const quor_bench::StelarFile file("road.sdf", WriteFile);
+  ZqApp* app = LibCommand(ZQ_CMD_CREATE, nullptr);
+  for (auto _ : state) {
+    if (!LoadAndRunRoad(state, file, app, scriptOnly)) {
+      state.SkipWithError("the script did not build and fit the profile");
+      break;
+    }
+  }
+  LibCommand(ZQ_CMD_DESTROY, app);
+}
+
+void BM_LoadAndProfileRoad_100x32x512(benchmark::State& state) { RunRoad(state, false); }
+BENCHMARK(BM_LoadAndProfileRoad_100x32x512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The script alone, the load of every iteration outside the timing.
+void BM_ProfileRoadScriptOnly_100x32x512(benchmark::State& state) { RunRoad(state, true); }
+BENCHMARK(BM_ProfileRoadScriptOnly_100x32x512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One mode-11 fit (automatic starts, relative residuals) of offset + a translation term.
+void BM_TranslationProfileFit_40(benchmark::State& state) {
+  std::vector<double> x(40), y(40);
+  const double truth[] = {3e-8, 4.0};
+  for (int i = 0; i < 40; ++i) {
+    x[i] = 0.01 * std::pow(4000.0, i / 39.0);
+    u64 index = 0;
+    y[i] = 0.3 + VFProfileTerm(1, x[i], 2, truth, &index);
+  }
+  const unsigned kinds[] = {2};
+  for (auto _ : state) {
+    double p[3] = {1, 1, 1}, offset = 0.25;
+    if (MultiTermFfcProfileFit(0x60100, 1, 40, x.data(), y.data(), 1, kinds, &offset, p, nullptr,
+                               nullptr, nullptr, nullptr) != ZQ_OK) {
+      state.SkipWithError("the fit failed");
+      break;
+    }
+    benchmark::DoNotOptimize(p);
+  }
+}
+BENCHMARK(BM_TranslationProfileFit_40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One translation term, against the same sum with its 100 Bessel functions computed on every
+// call (the samples' u-independent factors are a table computed once in the library).
+void BM_TranslationTerm(benchmark::State& state) {
+  const double params[] = {3e-8, 4.0};
+  double f = 0.01;
+  for (auto _ : state) {
+    u64 index = 0;
+    benchmark::DoNotOptimize(VFProfileTerm(1, f, 2, params, &index));
+    f = f < 40 ? f * 1.01 : 0.01;
+  }
+}
+BENCHMARK(BM_TranslationTerm);
+
+void BM_TranslationTermSampledPerCall(benchmark::State& state) {
+  const double pi = 3.141592653589793;
+  double f = 0.01;
+  for (auto _ : state) {
+    const double u = 3e-8 * f * 1e6;
+    double samples[100];
+    for (int m = 0; m < 100; ++m) {
+      const double t = std::tan(pi * (m / 100.0) / 2);
+      const double j = rBesselJnu(t, 1.5);
+      samples[m] = m == 0 ? 0 : pi / 2 * j * j * (t + t * t * t) / (t * t * t * t + u * u);
+    }
+    benchmark::DoNotOptimize(4.0 * RArrSimpson38Ex(100, samples) / 99);
+    f = f < 40 ? f * 1.01 : 0.01;
+  }
+}
+BENCHMARK(BM_TranslationTermSampledPerCall);
+
+}  // namespace
+
+BENCHMARK_MAIN();
