@@ -9,6 +9,7 @@
 #include "data/loading/spin_track_reader.h"
 #include "data/loading/stelar_reader.h"
 #include "data/loading/varian_reader.h"
+#include "data/simulation/simulator.h"
 #include "data/tree/data_node.h"
 #include "quor/status.h"
 
@@ -56,8 +57,7 @@ constexpr SourceType kSourceTypes[] = {
      kNoText},
     {DATA_SOURCE_CLIPBOARD, "CLIPBOARD", LoadRoute::kNotBuilt, nullptr, nullptr,
      ResultsRoute::kNotBuilt, kNoText},
-    // The experiment simulator is not built yet.
-    {DATA_SOURCE_SIMULATION, "SIMULATION", LoadRoute::kNotBuilt, nullptr, nullptr,
+    {DATA_SOURCE_SIMULATION, "SIMULATION", LoadRoute::kSimulation, nullptr, nullptr,
      ResultsRoute::kHost, kNoText},
     {DATA_SOURCE_TEXT_RELAXATION,
      "TEXT",
@@ -103,6 +103,8 @@ StatusCode cZqData::LoadBySourceType(u64 code, const wchar* path) {
   switch (type->load) {
     case LoadRoute::kLibrary:
       return ImportTextData(code, path);
+    case LoadRoute::kSimulation:
+      return SimulateExperiment(this);
     case LoadRoute::kNotBuilt:
       return ZQ_NOT_IMPLEMENTED;
     case LoadRoute::kHost:

@@ -19,7 +19,8 @@ enum class LoadRoute {
   // An instrument file: the library answers ZQ_UNKNOWN_DATA_SOURCE and the host reads it with
   // LoadZqDataEx.
   kHost,
-  kNotBuilt,  // known, but nothing reads it yet: ZQ_NOT_IMPLEMENTED
+  kSimulation,  // the experiment simulator, from the parameters of the root's last zone
+  kNotBuilt,    // known, but nothing reads it yet: ZQ_NOT_IMPLEMENTED
 };
 
 // Who writes a source type as the table of evaluation results (command 108).

@@ -199,7 +199,7 @@ TEST_F(LoadDataTest, TypesTheLibraryAnswersItself) {
   } cases[] = {
       {2, 0, ZQ_NOT_IMPLEMENTED},                // JSON
       {11, 0, ZQ_NOT_IMPLEMENTED},               // clipboard
-      {12, 0, ZQ_NOT_IMPLEMENTED},               // the simulator is not built yet
+      {12, 0, ZQ_MISSING_PARAMETERS},            // a simulated FID without its points (BS)
       {5, ZQ_LOAD_PATH_GIVEN, ZQ_MISSING_FILE},  // the path flag without a path
   };
   for (const auto& c : cases) {
@@ -290,7 +290,7 @@ TEST_F(LoadDataTest, FailedLoadIntoExistingDataKeepsItAsItWas) {
 
   ZqLoadRequest simulation{12, nullptr, 0, "EXP=S1P"};
   host.Send(ZQ_CMD_LOAD_DATA, &simulation);
-  EXPECT_EQ(host.app->status, ZQ_NOT_IMPLEMENTED);
+  EXPECT_EQ(host.app->status, ZQ_MISSING_PARAMETERS);  // no BS
   EXPECT_EQ(root->GetChildCount(), 2u);  // the zone prepared for the simulator is gone again
 
   ZqLoadRequest no_path{5, nullptr, ZQ_LOAD_PATH_GIVEN, nullptr};

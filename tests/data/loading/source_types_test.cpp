@@ -53,11 +53,12 @@ TEST(SourceTypes, Names) {
 
 TEST(SourceTypes, LoadsTheLibraryDoesNotPerformLeaveTheRootAlone) {
   quor_test::RecordingHost host;
-  // ZQ_NOT_IMPLEMENTED: kinds without a reader (the simulator among them until it is built);
+  // ZQ_NOT_IMPLEMENTED: kinds without a reader; ZQ_MISSING_PARAMETERS: the simulator, whose
+  // zone (the root's last) names no experiment;
   // ZQ_UNKNOWN_DATA_SOURCE: instrument files, which the host loads, and codes without a name.
   const std::vector<std::pair<u64, StatusCode>> cases = {
       {2, ZQ_NOT_IMPLEMENTED},      {3, ZQ_NOT_IMPLEMENTED},      {4, ZQ_NOT_IMPLEMENTED},
-      {10, ZQ_NOT_IMPLEMENTED},     {11, ZQ_NOT_IMPLEMENTED},     {12, ZQ_NOT_IMPLEMENTED},
+      {10, ZQ_NOT_IMPLEMENTED},     {11, ZQ_NOT_IMPLEMENTED},     {12, ZQ_MISSING_PARAMETERS},
       {0, ZQ_UNKNOWN_DATA_SOURCE},  {5, ZQ_UNKNOWN_DATA_SOURCE},  {6, ZQ_UNKNOWN_DATA_SOURCE},
       {7, ZQ_UNKNOWN_DATA_SOURCE},  {8, ZQ_UNKNOWN_DATA_SOURCE},  {9, ZQ_UNKNOWN_DATA_SOURCE},
       {13, ZQ_UNKNOWN_DATA_SOURCE}, {17, ZQ_UNKNOWN_DATA_SOURCE}, {~0ull, ZQ_UNKNOWN_DATA_SOURCE},
