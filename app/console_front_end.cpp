@@ -73,13 +73,14 @@ StatusCode SendRecord(ZqApp* app, u32 code, const void* record) {
 
 std::u16string Widen(const std::string& bytes) { return FromPlatform(bytes); }
 
-// The zone's "ZONE" parameter, all ones when it has none.
-u64 ZoneId(const cZqData& zone) { return zone.parameters.GetQword("ZONE"); }
-
-// The name the files of a zone get: its ZONE parameter, else its place from 1.
-u64 ZoneNumber(const cZqData& zone, u64 index) {
-  const u64 id = ZoneId(zone);
-  return id == ~0ull ? index + 1 : id;
+// The ID of a zone in the lists, the editor, the block display and the names of exported
+// files: its "ZONE" parameter, or its place from 1 when it has none (a simulated zone).
+u64 ZoneId(const cZqData& zone) {
+  const u64 id = zone.parameters.GetQword("ZONE");
+  if (id != ~0ull) return id;
+  u64 place = 1;
+  for (const cZqData* z = &zone; (z = static_cast<const cZqData*>(z->Prev())) != nullptr;) ++place;
+  return place;
 }
 
 u64 SelectedZones(const cZqData& root) {
@@ -89,11 +90,14 @@ u64 SelectedZones(const cZqData& root) {
   return k;
 }
 
-// The data set's file name: its own, else that of its first zone that has one.
+// The data set's file name: its own, else that of its first zone that has one; data that come
+// from no file (a simulation) are named by their source type.
 std::string DataSetFileName(const cZqData& root) {
   if (root.file_name.Get()) return ToPlatform(root.file_name.Get());
   for (const cZqData* zone = root.FirstChild(); zone; zone = zone->NextSibling())
     if (zone->file_name.Get()) return ToPlatform(zone->file_name.Get());
+  const cZqData* first = root.FirstChild();
+  if (first && first->source_type_name) return first->source_type_name;
   return std::string();
 }
 
@@ -212,7 +216,7 @@ StatusCode ExportNode(ZqApp* app, u32 format, u32 options, i64 zone, const std::
   return status;
 }
 
-// Writes every selected zone to "<base>_zone<ZONE><extension>" in format; the first failure
+// Writes every selected zone to "<base>_zone<ID><extension>" in format; the first failure
 // ends the export. *written counts the files.
 StatusCode ExportSelectedZones(ZqApp* app, u32 format, u32 options, const std::string& base,
                                const char* extension, u64* written) {
@@ -220,7 +224,7 @@ StatusCode ExportSelectedZones(ZqApp* app, u32 format, u32 options, const std::s
   for (const cZqData* zone = DataRoot(app)->FirstChild(); zone;
        zone = zone->NextSibling(), ++index) {
     if (!zone->TestFlags(DATA_SELECTED)) continue;
-    const std::string path = base + "_zone" + std::to_string(ZoneNumber(*zone, index)) + extension;
+    const std::string path = base + "_zone" + std::to_string(ZoneId(*zone)) + extension;
     if (const StatusCode status = ExportNode(app, format, options, static_cast<i64>(index), path))
       return status;
     ++*written;

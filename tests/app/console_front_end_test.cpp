@@ -38,12 +38,17 @@ std::vector<SignalZone> ThreeZones() {
   return zones;
 }
 
-// The zone IDs with bit 0 set, as "1 3", or "-" for none.
+// The IDs of the zones with bit 0 set, as "1 3", or "-" for none: the "ZONE" parameter, or the
+// place from 1 of a zone without one.
 std::string SelectedIds(const cZqData* root) {
   std::string ids;
-  for (const cZqData* zone = root ? root->FirstChild() : nullptr; zone; zone = zone->NextSibling())
+  u64 place = 1;
+  for (const cZqData* zone = root ? root->FirstChild() : nullptr; zone;
+       zone = zone->NextSibling(), ++place) {
+    const u64 id = zone->parameters.GetQword("ZONE");
     if (zone->TestFlags(quor::DATA_SELECTED))
-      ids += (ids.empty() ? "" : " ") + std::to_string(zone->parameters.GetQword("ZONE"));
+      ids += (ids.empty() ? "" : " ") + std::to_string(id == ~0ull ? place : id);
+  }
   return ids.empty() ? "-" : ids;
 }
 
@@ -282,8 +287,24 @@ TEST_F(FrontEndTest, SyntheticDataAreLoadedAsASimulation) {
       return false;
     };
   };
-  const ConsoleRun run = RunConsole(ConsoleInput::kPipe, FrontEnd("", watch), "l\ny\n\nq\n");
-  EXPECT_TRUE(Has(run.report, "load type 12 EXP=IR/S\n")) << run.report;
+  // The inversion recovery: 16 signals of 64 points, inverted at the shortest delay and
+  // recovered at the longest.
+  const HostStep check = [](RecordingAppHost& host) {
+    ReportSelection(host);
+    const cZqData* zone = host.app->dataRoot->FirstChild();
+    Report("blocks " + std::to_string(zone->GetChildCount()) + " of " +
+           std::to_string(zone->FirstChild()->Points()));
+    const bool recovers =
+        zone->FirstChild()->GetRow(1)[0] < -0.9 && zone->LastChild()->GetRow(1)[0] > 0.9;
+    Report(recovers ? "recovers" : "does not recover");
+  };
+  const ConsoleRun run = RunConsole(ConsoleInput::kPipe, FrontEnd("", watch, check),
+                                    "l\ny\n\ns\n\nx\nb\n1\n16\n\nq\n");
+  EXPECT_EQ(run.report,
+            "load type 12 EXP=IR/S\nstatus 0\nselected 1\ntitle T SIMULATION [1] Selected: ALL\n"
+            "blocks 16 of 64\nrecovers\n");
+  // A zone without a "ZONE" parameter is known by its place.
+  EXPECT_TRUE(Has(run.output, "Chn,0,1,2\n")) << run.output;
 }
 
 // ---- Evaluation task and evaluation ----------------------------------------------------------
