@@ -3,6 +3,7 @@
 #include "data/tree/data_matrix.h"
 
 #include <cmath>
+#include <utility>
 
 #include "arrays/basics/array_storage.h"
 #include "data/tree/data_node.h"
@@ -111,6 +112,18 @@ void cZqData::FreeBlocks() {
 void cZqData::ClearMatrix() {
   FreeBlocks();
   rows_ = points_ = 0;
+}
+
+void cZqData::SwapMatrix(cZqData& other) {
+  std::swap(rows_, other.rows_);
+  std::swap(points_, other.points_);
+  std::swap(matrix_, other.matrix_);
+  std::swap(point_flags_, other.point_flags_);
+  std::swap(row_stats_, other.row_stats_);
+  std::swap(row_kinds_, other.row_kinds_);
+  std::swap(matrix_capacity_, other.matrix_capacity_);
+  std::swap(stats_capacity_, other.stats_capacity_);
+  std::swap(kinds_capacity_, other.kinds_capacity_);
 }
 
 StatusCode cZqData::ResizeRows(u64 new_rows) {

@@ -28,6 +28,11 @@ enum RowKind : u32 {
   ROW_FIT = 2,
   ROW_COMPONENT = 3,
 };
+// The kinds the fits write, by the names their readers use.
+enum DataRowKind : u32 {
+  FitRow = ROW_FIT,              // a fitted curve (two after a complex fit: real, imaginary)
+  ComponentRow = ROW_COMPONENT,  // the curve of one term of a multi-term fit
+};
 
 // The cached statistics of a row, by their index in the row's ten entries (0-2 are unused).
 enum RowStatistic : u32 {
@@ -180,6 +185,34 @@ class cZqData : public cZqListItem, public cZqList {
   u64 Rows() const { return rows_; }
   u64 Points() const { return points_; }
   bool HasMatrix() const { return matrix_ != nullptr; }
+  // Exchanges the matrix blocks, row count and point count with other; the x grid stays.
+  void SwapMatrix(cZqData& other);
+
+  // ---- Fit results (evaluation/fit_results.cpp) ----
+  // The number of nodes before this one in its parent's child list (0 for a first child or a
+  // root).
+  u64 SiblingIndex() const;
+  // Writes values (one per point) into the fit row: the lowest row above row 0 of kind FitRow,
+  // or a new last row. The row gets the kind FitRow and undefined statistics once written. The
+  // status of SetRow or AppendRow; nothing is marked after a failure.
+  StatusCode StoreFitRow(const real* values);
+  // Removes every row of the given kind (never row 0) and appends count rows of values (count
+  // rows of Points() values one after the other) with that kind; the rows kept keep their
+  // order, statistics and kinds, the new rows come last with undefined statistics.
+  // ZQ_MISSING_ARGUMENTS for null values with count > 0; ZQ_NO_MEMORY leaves the node as it
+  // was.
+  StatusCode ReplaceRowsOfKind(u32 kind, const real* values, u64 count);
+  // The linked result node (made when missing) starts with the n points (xs[i], ys[i]) in its
+  // rows 0 and 1, replacing the k leading points of the last call (k = results[0] of this
+  // node, a count clamped to the result node's points; anything else counts as 0); what
+  // followed them stays behind. The result node's results[0] becomes n; this node's own
+  // results[0] is the caller's to write. ZQ_MISSING_ARGUMENTS for a missing array or n = 0,
+  // ZQ_NO_MEMORY; both leave everything as it was.
+  StatusCode SetResultComponents(const real* xs, const real* ys, u64 n);
+  // Keeps the k leading points of the linked result node (k as above) and puts the n points
+  // after them, dropping whatever followed. Statuses as SetResultComponents.
+  StatusCode AppendResultDistribution(const real* xs, const real* ys, u64 n);
+
   // The blocks themselves (null without matrix): row r starts at r * Points(); statistic k of
   // row r is entry r * kRowStatisticCount + k.
   real* Matrix() const { return matrix_; }

@@ -107,18 +107,7 @@ void cZqData::TakeContentsOf(cZqData& other) {
   evaluation_script.Swap(other.evaluation_script);
   x_unit.Swap(other.x_unit);
   ClearMatrix();
-  rows_ = other.rows_;
-  points_ = other.points_;
-  matrix_ = other.matrix_;
-  point_flags_ = other.point_flags_;
-  row_stats_ = other.row_stats_;
-  row_kinds_ = other.row_kinds_;
-  matrix_capacity_ = other.matrix_capacity_;
-  stats_capacity_ = other.stats_capacity_;
-  kinds_capacity_ = other.kinds_capacity_;
-  other.matrix_ = other.row_stats_ = nullptr;
-  other.point_flags_ = other.row_kinds_ = nullptr;
-  other.ClearMatrix();
+  SwapMatrix(other);
   for (cZqListItem* item = other.First(); item;) {
     cZqListItem* next = item->Next();
     Append(item);

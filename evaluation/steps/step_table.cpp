@@ -1,6 +1,8 @@
 // The one table of evaluation steps the runner dispatches through.
 #include "evaluation/steps/step_table.h"
 
+#include "evaluation/steps/fit.h"
+
 namespace quor {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr StepRow kSteps[] = {
     {EVP_PHASOR, EvpPhasorPrepare, EvpPhasor},
     {EVP_QUANTIFY, nullptr, EvpQuantify},
     {EVP_QARRAY, nullptr, EvpQArray},
-    {EVP_FIT, StepNotBuilt, StepNotBuilt},
+    {EVP_FIT, nullptr, ApplyFitStep},
     {EVP_ILT, StepNotBuilt, StepNotBuilt},
     {EVP_FFCPROFILE, StepNotBuilt, StepNotBuilt},
     {EVP_CALIBPULSE, nullptr, EvpCalibPulse},

@@ -16,7 +16,7 @@
 #include "quor/evaluation.h"
 #include "quor/printf.h"
 #include "quor/status.h"
-#include "support/temp_dir.h"
+#include "stelar_session.h"
 
 namespace quor_test {
 namespace app_script_commands_test {
@@ -48,42 +48,7 @@ double Mean(const SignalZone& z, unsigned k, bool imag) {
   return sum / z.bs;
 }
 
-class ScriptCommands : public testing::Test {
- protected:
-  void SetUp() override {
-    host.react = [this](u32 code, u32*) {
-      const auto* record = reinterpret_cast<const EvpRecord*>(host.app->argument);
-      if (code == ZQ_NOTE_STEP_REPORT) reports.push_back(record->report ? record->report : "");
-      if (code == ZQ_NOTE_RESULT_READY) quantities.push_back(record->quantity);
-      return false;
-    };
-  }
-  // Writes and loads a Stelar file of the zones (command 98).
-  void Load(const std::vector<SignalZone>& zones) {
-    dir.Write("run.sdf", StelarLayout1(zones));
-    path = Wide(dir.File("run.sdf"));
-    ZqLoadRequest request{};
-    request.sourceType = DATA_SOURCE_STELAR;
-    request.path = path.c_str();
-    request.loadFlags = ZQ_LOAD_PATH_GIVEN;
-    host.Send(ZQ_CMD_LOAD_DATA, &request);
-    ASSERT_EQ(host.app->status, ZQ_OK);
-    Forget();
-  }
-  void Forget() {
-    host.Clear();
-    reports.clear();
-    quantities.clear();
-  }
-  ZqApp* Run(const char* script) { return host.Send(ZQ_CMD_RUN_SCRIPT, script); }
-  cZqData* Root() const { return host.app->dataRoot; }
-
-  RecordingAppHost host;
-  TempDir dir;
-  std::u16string path;
-  std::vector<std::string> reports;
-  std::vector<double> quantities;
-};
+using ScriptCommands = StelarSession;
 
 TEST_F(ScriptCommands, QArrayMakesTheRelaxationCurveOfEveryZone) {
   const std::vector<SignalZone> zones = ThreeZones();

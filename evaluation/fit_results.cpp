@@ -1,0 +1,148 @@
+// Where the fits keep their results in the data tree: fitted curves as rows of the fitted
+// node's matrix (marked by their row kind), and the discrete rate components and rate
+// distributions as points of the node's linked result node (row 0 the rates, row 1 their
+// amplitudes; the components first, their count in the owner's results[0]).
+#include <cmath>
+#include <new>
+
+#include "arrays/basics/array_storage.h"
+#include "data/tree/data_node.h"
+#include "quor/arrays_search.h"
+#include "quor/reals.h"
+#include "runtime/core/memory.h"
+
+namespace quor {
+
+namespace {
+
+// The number of leading component points of the owner's result node: results[0] of the owner
+// as a count, clamped to the points the result node has (a slope, a negative value or the
+// undefined real left there by another fit count as far as they can).
+u64 LeadingComponents(const cZqData& owner, u64 points) {
+  const real k = owner.results[0];
+  if (!std::isfinite(k) || k <= 0.0) return 0;
+  if (k >= static_cast<real>(points)) return points;
+  return static_cast<u64>(k);
+}
+
+// A part of the new content of a result node: n points of the rows xs and ys.
+struct PointRun {
+  const real* xs;
+  const real* ys;
+  u64 n;
+};
+
+// The result node of owner holds the runs one after the other; made when missing. Everything
+// that can fail comes before the owner or its result node is touched.
+StatusCode WriteResultNode(cZqData* owner, const PointRun& a, const PointRun& b) {
+  u64 total;
+  if (!CheckedAdd(a.n, b.n, &total)) return ZQ_NO_MEMORY;
+  cZqData fresh(0);
+  if (StatusCode status = fresh.SetData(total, 2, 0, 0.0, 0.0)) return status;
+  real* row0 = fresh.GetRow(0);
+  real* row1 = fresh.GetRow(1);
+  CopyItems(a.xs, a.n, row0);
+  CopyItems(a.ys, a.n, row1);
+  CopyItems(b.xs, b.n, row0 + a.n);
+  CopyItems(b.ys, b.n, row1 + a.n);
+  cZqData* result = owner->LinkedResult();
+  if (!result) {
+    result = new (std::nothrow) cZqData(0);
+    if (!result) return ZQ_NO_MEMORY;
+    owner->SetLinkedResult(result);
+  }
+  result->ClearMatrix();
+  result->SwapMatrix(fresh);
+  result->x_grid_type = 0;
+  result->x_start = RArrMin(total, row0, nullptr);
+  result->x_end = RArrMax(total, row0, nullptr);
+  return ZQ_OK;
+}
+
+// The points from..to-1 of the result node (none without one).
+PointRun ResultPoints(const cZqData* result, u64 from, u64 to) {
+  if (!result || !result->HasMatrix() || result->Rows() < 2 || from >= to)
+    return PointRun{nullptr, nullptr, 0};
+  return PointRun{result->GetRow(0) + from, result->GetRow(1) + from, to - from};
+}
+
+u64 ResultPointCount(const cZqData* result) {
+  return result && result->HasMatrix() && result->Rows() >= 2 ? result->Points() : 0;
+}
+
+}  // namespace
+
+u64 cZqData::SiblingIndex() const {
+  u64 index = 0;
+  for (const cZqListItem* item = Prev(); item; item = item->Prev()) ++index;
+  return index;
+}
+
+StatusCode cZqData::StoreFitRow(const real* values) {
+  u64 index = rows_;
+  for (u64 r = rows_; r-- > 1;)
+    if (row_kinds_ && row_kinds_[r] == FitRow) index = r;
+  StatusCode status;
+  if (index < rows_) {
+    status = SetRow(values, points_, index);
+  } else {
+    status = AppendRow(values, points_, &index);
+    if (index == ~0ull) return status;
+  }
+  if (status != ZQ_OK || !values || !row_kinds_ || index >= rows_) return status;
+  row_kinds_[index] = FitRow;
+  // What was cached for the curve it replaced no longer holds.
+  const real undefined = ___NAN;
+  FillItems(row_stats_ + index * kRowStatisticCount, kRowStatisticCount, &undefined);
+  return ZQ_OK;
+}
+
+StatusCode cZqData::ReplaceRowsOfKind(u32 kind, const real* values, u64 count) {
+  if (count > 0 && !values) return ZQ_MISSING_ARGUMENTS;
+  u64 keep = 0;
+  for (u64 r = 0; r < rows_; ++r)
+    if (r == 0 || !row_kinds_ || row_kinds_[r] != kind) ++keep;
+  u64 new_rows;
+  if (!CheckedAdd(keep, count, &new_rows)) return ZQ_NO_MEMORY;
+  cZqData fresh(0);
+  fresh.points_ = points_;
+  fresh.rows_ = new_rows;
+  if (StatusCode status = fresh.AllocateMatrix()) return status;
+  if (fresh.matrix_) {
+    u64 to = 0;
+    for (u64 r = 0; r < rows_; ++r) {
+      if (r != 0 && row_kinds_ && row_kinds_[r] == kind) continue;
+      if (matrix_) CopyItems(matrix_ + r * points_, points_, fresh.matrix_ + to * points_);
+      if (row_stats_)
+        CopyItems(row_stats_ + r * kRowStatisticCount, kRowStatisticCount,
+                  fresh.row_stats_ + to * kRowStatisticCount);
+      if (row_kinds_) fresh.row_kinds_[to] = row_kinds_[r];
+      ++to;
+    }
+    if (point_flags_) CopyItems(point_flags_, points_, fresh.point_flags_);
+    for (u64 j = 0; j < count; ++j) {
+      CopyItems(values + j * points_, points_, fresh.matrix_ + (keep + j) * points_);
+      fresh.row_kinds_[keep + j] = kind;
+    }
+  }
+  SwapMatrix(fresh);
+  return ZQ_OK;
+}
+
+StatusCode cZqData::SetResultComponents(const real* xs, const real* ys, u64 n) {
+  if (!xs || !ys || n == 0) return ZQ_MISSING_ARGUMENTS;
+  const u64 p = ResultPointCount(linked_);
+  const u64 k = LeadingComponents(*this, p);
+  if (StatusCode status = WriteResultNode(this, PointRun{xs, ys, n}, ResultPoints(linked_, k, p)))
+    return status;
+  linked_->results[0] = static_cast<real>(n);
+  return ZQ_OK;
+}
+
+StatusCode cZqData::AppendResultDistribution(const real* xs, const real* ys, u64 n) {
+  if (!xs || !ys || n == 0) return ZQ_MISSING_ARGUMENTS;
+  const u64 k = LeadingComponents(*this, ResultPointCount(linked_));
+  return WriteResultNode(this, ResultPoints(linked_, 0, k), PointRun{xs, ys, n});
+}
+
+}  // namespace quor

@@ -1,0 +1,75 @@
+// The frame of the FIT step: the window, the checks common to every mode, the dispatch by
+// mode and the result flag.
+#include "evaluation/steps/fit.h"
+
+#include "evaluation/steps/step_table.h"
+#include "quor/memory.h"
+#include "runtime/core/memory.h"
+
+namespace quor {
+
+namespace {
+
+struct FitModeRow {
+  FitStepMode mode;
+  FitModeFunction fit;
+};
+
+// The one table of the FIT step's modes; a mode without a row is unknown.
+constexpr FitModeRow kFitModes[] = {
+    {FitStepMode::Linear, FitLinear},
+    {FitStepMode::Polynomial, FitPolynomial},
+    {FitStepMode::MultiExponential, FitMultiExponential},
+    {FitStepMode::ComplexMultiExponential, FitComplexMultiExponential},
+    {FitStepMode::Gaussian, FitGaussian},
+    {FitStepMode::GaussianExponential, FitGaussianExponential},
+    // The NMRD-profile modes.
+    {FitStepMode::Bpp, FitModeNotBuilt},
+    {FitStepMode::StretchedLorentz, FitModeNotBuilt},
+    {FitStepMode::Solomon, FitModeNotBuilt},
+    {FitStepMode::ParamagneticIons, FitModeNotBuilt},
+    {FitStepMode::MultiTermProfile, FitModeNotBuilt},
+};
+
+const FitModeRow* FindFitMode(u64 mode) {
+  for (const FitModeRow& row : kFitModes)
+    if (static_cast<u64>(row.mode) == mode) return &row;
+  return nullptr;
+}
+
+// True when the record names a first or a last point of the window.
+bool NamesWindow(const EvpRecord* record) {
+  return GetEvpParameterAsQword(record, 0) != ~0ull || GetEvpParameterAsQword(record, 1) != ~0ull;
+}
+
+}  // namespace
+
+FitArray::~FitArray() { MemKill(reinterpret_cast<void**>(&values_)); }
+
+StatusCode FitArray::Allocate(u64 n, real fill) {
+  MemKill(reinterpret_cast<void**>(&values_));
+  u32 status;
+  u64 bits;
+  __builtin_memcpy(&bits, &fill, sizeof bits);
+  values_ = static_cast<real*>(QArrNewFill(&status, n, &bits));
+  return status;
+}
+
+StatusCode FitModeNotBuilt(FitTarget&) { return ZQ_NOT_IMPLEMENTED; }
+
+StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, ZqApp* app) {
+  u64 first, last;
+  const u64 count = GetEvpIpointEpoint(record, &first, &last, node->Points());
+  // Nothing to fit; a window on a node without points names points that are not there.
+  if (count == 0) return NamesWindow(record) ? ZQ_MISSING_INPUT : ZQ_OK;
+  // Every mode reads the abscissae and the values.
+  if (node->Rows() < 2 || !node->HasMatrix()) return ZQ_ILLEGAL_DATA_SIZE;
+  const FitModeRow* row = FindFitMode(record->mode);
+  if (!row) return ZQ_UNKNOWN_PROCEDURE_MODE;
+  FitTarget target{node, record, app, first, last, count, node->GetRow(0), node->GetRow(1)};
+  const StatusCode status = row->fit(target);
+  if (status == ZQ_OK) SetEvpFlags(record, EVP_RESULT_READY);
+  return status;
+}
+
+}  // namespace quor
