@@ -117,6 +117,7 @@ mark
 choose e
 wait_for "Evaluation task completed successfully" 1
 expect_output "#QARRAY: completed"
+expect_output "#FIT: completed"
 expect_output "#REPORT: completed"
 continue_key
 tm capture-pane -p -t t | grep -F -q "Main MENU:" || fail "the main menu is not on the screen"
@@ -186,6 +187,11 @@ for z in 1 2 3 4 5; do
   [ "$(tail -n 16 "$csv" | grep -c '^[0-9.e+-]*,[0-9.e+-]*,[0-9.e+-]*')" -eq 16 ] ||
     fail "$csv does not end with the 16 points of the curve"
   [ -f "$work/out/zones_zone$z.sdf" ] || fail "no zones_zone$z.sdf"
+  # The fitted rate is the third result value; the example was written with a known R1.
+  want=$(awk -v z="$z" '$1 == z { print $3 }' "$work/data/example_r1.txt")
+  got=$(sed -n 3p "$csv" | tr -d ',\r')
+  awk -v g="$got" -v w="$want" 'BEGIN { d = g - w; if (d < 0) d = -d; exit !(w > 0 && d <= 0.01 * w) }' ||
+    fail "zone $z: R1 $got is not within 1% of $want"
 done
 
 # Utilities and help: the browser and the manual open through xdg-open; a missing manual is
