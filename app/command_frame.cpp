@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "app/config_file.h"
+#include "app/console_front_end.h"
 
 namespace quor {
 
@@ -186,8 +187,11 @@ void CloseData(ZqApp* app) {
   if (!root) return;
   KillObject(&root);
   app->dataRoot = nullptr;
-  // A console host refreshes its title here once the console front end exists.
-  if (LibraryHostInfo().hostKind == ZQ_HOST_GUI) Notify(app, ZQ_NOTE_DATA_CLOSED);
+  const u32 host_kind = LibraryHostInfo().hostKind;
+  if (host_kind == ZQ_HOST_GUI)
+    Notify(app, ZQ_NOTE_DATA_CLOSED);
+  else if (host_kind == ZQ_HOST_CONSOLE)
+    RefreshConsoleTitle(app);
 }
 
 void SetRealResult(ZqApp* app, real value) { std::memcpy(&app->result, &value, sizeof value); }

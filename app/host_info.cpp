@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/commands.h"
+#include "app/console_front_end.h"
 #include "quor/memory.h"
 #include "quor/os.h"
 #include "quor_version.h"  // written by the build
@@ -95,7 +96,9 @@ void RunHost(ZqApp* app) {
     // Sent without testing the quiet bit again; a host that removed its callback gets nothing.
     if (app->hostCallback) app->hostCallback(ZQ_NOTE_RUN_EVENT_LOOP, app);
   } else if (HostInfoCopy().hostKind == ZQ_HOST_CONSOLE) {
-    app->status = ZQ_NOT_IMPLEMENTED;  // the console front end is not built yet
+    RunConsoleFrontEnd(app);
+    // The statuses of the menus' commands were shown there; the start command itself succeeded.
+    app->status = ZQ_OK;
   }
 }
 

@@ -4,12 +4,12 @@ QUOR_BUILD_PACKAGES=(cmake g++ ninja-build ccache binutils libfltk1.3-dev)
 # clang and its runtime libraries build the libFuzzer targets; GSL is the reference of the
 # Bessel benchmark; LAPACKE (with the reference LAPACK) that of the linear-algebra benchmark;
 # FFTW that of the Fourier benchmark. The SVG tests check files with xmllint (libxml2-utils),
-# render them with rsvg-convert (librsvg2-bin) and read the pictures with libpng. The desktop
-# program's tests open its windows under their own X server (xvfb, xauth for xvfb-run) with a
-# fixed font (fonts-dejavu-core).
+# render them with rsvg-convert (librsvg2-bin) and read the pictures with libpng. tmux runs the
+# console host in a terminal of fixed size. The desktop program's tests open its windows under
+# their own X server (xvfb, xauth for xvfb-run) with a fixed font (fonts-dejavu-core).
 QUOR_TEST_PACKAGES=("${QUOR_BUILD_PACKAGES[@]}" libgtest-dev googletest libbenchmark-dev locales
   clang libclang-rt-dev libgsl-dev liblapacke-dev libfftw3-dev libxml2-utils librsvg2-bin
-  libpng-dev xvfb xauth fonts-dejavu-core)
+  libpng-dev tmux xvfb xauth fonts-dejavu-core)
 
 install_missing_packages() {
   local missing=()

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian, as root), builds Quor and lists what the library exports.
+# Installs what is missing (Debian, as root), builds Quor and its console host, writes the
+# example (a Stelar file of zones at several fields with known R1, and its evaluation script)
+# with the fixture generator, and starts the console host on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 install_missing_packages "${QUOR_BUILD_PACKAGES[@]}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF
-cmake --build build -j "$(nproc)" --target Quor64
-echo "libQuor64.so exports:"
-nm -D --defined-only build/libQuor64.so | awk '{print "  " $3}' | grep -v -E '^  (_init|_fini|_edata|_end|__bss_start)$' | sort
+cmake --build build -j "$(nproc)" --target Quor64 console write_example
+example=build/example
+mkdir -p "$example"
+build/tests/fixtures/example/write_example "$example"
+echo "example: $example/example.sdf (the R1 of its zones in $example/example_r1.txt)"
+exec build/console/console "$example/example.sdf" "$example/example.evp"

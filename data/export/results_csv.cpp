@@ -3,6 +3,7 @@
 // digit a double holds, matrix values and statistics 6 significant digits.
 #include "data/export/results_csv.h"
 
+#include <functional>
 #include <new>
 #include <string>
 
@@ -68,10 +69,15 @@ StatusCode Measure(Table* t) {
   return ZQ_OK;
 }
 
-// The table's text, handed to the file whenever a block of it is full.
+// Takes each full block of the table's text: a file, or a text in memory.
+using CsvSink = std::function<StatusCode(const std::string& block)>;
+
+// The table's text, handed to the sink whenever a block of it is full.
 class CsvText {
  public:
-  explicit CsvText(cZqFile* file) : file_(file) { text_.reserve(kFlushSize + kFlushSize / 2); }
+  explicit CsvText(const CsvSink& sink) : sink_(sink) {
+    text_.reserve(kFlushSize + kFlushSize / 2);
+  }
 
   void Put(const char* s) { text_ += s; }
   void Comma() { text_ += ','; }
@@ -93,14 +99,14 @@ class CsvText {
   }
   StatusCode FlushWhenFull() { return text_.size() >= kFlushSize ? Flush() : ZQ_OK; }
   StatusCode Flush() {
-    if (!text_.empty() && !file_->WriteBlock(text_.data(), text_.size()))
-      return file_->LastError() ? file_->LastError() : ZQ_FILE_SYSTEM_ERROR;
+    if (text_.empty()) return ZQ_OK;
+    const StatusCode status = sink_(text_);
     text_.clear();
-    return ZQ_OK;
+    return status;
   }
 
  private:
-  cZqFile* file_;
+  const CsvSink& sink_;
   std::string text_;
 };
 
@@ -177,8 +183,8 @@ StatusCode PutDataLines(const Table& t, CsvText* out) {
   return ZQ_OK;
 }
 
-StatusCode WriteTable(const Table& t, cZqFile* file) {
-  CsvText out(file);
+StatusCode WriteTable(const Table& t, const CsvSink& sink) {
+  CsvText out(sink);
   if (t.Has(CSV_BLOCKS)) PutBlockLine(t, &out);
   if (t.Has(CSV_RESULTS)) PutResults(t, &out);
   if (t.Has(CSV_CHANNELS)) PutRowLine(t, "Chn", &out, [&out](u64 r) { out.Count(r); });
@@ -210,8 +216,30 @@ StatusCode ExportResultsToCsv(cZqData* node, u32 options, const wchar* path) {
     if (const StatusCode status = NameNewFile(&target, path, dialog)) return status;
     if (const StatusCode status = node->export_path.Set(target.Path())) return status;
     if (const StatusCode status = Measure(&t)) return status;
-    return WriteNewFile(target.PlatformName(), kTemporaryPrefix,
-                        [&t](cZqFile* file) { return WriteTable(t, file); });
+    return WriteNewFile(target.PlatformName(), kTemporaryPrefix, [&t](cZqFile* file) {
+      return WriteTable(t, [file](const std::string& block) -> StatusCode {
+        if (file->WriteBlock(block.data(), block.size())) return ZQ_OK;
+        return file->LastError() ? file->LastError() : ZQ_FILE_SYSTEM_ERROR;
+      });
+    });
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+}
+
+StatusCode ResultsCsvText(cZqData* node, u32 options, std::string* text) {
+  if (!node) return ZQ_MISSING_DATA_OBJECT;
+  try {
+    Table t{node, ExportedNode(node, options), options};
+    if (!t.s) return ZQ_MISSING_DATA_OBJECT;
+    if (const StatusCode status = Measure(&t)) return status;
+    std::string out;
+    const StatusCode status = WriteTable(t, [&out](const std::string& block) {
+      out += block;
+      return ZQ_OK;
+    });
+    if (status == ZQ_OK) text->swap(out);
+    return status;
   } catch (const std::bad_alloc&) {
     return ZQ_NO_MEMORY;
   }

@@ -3,6 +3,8 @@
 #ifndef QUOR_DATA_RESULTS_CSV_H
 #define QUOR_DATA_RESULTS_CSV_H
 
+#include <string>
+
 #include "quor/data_io.h"
 #include "quor/types.h"
 
@@ -28,6 +30,9 @@ StatusCode ExportZoneResults(cZqData* node, u64 format, u32 options, const wchar
 // ZQ_FILE_SYSTEM_ERROR when the target exists; the file layer's status when a write fails;
 // ZQ_NO_MEMORY.
 StatusCode ExportResultsToCsv(cZqData* node, u32 options, const wchar* path);
+// The same table as text in *text (left as it was on failure), for showing it on the console;
+// the statuses of ExportResultsToCsv that concern the data.
+StatusCode ResultsCsvText(cZqData* node, u32 options, std::string* text);
 
 }  // namespace quor
 

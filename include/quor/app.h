@@ -409,6 +409,13 @@ QUOR_BEGIN_C
 QUOR_API ZqApp* LibCommand(u32 code, ZqApp* app);
 // The same entry under its second name.
 QUOR_API ZqApp* QuorCommand(u32 code, ZqApp* app);
+// The console front end's evaluation task setup, for a console host given a script file at
+// start: reads the script file at script_path (null: asks for one on the console, an empty
+// answer taking the user's script of the configuration file), lists its active steps and, when
+// the user agrees, makes it the evaluation script of app's data set. The status, also left in
+// app->status: ZQ_INTERFACE_ERROR without app, ZQ_MISSING_INPUT without data or at the end
+// of input, ZQ_MISSING_SCRIPT for a text without a step section, the file's read status.
+QUOR_API StatusCode ConTaskSetup(ZqApp* app, const wchar* script_path);
 QUOR_END_C
 
 #endif

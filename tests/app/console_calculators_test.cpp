@@ -71,20 +71,6 @@ const std::string kChoice = "Your choice: ";
 const std::string kFieldPrompt = Prompt("Magnetic field [Tesla]:");
 const std::string kFrequencyPrompt = Prompt("Larmor frequency [Mhz]:");
 
-// What the session waits to see before it types (nothing for an empty text).
-struct Step {
-  std::string wait;
-  std::string type;
-};
-
-::testing::AssertionResult Play(ConsoleSession& s, const std::vector<Step>& steps) {
-  for (const Step& step : steps) {
-    if (!s.WaitFor(step.wait)) return ::testing::AssertionFailure() << "never shown: " << step.wait;
-    if (!step.type.empty()) s.Type(step.type);
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // Past the key wait after a calculator, out of the menu, and to the end of the run.
 ConsoleRun LeaveMenu(ConsoleSession& s) {
   EXPECT_TRUE(Play(s, {{"Hit any key to continue", " "}, {kChoice, "q"}}));

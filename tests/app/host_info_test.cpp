@@ -87,22 +87,14 @@ TEST_F(HostInfoTest, QuietDesktopHostIsOnlyCompleted) {
   EXPECT_EQ(info.libraryVersionBuild, QUOR_VERSION_PATCH);
 }
 
-TEST_F(HostInfoTest, ConsoleHostIsNotYetServed) {
-  ZqAppInfo info = host.MakeInfo(ZQ_HOST_CONSOLE);
-  host.Send(ZQ_CMD_RUN, &info);
-  EXPECT_EQ(host.app->status, ZQ_NOT_IMPLEMENTED);
-  EXPECT_EQ(host.Codes(), kFailed);
-  EXPECT_EQ(info.libraryVersionBuild, QUOR_VERSION_PATCH);
-  EXPECT_EQ(quor::LibraryHostInfo().hostKind, ZQ_HOST_CONSOLE);
-}
-
 // Closing the data tells a desktop host only; the kind comes from the library's copy, which
-// each command 3 replaces.
+// each command 3 replaces. (A console host, whose command 3 runs the console front end, gets its
+// title refreshed instead: tests/app/console_front_end_test.cpp.)
 TEST_F(HostInfoTest, ClosingTheDataFollowsTheKeptHostKind) {
   const struct {
     u32 kind;
     bool notified;
-  } cases[] = {{ZQ_HOST_CONSOLE, false}, {ZQ_HOST_GUI, true}, {3, false}};
+  } cases[] = {{ZQ_HOST_GUI, true}, {3, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     ZqAppInfo info = host.MakeInfo(c.kind);

@@ -32,7 +32,8 @@ long long NowMs() {
 // Writes what it can: a child that ends without reading all its input closes the pipe, and the
 // write then fails with EPIPE instead of raising SIGPIPE in the test process.
 void WriteAll(int fd, const std::string& bytes) {
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &previous);
@@ -232,6 +233,15 @@ int OpenDescriptors() {
     closedir(d);
   }
   return n;
+}
+
+::testing::AssertionResult Play(ConsoleSession& session, const std::vector<SessionStep>& steps) {
+  for (const SessionStep& step : steps) {
+    if (!session.WaitFor(step.wait))
+      return ::testing::AssertionFailure() << "never shown: " << step.wait;
+    if (!step.type.empty()) session.Type(step.type);
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace quor_test

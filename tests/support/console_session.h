@@ -5,10 +5,12 @@
 #ifndef QUOR_TEST_CONSOLE_SESSION_H
 #define QUOR_TEST_CONSOLE_SESSION_H
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quor_test {
 
@@ -59,6 +61,14 @@ class ConsoleSession {
   size_t matched_ = 0;
   bool ended_ = false;
 };
+
+// What a terminal session waits to see before it types (nothing for an empty text).
+struct SessionStep {
+  std::string wait;
+  std::string type;
+};
+// Plays the steps in order; fails at the first text that is never shown.
+::testing::AssertionResult Play(ConsoleSession& session, const std::vector<SessionStep>& steps);
 
 // Runs body with standard input as given and returns what it showed.
 ConsoleRun RunConsole(ConsoleInput input, std::function<int()> body,
