@@ -15,43 +15,17 @@
 #include "quor/fits.h"
 #include "quor/printf.h"
 #include "quor/status.h"
+#include "recovery_zones.h"
 #include "stelar_session.h"
 #include "support/host_hooks.h"
 
 namespace quor_test {
 namespace app_fit_step_commands_test {
 
-constexpr unsigned kZones = 10;
+constexpr unsigned kZones = kRecoveryZones;
 constexpr unsigned kBlocks = 16;
 
-// The relaxation rate of the sample at the Larmor frequency nu (MHz): a BPP dispersion.
-double R1(double nu) {
-  const double u = 0.05 * nu;
-  return 0.5 + 5.0 * (1.0 / (1.0 + u * u) + 4.0 / (1.0 + 4.0 * u * u));
-}
-
-// Ten zones of an "NP/S" experiment: fields log-spaced from 0.01 to 40 MHz, 16 blocks on
-// logarithmic delays from 1 ms to 2 s, the magnetisation recovering from zero with the rate of
-// the field, 0.1 % normal noise.
-std::vector<SignalZone> RecoveryZones() {
-  std::vector<SignalZone> zones;
-  for (unsigned z = 0; z < kZones; ++z) {
-    SignalZone zone;
-    zone.zone = z + 1;
-    zone.field_mhz = 0.01 * std::pow(4000.0, z / (kZones - 1.0));
-    zone.nblk = kBlocks;
-    zone.bini_s = 1e-3;
-    zone.bend_s = 2.0;
-    zone.log_grid = true;
-    zone.r1 = R1(zone.field_mhz);
-    zone.saturation = true;
-    zone.noise = 1e-3;
-    zone.noise_seed = 100 + z;
-    zone.values["EXP"] = "NP/S";
-    zones.push_back(zone);
-  }
-  return zones;
-}
+double R1(double nu) { return RecoveryRate(nu); }
 
 std::string Format(const char* format, double a) {
   char text[256];

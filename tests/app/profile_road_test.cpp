@@ -15,41 +15,23 @@
 #include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/evaluation.h"
 #include "quor/status.h"
+#include "recovery_zones.h"
 #include "stelar_session.h"
 #include "support/host_hooks.h"
 
 namespace quor_test {
 namespace app_profile_road_test {
 
-constexpr unsigned kZones = 10;
+constexpr unsigned kZones = kRecoveryZones;
 
-// R1 at f MHz: offset 0.5 plus a BPP term of c = 5 and tau = 0.05 us.
-double ZoneRate(double f) {
-  const double u = 0.05 * f;
-  return 0.5 + 5 * (1 / (1 + u * u) + 4 / (1 + 4 * u * u));
-}
+double ZoneRate(double f) { return RecoveryRate(f); }
 
-// The pre-polarised recovery zones of the FIT step's command tests (fields log-spaced from 0.01
-// to 40 MHz, 16 blocks from 1 ms to 2 s, 0.1 % noise), written in a shuffled order of fields so
-// that the profile has to sort them, each with a temperature of its own (280 K and up).
+// The recovery zones written in a shuffled order of fields, so that the profile has to sort them,
+// each with a temperature of its own (280 K and up).
 std::vector<SignalZone> Zones() {
-  std::vector<SignalZone> zones;
-  for (unsigned z = 0; z < kZones; ++z) {
-    SignalZone zone;
-    zone.zone = z + 1;
-    const unsigned rank = (z * 3) % kZones;  // 3 and 10 are coprime: every rank once
-    zone.field_mhz = 0.01 * std::pow(4000.0, rank / (kZones - 1.0));
-    zone.r1 = ZoneRate(zone.field_mhz);
-    zone.nblk = 16;
-    zone.bini_s = 1e-3;
-    zone.bend_s = 2.0;
-    zone.saturation = true;
-    zone.noise = 1e-3;
-    zone.noise_seed = 100 + z;
-    zone.values["EXP"] = "NP/S";
-    zone.extra.push_back({"TEMP", "K", std::to_string(280 + 3 * z)});
-    zones.push_back(zone);
-  }
+  std::vector<SignalZone> zones = RecoveryZones(3);
+  for (unsigned z = 0; z < kZones; ++z)
+    zones[z].extra.push_back({"TEMP", "K", std::to_string(280 + 3 * z)});
   return zones;
 }
 
