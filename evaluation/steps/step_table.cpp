@@ -1,7 +1,7 @@
 // The one table of evaluation steps the runner dispatches through.
 #include "evaluation/steps/step_table.h"
 
-#include "evaluation/steps/fit.h"
+#include "evaluation/steps/fits/fit.h"
 
 namespace quor {
 

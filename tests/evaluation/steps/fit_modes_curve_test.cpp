@@ -11,7 +11,7 @@
 
 #include "data/data_node_fixture.h"
 #include "evaluation/evaluation_trees.h"
-#include "evaluation/steps/fit.h"
+#include "evaluation/steps/fits/fit.h"
 #include "quor/printf.h"
 #include "quor/reals.h"
 #include "support/host_hooks.h"

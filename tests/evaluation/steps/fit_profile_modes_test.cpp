@@ -10,7 +10,7 @@
 #include "data/data_node_fixture.h"
 #include "evaluation/evaluation_trees.h"
 #include "evaluation/profiles/profile_terms.h"
-#include "evaluation/steps/fit.h"
+#include "evaluation/steps/fits/fit.h"
 #include "quor/profiles.h"
 
 namespace quor_test {

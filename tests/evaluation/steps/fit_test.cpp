@@ -1,6 +1,6 @@
 // The frame of the FIT step: what it refuses before any mode runs, and the nodes it leaves
 // alone.
-#include "evaluation/steps/fit.h"
+#include "evaluation/steps/fits/fit.h"
 
 #include <gtest/gtest.h>
 

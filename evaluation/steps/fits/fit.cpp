@@ -1,8 +1,8 @@
 // The frame of the FIT step: the window, the checks common to every mode, the dispatch by
 // mode and the result flag.
-#include "evaluation/steps/fit.h"
+#include "evaluation/steps/fits/fit.h"
 
-#include "evaluation/steps/fit_profile_modes.h"
+#include "evaluation/steps/fits/fit_profile_modes.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
 #include "runtime/core/memory.h"

@@ -1,4 +1,4 @@
-#include "evaluation/steps/point_map.h"
+#include "evaluation/steps/signal/point_map.h"
 
 #include <algorithm>
 #include <exception>

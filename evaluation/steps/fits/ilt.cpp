@@ -7,7 +7,7 @@
 #include "evaluation/fitting/fit_progress.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/signal_support.h"
-#include "evaluation/steps/fit.h"
+#include "evaluation/steps/fits/fit.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
 #include "quor/arrays_laplace.h"

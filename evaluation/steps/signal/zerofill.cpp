@@ -1,6 +1,6 @@
 // ZEROFILL: lengthens a node's signal with zeros or shortens it.
 #include "evaluation/script/evp_record.h"
-#include "evaluation/steps/point_map.h"
+#include "evaluation/steps/signal/point_map.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
 

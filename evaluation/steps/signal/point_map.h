@@ -1,7 +1,7 @@
 // Rebuilds a node's data on a new number of points, each new point taken from an old one or
 // zero: the shared core of the steps that cut, thin out or lengthen the data.
-#ifndef QUOR_EVALUATION_STEPS_POINT_MAP_H
-#define QUOR_EVALUATION_STEPS_POINT_MAP_H
+#ifndef QUOR_EVALUATION_STEPS_SIGNAL_POINT_MAP_H
+#define QUOR_EVALUATION_STEPS_SIGNAL_POINT_MAP_H
 
 #include <functional>
 

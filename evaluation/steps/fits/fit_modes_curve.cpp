@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "evaluation/script/evp_record.h"
-#include "evaluation/steps/fit.h"
+#include "evaluation/steps/fits/fit.h"
 #include "quor/arrays_means.h"
 #include "quor/arrays_sort.h"
 #include "quor/arrays_sums.h"

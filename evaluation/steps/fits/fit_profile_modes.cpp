@@ -1,5 +1,5 @@
 // The NMRD-profile modes of the FIT step.
-#include "evaluation/steps/fit_profile_modes.h"
+#include "evaluation/steps/fits/fit_profile_modes.h"
 
 #include <cmath>
 #include <limits>

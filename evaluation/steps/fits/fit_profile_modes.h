@@ -1,10 +1,10 @@
 // The NMRD-profile modes of the FIT step: sums of identical dispersion terms (7 BPP, 8
 // stretched Lorentz, 9 Solomon), the paramagnetic-ion model (10) and an offset plus a list of
 // profile terms with a component row per term (11). Rates against the Larmor frequency in MHz.
-#ifndef QUOR_EVALUATION_STEPS_FIT_PROFILE_MODES_H
-#define QUOR_EVALUATION_STEPS_FIT_PROFILE_MODES_H
+#ifndef QUOR_EVALUATION_STEPS_FITS_FIT_PROFILE_MODES_H
+#define QUOR_EVALUATION_STEPS_FITS_FIT_PROFILE_MODES_H
 
-#include "evaluation/steps/fit.h"
+#include "evaluation/steps/fits/fit.h"
 
 namespace quor {
 

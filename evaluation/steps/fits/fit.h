@@ -3,8 +3,8 @@
 // points. The frame (window, checks, dispatch, result flag) is in fit.cpp; each mode is one
 // function of the dispatch table there, which reads its parameters, fits, stores the fit curve
 // (fit_results.cpp), writes its result values and appends its report lines.
-#ifndef QUOR_EVALUATION_STEPS_FIT_H
-#define QUOR_EVALUATION_STEPS_FIT_H
+#ifndef QUOR_EVALUATION_STEPS_FITS_FIT_H
+#define QUOR_EVALUATION_STEPS_FITS_FIT_H
 
 #include "data/tree/data_node.h"
 #include "quor/app.h"

@@ -1,6 +1,6 @@
 // WINDOW: cuts a node's data to a window of points, marks points, or thins the data out.
 #include "evaluation/script/evp_record.h"
-#include "evaluation/steps/point_map.h"
+#include "evaluation/steps/signal/point_map.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
 
