@@ -472,6 +472,42 @@ TEST_F(FrontEndTest, SelectedZonesAreExportedUnderOneBaseName) {
   EXPECT_NEAR(block->GetRow(1)[0], z.Real(1, 0), 1e-7 * std::fabs(z.Real(1, 0)));
 }
 
+// With a profile in the data set, "c" writes it beside the zones' files: a line per zone with its
+// field (MHz) and the rate its curve was fitted with.
+TEST_F(FrontEndTest, TheProfileGoesAlongWithTheCsvFiles) {
+  std::vector<SignalZone> zones = ThreeZones();
+  for (SignalZone& z : zones) {
+    z.values["EXP"] = "NP/S";
+    z.saturation = true;
+  }
+  dir.Write("recovery.sdf", StelarLayout1(zones));
+  const std::string base = dir.File("out");
+  const HostStep evaluate = [](RecordingAppHost& host) {
+    host.Send(ZQ_CMD_RUN_SCRIPT, "# QArray, 1, 0, 1, , 0, 15\n# FFCProfile, 1, 0, 2, , 1\n");
+    if (host.app->status != ZQ_OK) Report("evaluation failed");
+  };
+  const std::string keys = "s\ne\n1 2 3\n\nx\nc\n" + base + "\n\nq\n";
+  const ConsoleRun run =
+      RunConsole(ConsoleInput::kPipe, FrontEnd(dir.File("recovery.sdf"), evaluate), keys);
+  EXPECT_EQ(run.report, "status 0\n");
+  ASSERT_TRUE(dir.Entries().count("out_profile.csv")) << run.output;
+  EXPECT_FALSE(Has(run.output, "The data set holds no NMRD profile yet")) << run.output;
+  const std::string csv = dir.Read("out_profile.csv");
+  for (const SignalZone& z : zones) {
+    SCOPED_TRACE(z.zone);
+    bool found = false;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+      double field, rate;
+      if (std::sscanf(line.c_str(), "%lf,%lf", &field, &rate) != 2) continue;
+      if (std::fabs(field - z.field_mhz) > 1e-6 * z.field_mhz) continue;
+      found = true;
+      EXPECT_NEAR(rate, z.r1, 1e-3 * z.r1) << line;
+    }
+    EXPECT_TRUE(found) << csv;
+  }
+}
+
 TEST_F(FrontEndTest, ExportWithoutSelectedZonesWritesNothing) {
   const std::string keys = "x\ns\n" + dir.File("out") + "\n\nx\nc\n" + dir.File("out") + "\n\nq\n";
   const ConsoleRun run = RunConsole(ConsoleInput::kPipe, FrontEnd(Three()), keys);
