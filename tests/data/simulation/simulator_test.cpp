@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../data_node_fixture.h"
+#include "data/simulation/experiments.h"
 #include "quor/status.h"
 #include "simulation_fixture.h"
 
@@ -162,7 +163,7 @@ TEST(Simulator, OversizedSimulationsAreRefusedAtOnce) {
       {"Phantom decay", "BS=0\rNBLK=16777217", ZQ_ILLEGAL_DATA_SIZE},
       {"Relax Curve", "NBLK=1e18", ZQ_ILLEGAL_DATA_SIZE},
       {"CPMG", "BS=1e30", ZQ_ILLEGAL_DATA_SIZE},
-      {"SR/S", "BS=4096\rNBLK=4096", ZQ_OK},
+      {"SR/S", "BS=64\rNBLK=64", ZQ_OK},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.experiment) + " with " + c.items);
@@ -173,6 +174,21 @@ TEST(Simulator, OversizedSimulationsAreRefusedAtOnce) {
       EXPECT_EQ(set.Zone()->GetChildCount(), 0u);
     }
   }
+  // The limit itself: 2^24 values in all are made, one more is refused (a block without points
+  // counts as one value).
+  const struct {
+    u64 blocks, points;
+    StatusCode status;
+  } totals[] = {
+      {4096, 4096, ZQ_OK},
+      {4096, 4097, ZQ_ILLEGAL_DATA_SIZE},
+      {1, u64{1} << 24, ZQ_OK},
+      {u64{1} << 24, 0, ZQ_OK},
+      {(u64{1} << 24) + 1, 0, ZQ_ILLEGAL_DATA_SIZE},
+      {u64{1} << 40, u64{1} << 40, ZQ_ILLEGAL_DATA_SIZE},
+  };
+  for (const auto& t : totals)
+    EXPECT_EQ(quor::CheckPointTotal(t.blocks, t.points), t.status) << t.blocks << " x " << t.points;
 }
 
 // A matrix that cannot be made ends the experiment with its status; the blocks made before it
