@@ -254,6 +254,60 @@ TEST_F(PlotEndToEnd, SpectrumAfterFourier) {
   ExpectSegments(m, spectrum->GetRow(0), spectrum->GetRow(1), n);
 }
 
+// The names and colours of a curve set, in order.
+std::vector<std::pair<std::string, u32>> NamesAndColours(const quor::cGwData* set) {
+  std::vector<std::pair<std::string, u32>> out;
+  for (const quor::cGwArr* c = set ? set->first : nullptr; c; c = c->next)
+    out.emplace_back(c->name ? c->name : "", c->colour);
+  return out;
+}
+
+TEST_F(PlotEndToEnd, DistributionAfterTruncatedSvd) {
+  host.Send(ZQ_CMD_RUN_SCRIPT, "# QArray, 1, 0, 1, , 0, 15,# ILT, 2, 0, 1, , 0, -1, 12");
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(4, 0, 0), 0x1FFF);
+  ASSERT_NE(plot, nullptr);
+  constexpr u32 kBlack = 0x00000000u, kRed = 0xC0000000u;
+  using NC = std::vector<std::pair<std::string, u32>>;
+  // The fitted components as a histogram, the distribution as the second set.
+  EXPECT_EQ(NamesAndColours(plot->curves), (NC{{"time", kBlack}, {"dilt", kRed}}));
+  EXPECT_EQ(NamesAndColours(plot->second_curves), (NC{{"time", kBlack}, {"cilt", kBlack}}));
+
+  // The result node: K components (rate, amplitude), then the 12 rates of the grid.
+  const cZqData* result = Zone()->LinkedResult();
+  ASSERT_NE(result, nullptr);
+  const u64 K = static_cast<u64>(result->results[0]);
+  ASSERT_EQ(K, 1u);
+  ASSERT_EQ(result->Points(), K + 12);
+  const real* rates = result->GetRow(0);
+  const real* amplitudes = result->GetRow(1);
+  // One component of time constant 1/k: its histogram spans (1/k)/3 .. 3/k, the component's
+  // amplitude scaled to 100.
+  const real t0 = 1.0 / rates[0];
+  Extremes x, y;
+  const real edges[2] = {std::log10(t0 / 3), std::log10(t0 * 3)};
+  x.Add(edges, 2);
+  const real bins[2] = {0, 100};
+  y.Add(bins, 2);
+  // The distribution over log10 of the time constants, scaled to the histogram's height and
+  // shown positive.
+  std::vector<real> lt(12), v(12);
+  real peak = 0, sum = 0;
+  for (u64 j = 0; j < 12; ++j) {
+    peak = std::max(peak, std::fabs(amplitudes[K + j]));
+    sum += amplitudes[K + j];
+  }
+  for (u64 j = 0; j < 12; ++j) {
+    lt[j] = std::log10(1.0 / rates[K + j]);
+    v[j] = (sum < 0 ? -100 : 100) * amplitudes[K + j] / peak;
+  }
+  x.Add(lt.data(), 12);
+  y.Add(v.data(), 12);
+  const Mapping m{AutoSpan(x.lo, x.hi, 0.05, true), AutoSpan(y.lo, y.hi, 0.05, true)};
+  ExpectAxisLine(m);
+  ExpectSegments(m, lt.data(), v.data(), 12);
+}
+
 TEST_F(PlotEndToEnd, PlotsAreDeletedAndMadeAgainAfterEveryStep) {
   struct Step {
     const char* script;
@@ -262,7 +316,8 @@ TEST_F(PlotEndToEnd, PlotsAreDeletedAndMadeAgainAfterEveryStep) {
   const Step steps[] = {{"", {1, 2, 16, 32}},
                         {"# Fourier, 1, 0, 0, , 1", {1, 2, 5, 16, 32}},
                         {"# QArray, 1, 0, 1, , 0, 15,", {1, 2, 3, 5, 16, 32, 64}},
-                        {"# Fit, 3, 0, 1, , 0, 7, 2", {1, 2, 3, 4, 5, 16, 32, 64}}};
+                        {"# Fit, 3, 0, 1, , 0, 7, 2", {1, 2, 3, 4, 5, 16, 32, 64}},
+                        {"# ILT, 2, 0, 1, , 0, -1, 12", {1, 2, 3, 4, 5, 16, 32, 64}}};
   const u32 kinds[] = {1, 2, 3, 4, 5, 6, 7, 16, 32, 64, 256};
   for (const Step& s : steps) {
     const char* step = s.script;
@@ -286,6 +341,156 @@ TEST_F(PlotEndToEnd, PlotsAreDeletedAndMadeAgainAfterEveryStep) {
       EXPECT_NE(host.app->result, 0u);
       host.react = nullptr;
     }
+  }
+}
+
+// NMRD profiles of five zones from 0.1 to 100 MHz and 260 to 340 K: every zone's
+// relaxation curve is fitted by FFCPROFILE and the rates stand against field or temperature.
+constexpr char kFieldProfileScript[] = "# FFCProfile, 1, 0, 2, , 1, 0, 1, 2, 3, 4";
+
+class ProfileEndToEnd : public PlotEndToEnd {
+ protected:
+  void SetUp() override {
+    ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
+    host.app->flags = ZQ_APP_QUIET;
+    host.Send(ZQ_CMD_RUN, &info);
+    host.app->flags = 0;
+    std::vector<SignalZone> zones(kZones);
+    for (unsigned z = 0; z < kZones; ++z) {
+      zones[z].zone = z + 1;
+      zones[z].nblk = 8;
+      zones[z].field_mhz = kField[z];
+      zones[z].r1 = kRate[z];
+      zones[z].extra.push_back({"TEMP", "K", std::to_string(kKelvin[z])});
+    }
+    dir.Write("run.sdf", quor_test::StelarLayout1(zones));
+    path = quor_test::Wide(dir.File("run.sdf"));
+    quor_test::LoadStelarFile(host, path);
+    ASSERT_EQ(host.app->status, ZQ_OK);
+    host.Send(ZQ_CMD_RUN_SCRIPT, "# QArray, 1, 0, 1, , 0, 7,");
+    ASSERT_EQ(host.app->status, ZQ_OK);
+  }
+  const cZqData* Root() const { return host.app->dataRoot; }
+  std::vector<std::string> Names(const ZqDataPlot* plot) const {
+    std::vector<std::string> names;
+    for (const quor::cGwArr* c = plot->curves->first; c; c = c->next) names.push_back(c->name);
+    return names;
+  }
+  // The profile's rates: sorted by abscissa (the zones already are) and near each zone's R1.
+  void ExpectRates(const cZqData* profile, const real* abscissa) {
+    ASSERT_EQ(profile->Points(), kZones);
+    for (u64 i = 0; i < kZones; ++i) {
+      EXPECT_EQ(profile->GetRow(0)[i], abscissa[i]);
+      EXPECT_NEAR(profile->GetRow(1)[i], kRate[i], 1e-3 * kRate[i]) << i;
+    }
+  }
+
+  static constexpr unsigned kZones = 5;
+  static constexpr real kField[kZones] = {0.1, 1, 10, 30, 100};
+  static constexpr real kRate[kZones] = {16, 14, 9, 6, 4};
+  static constexpr int kKelvin[kZones] = {260, 280, 300, 320, 340};
+};
+constexpr unsigned ProfileEndToEnd::kZones;
+constexpr real ProfileEndToEnd::kField[kZones];
+constexpr real ProfileEndToEnd::kRate[kZones];
+constexpr int ProfileEndToEnd::kKelvin[kZones];
+
+TEST_F(ProfileEndToEnd, RatesAgainstFieldOnALogarithmicAxis) {
+  EXPECT_EQ(Draw(ZQ_CANVAS_ID(6, 0, 0), 0xFF), nullptr);  // no profile before the step
+  host.Send(ZQ_CMD_RUN_SCRIPT, kFieldProfileScript);
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  ExpectRates(Root(), kField);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(6, 0, 0), 0xFF);
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(Names(plot), (std::vector<std::string>{"x", "rate"}));
+  const real* rate = Root()->GetRow(1);
+  real lx[kZones];
+  for (unsigned i = 0; i < kZones; ++i) lx[i] = std::log10(kField[i]);
+  Extremes y;
+  y.Add(rate, kZones);
+  const Mapping m{AutoSpan(lx[0], lx[kZones - 1], 0.05, true), AutoSpan(y.lo, y.hi, 0.05, true)};
+  ExpectAxisLine(m);
+  for (unsigned i = 0; i < kZones; ++i) EXPECT_TRUE(HasSquareAt(m.Px(lx[i]), m.Py(rate[i]))) << i;
+}
+
+TEST_F(ProfileEndToEnd, FieldProfileWithItsDispersionFit) {
+  host.Send(ZQ_CMD_RUN_SCRIPT, kFieldProfileScript);
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  host.Send(ZQ_CMD_RUN_SCRIPT, "# Fit, 7, 0, 2, , 0, -1, 1, 1");
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(6, 0, 0), 0xFF);
+  ASSERT_NE(plot, nullptr);
+  const cZqData* root = Root();
+  u64 fit_row = 0;
+  for (u64 r = 1; r < root->Rows(); ++r)
+    if (root->RowKinds()[r] == quor::FitRow) fit_row = r;
+  ASSERT_GT(fit_row, 1u);
+  EXPECT_EQ(Names(plot), (std::vector<std::string>{"x", "rate", "fit", "delta"}));
+  const real* rate = root->GetRow(1);
+  const real* fit = root->GetRow(fit_row);
+  real lx[kZones], delta[kZones];
+  for (unsigned i = 0; i < kZones; ++i) {
+    lx[i] = std::log10(kField[i]);
+    delta[i] = rate[i] - fit[i];
+  }
+  Extremes y;
+  y.Add(rate, kZones);
+  y.Add(fit, kZones);
+  y.Add(delta, kZones);
+  const Mapping m{AutoSpan(lx[0], lx[kZones - 1], 0.05, true), AutoSpan(y.lo, y.hi, 0.05, true)};
+  ExpectAxisLine(m);
+  ExpectSegments(m, lx, fit, kZones);
+  ExpectSegments(m, lx, delta, kZones);
+  for (unsigned i = 0; i < kZones; ++i) EXPECT_TRUE(HasSquareAt(m.Px(lx[i]), m.Py(rate[i]))) << i;
+}
+
+TEST_F(ProfileEndToEnd, RatesAgainstInverseTemperatureOnALogarithmicRateAxis) {
+  host.Send(ZQ_CMD_RUN_SCRIPT, "# FFCProfile, 2, 0, 2, , 1, 0, 1, 2, 3, 4");
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  const cZqData* profile = Root()->LinkedResult();
+  ASSERT_NE(profile, nullptr);
+  real kelvin[kZones];
+  for (unsigned i = 0; i < kZones; ++i) kelvin[i] = kKelvin[i];
+  ExpectRates(profile, kelvin);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(7, 0, 0), 0xFF);
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(Names(plot), (std::vector<std::string>{"x", "rate"}));
+  real x[kZones], y[kZones];
+  for (unsigned i = 0; i < kZones; ++i) {
+    x[i] = 1000.0 / kelvin[i];
+    y[i] = std::log10(profile->GetRow(1)[i]);
+  }
+  Extremes ys;
+  ys.Add(y, kZones);
+  const Mapping m{AutoSpan(x[kZones - 1], x[0], 0.05, true), AutoSpan(ys.lo, ys.hi, 0.05, true)};
+  ExpectAxisLine(m);
+  for (unsigned i = 0; i < kZones; ++i) EXPECT_TRUE(HasSquareAt(m.Px(x[i]), m.Py(y[i]))) << i;
+}
+
+TEST_F(ProfileEndToEnd, PlotsAreDeletedAndMadeAgainAfterEveryStep) {
+  struct Step {
+    const char* script;
+    // The kinds that have a plot afterwards; the data set's own rows (the field profile) are
+    // also drawn as its relaxation curve (kind 256).
+    std::vector<u32> plotted;
+  };
+  const Step steps[] = {
+      {"", {1, 2, 3, 16, 32, 64}},
+      {kFieldProfileScript, {1, 2, 3, 4, 6, 16, 32, 64, 256}},
+      {"# Fit, 7, 0, 2, , 0, -1, 1, 1", {1, 2, 3, 4, 6, 16, 32, 64, 256}},
+      {"# FFCProfile, 2, 0, 2, , 1, 0, 1, 2, 3, 4", {1, 2, 3, 4, 6, 7, 16, 32, 64, 256}}};
+  const u32 kinds[] = {1, 2, 3, 4, 5, 6, 7, 16, 32, 64, 256};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.script);
+    DeleteAll();
+    if (*s.script) {
+      host.Send(ZQ_CMD_RUN_SCRIPT, s.script);
+      ASSERT_EQ(host.app->status, ZQ_OK);
+    }
+    std::vector<u32> plotted;
+    for (u32 kind : kinds)
+      if (Draw(ZQ_CANVAS_ID(kind, 0, 1), 0x1FFF)) plotted.push_back(kind);
+    EXPECT_EQ(plotted, s.plotted);
   }
 }
 
