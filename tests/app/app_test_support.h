@@ -30,6 +30,14 @@ T* ResultAs(const ZqApp* app) {
 
 // Loads the Stelar file at path (command 98 with the path given); the status stays in the
 // object.
+// Sends command 3 for a desktop host quietly (no notification), then lets the host hear again.
+inline void StartDesktopHost(RecordingAppHost& host) {
+  ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
+  host.app->flags = ZQ_APP_QUIET;
+  host.Send(ZQ_CMD_RUN, &info);
+  host.app->flags = 0;
+}
+
 inline void LoadStelarFile(RecordingAppHost& host, const std::u16string& path) {
   ZqLoadRequest request{};
   request.sourceType = DATA_SOURCE_STELAR;

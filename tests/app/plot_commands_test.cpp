@@ -58,10 +58,7 @@ cZqData* NewDataSet() {
 class PlotCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
-    host.app->flags = ZQ_APP_QUIET;
-    host.Send(ZQ_CMD_RUN, &info);
-    host.app->flags = 0;
+    quor_test::StartDesktopHost(host);
     host.app->dataRoot = NewDataSet();
     host.Clear();
     host.primitives.clear();

@@ -60,20 +60,13 @@ struct Extremes {
 class PlotEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
-    host.app->flags = ZQ_APP_QUIET;
-    host.Send(ZQ_CMD_RUN, &info);
-    host.app->flags = 0;
+    quor_test::StartDesktopHost(host);
     SignalZone zone;
     zone.nblk = 8;
     zone.bs = 16;
     dir.Write("run.sdf", quor_test::StelarLayout1({zone}));
     path = quor_test::Wide(dir.File("run.sdf"));
-    ZqLoadRequest request{};
-    request.sourceType = DATA_SOURCE_STELAR;
-    request.path = path.c_str();
-    request.loadFlags = ZQ_LOAD_PATH_GIVEN;
-    host.Send(ZQ_CMD_LOAD_DATA, &request);
+    quor_test::LoadStelarFile(host, path);
     ASSERT_EQ(host.app->status, ZQ_OK);
   }
   void TearDown() override { DeleteAll(); }
@@ -351,10 +344,7 @@ constexpr char kFieldProfileScript[] = "# FFCProfile, 1, 0, 2, , 1, 0, 1, 2, 3, 
 class ProfileEndToEnd : public PlotEndToEnd {
  protected:
   void SetUp() override {
-    ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
-    host.app->flags = ZQ_APP_QUIET;
-    host.Send(ZQ_CMD_RUN, &info);
-    host.app->flags = 0;
+    quor_test::StartDesktopHost(host);
     std::vector<SignalZone> zones(kZones);
     for (unsigned z = 0; z < kZones; ++z) {
       zones[z].zone = z + 1;
