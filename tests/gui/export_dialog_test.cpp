@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,13 +27,6 @@ namespace gui_export_dialog_test {
 
 using quor::gui::Gui;
 using quor_test::GuiSession;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 Fl_Window* ExportWindow() {
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
@@ -93,6 +85,19 @@ Fl_Window* Choose(const char* page, const char* data, const char* destination) {
     EXPECT_TRUE(Pick(c[2], destination)) << destination;
   }
   return w;
+}
+
+// Exports page, data and destination with answer for the save dialog (empty: cancelled);
+// answers whether the window closed.
+bool ExportCloses(quor_test::RecordingHost& host, const std::string& answer, const char* page,
+                  const char* data, const char* destination) {
+  if (!answer.empty()) host.file_answers.push_back(answer);
+  Fl_Window* w = Choose(page, data, destination);
+  if (!w) return false;
+  PressExport(w);
+  if (ExportWindow() == nullptr) return true;
+  quor::gui::CloseAndDeleteWindow(nullptr, w);
+  return false;
 }
 
 class ExportDialog : public ::testing::Test {
@@ -167,17 +172,14 @@ TEST_F(ExportDialog, TextsAreWrittenAndTheWindowClosesOnlyAfterSuccess) {
                      PressExport(w);
                      EXPECT_EQ(ExportWindow(), nullptr);
                      char* text = quor::gui::ReportBuffer(Gui().pages.report[1])->text();
-                     EXPECT_EQ(ReadFile(report), text);
+                     EXPECT_EQ(quor_test::ReadFileText(report), text);
                      std::free(text);
 
                      quor_test::SetParameter(0, "A", "1");
                      quor_test::SetParameter(0, "B", "2");
-                     session.host.file_answers.push_back(parameters);
-                     w = Choose("Zone 1", "Acquisition parameters", nullptr);
-                     ASSERT_NE(w, nullptr);
-                     PressExport(w);
-                     EXPECT_EQ(ExportWindow(), nullptr);
-                     const std::string written = ReadFile(parameters);
+                     EXPECT_TRUE(ExportCloses(session.host, parameters, "Zone 1",
+                                              "Acquisition parameters", nullptr));
+                     const std::string written = quor_test::ReadFileText(parameters);
                      EXPECT_NE(written.find("BS=8\n"), std::string::npos) << written;
                      EXPECT_NE(written.find("\nA=1\n"), std::string::npos) << written;
                      EXPECT_NE(written.find("\nB=2\n"), std::string::npos) << written;
@@ -187,10 +189,7 @@ TEST_F(ExportDialog, TextsAreWrittenAndTheWindowClosesOnlyAfterSuccess) {
                      EXPECT_EQ(written.back(), '\n');
 
                      // A cancelled save dialog writes nothing and closes the window.
-                     w = Choose("Zone 1", "Report", nullptr);
-                     ASSERT_NE(w, nullptr);
-                     PressExport(w);
-                     EXPECT_EQ(ExportWindow(), nullptr);
+                     EXPECT_TRUE(ExportCloses(session.host, "", "Zone 1", "Report", nullptr));
                    },
                    [&] { GuiSession::Quit(session.host); }};
   EXPECT_EQ(session.Run(), 0);
@@ -203,44 +202,31 @@ TEST_F(ExportDialog, PlotsAsTablesPicturesAndStelarFiles) {
   const std::string csv = dir.File("blocks.csv");
   const std::string svg = dir.File("blocks.svg");
   const std::string sdf = dir.File("blocks.sdf");
-  session.steps = {[&] {
-                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
-                     // No Relax page yet.
-                     Fl_Window* w = Choose("Zone 1", "Relax", "SVG image (.svg)");
-                     ASSERT_NE(w, nullptr);
-                     PressExport(w);
-                     EXPECT_TRUE(HasMessage(session.host, "Canvas not found."));
-                     EXPECT_EQ(ExportWindow(), w);
-                     quor::gui::CloseAndDeleteWindow(nullptr, w);
+  session.steps = {
+      [&] {
+        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        // No Relax page yet.
+        Fl_Window* w = Choose("Zone 1", "Relax", "SVG image (.svg)");
+        ASSERT_NE(w, nullptr);
+        PressExport(w);
+        EXPECT_TRUE(HasMessage(session.host, "Canvas not found."));
+        EXPECT_EQ(ExportWindow(), w);
+        quor::gui::CloseAndDeleteWindow(nullptr, w);
 
-                     session.host.file_answers.push_back(csv);
-                     w = Choose("Zone 1", "Blocks", "Spreadsheet document (.csv)");
-                     ASSERT_NE(w, nullptr);
-                     PressExport(w);
-                     EXPECT_EQ(ExportWindow(), nullptr);
-                     EXPECT_FALSE(ReadFile(csv).empty());
+        EXPECT_TRUE(
+            ExportCloses(session.host, csv, "Zone 1", "Blocks", "Spreadsheet document (.csv)"));
+        EXPECT_FALSE(quor_test::ReadFileText(csv).empty());
 
-                     session.host.file_answers.push_back(svg);
-                     w = Choose("Zone 1", "Blocks", "SVG image (.svg)");
-                     ASSERT_NE(w, nullptr);
-                     PressExport(w);
-                     EXPECT_EQ(ExportWindow(), nullptr);
-                     const std::string command = "xmllint --noout '" + svg + "' 2>/dev/null";
-                     EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(svg).substr(0, 200);
+        EXPECT_TRUE(ExportCloses(session.host, svg, "Zone 1", "Blocks", "SVG image (.svg)"));
+        const std::string command = "xmllint --noout '" + svg + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << quor_test::ReadFileText(svg).substr(0, 200);
 
-                     session.host.file_answers.push_back(sdf);
-                     w = Choose("Zone 2", "Blocks", "Stelar Data File (.sdf)");
-                     ASSERT_NE(w, nullptr);
-                     PressExport(w);
-                     EXPECT_EQ(ExportWindow(), nullptr);
-                     EXPECT_NE(ReadFile(sdf).find("STELAR"), std::string::npos);
+        EXPECT_TRUE(ExportCloses(session.host, sdf, "Zone 2", "Blocks", "Stelar Data File (.sdf)"));
+        EXPECT_NE(quor_test::ReadFileText(sdf).find("STELAR"), std::string::npos);
 
-                     w = Choose("Zone 1", "Multiblock", "Bitmap (Clipboard)");
-                     ASSERT_NE(w, nullptr);
-                     PressExport(w);
-                     EXPECT_EQ(ExportWindow(), nullptr);
-                   },
-                   [&] { GuiSession::Quit(session.host); }};
+        EXPECT_TRUE(ExportCloses(session.host, "", "Zone 1", "Multiblock", "Bitmap (Clipboard)"));
+      },
+      [&] { GuiSession::Quit(session.host); }};
   EXPECT_EQ(session.Run(), 0);
   EXPECT_FALSE(session.timedOut);
 }

@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,13 +39,6 @@ std::string BufferText(Fl_Text_Buffer* buffer) {
   std::string s = text;
   std::free(text);
   return s;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string InfoText(u64 i) {
@@ -326,7 +317,7 @@ TEST_F(Views, TheReportIsWrittenToTheFileTheSaveDialogNames) {
                      session.host.file_answers.push_back(out);
                      Fl_Text_Buffer* buffer = quor::gui::ReportBuffer(Gui().pages.report[0]);
                      EXPECT_EQ(quor::gui::ExportTextBuffer(buffer), 0u);
-                     EXPECT_EQ(ReadFile(out), BufferText(buffer));
+                     EXPECT_EQ(quor_test::ReadFileText(out), BufferText(buffer));
                    },
                    [&] { GuiSession::Quit(session.host); }};
   EXPECT_EQ(session.Run(), 0);
