@@ -14,6 +14,7 @@
 #include "gui/canvas.h"
 #include "gui/main_window.h"
 #include "gui/routing.h"
+#include "gui/views.h"
 #include "gui/zone_pages.h"
 
 namespace quor::gui {
@@ -193,12 +194,7 @@ void OnEvpReport(ZqApp* app) {
   const auto* record = reinterpret_cast<const EvpRecord*>(app->argument);
   if (!record) return;
   const u32 status = app->status;
-  // The report views of a later part take the text; their Report tab comes to the front.
-  for (const u64 i : ReportPages(CurrentLayout(), *record)) {
-    if (i >= g.pages.size() || !g.pages.report[i]) continue;
-    if (auto* tabs = dynamic_cast<Fl_Tabs*>(g.pages.report[i]->parent()))
-      tabs->value(g.pages.report[i]);
-  }
+  for (const u64 i : ReportPages(CurrentLayout(), *record)) AppendReport(i, record->report);
   if (status == ZQ_OK && record->stepId == EVP_WINDOW && record->mode == 1 &&
       record->targetLevel == 0 && record->blockIndex == kAll) {
     if (record->zoneIndex == kAll) {

@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/export_dialog.h"
 #include "gui/gui_state.h"
 #include "gui/images.h"
 #include "gui/recent_files.h"
+#include "gui/views.h"
 #include "gui/zone_pages.h"
 
 namespace quor::gui {
@@ -36,7 +38,6 @@ void* Data(long value) { return reinterpret_cast<void*>(value); }
 
 void ShowSetupDialog(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void ShowSimulationDialog(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
-void ShowExportDialog(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void RunPlainAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void RunProfileAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void ShowUserScript(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
@@ -161,10 +162,6 @@ int FindRecentItem(const std::string& path) {
 void InsertRecentItem(int position, const std::string& path, u32 type) {
   Gui().menuBar->insert(position, RecentMenuLabel(path).c_str(), 0, OpenRecentFile,
                         reinterpret_cast<void*>(static_cast<uintptr_t>(type)));
-}
-
-void ClearReportToHeader(u64) {
-  // The report panes are built by the views of a later part; until then they hold no text.
 }
 
 }  // namespace
@@ -324,7 +321,7 @@ void RestartEvaluation(Fl_Widget*, void*) {
   do {
     Send(ZQ_CMD_UNDO);
   } while (g.app && g.app->result);
-  for (u64 i = 0; i < g.pages.size(); ++i) ClearReportToHeader(i);
+  for (u64 i = 0; i < g.pages.size(); ++i) ClearReportToHeader(g.pages.report[i]);
 }
 
 void OpenManual(Fl_Widget*, void*) {

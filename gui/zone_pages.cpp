@@ -13,6 +13,7 @@
 
 #include "gui/gui_state.h"
 #include "gui/main_window.h"
+#include "gui/views.h"
 
 namespace quor::gui {
 
@@ -59,7 +60,7 @@ Fl_Tabs* NewZoneTabs() {
   return tabs;
 }
 
-// A plain page of the left tabs (its view is built by the views of a later part).
+// A page of the left tabs, its view built afterwards.
 Fl_Group* NewViewPage(Fl_Tabs* tabs, const char* label) {
   tabs->begin();
   auto* page = new Fl_Group(tabs->x(), tabs->y() + 25, tabs->w(), tabs->h() - 25, label);
@@ -181,6 +182,9 @@ void BuildZoneTabs(u64 i, bool show) {
   g.pages.info[i] = NewViewPage(views, "Info");
   g.pages.parameters[i] = NewViewPage(views, "Parameters");
   g.pages.report[i] = NewViewPage(views, "Report");
+  BuildInfoPane(i);
+  BuildParametersPane(i);
+  BuildReportPane(g.pages.report[i], i < n ? ZoneHeaderText(i).c_str() : " NMRD Profiles");
   // Right: the plot tabs.
   tile->begin();
   auto* right = new Fl_Group(tile->x() + 270, tile->y(), tile->w() - 270, tile->h());

@@ -11,9 +11,18 @@
 
 #include "fixtures/instruments/instrument_fixtures.h"
 #include "gui/gui_state.h"
+#include "quor/app.h"
 #include "support/temp_dir.h"
 
 namespace quor_test {
+
+// Sets a zone parameter (command 126) of the program's data.
+inline void SetParameter(u64 zone, const char* name, const char* value) {
+  ZqApp* app = quor::gui::Gui().app;
+  ZqParameterRequest request{zone, name, 0, value};
+  app->argument = reinterpret_cast<uintptr_t>(&request);
+  LibCommand(ZQ_CMD_SET_PARAMETER, app);
+}
 
 // A Stelar file of zones zones of blocks blocks each (small), named name in dir.
 inline std::string WriteStelarZones(const TempDir& dir, const std::string& name, unsigned zones,

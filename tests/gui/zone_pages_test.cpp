@@ -53,13 +53,6 @@ std::string Parameter(u64 zone, const char* name) {
   return value;
 }
 
-void SetParameter(u64 zone, const char* name, const char* value) {
-  ZqApp* app = Gui().app;
-  ZqParameterRequest request{zone, name, 0, value};
-  app->argument = reinterpret_cast<uintptr_t>(&request);
-  LibCommand(ZQ_CMD_SET_PARAMETER, app);
-}
-
 class ZonePages : public ::testing::Test {
  protected:
   void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
@@ -193,8 +186,8 @@ TEST_F(ZonePages, AWindowStepOverEveryZoneKeepsBlockSizeAndOffsetPerZone) {
   session.steps = {[&] {
                      ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
                      for (u64 z = 0; z < 3; ++z) {
-                       SetParameter(z, "BS", "999");
-                       SetParameter(z, "XOFF", "7");
+                       quor_test::SetParameter(z, "BS", "999");
+                       quor_test::SetParameter(z, "XOFF", "7");
                      }
                      EvpRecord record;
                      EvpRecordInit(&record);
