@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -146,6 +147,10 @@ TEST_F(Views, InfoAndReportHeaderOfGeneratedZones) {
         // A single block: no block count line; no user, temperature or notes.
         EXPECT_EQ(InfoText(1),
                   "File: " + path + "\r\nOrigin: STELAR" + expName + "\r\nBlock size: 8");
+        // Parameters as numbers: NaN when missing or not a number.
+        EXPECT_EQ(quor::gui::ParameterAsReal(0, "TEMP"), 300.0);
+        EXPECT_TRUE(std::isnan(quor::gui::ParameterAsReal(1, "TEMP")));
+        EXPECT_TRUE(std::isnan(quor::gui::ParameterAsReal(0, "USER")));
         for (u64 zone = 0; zone < 2; ++zone) {
           const std::string head = std::string(" Evaluation Log and Report\n") + kDashes +
                                    " File: zone\xC2\xB0\xC3\xBC.sdf \n URL:  " + dir.path() +
