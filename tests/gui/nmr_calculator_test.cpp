@@ -188,4 +188,46 @@ TEST(NmrCalculator, EveryChoiceOpensAFurtherWindowAndAllCloseWithTheProgram) {
   EXPECT_TRUE(Calculators().empty());
 }
 
+// An entry that answers the information request with a text of long fields and more than
+// ten rows, and takes that text back on its release; everything else goes to the library.
+std::string gLongInfo;
+bool gLongInfoReleased = false;
+
+ZqApp* LongInfoEntry(u32 code, ZqApp* app) {
+  if (!app || (code != ZQ_CMD_NMR_CALC && code != ZQ_CMD_FREE_RESULT)) return LibCommand(code, app);
+  const auto* request = reinterpret_cast<const ZqNmrCalcRequest*>(app->argument);
+  if (code == ZQ_CMD_NMR_CALC && request && request->mode == ZQ_NMR_NUCLIDE_INFO) {
+    app->status = ZQ_OK;
+    app->result = reinterpret_cast<uintptr_t>(gLongInfo.c_str());
+    return app;
+  }
+  const auto* released = reinterpret_cast<const char* const*>(app->argument);
+  if (code == ZQ_CMD_FREE_RESULT && released && *released == gLongInfo.c_str()) {
+    gLongInfoReleased = true;
+    app->status = ZQ_OK;
+    return app;
+  }
+  return LibCommand(code, app);
+}
+
+TEST(NmrCalculator, InfoFieldsAreCutTo99CharactersAndTenRows) {
+  gLongInfo.clear();
+  for (int k = 0; k < 24; ++k) gLongInfo += std::string(150, char('a' + k)) + "\t";
+  gLongInfo += "last";
+  GuiSession session;
+  session.steps = {
+      [&] {
+        Fl_Window* w = OpenCalculator();
+        ASSERT_NE(w, nullptr);
+        ChooseMode(w, 2);
+        TypeNuclide(w, "1H");
+        for (int k = 0; k < qg::kCalcOutputCount; ++k)
+          EXPECT_EQ(Output(w, k), std::string(99, char('a' + k))) << k;
+        EXPECT_TRUE(gLongInfoReleased);
+      },
+      [&] { GuiSession::Quit(session.host); },
+  };
+  EXPECT_EQ(session.Run(LongInfoEntry), 0);
+}
+
 }  // namespace gui_nmr_calculator_test
