@@ -21,7 +21,9 @@
 #include "gui/export_dialog.h"
 #include "gui/gui_state.h"
 #include "gui/images.h"
+#include "gui/nmr_calculator_window.h"
 #include "gui/recent_files.h"
+#include "gui/simulation_dialog.h"
 #include "gui/views.h"
 #include "gui/zone_pages.h"
 
@@ -37,11 +39,9 @@ constexpr char kManualName[] = "WinQuor_UserGuide.pdf";
 void* Data(long value) { return reinterpret_cast<void*>(value); }
 
 void ShowSetupDialog(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
-void ShowSimulationDialog(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void RunPlainAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void RunProfileAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void ShowUserScript(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
-void ShowNmrCalculator(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 
 #define ITEM(label, key, action, data, flags) \
   { label, key, action, data, flags, 0, 0, 0, 0 }
@@ -208,18 +208,19 @@ void BuildMainWindow() {
   window->resizable(container);
   window->end();
   Fl_Group::current(nullptr);
-  // The processing setup and simulation dialogs belong to later parts of the program.
+  // The processing setup dialog belongs to a later part of the program.
+  BuildSimulationDialog();
 }
 
-StatusCode LoadData(u32 type, const std::string* path) {
+namespace {
+
+// Loads the request's data set in place of the present one, which comes back on failure.
+StatusCode SwapInLoadedData(ZqLoadRequest* request) {
   GuiState& g = Gui();
   if (!g.app) return ZQ_MISSING_ARGUMENTS;
   ZqDataNode* old = g.app->dataRoot;
   g.app->dataRoot = nullptr;
-  const std::u16string wide = path ? Wide(*path) : std::u16string();
-  ZqLoadRequest request{type, path ? wide.c_str() : nullptr, path ? ZQ_LOAD_PATH_GIVEN : 0u,
-                        nullptr};
-  SendRecord(ZQ_CMD_LOAD_DATA, &request);
+  SendRecord(ZQ_CMD_LOAD_DATA, request);
   const StatusCode status = g.app->status;
   if (status != ZQ_OK) {
     if (g.app->dataRoot) {
@@ -231,13 +232,41 @@ StatusCode LoadData(u32 type, const std::string* path) {
     return status;
   }
   if (old) SendRecord(ZQ_CMD_DELETE_OBJECT, &old);
+  return ZQ_OK;
+}
+
+// The profiles page alone, with the canvas of the profile's kind.
+void ShowProfilePage(u32 kind) {
+  ResetZoneTabs();
+  BuildProfilesPage();
+  RefreshCanvas(MakeCanvasId(0, 0, kind), false, false);
+}
+
+}  // namespace
+
+StatusCode LoadData(u32 type, const std::string* path) {
+  const std::u16string wide = path ? Wide(*path) : std::u16string();
+  ZqLoadRequest request{type, path ? wide.c_str() : nullptr, path ? ZQ_LOAD_PATH_GIVEN : 0u,
+                        nullptr};
+  const StatusCode status = SwapInLoadedData(&request);
+  if (status != ZQ_OK) return status;
   if (type == DATA_SOURCE_TEXT_VF_PROFILE || type == DATA_SOURCE_TEXT_VT_PROFILE) {
-    ResetZoneTabs();
-    BuildProfilesPage();
-    RefreshCanvas(MakeCanvasId(0, 0, type == DATA_SOURCE_TEXT_VF_PROFILE ? kVF : kVT), false,
-                  false);
+    ShowProfilePage(type == DATA_SOURCE_TEXT_VF_PROFILE ? kVF : kVT);
     SetWindowTitle(nullptr);
     if (!path) UpdateRecentFiles(type);
+  } else {
+    RebuildZonePages();
+  }
+  return ZQ_OK;
+}
+
+StatusCode LoadSimulation(const std::string& text, u32 profileKind) {
+  ZqLoadRequest request{DATA_SOURCE_SIMULATION, nullptr, 0u, text.c_str()};
+  const StatusCode status = SwapInLoadedData(&request);
+  if (status != ZQ_OK) return status;
+  if (profileKind != 0) {
+    ShowProfilePage(profileKind);
+    SetWindowTitle(u"Simulation");
   } else {
     RebuildZonePages();
   }
@@ -392,6 +421,8 @@ void ExitCleanup() {
   Send(ZQ_CMD_CLOSE_DATA);
   ResetZoneTabs();
   if (g.aboutWindow) CloseAbout(nullptr, nullptr);
+  CloseNmrCalculators();
+  DeleteSimulationDialog();
   if (g.progressWindow) {
     g.progressWindow->hide();
     Fl::delete_widget(g.progressWindow);

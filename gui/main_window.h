@@ -18,6 +18,10 @@ void BuildMainWindow();
 // data, pages and title stay on failure. Answers the load's status.
 StatusCode LoadData(u32 type, const std::string* path);
 
+// Loads a simulation text as a new data set; profileKind (kVF or kVT) shows the profiles page
+// alone, 0 the zone pages. The old data, pages and title stay on failure.
+StatusCode LoadSimulation(const std::string& text, u32 profileKind);
+
 void LoadByType(Fl_Widget* widget, void* data);
 void OpenRecentFile(Fl_Widget* widget, void* data);
 void OnClearRecents(Fl_Widget* widget, void* data);

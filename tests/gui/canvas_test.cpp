@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gui/canvas.h"
+#include "gui/canvas_pixels.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
 #include "gui/host_callbacks.h"
@@ -69,9 +70,7 @@ int Mouse(cCanvas* canvas, int event, int x, int y, int button = 1, int state = 
 }
 
 // Lets the loop map and draw the canvas, which makes its plot at its first draw.
-void WaitForPlot(cCanvas* canvas) {
-  for (int k = 0; k < 200 && canvas && !canvas->plot; ++k) Fl::wait(0.01);
-}
+using quor_test::WaitForPlot;
 
 int Wheel(cCanvas* canvas, int x, int y, int dy, int state = 0) {
   Fl::e_x = x;
@@ -346,14 +345,10 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
         cCanvas* c = quor::gui::FindCanvas(MakeCanvasId(0, 0, quor::gui::kBlocks));
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(c->visible_r());
-        WaitForPlot(c);
-        ASSERT_NE(c->plot, nullptr);
-        c->redraw();
-        Fl::flush();
+        const std::vector<unsigned char> pixels = quor_test::ReadCanvasPixels(c);
+        ASSERT_FALSE(pixels.empty());
+        const unsigned char* rgb = pixels.data();
         const int w = c->w(), h = c->h();
-        c->make_current();
-        unsigned char* rgb = fl_read_image(nullptr, 0, 0, w, h);
-        ASSERT_NE(rgb, nullptr);
         EXPECT_TRUE(WritePng(quor_test::ProgramFolder() + "canvas_screenshot.png", rgb, w, h));
         auto at = [&](int x, int y) { return rgb + (size_t(y) * w + x) * 3; };
         size_t white = 0;
@@ -370,7 +365,7 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
         bool red = false;
         for (int y = int(py) - 2; y <= py + 2; ++y)
           for (int x = int(px) - 2; x <= px + 2; ++x)
-            if (at(x, y)[0] > 150 && at(x, y)[1] < 90 && at(x, y)[2] < 90) red = true;
+            if (quor_test::IsRed(at(x, y))) red = true;
         EXPECT_TRUE(red) << "no red pixel near " << px << ", " << py;
         auto dark = [&](int x, int y) {
           return at(x, y)[0] < 90 && at(x, y)[1] < 90 && at(x, y)[2] < 90;
@@ -386,7 +381,6 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
           longest = std::max(longest, run);
         }
         EXPECT_GT(longest, w / 2) << "no axis line at row " << ay;
-        delete[] rgb;
       },
       [&] { GuiSession::Quit(session.host); }};
   EXPECT_EQ(session.Run(LoggingEntry), 0);
