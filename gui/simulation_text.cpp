@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "quor/number_read.h"
+
 namespace quor::gui {
 
 namespace {
@@ -86,7 +88,7 @@ std::string Format(const char* format, double value) {
 
 // The dwell time in us: 0, unreadable or not finite text reads as 1.
 double DwellTime(const std::string& text) {
-  const double value = std::strtod(text.c_str(), nullptr);
+  const double value = StringToRealA(text.c_str(), nullptr, nullptr, 10);
   if (value == 0.0 || !std::isfinite(value)) return 1.0;
   return value;
 }

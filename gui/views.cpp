@@ -19,6 +19,7 @@
 #include "gui/gui_state.h"
 #include "gui/zone_pages.h"
 #include "quor/app.h"
+#include "quor/number_read.h"
 
 namespace quor::gui {
 
@@ -129,11 +130,10 @@ double ParameterAsReal(u64 zone, const char* name) {
   const auto* value =
       static_cast<const char*>(QuietPointer(ZQ_CMD_PARAMETER_VALUE, Address(&request)));
   if (!value) return std::numeric_limits<double>::quiet_NaN();
-  char* end = nullptr;
-  const double x = std::strtod(value, &end);
-  const bool number = end != value;
+  // The library's reader: the C locale whatever the user's, NaN when no number is there.
+  const double x = StringToRealA(value, nullptr, nullptr, 10);
   FreeLibraryText(const_cast<char*>(value));
-  return number ? x : std::numeric_limits<double>::quiet_NaN();
+  return x;
 }
 
 std::string ZoneInfoText(u64 i) {
