@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 
 namespace quor_test {
 

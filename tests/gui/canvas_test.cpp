@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 #include "gui/canvas_pixels.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
-#include "gui/host_callbacks.h"
-#include "gui/main_window.h"
-#include "gui/zone_pages.h"
+#include "gui/shell/host_callbacks.h"
+#include "gui/shell/main_window.h"
+#include "gui/pages/zone_pages.h"
 
 namespace gui_canvas_test {
 

@@ -1,6 +1,6 @@
 // The drawing callback: canvases found by the address of their id, sizes, texts, clipping to
 // the canvas's 16-bit world.
-#include "gui/draw_primitive.h"
+#include "gui/pages/draw_primitive.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
-#include "gui/host_callbacks.h"
-#include "gui/main_window.h"
-#include "gui/zone_pages.h"
+#include "gui/shell/host_callbacks.h"
+#include "gui/shell/main_window.h"
+#include "gui/pages/zone_pages.h"
 
 namespace gui_draw_primitive_test {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "gui/gui_session.h"
-#include "gui/host_callbacks.h"
-#include "gui/zone_pages.h"
+#include "gui/shell/host_callbacks.h"
+#include "gui/pages/zone_pages.h"
 #include "quor/evaluation.h"
 
 namespace gui_entry_test {

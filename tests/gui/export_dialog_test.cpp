@@ -1,7 +1,7 @@
 // The Export dialog: its choices by page, the report, the parameters and the plots written
 // through hook-answered save dialogs, and the window that closes only after a successful
 // export.
-#include "gui/export_dialog.h"
+#include "gui/dialogs/export_dialog.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
-#include "gui/main_window.h"
-#include "gui/views.h"
-#include "gui/zone_pages.h"
+#include "gui/shell/main_window.h"
+#include "gui/pages/views.h"
+#include "gui/pages/zone_pages.h"
 
 namespace gui_export_dialog_test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixtures/instruments/instrument_fixtures.h"
-#include "gui/gui_state.h"
+#include "gui/shell/gui_state.h"
 #include "quor/app.h"
 #include "support/temp_dir.h"
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/gui_state.h"
-#include "gui/host_callbacks.h"
-#include "gui/main_window.h"
+#include "gui/shell/gui_state.h"
+#include "gui/shell/host_callbacks.h"
+#include "gui/shell/main_window.h"
 #include "support/host_hooks.h"
 
 namespace quor_test {

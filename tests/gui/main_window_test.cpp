@@ -13,8 +13,8 @@
 
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
-#include "gui/recent_files.h"
-#include "gui/zone_pages.h"
+#include "gui/shell/recent_files.h"
+#include "gui/pages/zone_pages.h"
 
 namespace gui_main_window_test {
 

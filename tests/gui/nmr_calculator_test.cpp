@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gui/gui_session.h"
-#include "gui/nmr_calculator_window.h"
+#include "gui/dialogs/nmr_calculator_window.h"
 #include "quor/nuclides.h"
 
 namespace gui_nmr_calculator_test {

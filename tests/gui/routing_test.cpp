@@ -1,12 +1,12 @@
 // Where a step's report goes and which canvases its result refreshes, as tables of layouts and
 // step records.
-#include "gui/routing.h"
+#include "gui/shell/routing.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 
 namespace gui_routing_test {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 #include "gui/canvas_pixels.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
-#include "gui/simulation_dialog.h"
+#include "gui/dialogs/simulation_dialog.h"
 #include "gui/simulation_texts.h"
-#include "gui/zone_pages.h"
+#include "gui/pages/zone_pages.h"
 
 namespace gui_simulation_dialog_test {
 

@@ -1,6 +1,6 @@
 // The simulation parameter text: items, their order and which experiments write them, the
 // dwell time's readings, list values and texts of any length.
-#include "gui/simulation_text.h"
+#include "gui/dialogs/simulation_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Info, Parameters and Report views of the zone pages: their texts for generated zones,
 // the bound of those texts, the read-only parameter grid, and step reports that go to the
 // report panes, "Clear" and "Restart" cutting them back to the header.
-#include "gui/views.h"
+#include "gui/pages/views.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
@@ -20,9 +20,9 @@
 #include "fixtures/instruments/instrument_fixtures.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
-#include "gui/host_callbacks.h"
-#include "gui/main_window.h"
-#include "gui/zone_pages.h"
+#include "gui/shell/host_callbacks.h"
+#include "gui/shell/main_window.h"
+#include "gui/pages/zone_pages.h"
 #include "quor/evaluation.h"
 #include "support/temp_dir.h"
 

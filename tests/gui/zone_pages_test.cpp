@@ -1,7 +1,7 @@
 // The zone pages and their registry: plot pages by block count, profile data, the profiles
 // page in both layouts, a zone appended by block extraction, and the zone parameters a window
 // step keeps.
-#include "gui/zone_pages.h"
+#include "gui/pages/zone_pages.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
-#include "gui/host_callbacks.h"
-#include "gui/main_window.h"
+#include "gui/shell/host_callbacks.h"
+#include "gui/shell/main_window.h"
 #include "quor/evaluation.h"
 #include "support/text_fixtures.h"
 

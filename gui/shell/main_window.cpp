@@ -1,4 +1,4 @@
-#include "gui/main_window.h"
+#include "gui/shell/main_window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "gui/export_dialog.h"
-#include "gui/gui_state.h"
-#include "gui/images.h"
-#include "gui/nmr_calculator_window.h"
-#include "gui/recent_files.h"
-#include "gui/simulation_dialog.h"
-#include "gui/views.h"
-#include "gui/zone_pages.h"
+#include "gui/dialogs/export_dialog.h"
+#include "gui/shell/gui_state.h"
+#include "gui/pages/images.h"
+#include "gui/dialogs/nmr_calculator_window.h"
+#include "gui/shell/recent_files.h"
+#include "gui/dialogs/simulation_dialog.h"
+#include "gui/pages/views.h"
+#include "gui/pages/zone_pages.h"
 
 namespace quor::gui {
 

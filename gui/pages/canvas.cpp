@@ -1,4 +1,4 @@
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Button.H>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "gui/gui_state.h"
+#include "gui/shell/gui_state.h"
 
 namespace quor::gui {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/recent_files.h"
+#include "gui/shell/recent_files.h"
 #include "quor/app.h"
 #include "quor/status.h"
 

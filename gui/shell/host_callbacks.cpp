@@ -1,4 +1,4 @@
-#include "gui/host_callbacks.h"
+#include "gui/shell/host_callbacks.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "gui/canvas.h"
-#include "gui/main_window.h"
-#include "gui/routing.h"
-#include "gui/views.h"
-#include "gui/zone_pages.h"
+#include "gui/pages/canvas.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/routing.h"
+#include "gui/pages/views.h"
+#include "gui/pages/zone_pages.h"
 
 namespace quor::gui {
 

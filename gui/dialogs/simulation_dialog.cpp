@@ -1,4 +1,4 @@
-#include "gui/simulation_dialog.h"
+#include "gui/dialogs/simulation_dialog.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -15,9 +15,9 @@
 
 #include <string>
 
-#include "gui/canvas.h"
-#include "gui/gui_state.h"
-#include "gui/main_window.h"
+#include "gui/pages/canvas.h"
+#include "gui/shell/gui_state.h"
+#include "gui/shell/main_window.h"
 
 namespace quor::gui {
 

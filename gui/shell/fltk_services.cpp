@@ -1,4 +1,4 @@
-#include "gui/fltk_services.h"
+#include "gui/shell/fltk_services.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Native_File_Chooser.H>

@@ -1,4 +1,4 @@
-#include "gui/export_dialog.h"
+#include "gui/dialogs/export_dialog.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/canvas.h"
-#include "gui/gui_state.h"
-#include "gui/main_window.h"
-#include "gui/views.h"
-#include "gui/zone_pages.h"
+#include "gui/pages/canvas.h"
+#include "gui/shell/gui_state.h"
+#include "gui/shell/main_window.h"
+#include "gui/pages/views.h"
+#include "gui/pages/zone_pages.h"
 #include "quor/app.h"
 
 namespace quor::gui {

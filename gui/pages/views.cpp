@@ -1,4 +1,4 @@
-#include "gui/views.h"
+#include "gui/pages/views.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -16,8 +16,8 @@
 #include <cstring>
 #include <limits>
 
-#include "gui/gui_state.h"
-#include "gui/zone_pages.h"
+#include "gui/shell/gui_state.h"
+#include "gui/pages/zone_pages.h"
 #include "quor/app.h"
 #include "quor/number_read.h"
 

@@ -1,4 +1,4 @@
-#include "gui/nmr_calculator_window.h"
+#include "gui/dialogs/nmr_calculator_window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/gui_state.h"
+#include "gui/shell/gui_state.h"
 
 namespace quor::gui {
 

@@ -4,7 +4,7 @@
 #ifndef QUOR_GUI_HOST_CALLBACKS_H
 #define QUOR_GUI_HOST_CALLBACKS_H
 
-#include "gui/gui_state.h"
+#include "gui/shell/gui_state.h"
 #include "quor/app.h"
 #include "quor/evaluation.h"
 

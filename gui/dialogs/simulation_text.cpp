@@ -1,4 +1,4 @@
-#include "gui/simulation_text.h"
+#include "gui/dialogs/simulation_text.h"
 
 #include <cmath>
 #include <cstdio>

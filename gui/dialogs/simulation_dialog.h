@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "gui/simulation_text.h"
+#include "gui/dialogs/simulation_text.h"
 
 class Fl_Choice;
 class Fl_Double_Window;

@@ -1,5 +1,5 @@
 // WinQuor: the desktop program.
-#include "gui/fltk_services.h"
-#include "gui/host_callbacks.h"
+#include "gui/shell/fltk_services.h"
+#include "gui/shell/host_callbacks.h"
 
 int main() { return quor::gui::RunWinQuor(&quor::gui::FltkHostServices(), LibCommand); }

@@ -1,6 +1,6 @@
-#include "gui/routing.h"
+#include "gui/shell/routing.h"
 
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 
 namespace quor::gui {
 

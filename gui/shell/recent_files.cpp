@@ -1,4 +1,4 @@
-#include "gui/recent_files.h"
+#include "gui/shell/recent_files.h"
 
 #include <cstdlib>
 

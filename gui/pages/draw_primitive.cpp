@@ -1,15 +1,15 @@
 // The drawing callback: the library's plot primitives drawn on the canvas of the CanvasId whose
 // address comes as the handle.
-#include "gui/draw_primitive.h"
+#include "gui/pages/draw_primitive.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
 
-#include "gui/canvas.h"
-#include "gui/host_callbacks.h"
-#include "gui/zone_pages.h"
+#include "gui/pages/canvas.h"
+#include "gui/shell/host_callbacks.h"
+#include "gui/pages/zone_pages.h"
 
 namespace quor::gui {
 

@@ -1,4 +1,4 @@
-#include "gui/zone_pages.h"
+#include "gui/pages/zone_pages.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/gui_state.h"
-#include "gui/main_window.h"
-#include "gui/views.h"
+#include "gui/shell/gui_state.h"
+#include "gui/shell/main_window.h"
+#include "gui/pages/views.h"
 
 namespace quor::gui {
 

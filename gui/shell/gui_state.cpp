@@ -1,4 +1,4 @@
-#include "gui/gui_state.h"
+#include "gui/shell/gui_state.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "gui/canvas.h"
+#include "gui/pages/canvas.h"
 #include "quor/types.h"
 
 class Fl_Widget;

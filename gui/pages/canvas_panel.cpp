@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/canvas.h"
-#include "gui/gui_state.h"
-#include "gui/zone_pages.h"
+#include "gui/pages/canvas.h"
+#include "gui/shell/gui_state.h"
+#include "gui/pages/zone_pages.h"
 
 namespace quor::gui {
 
