@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "gui/shell/gui_state.h"
 #include "quor/number_read.h"
 
 namespace quor::gui {
@@ -80,12 +81,6 @@ void AppendItem(const char* key, const std::string& value, std::string* text) {
   AppendValue(value, text);
 }
 
-std::string Format(const char* format, double value) {
-  char digits[64];
-  std::snprintf(digits, sizeof digits, format, value);
-  return digits;
-}
-
 // The dwell time in us: 0, unreadable or not finite text reads as 1.
 double DwellTime(const std::string& text) {
   const double value = StringToRealA(text.c_str(), nullptr, nullptr, 10);
@@ -138,8 +133,8 @@ bool BuildSimulationText(const SimulationForm& form, std::string* text) {
     }
     if (!SimFieldActive(e, f)) continue;
     if (f == kSimDwell) {
-      t += Format("\rDW=%.7lg", dwell);
-      t += Format("\rSW=%.7lg", 1e6 / dwell);
+      t += FormatC("\rDW=%.7lg", dwell);
+      t += FormatC("\rSW=%.7lg", 1e6 / dwell);
       continue;
     }
     AppendItem(kFieldKeys[f], form.text[f], &t);

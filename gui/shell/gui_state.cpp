@@ -1,6 +1,9 @@
 #include "gui/shell/gui_state.h"
 
+#include <locale.h>
+
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +72,26 @@ void InitGuiState() {
   g.entry = nullptr;
   std::memset(&g.services, 0, sizeof g.services);
   (void)kInitialised;
+}
+
+std::string FormatC(const char* format, ...) {
+  // One C locale object for the program's life; uselocale switches this thread only.
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const locale_t previous = c_locale ? uselocale(c_locale) : static_cast<locale_t>(nullptr);
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  std::string text;
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  if (length > 0) {
+    text.resize(static_cast<size_t>(length));
+    std::vsnprintf(&text[0], text.size() + 1, format, again);
+  }
+  va_end(again);
+  va_end(args);
+  if (c_locale) uselocale(previous);
+  return text;
 }
 
 void WriteHostBanner(ZqAppInfo* info) {

@@ -101,6 +101,10 @@ StatusCode ShellOpen(const std::string& target);
 // The alert of items whose windows are not built yet.
 void AlertNotImplemented();
 
+// printf into a new string in the C locale whatever locale the process runs in, so that every
+// number the program writes for the library, a file or the configuration reads back the same.
+std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // UTF-16 text to UTF-8 (units 0xFF80-0xFFFF back to their byte, as the library widens bytes)
 // and back.
 std::string Utf8(const wchar* text);

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "gui/pages/canvas.h"
-#include "gui/shell/main_window.h"
-#include "gui/shell/routing.h"
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/routing.h"
 
 namespace quor::gui {
 
@@ -51,8 +51,8 @@ void KeepWindowInZone(u64 zone, bool quiet) {
   if (send(ZQ_CMD_BLOCK_X_START, zone) == ZQ_OK) {
     double x;
     std::memcpy(&x, &g.app->result, sizeof x);
-    std::snprintf(text, sizeof text, "%g", x);
-    ZqParameterRequest request{zone, "XOFF", 0, text};
+    const std::string offset = FormatC("%g", x);
+    ZqParameterRequest request{zone, "XOFF", 0, offset.c_str()};
     send(ZQ_CMD_SET_PARAMETER, static_cast<u64>(reinterpret_cast<uintptr_t>(&request)));
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/simulation_texts.h"
+#include "support/comma_locale.h"
 
 namespace gui_simulation_text_test {
 
@@ -112,6 +113,17 @@ TEST(SimulationText, DwellTimeReadings) {
     qg::SimulationForm form = Defaults(qg::kSimS1P);
     form.text[qg::kSimDwell] = c.dwell;
     EXPECT_NE(Text(form).find(c.items), std::string::npos) << c.dwell;
+  }
+  // A user's locale with a decimal comma changes no number of the text.
+  const locale_t comma = quor_test::CommaLocale();
+  if (comma) {
+    const locale_t old = uselocale(comma);
+    qg::SimulationForm form = Defaults(qg::kSimS1P);
+    form.text[qg::kSimDwell] = "2.5";
+    const std::string text = Text(form);
+    uselocale(old);
+    freelocale(comma);
+    EXPECT_NE(text.find("\rDW=2.5\rSW=400000\r"), std::string::npos) << text;
   }
   // Below 0 the signal would run backwards: no text.
   qg::SimulationForm backwards = Defaults(qg::kSimIRS);
