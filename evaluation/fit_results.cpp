@@ -18,13 +18,6 @@ namespace {
 // The number of leading component points of the owner's result node: results[0] of the owner
 // as a count, clamped to the points the result node has (a slope, a negative value or the
 // undefined real left there by another fit count as far as they can).
-u64 LeadingComponents(const cZqData& owner, u64 points) {
-  const real k = owner.results[0];
-  if (!std::isfinite(k) || k <= 0.0) return 0;
-  if (k >= static_cast<real>(points)) return points;
-  return static_cast<u64>(k);
-}
-
 // A part of the new content of a result node: n points of the rows xs and ys.
 struct PointRun {
   const real* xs;
@@ -76,6 +69,12 @@ u64 cZqData::SiblingIndex() const {
   u64 index = 0;
   for (const cZqListItem* item = Prev(); item; item = item->Prev()) ++index;
   return index;
+}
+
+u64 cZqData::StoredComponentCount(u64 limit) const {
+  const real k = results[0];
+  if (!std::isfinite(k) || k < 1.0) return 0;
+  return k >= static_cast<real>(limit) ? limit : static_cast<u64>(k);
 }
 
 StatusCode cZqData::StoreFitRow(const real* values) {
@@ -132,7 +131,7 @@ StatusCode cZqData::ReplaceRowsOfKind(u32 kind, const real* values, u64 count) {
 StatusCode cZqData::SetResultComponents(const real* xs, const real* ys, u64 n) {
   if (!xs || !ys || n == 0) return ZQ_MISSING_ARGUMENTS;
   const u64 p = ResultPointCount(linked_);
-  const u64 k = LeadingComponents(*this, p);
+  const u64 k = StoredComponentCount(p);
   if (StatusCode status = WriteResultNode(this, PointRun{xs, ys, n}, ResultPoints(linked_, k, p)))
     return status;
   linked_->results[0] = static_cast<real>(n);
@@ -141,7 +140,7 @@ StatusCode cZqData::SetResultComponents(const real* xs, const real* ys, u64 n) {
 
 StatusCode cZqData::AppendResultDistribution(const real* xs, const real* ys, u64 n) {
   if (!xs || !ys || n == 0) return ZQ_MISSING_ARGUMENTS;
-  const u64 k = LeadingComponents(*this, ResultPointCount(linked_));
+  const u64 k = StoredComponentCount(ResultPointCount(linked_));
   return WriteResultNode(this, ResultPoints(linked_, 0, k), PointRun{xs, ys, n});
 }
 

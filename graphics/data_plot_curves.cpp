@@ -45,13 +45,6 @@ constexpr u64 kHistogramBins = 128;
 
 bool IsNumber(real v) { return rIsNotNAN(v) != 0; }
 
-// A count stored as a real (r0 of a node): 0 unless it is a number above 0, and never more than
-// limit, so a slope or NaN left there by another fit never reaches past the points that exist.
-u64 StoredCount(real r0, u64 limit) {
-  const u64 c = IsNumber(r0) && r0 > 0.0 ? static_cast<u64>(std::min(r0, 4294967295.0)) : 0;
-  return c > limit ? limit : c;
-}
-
 void Log10InPlace(real* values, u64 n) {
   for (u64 i = 0; i < n; ++i) values[i] = c_Log10(values[i]);
 }
@@ -245,7 +238,7 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
     const cZqData* result = node->LinkedResult();
     const real r0 = node->results[0];
     if ((mode & kModeComponents) && IsNumber(r0) && result && result->Rows() >= 2) {
-      const u64 c = StoredCount(r0, result->Points());
+      const u64 c = node->StoredComponentCount(result->Points());
       const real o = IsNumber(node->results[1]) ? node->results[1] : 0.0;
       const real* rates = result->GetRow(0);
       const real* amplitudes = result->GetRow(1);
@@ -337,8 +330,7 @@ StatusCode cZqDataPlot::BuildDistribution(cZqData* node) {
   const real* rates = node->GetRow(0);
   const real* amplitudes = node->GetRow(1);
   if (n == 0 || !rates || !amplitudes) return ZQ_MISSING_INPUT;
-  const real r0 = node->results[0];
-  const u64 m = StoredCount(r0, n);
+  const u64 m = node->StoredComponentCount(n);
 
   // The discrete components as a histogram of their time constants; components whose rate is
   // not finite and above 0 have no time constant and are left out.

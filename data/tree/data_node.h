@@ -192,6 +192,9 @@ class cZqData : public cZqListItem, public cZqList {
   // The number of nodes before this one in its parent's child list (0 for a first child or a
   // root).
   u64 SiblingIndex() const;
+  // The number of components a fit stored in results[0]: its whole part when it is finite and
+  // at least 1, at most limit; 0 for anything else (undefined, negative, below 1, infinite).
+  u64 StoredComponentCount(u64 limit) const;
   // Writes values (one per point) into the fit row: the lowest row above row 0 of kind FitRow,
   // or a new last row. The row gets the kind FitRow and undefined statistics once written. The
   // status of SetRow or AppendRow; nothing is marked after a failure.

@@ -253,10 +253,15 @@ TEST(ResultNode, LeadingCountIsClampedToTheResultNode) {
     u64 k;  // the leading points taken as components
   };
   const Case cases[] = {
-      {"a count", 3.0, 3},       {"a slope far above the points", 1e30, 43},
-      {"infinite", INFINITY, 0}, {"undefined", ___NAN, 0},
-      {"negative", -7.5, 0},     {"a fraction", 2.7, 2},
+      {"a count", 3.0, 3},
+      {"a slope far above the points", 1e30, 43},
+      {"infinite", INFINITY, 0},
+      {"undefined", ___NAN, 0},
+      {"negative", -7.5, 0},
+      {"a fraction", 2.7, 2},
       {"just above", 44.0, 43},
+      {"below one", 0.5, 0},
+      {"exactly the points", 43.0, 43},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -84,9 +84,8 @@ StatusCode FitZone(cZqData* set, u64 z, u64 K, ZqApp* app) {
 
 // The number of rate components a fitted zone holds (its r0), 0 when that is not a count.
 u64 ComponentCount(const cZqData* zone) {
-  const real n = zone->results[0];
-  if (!(n >= 1) || n > static_cast<real>(kMaxProfileRates)) return 0;
-  return static_cast<u64>(n);
+  const u64 n = zone->StoredComponentCount(kMaxProfileRates + 1);
+  return n > kMaxProfileRates ? 0 : n;
 }
 
 }  // namespace

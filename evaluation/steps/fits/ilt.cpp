@@ -70,16 +70,17 @@ real WeightsScale(const cZqData& node, const real* a, u64 M) {
   real top = 0;
   for (u64 j = 0; j < M; ++j) top = std::fmax(top, std::fabs(a[j]));
   real f = top / 100;
-  const real r0 = node.results[0];
   const cZqData* result = node.LinkedResult();
-  if (!(r0 >= 1) || !result || result->Rows() < 2) return f;
-  const u64 k = static_cast<u64>(r0) < result->Points() ? static_cast<u64>(r0) : result->Points();
+  if (!result || result->Rows() < 2) return f;
+  const u64 k = node.StoredComponentCount(result->Points());
   const real* amplitudes = result->GetRow(1);
   real sum = 0, largest = 0;
   for (u64 i = k; i-- > 0;) {
     sum += amplitudes[i];
     largest = std::fmax(largest, std::fabs(amplitudes[i]));
   }
+  // Without components (or with only zero amplitudes) the weights keep their own scale.
+  if (!(largest > 0)) return f;
   return f * sum / largest;
 }
 
