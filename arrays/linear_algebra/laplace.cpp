@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
-#include "arrays/linear_algebra/matrix_products.h"
 #include "quor/arrays_laplace.h"
 #include "quor/arrays_svd.h"
 #include "quor/special.h"
@@ -34,8 +33,9 @@ extern "C" QUOR_API StatusCode LaplaceInverseBySVD(const real* t, const real* y,
   real* k = kernel.get();
   for (u64 j = 0; j < m; ++j)
     for (u64 i = 0; i < n; ++i) k[j * n + i] = rExp(-r[j] * t[i]);
-  status = SolveLinearSystemBySVD(k, a, y, n, m, threshold);
-  if (status == ZQ_OK && fit) MultiplyInto(k, a, n, m, 1, 1, m, fit);
+  // The kernel is taken apart by the solve; the fit is the decay of the amplitudes found.
+  status = SolveBySVDInPlace(k, a, y, n, m, threshold);
+  if (status == ZQ_OK && fit) status = RArrLaplaceDecay(n, fit, t, m, a, r, 0.0);
   return status;
 }
 

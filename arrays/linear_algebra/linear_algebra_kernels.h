@@ -69,6 +69,11 @@ inline void SetUnitColumn(real* a, u64 rows, u64 j) {
   column[j] = 1.0;
 }
 
+// The least-squares solution of A x = b (A n x p, column-major) with the singular values below
+// threshold times the largest dropped, as SolveLinearSystemBySVD, but overwriting A: for callers
+// that own a large matrix and need it no more (svd.cpp).
+StatusCode SolveBySVDInPlace(real* a, real* x, const real* b, u64 n, u64 p, real threshold);
+
 }  // namespace quor
 
 #endif

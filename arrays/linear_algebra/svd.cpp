@@ -327,23 +327,103 @@ extern "C" QUOR_API StatusCode RMatSVDBacksub(const real* u, const real* s, cons
   return ZQ_OK;
 }
 
+namespace {
+
+// Drops the singular values (in falling order) below threshold times the largest.
+void TruncateSingularValues(real* s, u64 p, real threshold) {
+  for (u64 j = 1; j < p; ++j)
+    if (threshold * s[0] > s[j]) s[j] = 0.0;
+}
+
+// Columns factored together in the tall solve: each later column takes the reflections of a
+// whole panel while it lies in cache, instead of streaming the matrix once per reflection.
+constexpr u64 kPanelColumns = 16;
+
+// head . target over n items with four running sums, which keep the adder's pipeline full.
+real PanelDot(u64 n, const real* head, const real* target) {
+  real s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  u64 i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += head[i] * target[i];
+    s1 += head[i + 1] * target[i + 1];
+    s2 += head[i + 2] * target[i + 2];
+    s3 += head[i + 3] * target[i + 3];
+  }
+  for (; i < n; ++i) s0 += head[i] * target[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
+// The reflection of ReflectAgainst, its product taken by PanelDot.
+void ReflectPanel(u64 n, const real* head, real* target) {
+  AddScaled(n, -PanelDot(n, head, target) / head[0], head, target);
+}
+
+// The tall system (n at least 2p) by a Householder QR factorisation first: A = Q R gives A's
+// singular values and right vectors as those of the p x p matrix R, and U^T b = U_R^T (Q^T b),
+// so only R is decomposed and Q is never formed. This costs about 2 n p^2 operations where the
+// decomposition of A itself, which carries every rotation of its sweeps through the n rows of U,
+// costs several times as many.
+StatusCode SolveTallBySVD(real* a, real* x, const real* b, u64 n, u64 p, real threshold) {
+  u32 status = ZQ_OK;
+  OwnedReals c, r, ur, s, v;
+  if (!c.Allocate(&status, n, 1) || !r.Allocate(&status, p, p, true) ||
+      !ur.Allocate(&status, p, p, true) || !s.Allocate(&status, p, 1, true) ||
+      !v.Allocate(&status, p, p))
+    return status;
+  CopyItems(b, n, c.get());
+  const Columns q{a, n}, rr{r.get(), p};
+  for (u64 j0 = 0; j0 < p; j0 += kPanelColumns) {
+    const u64 j1 = p - j0 < kPanelColumns ? p : j0 + kPanelColumns;
+    // The panel's own columns, and b, one reflection after the other.
+    for (u64 j = j0; j < j1; ++j) {
+      real* head = q.col(j) + j;
+      rr.at(j, j) = MakeReflector(n - j, head);
+      if (rr.at(j, j) == 0) continue;
+      for (u64 k = j + 1; k < j1; ++k) ReflectPanel(n - j, head, q.col(k) + j);
+      ReflectPanel(n - j, head, c.get() + j);
+    }
+    // Every later column takes the panel's reflections in their order.
+    for (u64 k = j1; k < p; ++k)
+      for (u64 j = j0; j < j1; ++j)
+        if (rr.at(j, j) != 0) ReflectPanel(n - j, q.col(j) + j, q.col(k) + j);
+    // Rows j0 to j1 - 1 of R are final once the panel's reflections have been applied.
+    for (u64 j = j0; j < j1; ++j)
+      for (u64 k = j + 1; k < p; ++k) rr.at(j, k) = q.at(j, k);
+  }
+  status = RMatThinSVD(r.get(), p, p, ur.get(), s.get(), v.get());
+  if (status != ZQ_OK) return status;
+  TruncateSingularValues(s.get(), p, threshold);
+  return RMatSVDBacksub(ur.get(), s.get(), v.get(), p, p, c.get(), x);
+}
+
+}  // namespace
+
+StatusCode quor::SolveBySVDInPlace(real* a, real* x, const real* b, u64 n, u64 p, real threshold) {
+  if (!a || !b) return ZQ_MISSING_INPUT;
+  if (!x) return ZQ_MISSING_OUTPUT_BUFFER;
+  if (n == 0 || p == 0) return ZQ_MISSING_ARGUMENTS;
+  if (n / 2 >= p) return SolveTallBySVD(a, x, b, n, p, threshold);
+  u32 status = ZQ_OK;
+  OwnedReals u, s, v;
+  if (!u.Allocate(&status, n, p, true) || !s.Allocate(&status, p, 1, true) ||
+      !v.Allocate(&status, p, p))
+    return status;
+  status = RMatThinSVD(a, n, p, u.get(), s.get(), v.get());
+  if (status != ZQ_OK) return status;
+  TruncateSingularValues(s.get(), p, threshold);
+  return RMatSVDBacksub(u.get(), s.get(), v.get(), n, p, b, x);
+}
+
 extern "C" QUOR_API StatusCode SolveLinearSystemBySVD(const real* a, real* x, const real* b, u64 n,
                                                       u64 p, real threshold) {
   if (!a || !b) return ZQ_MISSING_INPUT;
   if (!x) return ZQ_MISSING_OUTPUT_BUFFER;
   if (n == 0 || p == 0) return ZQ_MISSING_ARGUMENTS;
   u32 status = ZQ_OK;
-  OwnedReals copy, u, s, v;
-  if (!copy.Allocate(&status, n, p) || !u.Allocate(&status, n, p, true) ||
-      !s.Allocate(&status, p, 1, true) || !v.Allocate(&status, p, p))
-    return status;
+  OwnedReals copy;
+  if (!copy.Allocate(&status, n, p)) return status;
   CopyItems(a, n * p, copy.get());
-  status = RMatThinSVD(copy.get(), n, p, u.get(), s.get(), v.get());
-  if (status != ZQ_OK) return status;
-  real* sv = s.get();
-  for (u64 j = 1; j < p; ++j)
-    if (threshold * sv[0] > sv[j]) sv[j] = 0.0;
-  return RMatSVDBacksub(u.get(), sv, v.get(), n, p, b, x);
+  return SolveBySVDInPlace(copy.get(), x, b, n, p, threshold);
 }
 
 namespace {

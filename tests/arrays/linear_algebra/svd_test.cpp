@@ -189,6 +189,28 @@ TEST(SolveBySvd, EqualColumnsGiveTheMinimumNormSolution) {
   EXPECT_NEAR(x[2], 3.0, 1e-13);
 }
 
+TEST(SolveBySvd, TallSystemWithAZeroColumnOrAnUndefinedItem) {
+  // A = [a 0 c] with 6 rows and b = 2 a - c: the zero column has no singular value above 0, so
+  // the minimum-norm solution leaves it at 0 whatever the threshold.
+  const Matrix col_a = {1, -1, 2, 0, 3, 1}, col_c = {2, 0, 1, 1, -1, 4};
+  Matrix a(col_a), b(6);
+  a.insert(a.end(), 6, 0.0);
+  a.insert(a.end(), col_c.begin(), col_c.end());
+  for (int i = 0; i < 6; ++i) b[i] = 2 * col_a[i] - col_c[i];
+  for (const double threshold : {0.0, 1e-12}) {
+    Matrix x(3, 7.0);
+    ASSERT_EQ(SolveLinearSystemBySVD(a.data(), x.data(), b.data(), 6, 3, threshold), ZQ_OK);
+    EXPECT_NEAR(x[0], 2.0, 1e-14);
+    EXPECT_EQ(x[1], 0.0);
+    EXPECT_NEAR(x[2], -1.0, 1e-14);
+  }
+  // An undefined item never converges, as in the decomposition itself.
+  a[4] = std::nan("");
+  Matrix x(3);
+  EXPECT_EQ(SolveLinearSystemBySVD(a.data(), x.data(), b.data(), 6, 3, 0.0),
+            ZQ_TOO_MANY_ITERATIONS);
+}
+
 TEST(SolveBySvd, LeastSquaresLine) {
   // The least-squares line through (0, 1), (1, 2), (2, 2), (3, 4): slope 0.9, intercept 0.9
   // (normal equations in closed form).
