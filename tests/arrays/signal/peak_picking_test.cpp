@@ -70,9 +70,8 @@ TEST(PeakPicking, WigglesBelowTheThresholdAreNeverConfirmed) {
   std::vector<i32> e(y.size());
   ASSERT_EQ(PpFillLocalExtremesIarr(y.size(), y.data(), e.data(), 0.25, 2.0, 0), ZQ_OK);
   for (size_t i = 0; i < y.size(); ++i) {
-    if (i % 40 == 10) EXPECT_EQ(e[i], i == 10 ? 0 : 1) << i;
-    if (i % 40 == 30) EXPECT_EQ(e[i], -1) << i;
-    if (i % 40 != 10 && i % 40 != 30) EXPECT_EQ(e[i], 0) << i;
+    const i32 expected = i % 40 == 10 ? (i == 10 ? 0 : 1) : i % 40 == 30 ? -1 : 0;
+    EXPECT_EQ(e[i], expected) << i;
   }
   i32* fresh = nullptr;
   ASSERT_EQ(PpNewLocalExtremesIarr(y.size(), y.data(), &fresh, 0.25, 2.0, 1), ZQ_OK);
