@@ -1,5 +1,6 @@
 // The clipboard picture of a plot: the canvas drawn the way the copy draws it, into an image
-// surface, shows the same pixels as the canvas on screen; the copy itself runs through.
+// surface, shows the same pixels as the canvas on screen; the copy puts a picture on the
+// clipboard.
 #include <FL/Fl.H>
 #include <FL/Fl_Device.H>
 #include <FL/Fl_Image.H>

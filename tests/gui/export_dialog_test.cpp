@@ -329,4 +329,67 @@ TEST_F(ExportDialog, EachProblemShowsItsAlertAndKeepsTheWindow) {
   EXPECT_FALSE(session.timedOut);
 }
 
+TEST_F(ExportDialog, CurrentIsThePageInFront) {
+  const std::string path = quor_test::WriteStelarZones(dir, "two.sdf", 2);
+  struct Case {
+    u64 page;            // shown before the dialog opens
+    const char* header;  // what its report holds and no other's does
+  };
+  const Case cases[] = {{1, " Zone: 2\n"}, {0, " Zone: 1\n"}, {2, " NMRD Profiles\n"}};
+  GuiSession session;
+  session.steps = {[&] {
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     quor::gui::BuildProfilesPage();
+                     int files = 0;
+                     for (const Case& c : cases) {
+                       SCOPED_TRACE(c.header);
+                       quor::gui::ShowPage(c.page);
+                       const std::string file =
+                           dir.File("report" + std::to_string(++files) + ".txt");
+                       ASSERT_TRUE(ExportCloses(session.host, file, "Current", "Report", nullptr));
+                       const std::string text = quor_test::ReadFileText(file);
+                       EXPECT_NE(text.find(c.header), std::string::npos) << text;
+                       char* shown = quor::gui::ReportBuffer(Gui().pages.report[c.page])->text();
+                       EXPECT_EQ(text, shown);
+                       std::free(shown);
+                     }
+                   },
+                   [&] { GuiSession::Quit(session.host); }};
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_FALSE(session.timedOut);
+}
+
+// A cancelled save dialog writes nothing; the text command counts it as done, so the window
+// goes, while a plot's export reports it and the window stays for another try.
+TEST_F(ExportDialog, ACancelledSaveDialogClosesOnlyATextExport) {
+  const std::string path = quor_test::WriteStelarZones(dir, "two.sdf", 2);
+  struct Case {
+    const char* data;
+    const char* destination;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"Report", nullptr, true},
+      {"Acquisition parameters", nullptr, true},
+      {"Blocks", "Spreadsheet document (.csv)", false},
+      {"Blocks", "SVG image (.svg)", false},
+      {"Multiblock", "Stelar Data File (.sdf)", false},
+  };
+  GuiSession session;
+  session.steps = {
+      [&] {
+        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        for (const Case& c : cases) {
+          SCOPED_TRACE(c.data + std::string(" ") + (c.destination ? c.destination : ""));
+          session.host.file_dialogs.clear();
+          EXPECT_EQ(ExportCloses(session.host, "", "Zone 1", c.data, c.destination), c.closes);
+          EXPECT_EQ(session.host.file_dialogs.size(), 1u);
+          EXPECT_EQ(dir.Entries(), std::set<std::string>{"two.sdf"});
+        }
+      },
+      [&] { GuiSession::Quit(session.host); }};
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_FALSE(session.timedOut);
+}
+
 }  // namespace gui_export_dialog_test
