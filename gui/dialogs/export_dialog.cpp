@@ -6,16 +6,17 @@
 #include <FL/Fl_Copy_Surface.H>
 #include <FL/Fl_Device.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Image_Surface.H>
 #include <FL/fl_draw.H>
 
 #include <cstdio>
 #include <string>
 
 #include "gui/pages/canvas.h"
-#include "gui/shell/gui_state.h"
-#include "gui/shell/main_window.h"
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/gui_state.h"
+#include "gui/shell/main_window.h"
 #include "quor/app.h"
 
 namespace quor::gui {
@@ -148,6 +149,19 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
   }
 }
 
+// The drawing of both surfaces: they share no base class that draws widgets.
+template <class Surface>
+void DrawOnWhite(Surface* surface, cCanvas* canvas) {
+  if (!surface || !canvas) return;
+  GuiState& g = Gui();
+  surface->set_current();
+  g.copySurfaceActive = true;
+  fl_color(FL_WHITE);
+  fl_rectf(0, 0, canvas->w(), canvas->h());
+  surface->draw(canvas, 0, 0);
+  g.copySurfaceActive = false;
+}
+
 }  // namespace
 
 void ShowExportDialog(Fl_Widget*, void*) {
@@ -248,16 +262,14 @@ void ExportData(Fl_Widget*, void* window) {
 
 void CopyCanvasImage(cCanvas* canvas) {
   if (!canvas) return;
-  GuiState& g = Gui();
   auto* surface = new Fl_Copy_Surface(canvas->w(), canvas->h());
-  surface->set_current();
-  g.copySurfaceActive = true;
-  fl_color(FL_WHITE);
-  fl_rectf(0, 0, canvas->w(), canvas->h());
-  surface->draw(canvas, 0, 0);
+  DrawCanvasOnWhite(surface, canvas);
   delete surface;  // the picture goes to the clipboard
-  g.copySurfaceActive = false;
   Fl_Display_Device::display_device()->set_current();
 }
+
+void DrawCanvasOnWhite(Fl_Copy_Surface* surface, cCanvas* canvas) { DrawOnWhite(surface, canvas); }
+
+void DrawCanvasOnWhite(Fl_Image_Surface* surface, cCanvas* canvas) { DrawOnWhite(surface, canvas); }
 
 }  // namespace quor::gui

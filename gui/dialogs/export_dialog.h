@@ -6,6 +6,8 @@
 
 #include "quor/types.h"
 
+class Fl_Copy_Surface;
+class Fl_Image_Surface;
 class Fl_Widget;
 
 namespace quor::gui {
@@ -35,6 +37,12 @@ void FillExportDestinationChoice(Fl_Widget* data, void* destination);
 void ExportData(Fl_Widget* widget, void* data);
 // Puts the canvas's picture, on white, on the clipboard.
 void CopyCanvasImage(cCanvas* canvas);
+// Makes surface the drawing target and draws the canvas into it at (0, 0) on white; the
+// drawing callback then draws there without switching windows. The surface stays the target:
+// the caller takes what it holds, deletes it and makes the display the target again. The
+// clipboard copy draws through the first; the second takes the same picture as an image.
+void DrawCanvasOnWhite(Fl_Copy_Surface* surface, cCanvas* canvas);
+void DrawCanvasOnWhite(Fl_Image_Surface* surface, cCanvas* canvas);
 
 }  // namespace quor::gui
 
