@@ -12,6 +12,8 @@
 #include <FL/Fl_Scroll.H>
 // clang-format on
 
+#include <locale.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "gui/gui_session.h"
 #include "gui/setup_texts.h"
 #include "gui/shell/main_window.h"
+#include "support/comma_locale.h"
 
 namespace gui_setup_dialog_test {
 
@@ -275,7 +278,8 @@ TEST_F(SetupDialog, AStoredPhasingModeShowsItsFieldsWhenTheDialogIsBuilt) {
 }
 
 // Zones of the experiments named (an empty name: none), with their fields and temperatures.
-std::string WriteNamedZones(const quor_test::TempDir& dir, const std::vector<std::string>& names) {
+std::string WriteNamedZones(const quor_test::TempDir& dir, const std::vector<std::string>& names,
+                            const char* temperature = "25.3") {
   std::vector<quor_test::SignalZone> list;
   for (size_t z = 0; z < names.size(); ++z) {
     quor_test::SignalZone zone;
@@ -287,7 +291,7 @@ std::string WriteNamedZones(const quor_test::TempDir& dir, const std::vector<std
       zone.omit.push_back("EXP");
     else
       zone.values["EXP"] = names[z];
-    zone.extra.push_back({"TEMP", "", "25.3"});
+    zone.extra.push_back({"TEMP", "", temperature});
     list.push_back(zone);
   }
   dir.Write("named.sdf", quor_test::StelarLayout1(list));
@@ -398,6 +402,35 @@ TEST_F(SetupDialog, TheSnapshotHoldsTheDialogAsTypedBeforeItIsSaved) {
       [&] { GuiSession::Quit(session.host); },
   };
   EXPECT_EQ(session.Run(), 0);
+}
+
+TEST_F(SetupDialog, ADecimalCommaLocaleChangesNeitherTheFieldsNorTheStoredText) {
+  const locale_t comma = quor_test::CommaLocale();
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
+  quor_test::TempDir dir;
+  const std::string path = WriteNamedZones(dir, {"PP/S"}, "2.5");
+  GuiSession session;
+  session.steps = {
+      [&] {
+        const locale_t previous = uselocale(comma);
+        qg::SetupValuesToWidgets();
+        EXPECT_STREQ(Input(qg::kIltTmin)->value(), "0.0001");
+        EXPECT_STREQ(Input(qg::kFfcOffset)->value(), "0.25");
+        Input(qg::kIltPar2)->value("0.5");
+        qg::SaveSetup(nullptr, nullptr);
+        EXPECT_EQ(qg::Gui().setup.Real(qg::kIltPar2), 0.5);
+        ASSERT_EQ(qg::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        ASSERT_EQ(Dialog().profileRows.size(), 1u);
+        EXPECT_STREQ(Dialog().profileRows[0]->label(), "  1 5         2.5   PP/S");
+        uselocale(previous);
+        std::vector<std::string> expected = quor_test::kDefaults;
+        expected[qg::kIltPar2] = "0.5";
+        EXPECT_EQ(StoredSetupText(), quor_test::Fill(expected));
+      },
+      [&] { GuiSession::Quit(session.host); },
+  };
+  EXPECT_EQ(session.Run(), 0);
+  freelocale(comma);
 }
 
 }  // namespace gui_setup_dialog_test
