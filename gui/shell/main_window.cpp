@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "gui/dialogs/export_dialog.h"
-#include "gui/shell/gui_state.h"
-#include "gui/pages/images.h"
 #include "gui/dialogs/nmr_calculator_window.h"
-#include "gui/shell/recent_files.h"
+#include "gui/dialogs/setup_dialog.h"
 #include "gui/dialogs/simulation_dialog.h"
+#include "gui/pages/images.h"
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/gui_state.h"
+#include "gui/shell/recent_files.h"
 
 namespace quor::gui {
 
@@ -38,7 +39,6 @@ constexpr char kManualName[] = "WinQuor_UserGuide.pdf";
 
 void* Data(long value) { return reinterpret_cast<void*>(value); }
 
-void ShowSetupDialog(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void RunPlainAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void RunProfileAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void ShowUserScript(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
@@ -208,7 +208,7 @@ void BuildMainWindow() {
   window->resizable(container);
   window->end();
   Fl_Group::current(nullptr);
-  // The processing setup dialog belongs to a later part of the program.
+  BuildSetupDialog();
   BuildSimulationDialog();
 }
 
@@ -422,6 +422,7 @@ void ExitCleanup() {
   ResetZoneTabs();
   if (g.aboutWindow) CloseAbout(nullptr, nullptr);
   CloseNmrCalculators();
+  DeleteSetupDialog();
   DeleteSimulationDialog();
   if (g.progressWindow) {
     g.progressWindow->hide();
