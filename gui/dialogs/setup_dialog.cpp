@@ -541,7 +541,7 @@ void SetupValuesToWidgets() {
         Input(k)->value(FormatSetupValue(kind, v.value[k]).c_str());
         break;
       case kRealField:
-        Input(k)->value(FormatInCLocale("%g", v.Real(k)).c_str());
+        Input(k)->value(FormatC("%g", v.Real(k)).c_str());
         break;
       case kChoiceField: {
         // An index the choice does not hold (a text from elsewhere) selects its first item.
@@ -701,10 +701,10 @@ void RebuildZoneCheckLists() {
     t.profileHeader->callback(SetAllZoneChecks);
     for (u64 i = 0; i < n; ++i) {
       const std::string name = ExperimentName(i);
-      Fl_Check_Button* row = ZoneCheck(
-          t.profileZones, static_cast<int>(i) + 1,
-          FormatInCLocale("%3llu %-9.5g %-5.2g %s", static_cast<unsigned long long>(i + 1),
-                          ParameterAsReal(i, "BRLX"), ParameterAsReal(i, "TEMP"), name.c_str()));
+      Fl_Check_Button* row =
+          ZoneCheck(t.profileZones, static_cast<int>(i) + 1,
+                    FormatC("%3llu %-9.5g %-5.2g %s", static_cast<unsigned long long>(i + 1),
+                            ParameterAsReal(i, "BRLX"), ParameterAsReal(i, "TEMP"), name.c_str()));
       row->value(IsDefaultExperiment(name) ? 1 : 0);
       t.profileRows.push_back(row);
     }
@@ -714,10 +714,9 @@ void RebuildZoneCheckLists() {
     t.automationHeader = ZoneCheck(t.automationZones, 0, kAutomationListHeader);
     t.automationHeader->callback(SetAllZoneChecks);
     for (u64 i = 0; i < n; ++i) {
-      Fl_Check_Button* row =
-          ZoneCheck(t.automationZones, static_cast<int>(i) + 1,
-                    FormatInCLocale("%3llu %s", static_cast<unsigned long long>(i + 1),
-                                    ExperimentName(i).c_str()));
+      Fl_Check_Button* row = ZoneCheck(
+          t.automationZones, static_cast<int>(i) + 1,
+          FormatC("%3llu %s", static_cast<unsigned long long>(i + 1), ExperimentName(i).c_str()));
       row->value(1);
       t.automationRows.push_back(row);
     }

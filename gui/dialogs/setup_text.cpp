@@ -1,9 +1,6 @@
 #include "gui/dialogs/setup_text.h"
 
-#include <locale.h>
-
 #include <algorithm>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -66,25 +63,7 @@ size_t ReadInteger(const char* text, bool isSigned, i64* out) {
   return end;
 }
 
-locale_t CNumbers() {
-  static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  return c;
-}
-
 }  // namespace
-
-std::string FormatInCLocale(const char* format, ...) {
-  char buffer[512];
-  const locale_t c = CNumbers();
-  const locale_t previous = c ? uselocale(c) : static_cast<locale_t>(0);
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (c) uselocale(previous);
-  if (n < 0) return std::string();
-  return std::string(buffer, std::min(static_cast<size_t>(n), sizeof buffer - 1));
-}
 
 size_t ReadSetupValue(const char* text, SetupKind kind, SetupValue* value) {
   if (kind == kSetupReal) {
@@ -110,11 +89,11 @@ size_t ReadSetupValue(const char* text, SetupKind kind, SetupValue* value) {
 std::string FormatSetupValue(SetupKind kind, const SetupValue& value) {
   switch (kind) {
     case kSetupSigned:
-      return FormatInCLocale("%i", static_cast<int>(value.i));
+      return FormatC("%i", static_cast<int>(value.i));
     case kSetupUnsigned:
-      return FormatInCLocale("%u", static_cast<unsigned>(value.u));
+      return FormatC("%u", static_cast<unsigned>(value.u));
     case kSetupReal:
-      return FormatInCLocale("%g", value.r);
+      return FormatC("%g", value.r);
     case kSetupFlag:
       return value.flag ? "1" : "0";
   }

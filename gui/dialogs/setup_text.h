@@ -33,9 +33,6 @@ size_t ReadSetupValue(const char* text, SetupKind kind, SetupValue* value);
 // The value as the setup text writes it.
 std::string FormatSetupValue(SetupKind kind, const SetupValue& value);
 
-// printf into a new string with the C locale's numbers.
-std::string FormatInCLocale(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // The stored setup text (command 139) read over the program's values; without one they stay.
 void ReadStoredSetupText();
 // The program's values written as the stored setup text (command 138).
