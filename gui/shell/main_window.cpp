@@ -22,6 +22,7 @@
 #include "gui/shell/gui_state.h"
 #include "gui/pages/images.h"
 #include "gui/dialogs/nmr_calculator_window.h"
+#include "gui/dialogs/script_automation.h"
 #include "gui/shell/recent_files.h"
 #include "gui/dialogs/simulation_dialog.h"
 #include "gui/pages/views.h"
@@ -39,8 +40,6 @@ constexpr char kManualName[] = "WinQuor_UserGuide.pdf";
 void* Data(long value) { return reinterpret_cast<void*>(value); }
 
 void ShowSetupDialog(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
-void RunPlainAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
-void RunProfileAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void ShowUserScript(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 
 #define ITEM(label, key, action, data, flags) \
