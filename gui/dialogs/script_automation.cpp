@@ -101,7 +101,7 @@ void RunCanvasStep(cCanvas* canvas, u32 code) {
   for (const u32 c : kMenuCodes) known = known || c == code;
   if (!known) return;
   if (code == kStepReport) g.app->flags |= ZQ_APP_NO_UNDO;
-  const SetupSnapshot setup = PresentSetup();
+  const SetupSnapshot setup = TakeSetupSnapshot();
   ScriptBuffer script(kScriptBufferSize);
   if (AppendStep(script, setup, id, code) && script.Length() > 0) RunScriptText(script.Text());
   if (g.app) g.app->flags &= ~(ZQ_APP_NO_UNDO | ZQ_APP_QUIET);
@@ -127,7 +127,7 @@ void RunAutomationWith(const SetupSnapshot& setup, bool withProfile) {
   if (script.Length() > 0) RunScriptText(script.Text());
 }
 
-void RunAutomation(bool withProfile) { RunAutomationWith(PresentSetup(), withProfile); }
+void RunAutomation(bool withProfile) { RunAutomationWith(TakeSetupSnapshot(), withProfile); }
 
 void RunPlainAutomation(Fl_Widget*, void*) { RunAutomation(false); }
 void RunProfileAutomation(Fl_Widget*, void*) { RunAutomation(true); }

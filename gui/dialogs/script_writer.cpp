@@ -482,8 +482,6 @@ size_t ScriptBuffer::Append(const ScriptContext& context, u64 id, u32 code,
   }
 }
 
-SetupSnapshot PresentSetup() { return DefaultSetupSnapshot(); }
-
 ScriptContext LiveScriptContext(const SetupSnapshot& setup, u64 id) {
   ScriptContext context;
   context.setup = &setup;
@@ -495,7 +493,7 @@ ScriptContext LiveScriptContext(const SetupSnapshot& setup, u64 id) {
 }
 
 size_t WriteScriptStep(u64 id, char* buffer, size_t capacity, u32 code) {
-  const SetupSnapshot setup = PresentSetup();
+  const SetupSnapshot setup = TakeSetupSnapshot();
   ScriptAppendOutcome outcome;
   const size_t n =
       AppendScriptStep(LiveScriptContext(setup, id), id, buffer, capacity, code, &outcome);

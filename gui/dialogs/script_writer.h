@@ -93,9 +93,6 @@ class ScriptBuffer {
 // an alert is shown.
 size_t WriteScriptStep(u64 id, char* buffer, size_t capacity, u32 code);
 
-// The setup dialog's present contents.
-SetupSnapshot PresentSetup();
-
 // The context of the live program for the id's zone.
 ScriptContext LiveScriptContext(const SetupSnapshot& setup, u64 id);
 

@@ -1,5 +1,7 @@
 #include "gui/dialogs/setup_values.h"
 
+#include "gui/dialogs/setup_text.h"
+
 namespace quor::gui {
 
 const std::array<SetupKeyInfo, kSetupKeyCount> kSetupKeys = {{
@@ -96,6 +98,13 @@ const std::array<SetupKeyInfo, kSetupKeyCount> kSetupKeys = {{
     {"DoRlxFit", kSetupFlag, "0"},
     {"DoIlt", kSetupFlag, "0"},
 }};
+
+SetupValues DefaultSetupValues() {
+  SetupValues values{};
+  for (u32 k = 0; k < kSetupKeyCount; ++k)
+    ReadSetupValue(kSetupKeys[k].defaultText, kSetupKeys[k].kind, &values.value[k]);
+  return values;
+}
 
 SetupSnapshot DefaultSetupSnapshot() {
   SetupSnapshot snapshot;

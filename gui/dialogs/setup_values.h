@@ -120,6 +120,27 @@ struct SetupKeyInfo {
 
 extern const std::array<SetupKeyInfo, kSetupKeyCount> kSetupKeys;
 
+// One setting's value, of its key's kind: a flag is one byte holding 0 or 1.
+union SetupValue {
+  i32 i;
+  u32 u;
+  double r;
+  u8 flag;
+};
+
+// The processing setup's values, by key.
+struct SetupValues {
+  std::array<SetupValue, kSetupKeyCount> value;
+
+  i32 Signed(SetupKey k) const { return value[k].i; }
+  u32 Unsigned(SetupKey k) const { return value[k].u; }
+  double Real(SetupKey k) const { return value[k].r; }
+  bool Flag(SetupKey k) const { return value[k].flag != 0; }
+};
+
+// Every setting at its default.
+SetupValues DefaultSetupValues();
+
 // The setup dialog's present contents, saved or not, as the script writer uses them. For an
 // input field its text as typed; for a choice the value the setting stores (the chosen item's
 // index; for PhasorNc the index plus 1) in decimal; for a check "0" or "1" (TdFitComplex is "1"
@@ -134,6 +155,10 @@ struct SetupSnapshot {
 
 // A snapshot holding every default, no zone rows and the profiles variable "Frequency".
 SetupSnapshot DefaultSetupSnapshot();
+
+// The setup dialog's present contents and zone rows; without the dialog, the values the
+// program holds and no zone rows.
+SetupSnapshot TakeSetupSnapshot();
 
 }  // namespace quor::gui
 

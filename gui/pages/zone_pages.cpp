@@ -11,9 +11,10 @@
 #include <cstdio>
 #include <string>
 
+#include "gui/dialogs/setup_dialog.h"
+#include "gui/pages/views.h"
 #include "gui/shell/gui_state.h"
 #include "gui/shell/main_window.h"
-#include "gui/pages/views.h"
 
 namespace quor::gui {
 
@@ -106,7 +107,7 @@ void ResetZoneTabs() {
   g.profilesPage = nullptr;
   g.profilesButton = nullptr;
   g.pages.Clear();
-  // The setup dialog's zone lists are rebuilt by that dialog, once it is built.
+  RebuildZoneCheckLists();
 }
 
 void RebuildZonePages() {

@@ -66,6 +66,7 @@ void InitGuiState() {
   g.progressButton = nullptr;
   g.aboutWindow = nullptr;
   g.copySurfaceActive = false;
+  g.setup = DefaultSetupValues();
   g.entry = nullptr;
   std::memset(&g.services, 0, sizeof g.services);
   (void)kInitialised;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/setup_values.h"
 #include "quor/app.h"
 #include "quor/host_services.h"
 #include "quor/status.h"
@@ -70,6 +71,10 @@ struct GuiState {
   Fl_Button* progressButton;
   Fl_Window* aboutWindow;
   bool copySurfaceActive;  // drawing goes to a copy surface, not to a canvas window
+
+  // The processing setup the script writer starts from (the setup dialog's saved or closed
+  // state).
+  SetupValues setup;
 
   // What the program was started with.
   CommandEntry entry;

@@ -19,14 +19,15 @@
 #include <vector>
 
 #include "gui/dialogs/export_dialog.h"
-#include "gui/shell/gui_state.h"
-#include "gui/pages/images.h"
 #include "gui/dialogs/nmr_calculator_window.h"
 #include "gui/dialogs/script_automation.h"
-#include "gui/shell/recent_files.h"
+#include "gui/dialogs/setup_dialog.h"
 #include "gui/dialogs/simulation_dialog.h"
+#include "gui/pages/images.h"
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/gui_state.h"
+#include "gui/shell/recent_files.h"
 
 namespace quor::gui {
 
@@ -39,7 +40,6 @@ constexpr char kManualName[] = "WinQuor_UserGuide.pdf";
 
 void* Data(long value) { return reinterpret_cast<void*>(value); }
 
-void ShowSetupDialog(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 void ShowUserScript(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 
 #define ITEM(label, key, action, data, flags) \
@@ -207,7 +207,7 @@ void BuildMainWindow() {
   window->resizable(container);
   window->end();
   Fl_Group::current(nullptr);
-  // The processing setup dialog belongs to a later part of the program.
+  BuildSetupDialog();
   BuildSimulationDialog();
 }
 
@@ -421,6 +421,7 @@ void ExitCleanup() {
   ResetZoneTabs();
   if (g.aboutWindow) CloseAbout(nullptr, nullptr);
   CloseNmrCalculators();
+  DeleteSetupDialog();
   DeleteSimulationDialog();
   if (g.progressWindow) {
     g.progressWindow->hide();

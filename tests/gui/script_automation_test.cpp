@@ -2,6 +2,8 @@
 // the canvas popup menu steps, and the line a Report pane gets after a run that was taken back.
 #include "gui/dialogs/script_automation.h"
 
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 
 #include "data/tree/data_node.h"
 #include "gui/dialogs/script_writer.h"
+#include "gui/dialogs/setup_dialog.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
 #include "gui/pages/canvas.h"
@@ -90,6 +93,21 @@ std::string WriteZones(const quor_test::TempDir& dir, unsigned zones, const char
   return dir.File("zones.sdf");
 }
 
+// Sets checks and fields of the setup dialog, and every row of its Automation zone list through
+// the list's header.
+void SetChecks(const std::vector<SetupKey>& checks) {
+  for (const SetupKey k : checks) static_cast<Fl_Check_Button*>(SetupDialog().widget[k])->value(1);
+}
+void SetField(SetupKey key, const char* text) {
+  static_cast<Fl_Input*>(SetupDialog().widget[key])->value(text);
+}
+void CheckAllAutomationZones() {
+  Fl_Check_Button* header = SetupDialog().automationHeader;
+  ASSERT_NE(header, nullptr);
+  header->value(1);
+  header->do_callback();
+}
+
 SetupSnapshot Checks(std::vector<SetupKey> checks, std::vector<bool> rows) {
   SetupSnapshot s = DefaultSetupSnapshot();
   for (const SetupKey k : checks) s.text[k] = "1";
@@ -119,10 +137,12 @@ TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
   session.limit = 120;
   session.steps = {[&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
-                     SetupSnapshot setup = Checks({kDoBuildRelax, kDoRlxFit, kDoIlt}, {true, true});
-                     setup.text[kIltNcomp] = "24";
-                     setup.text[kIltPar3] = "3000";
-                     RunAutomationWith(setup, false);
+                     // Typed into the dialog, not saved.
+                     SetChecks({kDoBuildRelax, kDoRlxFit, kDoIlt});
+                     SetField(kIltNcomp, "24");
+                     SetField(kIltPar3, "3000");
+                     CheckAllAutomationZones();
+                     ASSERT_TRUE(quor_test::PickMenu("&Automation/@> Plain"));
                      ASSERT_EQ(g_scripts.size(), 1u);
                      EXPECT_EQ(g_scripts[0],
                                "#QARRAY, 1, 0, 1z0, , 0, -1\r\n"
@@ -159,7 +179,9 @@ TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
   session.limit = 120;
   session.steps = {[&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
-                     RunAutomationWith(Checks({kDoBuildRelax, kDoRlxFit}, {true, true}), true);
+                     SetChecks({kDoBuildRelax, kDoRlxFit});
+                     CheckAllAutomationZones();
+                     ASSERT_TRUE(quor_test::PickMenu("&Automation/@>> Plain + Profile"));
                      ASSERT_EQ(g_scripts.size(), 1u);
                      EXPECT_EQ(g_scripts[0],
                                "#QARRAY, 1, 0, 1z0, , 0, -1\r\n"
