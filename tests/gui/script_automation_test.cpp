@@ -364,4 +364,36 @@ TEST_F(ScriptRuns, AFailedRunThatWasTakenBackSaysSoInItsReportPanes) {
   EXPECT_EQ(session.Run(RecordingEntry), 0);
 }
 
+// The program's form of the writer reads the dialog as typed and the loaded zones, shows its
+// alerts, and writes nothing into a buffer too small for the step.
+TEST_F(ScriptRuns, WriteScriptStepReadsTheDialogAndTheLoadedZones) {
+  const std::string path = WriteZones(dir, 2, "NP/S", 4);
+  GuiSession session;
+  session.steps = {
+      [&] {
+        ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        char buffer[200] = "";
+        const u64 id = MakeCanvasId(1, 0, kBlocks);
+        SetField(kRelaxTo, "12");
+        const std::string line = "#QARRAY, 1, 0, 1z1, , 0, 12\r\n";
+        EXPECT_EQ(WriteScriptStep(id, buffer, sizeof buffer, kStepBuildRelax), line.size());
+        EXPECT_EQ(std::string(buffer), line);
+        char small[10] = "";
+        const size_t messages = session.host.messages.size();
+        EXPECT_EQ(WriteScriptStep(id, small, sizeof small, kStepBuildRelax), 0u);
+        EXPECT_EQ(std::string(small), "");
+        EXPECT_EQ(WriteScriptStep(id, nullptr, 100, kStepBuildRelax), 0u);
+        EXPECT_EQ(session.host.messages.size(), messages);
+        SetField(kRelaxFrom, "1x");
+        EXPECT_EQ(WriteScriptStep(id, buffer, sizeof buffer, kStepBuildRelax), 0u);
+        EXPECT_EQ(std::string(buffer), line);
+        ASSERT_EQ(session.host.messages.size(), messages + 1);
+        EXPECT_NE(session.host.messages.back().text.find("RelaxFrom"), std::string::npos);
+        EXPECT_EQ(WriteScriptStep(id, buffer, sizeof buffer, kStepInterpolation), 0u);
+        EXPECT_EQ(session.host.messages.back().text, "Not implemented");
+      },
+      [&] { GuiSession::Quit(session.host); }};
+  EXPECT_EQ(session.Run(), 0);
+}
+
 }  // namespace gui_script_automation_test
