@@ -15,6 +15,7 @@
 #include "gui/pages/canvas.h"
 #include "gui/shell/gui_state.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/dialogs/script_automation.h"
 
 namespace quor::gui {
 
@@ -22,9 +23,14 @@ namespace {
 
 constexpr Fl_Color kSelectionColour = 0x70E000;
 
-// The evaluation steps of the popup menus are set up by the script writer, a later part of the
-// program.
-void OnCanvasMenuCommand(Fl_Widget*, void*) { AlertNotImplemented(); }
+// Every popup menu item: the chosen item's data is its step code, the menu's data the canvas.
+void OnCanvasMenuCommand(Fl_Widget* widget, void*) {
+  auto* menu = static_cast<Fl_Menu_Button*>(widget);
+  const Fl_Menu_Item* item = menu ? menu->mvalue() : nullptr;
+  if (!item) return;
+  const auto code = static_cast<u32>(reinterpret_cast<uintptr_t>(item->user_data()));
+  RunCanvasStep(static_cast<cCanvas*>(menu->user_data()), code);
+}
 
 #define STEP(label, code) \
   { label, 0, nullptr, reinterpret_cast<void*>(code), 0, 0, 0, 0, 0 }

@@ -194,7 +194,10 @@ void OnEvpReport(ZqApp* app) {
   const auto* record = reinterpret_cast<const EvpRecord*>(app->argument);
   if (!record) return;
   const u32 status = app->status;
-  for (const u64 i : ReportPages(CurrentLayout(), *record)) AppendReport(i, record->report);
+  for (const u64 i : ReportPages(CurrentLayout(), *record)) {
+    AppendReport(i, record->report);
+    NoteReportPage(i);
+  }
   if (status == ZQ_OK && record->stepId == EVP_WINDOW && record->mode == 1 &&
       record->targetLevel == 0 && record->blockIndex == kAll) {
     if (record->zoneIndex == kAll) {

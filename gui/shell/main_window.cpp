@@ -20,6 +20,8 @@
 
 #include "gui/dialogs/export_dialog.h"
 #include "gui/dialogs/nmr_calculator_window.h"
+#include "gui/dialogs/script_automation.h"
+#include "gui/dialogs/script_editor.h"
 #include "gui/dialogs/setup_dialog.h"
 #include "gui/dialogs/simulation_dialog.h"
 #include "gui/pages/images.h"
@@ -38,10 +40,6 @@ constexpr char kClearRecents[] = "Clear recents";
 constexpr char kManualName[] = "WinQuor_UserGuide.pdf";
 
 void* Data(long value) { return reinterpret_cast<void*>(value); }
-
-void RunPlainAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
-void RunProfileAutomation(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
-void ShowUserScript(Fl_Widget* w, void* d) { NotImplementedItem(w, d); }
 
 #define ITEM(label, key, action, data, flags) \
   { label, key, action, data, flags, 0, 0, 0, 0 }
@@ -422,6 +420,7 @@ void ExitCleanup() {
   ResetZoneTabs();
   if (g.aboutWindow) CloseAbout(nullptr, nullptr);
   CloseNmrCalculators();
+  CloseUserScript();
   DeleteSetupDialog();
   DeleteSimulationDialog();
   if (g.progressWindow) {

@@ -1,5 +1,7 @@
 #include "gui/shell/routing.h"
 
+#include <utility>
+
 #include "gui/pages/canvas.h"
 
 namespace quor::gui {
@@ -8,7 +10,31 @@ namespace {
 
 constexpr u64 kAll = ~u64{0};
 
+// The pages of each open run, innermost last.
+std::vector<std::vector<u64>>& OpenRuns() {
+  static std::vector<std::vector<u64>> runs;
+  return runs;
+}
+
 }  // namespace
+
+void BeginReportRun() { OpenRuns().emplace_back(); }
+
+void NoteReportPage(u64 page) {
+  for (std::vector<u64>& pages : OpenRuns()) {
+    bool known = false;
+    for (const u64 p : pages) known = known || p == page;
+    if (!known) pages.push_back(page);
+  }
+}
+
+std::vector<u64> EndReportRun() {
+  std::vector<std::vector<u64>>& runs = OpenRuns();
+  if (runs.empty()) return {};
+  std::vector<u64> pages = std::move(runs.back());
+  runs.pop_back();
+  return pages;
+}
 
 u64 DataSetLevel(const ZoneLayout& layout) {
   if (layout.Zones() == 0) return 0;

@@ -42,6 +42,16 @@ struct RefreshPlan {
 // Notification 53: what a step's result refreshes.
 RefreshPlan PlanRefresh(const ZoneLayout& layout, const EvpRecord& record);
 
+// The line a Report pane gets after a run that failed and was taken back.
+constexpr char kRolledBackLine[] = " Evaluation rolled back: the data are as before this run.\n";
+
+// The pages whose report panes received step reports during a script run: a run begins,
+// every report notes its pages, and the end answers them in the order they first received one.
+// Runs nest; a report outside every run is not kept.
+void BeginReportRun();
+void NoteReportPage(u64 page);
+std::vector<u64> EndReportRun();
+
 }  // namespace quor::gui
 
 #endif

@@ -1,0 +1,135 @@
+#include "gui/dialogs/script_automation.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/script_writer.h"
+#include "gui/pages/canvas.h"
+#include "gui/pages/views.h"
+#include "gui/pages/zone_pages.h"
+#include "gui/shell/gui_state.h"
+#include "gui/shell/host_callbacks.h"
+#include "gui/shell/routing.h"
+
+namespace quor::gui {
+
+namespace {
+
+constexpr size_t kScriptBufferSize = 4096;
+constexpr size_t kFreeAfterZone = 2048;
+
+void SetCursor(Fl_Cursor cursor) {
+  if (Fl_Double_Window* w = Gui().mainWindow) w->cursor(cursor);
+}
+
+// One step of the automated evaluation: the plot kind whose id it is written for, its code and
+// the Automation check that selects it.
+struct AutomationStep {
+  u32 kind;
+  u32 code;
+  SetupKey check;
+  bool plainOnly;  // left out when the profile step follows
+};
+
+constexpr AutomationStep kAutomationSteps[] = {
+    {kMultiblock, kStepRemoveFirstPoint, kDoTdRemove1stPoint, false},
+    {kMultiblock, kStepCut, kDoTdCut, false},
+    {kMultiblock, kStepReduction, kDoTdReduction, false},
+    {kMultiblock, kStepZeroFill, kDoTdResize, false},
+    {kMultiblock, kStepNormalize, kDoTdNormalize, false},
+    {kMultiblock, kStepDenoising, kDoTdDenoising, false},
+    {kMultiblock, kStepPhasing, kDoTdPhasing, false},
+    {kBlocks, kStepSignalFit, kDoTdFit, false},
+    {kBlocks, kStepBuildRelax, kDoBuildRelax, false},
+    {kRelax, kStepCut, kDoRlxCut, false},
+    {kRelax, kStepReduction, kDoRlxReduction, false},
+    {kRelax, kStepNormalize, kDoRlxNormalize, false},
+    {kRelax, kStepDenoising, kDoRlxDenoising, false},
+    {kRelax, kStepDiscreteIlt, kDoRlxFit, true},
+    {kRelax, kStepContinuousIlt, kDoIlt, false},
+};
+
+// Appends a step for id with the live zone layout; shows its alert. Answers false when a setup
+// field holds no valid number (then nothing may run).
+bool AppendStep(ScriptBuffer& script, const SetupSnapshot& setup, u64 id, u32 code) {
+  ScriptAppendOutcome outcome;
+  script.Append(LiveScriptContext(setup, id), id, code, &outcome);
+  if (!outcome.alert.empty()) ShowMessage(ZQ_MESSAGE_WARNING, outcome.alert);
+  return !outcome.fieldError;
+}
+
+}  // namespace
+
+StatusCode RunScriptText(const char* text) {
+  GuiState& g = Gui();
+  if (!g.app) return ZQ_MISSING_ARGUMENTS;
+  const bool undo = (g.app->flags & ZQ_APP_NO_UNDO) == 0;
+  SetCursor(FL_CURSOR_WAIT);
+  BeginReportRun();
+  Send(ZQ_CMD_RUN_SCRIPT, static_cast<u64>(reinterpret_cast<uintptr_t>(text)));
+  const StatusCode status = g.app ? g.app->status : StatusCode{ZQ_MISSING_ARGUMENTS};
+  const std::vector<u64> pages = EndReportRun();
+  if (status != ZQ_OK && undo && g.app) {
+    // The plots may have been built on the copy that was taken away.
+    RefreshAllCanvases(g.app);
+    for (const u64 page : pages) AppendReport(page, kRolledBackLine);
+    g.app->status = status;
+  }
+  SetCursor(FL_CURSOR_DEFAULT);
+  return status;
+}
+
+void RunCanvasStep(cCanvas* canvas, u32 code) {
+  GuiState& g = Gui();
+  if (!canvas || !g.app) return;
+  const u64 id = canvas->id;
+  if (code == kStepExtractBlock) {
+    if (QueryBlockCount(PageOfId(id)) > 1) {
+      Send(ZQ_CMD_EXTRACT_BLOCK, id & 0xFFFFFFFFu);
+      if (g.app && g.app->status == ZQ_OK) AddExtractedZonePage();
+    } else {
+      ShowMessage(ZQ_MESSAGE_WARNING, "Not a multi-block zone.");
+    }
+    return;
+  }
+  static constexpr u32 kMenuCodes[] = {1,  2,  3,  4,  5,  9,  10, 11, 13, 20, 31,
+                                       40, 50, 51, 60, 70, 71, 72, 75, 77, 91};
+  bool known = false;
+  for (const u32 c : kMenuCodes) known = known || c == code;
+  if (!known) return;
+  if (code == kStepReport) g.app->flags |= ZQ_APP_NO_UNDO;
+  const SetupSnapshot setup = TakeSetupSnapshot();
+  ScriptBuffer script(kScriptBufferSize);
+  if (AppendStep(script, setup, id, code) && script.Length() > 0) RunScriptText(script.Text());
+  if (g.app) g.app->flags &= ~(ZQ_APP_NO_UNDO | ZQ_APP_QUIET);
+}
+
+void RunAutomationWith(const SetupSnapshot& setup, bool withProfile) {
+  GuiState& g = Gui();
+  if (!g.app || !g.app->dataRoot) {
+    ShowMessage(ZQ_MESSAGE_WARNING, "Load some data please.");
+    return;
+  }
+  ScriptBuffer script(kScriptBufferSize);
+  const std::vector<bool>& rows = setup.automationZoneRows;
+  for (u64 i = 0; i < rows.size(); ++i) {
+    if (!rows[i]) continue;
+    for (const AutomationStep& step : kAutomationSteps) {
+      if (setup.text[step.check] != "1" || (step.plainOnly && withProfile)) continue;
+      if (!AppendStep(script, setup, MakeCanvasId(i, 0, step.kind), step.code)) return;
+    }
+    script.Reserve(kFreeAfterZone);
+  }
+  if (withProfile && !AppendStep(script, setup, MakeCanvasId(0, 0, kRelax), kStepProfile)) return;
+  if (script.Length() > 0) RunScriptText(script.Text());
+}
+
+void RunAutomation(bool withProfile) { RunAutomationWith(TakeSetupSnapshot(), withProfile); }
+
+void RunPlainAutomation(Fl_Widget*, void*) { RunAutomation(false); }
+void RunProfileAutomation(Fl_Widget*, void*) { RunAutomation(true); }
+
+}  // namespace quor::gui
