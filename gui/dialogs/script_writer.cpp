@@ -1,7 +1,5 @@
 #include "gui/dialogs/script_writer.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "gui/pages/canvas.h"
@@ -59,24 +57,6 @@ std::string Trimmed(const std::string& s) {
   return s.substr(a, b - a);
 }
 
-// Formats into a string, in the C locale's digits (only integers and texts are formatted).
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text;
-  if (n > 0) {
-    text.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(&text[0], text.size(), format, args);
-    text.resize(static_cast<size_t>(n));
-  }
-  va_end(args);
-  return text;
-}
-
 using ull = unsigned long long;
 
 // One step's writing: the setup fields it reads are checked as they are read; the first
@@ -124,13 +104,13 @@ class StepWriter {
   void Invalid(SetupKey key) {
     fieldError_ = fieldError_ || alert_.empty();
     if (alert_.empty())
-      alert_ = Format("The setup field %s does not hold a valid number: \"%s\".",
-                      kSetupKeys[key].key, Trimmed(c_.setup->text[key]).c_str());
+      alert_ = FormatC("The setup field %s does not hold a valid number: \"%s\".",
+                       kSetupKeys[key].key, Trimmed(c_.setup->text[key]).c_str());
   }
 
-  u64 L1() const { return c_.blocks > 0 ? 1 : 0; }
+  ull L1() const { return c_.blocks > 0 ? 1 : 0; }
   // The level of the data set's node: 0 without zones, else 2 when zone 0 has blocks, else 1.
-  u64 DataSetLevel() const { return c_.zones == 0 ? 0 : (c_.zone0Blocks ? 2 : 1); }
+  ull DataSetLevel() const { return c_.zones == 0 ? 0 : (c_.zone0Blocks ? 2 : 1); }
 
   void Line(const std::string& line) { text_ += line; }
 
@@ -152,40 +132,40 @@ void StepWriter::Window(u32 code) {
   const bool relax = kind_ == kRelax;
   const ull level = relax ? L1() : 0;
   if (code == kStepRemoveFirstPoint) {
-    Line(Format("%s, %u, %u, %lluz%llu, %s, %i, %i\r\n", "#WINDOW", 1u, 0u, level, z_, "", 1, -1));
+    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %i, %i\r\n", "#WINDOW", 1u, 0u, level, z_, "", 1, -1));
   } else if (code == kStepCut) {
     const std::string from = Field(relax ? kRlxCutFrom : kTdCutFrom);
     const std::string to = Field(relax ? kRlxCutTo : kTdCutTo);
-    Line(Format("%s, %u, %u, %lluz%llu, %s, %s, %s\r\n", "#WINDOW", 1u, 0u, level, z_, "",
-                from.c_str(), to.c_str()));
+    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s\r\n", "#WINDOW", 1u, 0u, level, z_, "",
+                 from.c_str(), to.c_str()));
   } else {
     const std::string from = Field(relax ? kRlxReductFrom : kTdReductFrom);
     const std::string factor = Field(relax ? kRlxReductFac : kTdReductFac);
     const u64 mode = Value(relax ? kRlxReductMode : kTdReductMode);
-    Line(Format("%s, %u, %u, %lluz%llu, %s, %s, -1, %s, %u\r\n", "#WINDOW", 5u, 0u, level, z_, "",
-                from.c_str(), factor.c_str(), static_cast<unsigned>(mode)));
+    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, -1, %s, %u\r\n", "#WINDOW", 5u, 0u, level, z_, "",
+                 from.c_str(), factor.c_str(), static_cast<unsigned>(mode)));
   }
 }
 
 void StepWriter::Apodization() {
   if (Set(kDoApoVesk))
-    Line(Format("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 2u, 9u, 1u, z_, "", "0,-1",
-                Field(kApoVeskPar).c_str()));
+    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 2u, 9u, 1u, z_, "", "0,-1",
+                 Field(kApoVeskPar).c_str()));
   const bool exponential = Set(kDoApoExp), gaussian = Set(kDoApoGauss);
   if (exponential && gaussian) {
     const std::string g = Field(kApoGaussPar), e = Field(kApoExpPar);
-    Line(Format("%s, %u, %u, %uz%llu, %s, %s, %s, %s\r\n", "#APODIZE", 5u, 0u, 0u, z_, "", "0,-1",
-                g.c_str(), e.c_str()));
+    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s, %s\r\n", "#APODIZE", 5u, 0u, 0u, z_, "", "0,-1",
+                 g.c_str(), e.c_str()));
   } else if (exponential) {
-    Line(Format("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 1u, 0u, 0u, z_, "", "0,-1",
-                Field(kApoExpPar).c_str()));
+    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 1u, 0u, 0u, z_, "", "0,-1",
+                 Field(kApoExpPar).c_str()));
   } else if (gaussian) {
-    Line(Format("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 4u, 0u, 0u, z_, "", "0, -1",
-                Field(kApoGaussPar).c_str()));
+    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 4u, 0u, 0u, z_, "", "0, -1",
+                 Field(kApoGaussPar).c_str()));
   }
   if (Set(kDoApoSinc))
-    Line(Format("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 6u, 0u, 0u, z_, "", "0,-1",
-                Field(kApoSincPar).c_str()));
+    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 6u, 0u, 0u, z_, "", "0,-1",
+                 Field(kApoSincPar).c_str()));
 }
 
 void StepWriter::Phasing() {
@@ -206,19 +186,19 @@ void StepWriter::Phasing() {
     const Reference& r = kReferences[ref];
     const std::string from = Field(kPhasorFrom), to = Field(kPhasorTo);
     const i32 count = static_cast<i32>(Value(kPhasorNc));
-    Line(Format("%s, %u, %u, %lluz%llu, %s, %s, %s, %i, %u\r\n", "#PHASOR", 1u, r.flags, r.level,
-                z_, "", from.c_str(), to.c_str(), count, r.sign));
+    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s, %i, %u\r\n", "#PHASOR", 1u, r.flags, r.level,
+                 z_, "", from.c_str(), to.c_str(), count, r.sign));
   } else if (mode == 1) {
     const std::string receiver = Field(kTdPhReceiver), offset = Field(kTdPhOffset),
                       drift = Field(kTdPhDrift);
-    Line(Format("%s, %u, %u, %lluz%llu, %s, %s, %s, %s\r\n", "#PHASOR", 2u, 1u, 1ull, z_, "",
-                receiver.c_str(), offset.c_str(), drift.c_str()));
+    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s, %s\r\n", "#PHASOR", 2u, 1u, 1ull, z_, "",
+                 receiver.c_str(), offset.c_str(), drift.c_str()));
   } else if (mode == 2 || mode == 3) {
     // FUNCTION mode 2 converts to magnitude and phase, 4 to power and phase; one more each
     // with the regularized phase.
     const unsigned function = (mode == 2 ? 2u : 4u) + (Set(kDoRegPhase) ? 1u : 0u);
-    Line(Format("%s, %u, %u, %lluz%llu, %s, %i, %i\r\n", "#FUNCTION", function, 0u, 0ull, z_, "", 0,
-                -1));
+    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %i, %i\r\n", "#FUNCTION", function, 0u, 0ull, z_, "",
+                 0, -1));
   }
 }
 
@@ -227,8 +207,8 @@ void StepWriter::ProfileFit() {
   const i32 type = static_cast<i32>(Value(kFfcFitRType)) + 1;
   const i32 offset = Set(kFfcDoFitOffset) ? 1 : 0;
   const std::string start = Field(kFfcOffset);
-  Line(Format("%s, %u, %u, %llu, %s, %s, %s, %i, %i, %s", "#FIT", 11u, 0u, DataSetLevel(), "",
-              from.c_str(), to.c_str(), type, offset, start.c_str()));
+  Line(FormatC("%s, %u, %u, %llu, %s, %s, %s, %i, %i, %s", "#FIT", 11u, 0u, DataSetLevel(), "",
+               from.c_str(), to.c_str(), type, offset, start.c_str()));
   struct Model {
     SetupKey check, count;
   };
@@ -246,7 +226,7 @@ void StepWriter::ProfileFit() {
       Invalid(m.count);
       return;
     }
-    for (u64 k = 0; k < count; ++k) Line(Format(",%u", term));
+    for (u64 k = 0; k < count; ++k) Line(FormatC(",%u", term));
   }
 }
 
@@ -257,12 +237,12 @@ void StepWriter::Profile() {
   }
   const u64 model = Value(kRlxFitModel);
   const unsigned mode = c_.setup && c_.setup->profileVariable == 1 ? 2u : 1u;
-  Line(Format("%s, %u, %u, %llu, %s, %i", "#FFCPROFILE", mode, 0u, DataSetLevel(), "",
-              model == 0 ? -1 : static_cast<i32>(model)));
+  Line(FormatC("%s, %u, %u, %llu, %s, %i", "#FFCPROFILE", mode, 0u, DataSetLevel(), "",
+               model == 0 ? -1 : static_cast<i32>(model)));
   if (!Set(kFfcDoAuto) && c_.setup) {
     const std::vector<bool>& rows = c_.setup->profileZoneRows;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i]) Line(Format(",%u", static_cast<unsigned>(i)));
+      if (rows[i]) Line(FormatC(",%u", static_cast<unsigned>(i)));
   }
 }
 
@@ -271,27 +251,27 @@ void StepWriter::Report() {
   const ull two = c_.zones == 0 ? 0 : 2;
   switch (kind_) {
     case kBlocks:
-      target = Format("%lluz%llub%llu%s", 0ull, z_, b_, "");
+      target = FormatC("%lluz%llub%llu%s", 0ull, z_, b_, "");
       break;
     case kFreqDomain:
-      target = Format("%lluz%llub%llu%s", 0ull, z_, b_, "e");
+      target = FormatC("%lluz%llub%llu%s", 0ull, z_, b_, "e");
       break;
     case kRelax:
-      target = Format("%lluz%llu%s", L1(), z_, "");
+      target = FormatC("%lluz%llu%s", L1(), z_, "");
       break;
     case kIlt:
-      target = Format("%lluz%llu%s", L1(), z_, "e");
+      target = FormatC("%lluz%llu%s", L1(), z_, "e");
       break;
     case kVF:
-      target = Format("%llu", two);
+      target = FormatC("%llu", two);
       break;
     case kVT:
-      target = Format("%llue", two);
+      target = FormatC("%llue", two);
       break;
     default:
       break;
   }
-  Line(Format("%s, %u, %u, %s", "#REPORT", 1u, 0u, target.c_str()));
+  Line(FormatC("%s, %u, %u, %s", "#REPORT", 1u, 0u, target.c_str()));
 }
 
 ScriptStepText StepWriter::Write(u32 code) {
@@ -306,11 +286,11 @@ ScriptStepText StepWriter::Write(u32 code) {
       if (d >= 64) {
         Invalid(kZeroFillPar);
       } else if (d == 1) {
-        Line(Format("%s, %u, %u, %lluz%llu, %s, %llu, %llu\r\n", "#ZEROFILL", 1u, 0u, 0ull, z_, "",
-                    1ull, 0ull));
+        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %llu, %llu\r\n", "#ZEROFILL", 1u, 0u, 0ull, z_, "",
+                     1ull, 0ull));
       } else if (d >= 2) {
-        Line(Format("%s, %u, %u, %lluz%llu, %s, %llu, %llu\r\n", "#ZEROFILL", 1u, 0u, 0ull, z_, "",
-                    0ull, 1ull << d));
+        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %llu, %llu\r\n", "#ZEROFILL", 1u, 0u, 0ull, z_, "",
+                     0ull, 1ull << d));
       }
       break;
     }
@@ -318,17 +298,17 @@ ScriptStepText StepWriter::Write(u32 code) {
       alert_ = "Not implemented";
       break;
     case kStepGroupDelay:
-      Line(Format("%s, %u, %u, %lluz%llu", "#GROUPDELAY", 1u, 0u, 0ull, z_));
+      Line(FormatC("%s, %u, %u, %lluz%llu", "#GROUPDELAY", 1u, 0u, 0ull, z_));
       break;
     case kStepNormalize:
       if (kind_ == kBlocks || kind_ == kMultiblock) {
         const std::string scale = Field(kTdNormScale);
-        Line(Format("%s, %u, %u, %lluz%llu, %s, %s\r\n", "#NORMALIZE", 1u, 9u, 1ull, z_, "",
-                    scale.c_str()));
+        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s\r\n", "#NORMALIZE", 1u, 9u, 1ull, z_, "",
+                     scale.c_str()));
       } else if (kind_ == kRelax) {
         const std::string scale = Field(kRlxNormScale);
-        Line(Format("%s, %u, %u, %lluz%llu, %s, %s\r\n", "#NORMALIZE", 1u, 0u, L1(), z_, "",
-                    scale.c_str()));
+        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s\r\n", "#NORMALIZE", 1u, 0u, L1(), z_, "",
+                     scale.c_str()));
       } else {
         alert_ = "Not implemented.";
       }
@@ -344,18 +324,18 @@ ScriptStepText StepWriter::Write(u32 code) {
       const unsigned mode = Value(relax ? kRlxDenoisMode : kTdDenoisMode) == 0 ? 1u : 0u;
       const std::string points = Field(relax ? kRlxDenoisNp : kTdDenoisNp);
       const std::string order = Field(relax ? kRlxDenoisOrd : kTdDenoisOrd);
-      Line(Format("%s, %u, %u, %lluz%llu%s, %s, %i, %i, %s, %s\r\n", "#DENOISING", mode, 0u,
-                  relax ? L1() : 0ull, z_, kind_ == kFreqDomain ? "e" : "", "", 0, -1,
-                  points.c_str(), order.c_str()));
+      Line(FormatC("%s, %u, %u, %lluz%llu%s, %s, %i, %i, %s, %s\r\n", "#DENOISING", mode, 0u,
+                   relax ? L1() : 0ull, z_, kind_ == kFreqDomain ? "e" : "", "", 0, -1,
+                   points.c_str(), order.c_str()));
       break;
     }
     case kStepDerivative:
       if (kind_ != kRelax && kind_ != kIlt)
-        Line(Format("%s, %u, %u, %lluz%llu, %s, %i, %i, %u\r\n", "#DERIVATIVE", 1u, 0u, 0ull, z_,
-                    "", 0, -1, 1u));
+        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %i, %i, %u\r\n", "#DERIVATIVE", 1u, 0u, 0ull, z_,
+                     "", 0, -1, 1u));
       break;
     case kStepFourier:
-      Line(Format("%s, %u, %u, %lluz%llu, ,%u\r\n", "#FOURIER", 1u, 0u, 0ull, z_, 1u));
+      Line(FormatC("%s, %u, %u, %lluz%llu, ,%u\r\n", "#FOURIER", 1u, 0u, 0ull, z_, 1u));
       break;
     case kStepBuildRelax:
       if (c_.blocks >= 2) {
@@ -363,17 +343,17 @@ ScriptStepText StepWriter::Write(u32 code) {
         const unsigned flags = Value(kRelaxTarget) == 1 ? 512u : 0u;
         const std::string from = Field(kRelaxFrom), to = Field(kRelaxTo);
         if (mode > 1) Invalid(kRelaxMode);
-        Line(Format("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#QARRAY", mode == 0 ? 1u : 4u, flags,
-                    1u, z_, "", from.c_str(), to.c_str()));
+        Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#QARRAY", mode == 0 ? 1u : 4u, flags,
+                     1u, z_, "", from.c_str(), to.c_str()));
       } else if (c_.blocks == 1) {
-        Line(Format("%s, %u, %u, %uz%llu, %s, %llu\r\n", "#QARRAY", 7u, 0u, 1u, z_, "", b_));
+        Line(FormatC("%s, %u, %u, %uz%llu, %s, %llu\r\n", "#QARRAY", 7u, 0u, 1u, z_, "", b_));
       } else {
         alert_ = "No blocks available";
       }
       break;
     case kStepCalibratePulses:
-      Line(Format("%s, %u, %u, %lluz%llu, %s, %u, %u\r\n", "#CALIBPULSE", 2u, 0u, L1(), z_, "", 0u,
-                  0xFFFFFFFFu));
+      Line(FormatC("%s, %u, %u, %lluz%llu, %s, %u, %u\r\n", "#CALIBPULSE", 2u, 0u, L1(), z_, "", 0u,
+                   0xFFFFFFFFu));
       break;
     case kStepContinuousIlt: {
       const u64 method = Value(kIltMode);
@@ -381,9 +361,9 @@ ScriptStepText StepWriter::Write(u32 code) {
       const std::string from = Field(kIltFrom), to = Field(kIltTo), count = Field(kIltNcomp),
                         p1 = Field(kIltPar1), p2 = Field(kIltPar2), p3 = Field(kIltPar3),
                         p4 = Field(kIltPar4);
-      Line(Format("%s, %u, %u, %lluz%llu, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s\r\n", "#ILT", mode,
-                  0u, L1(), z_, "", from.c_str(), to.c_str(), count.c_str(), "", "", p1.c_str(),
-                  p2.c_str(), p3.c_str(), p4.c_str()));
+      Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s\r\n", "#ILT",
+                   mode, 0u, L1(), z_, "", from.c_str(), to.c_str(), count.c_str(), "", "",
+                   p1.c_str(), p2.c_str(), p3.c_str(), p4.c_str()));
       break;
     }
     case kStepSignalFit: {
@@ -400,16 +380,16 @@ ScriptStepText StepWriter::Write(u32 code) {
       }
       if (Set(kTdFitComplex)) mode = 4;
       const std::string from = Field(kTdFitFrom), to = Field(kTdFitTo);
-      Line(Format("%s, %u, %u, %lluz%llub%llu, %s, %s, %s, %i\r\n", "#FIT", mode, 0u, 0ull, z_, b_,
-                  "", from.c_str(), to.c_str(), count));
+      Line(FormatC("%s, %u, %u, %lluz%llub%llu, %s, %s, %s, %i\r\n", "#FIT", mode, 0u, 0ull, z_, b_,
+                   "", from.c_str(), to.c_str(), count));
       break;
     }
     case kStepDiscreteIlt: {
       const u64 model = Value(kRlxFitModel);
       const std::string from = Field(kRlxFitFrom), to = Field(kRlxFitTo);
       if (model > 8) Invalid(kRlxFitModel);
-      Line(Format("%s, %u, %u, %lluz%llu, %s, %s, %s, %i\r\n", "#FIT", 3u, 0u, L1(), z_, "",
-                  from.c_str(), to.c_str(), model == 0 ? -1 : static_cast<i32>(model)));
+      Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s, %i\r\n", "#FIT", 3u, 0u, L1(), z_, "",
+                   from.c_str(), to.c_str(), model == 0 ? -1 : static_cast<i32>(model)));
       break;
     }
     case kStepProfileFit:
@@ -419,7 +399,7 @@ ScriptStepText StepWriter::Write(u32 code) {
       Profile();
       break;
     case kStepMultiplyByOmega:
-      Line(Format("%s, %u, %u, %llu, %s, 0, -1", "#FUNCTION", 7u, 0u, DataSetLevel(), ""));
+      Line(FormatC("%s, %u, %u, %llu, %s, 0, -1", "#FUNCTION", 7u, 0u, DataSetLevel(), ""));
       break;
     case kStepReport:
       Report();
