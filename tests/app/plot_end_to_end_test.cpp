@@ -13,6 +13,7 @@
 #include "data/tree/data_node.h"
 #include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/app.h"
+#include "support/plot_nodes.h"
 #include "support/temp_dir.h"
 
 namespace app_plot_end_to_end_test {
@@ -23,16 +24,8 @@ using quor_test::SignalZone;
 
 constexpr i64 kCanvas = 400;  // the recording host's canvas size in pixels
 
-struct Span {
-  real origin, range;
-};
-// The automatic range: limits widened to include 0 when asked, and a margin on each side.
-Span AutoSpan(real lo, real hi, real fraction, bool include_zero) {
-  if (include_zero && lo > 0 && hi > 0) lo = 0;
-  if (include_zero && lo < 0 && hi < 0) hi = 0;
-  const real m = fraction * (hi - lo);
-  return {lo - m, hi + m - (lo - m)};
-}
+using quor_test::AutoSpan;
+using quor_test::Span;
 
 // A value pair to the pixel of an upright 400 x 400 canvas.
 struct Mapping {

@@ -17,29 +17,13 @@ namespace graphics_data_plot_readouts_test {
 
 using quor::cZqData;
 using quor::cZqDataPlot;
-using quor::cZqGw;
 using quor_test::Adopt;
+using quor_test::CanvasId;
 using quor_test::Linear;
 using quor_test::NewNode;
+using quor_test::PlotOf;
 
 constexpr real kNan = std::numeric_limits<real>::quiet_NaN();
-
-i64 SizeOnlyCanvas(u64, u32 opcode, i64, i64, i64, i64, void*) {
-  return opcode == 41 || opcode == 42 ? 400 : 0;
-}
-
-u64 CanvasId(u64 kind, u64 zone, u64 block) { return (kind << 32) | (block << 12) | zone; }
-
-struct PlotOf {
-  PlotOf(cZqData* root, u64 canvas_id) : id(canvas_id) {
-    plot = quor::CreateDataPlot(root, new cZqGw(reinterpret_cast<u64>(&id), SizeOnlyCanvas));
-  }
-  ~PlotOf() { delete plot; }
-  PlotOf(const PlotOf&) = delete;
-  PlotOf& operator=(const PlotOf&) = delete;
-  u64 id;
-  cZqDataPlot* plot = nullptr;
-};
 
 // A zone of blocks with times 0..t_end and no unit text.
 std::unique_ptr<cZqData> SignalSet(u64 blocks, u64 points, real t_end) {

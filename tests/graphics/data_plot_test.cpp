@@ -17,35 +17,20 @@ using quor::cGwArr;
 using quor::cGwData;
 using quor::cZqData;
 using quor::cZqDataPlot;
-using quor::cZqGw;
 using quor_test::Adopt;
+using quor_test::AutoSpan;
+using quor_test::CanvasId;
 using quor_test::Linear;
 using quor_test::Map;
 using quor_test::NewNode;
 using quor_test::NewSignalBlock;
+using quor_test::PlotOf;
 using quor_test::Rows;
+using quor_test::Span;
 
 constexpr real kNan = std::numeric_limits<real>::quiet_NaN();
 constexpr u32 kBlack = 0x00000000u, kRed = 0xC0000000u, kGreen = 0x00800000u, kBlue = 0x0000F000u,
               kMagenta = 0xFF00FF00u, kLightGreen = 0x80FF8000u, kGrey = 0x80808000u;
-
-i64 SizeOnlyCanvas(u64, u32 opcode, i64, i64, i64, i64, void*) {
-  return opcode == 41 || opcode == 42 ? 400 : 0;
-}
-
-u64 CanvasId(u64 kind, u64 zone, u64 block) { return (kind << 32) | (block << 12) | zone; }
-
-// A plot made as command 10001 makes it, with the canvas id the window points to.
-struct PlotOf {
-  PlotOf(cZqData* root, u64 canvas_id) : id(canvas_id) {
-    plot = quor::CreateDataPlot(root, new cZqGw(reinterpret_cast<u64>(&id), SizeOnlyCanvas));
-  }
-  ~PlotOf() { delete plot; }
-  PlotOf(const PlotOf&) = delete;
-  PlotOf& operator=(const PlotOf&) = delete;
-  u64 id;
-  cZqDataPlot* plot = nullptr;
-};
 
 struct Curve {
   std::string name;
@@ -89,17 +74,6 @@ void ExpectNear(const std::vector<real>& got, const std::vector<real>& want, rea
   }
 }
 
-// The window's automatic range of the axis documentation: limits lo..hi, widened to include 0
-// when asked, with a margin of fraction times the span on each side.
-struct Span {
-  real origin, range;
-};
-Span AutoSpan(real lo, real hi, real fraction, bool include_zero) {
-  if (include_zero && lo > 0 && hi > 0) lo = 0;
-  if (include_zero && lo < 0 && hi < 0) hi = 0;
-  const real m = fraction * (hi - lo);
-  return {lo - m, hi + m - (lo - m)};
-}
 void ExpectX(const cZqDataPlot& p, Span s) {
   EXPECT_NEAR(p.window->x_origin, s.origin, 1e-12 * (1 + std::fabs(s.origin)));
   EXPECT_NEAR(p.window->x_range, s.range, 1e-12 * (1 + std::fabs(s.range)));

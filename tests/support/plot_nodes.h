@@ -1,6 +1,7 @@
 // Small data trees for the plot tests, built with the data node's own functions: nodes from
 // rows of values with their row kinds, zones of blocks, linked result nodes and result values
-// laid out as the fit steps store them.
+// laid out as the fit steps store them; a data plot on a canvas of fixed size, and the window's
+// automatic axis range the plots are checked against.
 #ifndef QUOR_TEST_PLOT_NODES_H
 #define QUOR_TEST_PLOT_NODES_H
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data/tree/data_node.h"
+#include "graphics/data_plot.h"
 #include "quor/types.h"
 
 namespace quor_test {
@@ -57,6 +59,38 @@ inline quor::cZqData* NewSignalBlock(u64 n, real t_end, real amplitude) {
       {t,
        Map(t, [&](real x) { return amplitude * std::exp(-x / t_end) * std::cos(9 * x / t_end); }),
        Map(t, [&](real x) { return amplitude * std::exp(-x / t_end) * std::sin(9 * x / t_end); })});
+}
+
+// A canvas that only answers its size: 400 pixels both ways.
+inline i64 SizeOnlyCanvas(u64, u32 opcode, i64, i64, i64, i64, void*) {
+  return opcode == 41 || opcode == 42 ? 400 : 0;
+}
+
+// The canvas id of a plot kind, zone and block.
+inline u64 CanvasId(u64 kind, u64 zone, u64 block) { return (kind << 32) | (block << 12) | zone; }
+
+// A plot made as command 10001 makes it, with the canvas id the window points to.
+struct PlotOf {
+  PlotOf(quor::cZqData* root, u64 canvas_id) : id(canvas_id) {
+    plot = quor::CreateDataPlot(root, new quor::cZqGw(reinterpret_cast<u64>(&id), SizeOnlyCanvas));
+  }
+  ~PlotOf() { delete plot; }
+  PlotOf(const PlotOf&) = delete;
+  PlotOf& operator=(const PlotOf&) = delete;
+  u64 id;
+  quor::cZqDataPlot* plot = nullptr;
+};
+
+// The window's automatic range of the axis documentation: limits lo..hi, widened to include 0
+// when asked, with a margin of fraction times the span on each side.
+struct Span {
+  real origin, range;
+};
+inline Span AutoSpan(real lo, real hi, real fraction, bool include_zero) {
+  if (include_zero && lo > 0 && hi > 0) lo = 0;
+  if (include_zero && lo < 0 && hi < 0) hi = 0;
+  const real m = fraction * (hi - lo);
+  return {lo - m, hi + m - (lo - m)};
 }
 
 }  // namespace quor_test
