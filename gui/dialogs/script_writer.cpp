@@ -80,12 +80,10 @@ class StepWriter {
     bool ok = false;
     switch (info.kind) {
       case kSetupSigned:
-        ok = IsIntegerText(text, true, &negative, &value) &&
-             value <= (negative ? 0x80000000ull : 0x7FFFFFFFull);
-        break;
       case kSetupUnsigned:
       case kSetupFlag:
-        ok = IsIntegerText(text, false, &negative, &value) && value <= 0xFFFFFFFFull;
+        ok = IsIntegerText(text, info.kind == kSetupSigned, &negative, &value) &&
+             value <= SetupMagnitudeLimit(info.kind, negative);
         break;
       case kSetupReal:
         ok = IsRealText(text);

@@ -483,7 +483,7 @@ i64 ReadIntegerField(const char* text, SetupKind kind) {
   size_t i = 0;
   bool negative = false;
   if (text[0] == '+' || (isSigned && text[0] == '-')) negative = text[i++] == '-';
-  const u64 limit = isSigned ? (negative ? u64{0x80000000} : u64{0x7FFFFFFF}) : u64{0xFFFFFFFF};
+  const u64 limit = SetupMagnitudeLimit(kind, negative);
   u64 m = 0;
   for (; text[i] >= '0' && text[i] <= '9'; ++i) m = std::min(limit, m * 10 + (text[i] - '0'));
   return negative ? -static_cast<i64>(m) : static_cast<i64>(m);

@@ -55,7 +55,7 @@ size_t ReadInteger(const char* text, bool isSigned, i64* out) {
       radix = 8;
     }
   }
-  const u64 limit = isSigned ? (negative ? u64{0x80000000} : u64{0x7FFFFFFF}) : u64{0xFFFFFFFF};
+  const u64 limit = SetupMagnitudeLimit(isSigned ? kSetupSigned : kSetupUnsigned, negative);
   u64 magnitude = 0;
   size_t end = digits;
   if (!ReadDigits(text, &end, radix, limit, &magnitude) || end == digits) return 0;

@@ -120,6 +120,13 @@ struct SetupKeyInfo {
 
 extern const std::array<SetupKeyInfo, kSetupKeyCount> kSetupKeys;
 
+// The largest magnitude an integer setting holds: 2^31 for a negative signed one, 2^31 - 1 for
+// a positive one, 2^32 - 1 for unsigned ones and flags.
+inline u64 SetupMagnitudeLimit(SetupKind kind, bool negative) {
+  if (kind != kSetupSigned) return 0xFFFFFFFFu;
+  return negative ? u64{0x80000000} : u64{0x7FFFFFFF};
+}
+
 // One setting's value, of its key's kind: a flag is one byte holding 0 or 1.
 union SetupValue {
   i32 i;
