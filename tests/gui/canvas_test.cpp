@@ -1,13 +1,12 @@
 // The plot canvas: its view requests, mouse gestures and their zoom requests, the point
 // read-out in the status bar, the panel's controls, and a screenshot of a drawn plot.
-// GoogleTest comes before FLTK's drawing header, whose X11 headers define None and Bool.
-#include <gtest/gtest.h>
-// clang-format off
+#include "gui/pages/canvas.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/fl_draw.H>
-// clang-format on
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
@@ -17,13 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/pages/canvas.h"
 #include "gui/canvas_pixels.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
+#include "gui/pages/zone_pages.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/main_window.h"
-#include "gui/pages/zone_pages.h"
 
 namespace gui_canvas_test {
 

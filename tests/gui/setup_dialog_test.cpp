@@ -1,24 +1,21 @@
 // The Processing Setup dialog inside the running program: the stored text after Save, values
 // through Close and a restart, the fields the phasing mode and the signal-fit model show, the
 // zone lists and the snapshot the script writer reads.
-// GoogleTest comes before FLTK's drawing header, whose X11 headers define None and Bool.
-#include <gtest/gtest.h>
-// clang-format off
+#include "gui/dialogs/setup_dialog.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Scroll.H>
-// clang-format on
-
+#include <gtest/gtest.h>
 #include <locale.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "gui/dialogs/setup_dialog.h"
 #include "gui/dialogs/setup_text.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"

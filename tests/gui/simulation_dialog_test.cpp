@@ -1,26 +1,24 @@
 // The Simulation window inside the running program: its defaults, the fields each experiment
 // uses, and data sets simulated from it.
-// GoogleTest comes before FLTK's drawing header, whose X11 headers define None and Bool.
-#include <gtest/gtest.h>
-// clang-format off
+#include "gui/dialogs/simulation_dialog.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
-// clang-format on
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "gui/pages/canvas.h"
 #include "gui/canvas_pixels.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
-#include "gui/dialogs/simulation_dialog.h"
-#include "gui/simulation_texts.h"
+#include "gui/pages/canvas.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/simulation_texts.h"
 
 namespace gui_simulation_dialog_test {
 
