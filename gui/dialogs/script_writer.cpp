@@ -420,13 +420,13 @@ ScriptStepText ComposeScriptStep(const ScriptContext& context, u64 id, u32 code)
   return StepWriter(context, id).Write(code);
 }
 
-size_t AppendScriptStep(const ScriptContext& context, u64 id, char* buffer, size_t capacity,
-                        u32 code, ScriptAppendOutcome* outcome) {
-  ScriptAppendOutcome local;
-  ScriptAppendOutcome& out = outcome ? *outcome : local;
+namespace {
+
+// Appends a composed step to the text in buffer, whole or not at all (then out.noRoom is set);
+// answers the characters appended.
+size_t AppendStepText(const ScriptStepText& step, char* buffer, size_t capacity,
+                      ScriptAppendOutcome& out) {
   out = ScriptAppendOutcome();
-  if (!buffer || capacity == 0) return 0;
-  const ScriptStepText step = ComposeScriptStep(context, id, code);
   out.alert = step.alert;
   out.fieldError = step.fieldError;
   if (step.text.empty()) return 0;
@@ -437,6 +437,17 @@ size_t AppendScriptStep(const ScriptContext& context, u64 id, char* buffer, size
   }
   std::memcpy(buffer + used, step.text.c_str(), step.text.size() + 1);
   return step.text.size();
+}
+
+}  // namespace
+
+size_t AppendScriptStep(const ScriptContext& context, u64 id, char* buffer, size_t capacity,
+                        u32 code, ScriptAppendOutcome* outcome) {
+  ScriptAppendOutcome local;
+  ScriptAppendOutcome& out = outcome ? *outcome : local;
+  out = ScriptAppendOutcome();
+  if (!buffer || capacity == 0) return 0;
+  return AppendStepText(ComposeScriptStep(context, id, code), buffer, capacity, out);
 }
 
 ScriptBuffer::ScriptBuffer(size_t capacity) : storage_(capacity > 0 ? capacity : 1, '\0') {}
@@ -453,8 +464,10 @@ size_t ScriptBuffer::Append(const ScriptContext& context, u64 id, u32 code,
                             ScriptAppendOutcome* outcome) {
   ScriptAppendOutcome local;
   ScriptAppendOutcome& out = outcome ? *outcome : local;
+  // Composed once; the buffer doubles until the step fits.
+  const ScriptStepText step = ComposeScriptStep(context, id, code);
   for (;;) {
-    const size_t n = AppendScriptStep(context, id, storage_.data(), storage_.size(), code, &out);
+    const size_t n = AppendStepText(step, storage_.data(), storage_.size(), out);
     if (!out.noRoom) return n;
     Grow();
   }
