@@ -129,6 +129,26 @@ TEST(RecentFileFit, ALabelFitsWhenItsCopyAndTerminatorFitTheInsertBuffer) {
   EXPECT_FALSE(quor::gui::FitsMenuInsert(a1023 + "/a" + a1023));
 }
 
+// What the program sends to the list (command 121, also from WinQuorRecent) the menu must be
+// able to show.
+u32 gCommandsSent = 0;
+ZqApp* CountingEntry(u32 code, ZqApp* app) {
+  ++gCommandsSent;
+  return LibCommand(code, app);
+}
+
+TEST(RecentFileFit, APathTheMenuCannotShowIsNotSent) {
+  ZqApp* app = LibCommand(ZQ_CMD_CREATE, nullptr);
+  ASSERT_NE(app, nullptr);
+  for (const std::string& path :
+       {LongPath("/data", 10 * 1024, 0, false), LongPath("/data", 999, 300, false)}) {
+    gCommandsSent = 0;
+    EXPECT_EQ(quor::gui::SendRecentFile(CountingEntry, app, 5, path), u32{ZQ_ILLEGAL_ARGUMENT});
+    EXPECT_EQ(gCommandsSent, 0u);
+  }
+  LibCommand(ZQ_CMD_DESTROY, app);
+}
+
 TEST(RecentFileFit, ParsingStopsAfterTheEntriesTheListKeeps) {
   std::string text;
   for (int i = 1; i <= 25; ++i) text += "\"/f" + std::to_string(i) + "\"5\r\n";
