@@ -8,9 +8,12 @@
 //
 // The text is walked from the top and each section's entries are skipped by the section's own
 // rule, so a header counts only as a whole line between sections: no path, script or setup
-// line can pass for one. Every change is one splice of the file through the checked file's
-// edits, which write the new text completely before it replaces the old; a new file appears
-// whole; a file of the name that is not a configuration file is moved aside, never emptied.
+// line can pass for one. Before a write, a damaged structure is mended (a script block without
+// its closing quote is closed, the last line gets its end), so that nothing written after it is
+// taken into it; a write whose section does not read back answers ZQ_ILLEGAL_FILE. Every change
+// is one splice of the file through the checked file's edits, which write the new text
+// completely before it replaces the old; a new file appears whole; a file of the name that is
+// not a configuration file is moved aside, never emptied.
 #include "app/config_file.h"
 
 #include <errno.h>
@@ -33,6 +36,7 @@
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/os_error.h"
 #include "runtime/platform/paths.h"
+#include "runtime/platform/system_texts.h"
 
 namespace quor {
 
@@ -106,35 +110,72 @@ int HeaderOf(const std::string& text, const Line& line) {
   return -1;
 }
 
+// The closing quote of the user-script block that opens on line opening: the first quote after
+// the opening one, when nothing but white bytes follows it on its line; npos when the block has
+// none. A quote with more text after it opens something written later and cannot end the block.
+size_t ClosingQuote(const std::string& text, const Line& opening) {
+  const size_t close = text.find(kQuote, opening.start + 1);
+  if (close == std::string::npos) return close;
+  for (size_t k = close + 1; k < text.size() && text[k] != '\n'; ++k)
+    if (static_cast<u8>(text[k]) > 32) return std::string::npos;
+  return close;
+}
+
+// A change of a text: length bytes at offset replaced by bytes.
+struct Splice {
+  u64 offset;
+  u64 length;
+  std::string bytes;
+};
+
+// What closes the block without its closing quote that opens on line first. The block reaches
+// up to the next header line or the end: a quote within that reach ends it, and a line end goes
+// right after that quote; without one a quote goes after the block's last non-empty line.
+Splice ClosingRepair(const std::string& text, const Lines& lines, size_t first) {
+  size_t reach = first + 1;
+  while (reach < lines.size() && HeaderOf(text, lines[reach]) < 0) ++reach;
+  const size_t quote = text.find(kQuote, lines[first].start + 1);
+  if (quote < StartOf(text, lines, reach)) return {quote + 1, 0, kLineEnd};
+  size_t last = reach - 1;
+  while (IsEmpty(lines[last])) --last;  // the opening line holds its quote
+  return {lines[last].end, 0, std::string(1, kQuote)};
+}
+
+// The sections of a configuration text, the first of each name counting, and what closes the
+// first script block that has no closing quote.
+struct Structure {
+  Sections sections{};
+  bool damaged = false;
+  Splice repair{};
+};
+
 // Skips the entries of section id from line i; answers the first line after them and puts the
-// end of the entries into *end.
-size_t SkipEntries(int id, const std::string& text, const Lines& lines, size_t i, u64* end) {
+// end of the entries into *end. A script block without its closing quote holds nothing: its
+// lines are read as lines between sections, so a header after them is still found.
+size_t SkipEntries(int id, const std::string& text, const Lines& lines, size_t i, u64* end,
+                   Structure* structure) {
   if (id == kRecentFiles) {
     while (i < lines.size() && IsQuoted(text, lines[i])) ++i;
   } else if (id == kSetup) {
     while (i < lines.size() && !IsEmpty(lines[i])) ++i;
   } else if (i < lines.size() && IsQuoted(text, lines[i])) {
-    const size_t close = text.find(kQuote, lines[i].start + 1);
+    const size_t close = ClosingQuote(text, lines[i]);
     if (close != std::string::npos) {
-      u64 after = close + 1;
-      if (text.compare(after, 2, kLineEnd) == 0)
-        after += 2;
-      else if (after < text.size() && text[after] == '\n')
-        after += 1;
-      *end = after;
       while (lines[i].next <= close) ++i;
+      *end = lines[i].next;
       return i + 1;
     }
-    // A block without its closing quote holds nothing; its lines are read as lines between
-    // sections, so a header after them is still found.
+    if (!structure->damaged) {
+      structure->damaged = true;
+      structure->repair = ClosingRepair(text, lines, i);
+    }
   }
   *end = StartOf(text, lines, i);
   return i;
 }
 
-// The sections of a configuration text, the first of each name counting.
-Sections FindSections(const std::string& text, const Lines& lines) {
-  Sections sections{};
+Structure Walk(const std::string& text, const Lines& lines) {
+  Structure structure;
   // The walk starts after the discriminator's line, the one with the first non-blank byte.
   u64 first = 0;
   while (first < text.size() && static_cast<u8>(text[first]) <= 32) ++first;
@@ -148,11 +189,28 @@ Sections FindSections(const std::string& text, const Lines& lines) {
       continue;
     }
     u64 end = 0;
-    const size_t after = SkipEntries(id, text, lines, i + 1, &end);
-    if (!sections[id].found) sections[id] = {true, lines[i].next, end};
+    const size_t after = SkipEntries(id, text, lines, i + 1, &end, &structure);
+    if (!structure.sections[id].found) structure.sections[id] = {true, lines[i].next, end};
     i = after;
   }
-  return sections;
+  return structure;
+}
+
+Sections FindSections(const std::string& text, const Lines& lines) {
+  return Walk(text, lines).sections;
+}
+
+// The text with a sound structure: its last line ends and every script block is closed, so
+// that no section written after a block can be taken into it.
+std::string Repaired(std::string text) {
+  if (!text.empty() && text.back() != '\n') text += kLineEnd;
+  // Each repair closes one block; the bound only guards the loop.
+  for (size_t left = SplitLines(text).size(); left > 0; --left) {
+    const Structure structure = Walk(text, SplitLines(text));
+    if (!structure.damaged) break;
+    text.insert(structure.repair.offset, structure.repair.bytes);
+  }
+  return text;
 }
 
 // The lines of text with CR LF ends; the last one gets one when it had an end or when
@@ -222,12 +280,20 @@ StatusCode MakeFolders(const std::string& folder) {
   return S_ISDIR(st.st_mode) ? ZQ_OK : ZQ_MISSING_FOLDER;
 }
 
+// The running program's folder: the one the start command recorded, else the platform's, so
+// that a client that never sent the start command keeps its file beside the program too.
+std::string RunningProgramFolder() {
+  std::string folder = PlatformPath(LibraryHostInfo().programFolder);
+  if (folder.empty() && !SystemText(kTextProgramFolder, false, &folder)) folder.clear();
+  return folder;
+}
+
 // The path of the configuration file; with make_folder its folder is made when missing.
 // ZQ_MISSING_FOLDER when no folder can be named.
 StatusCode ConfigPath(ZqApp* app, bool make_folder, std::u16string* path) {
   std::u16string name;
   if (const StatusCode status = FileName(app, &name)) return status;
-  const std::string folder = ConfigFolder(PlatformPath(LibraryHostInfo().programFolder));
+  const std::string folder = ConfigFolder(RunningProgramFolder());
   if (folder.empty()) return ZQ_MISSING_FOLDER;
   if (make_folder)
     if (const StatusCode status = MakeFolders(folder)) return status;
@@ -257,14 +323,10 @@ Entry EntryAt(const cZqFile& file, i64* size, StatusCode* status) {
   return Entry::kOther;
 }
 
-// The text of the configuration file into *text; *found is false when there is none (no
-// folder, no file, a file of the name with another first line).
-StatusCode ReadConfig(ZqApp* app, std::string* text, bool* found) {
+// The text of the configuration file at path into *text; *found is false when there is none
+// (no file, a file of the name with another first line).
+StatusCode ReadConfigAt(const std::u16string& path, std::string* text, bool* found) {
   *found = false;
-  std::u16string path;
-  const StatusCode named = ConfigPath(app, false, &path);
-  if (named == ZQ_MISSING_FOLDER) return ZQ_OK;
-  if (named) return named;
   cZqFile file;
   if (!file.SetName(path.c_str(), nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
   i64 size = 0;
@@ -279,6 +341,16 @@ StatusCode ReadConfig(ZqApp* app, std::string* text, bool* found) {
   if (const StatusCode read = ReadRestOfFile(&file, text)) return read;
   *found = true;
   return ZQ_OK;
+}
+
+// The text of the host's configuration file, as ReadConfigAt; none without a folder.
+StatusCode ReadConfig(ZqApp* app, std::string* text, bool* found) {
+  *found = false;
+  std::u16string path;
+  const StatusCode named = ConfigPath(app, false, &path);
+  if (named == ZQ_MISSING_FOLDER) return ZQ_OK;
+  if (named) return named;
+  return ReadConfigAt(path, text, found);
 }
 
 // Runs a reader: answer builds the text from the configuration text and the section; it
@@ -306,10 +378,12 @@ void LinesOf(const Lines& lines, const Span& span, size_t* first, size_t* after)
   while (*after < lines.size() && lines[*after].start < span.end) ++*after;
 }
 
+// The 20 newest entries: a list written by other means may hold more.
 bool RecentFilesAnswer(const std::string& text, const Lines& lines, const Span& span,
                        std::string* out) {
   size_t first, after;
   LinesOf(lines, span, &first, &after);
+  if (after - first > kMaxRecentFiles) after = first + kMaxRecentFiles;
   for (size_t i = first; i < after; ++i)
     out->append(text, lines[i].start, lines[i].end - lines[i].start);
   return after > first;
@@ -339,40 +413,53 @@ struct SectionWrite {
   std::function<std::string(const std::string& old_entries)> entries;
 };
 
-struct Splice {
-  u64 offset;
-  u64 length;
-  std::string bytes;
-};
-
-// The one splice that gives text the written section; false when the text already holds it.
-// A missing section goes to the end, after an empty line.
-bool PlanSplice(const std::string& text, const SectionWrite& write, Splice* splice) {
-  const Span span = FindSections(text, SplitLines(text))[write.id];
+// Gives text the written section: answers the entries the section is to hold, or false when the
+// text holds them already or the write adds nothing. A missing section goes to the end (the
+// text ends with a line end), after an empty line.
+bool PlanSection(std::string* text, const SectionWrite& write, std::string* entries) {
+  const Span span = FindSections(*text, SplitLines(*text))[write.id];
   if (span.found) {
-    std::string entries = write.entries(text.substr(span.begin, span.end - span.begin));
-    if (text.compare(span.begin, span.end - span.begin, entries) == 0) return false;
-    *splice = {span.begin, span.end - span.begin, std::move(entries)};
+    *entries = write.entries(text->substr(span.begin, span.end - span.begin));
+    if (text->compare(span.begin, span.end - span.begin, *entries) == 0) return false;
+    text->replace(span.begin, span.end - span.begin, *entries);
     return true;
   }
   if (!write.add_when_missing) return false;
-  std::string added;
-  if (!text.empty() && text.back() != '\n') added += kLineEnd;
-  const Lines lines = SplitLines(text + added);
-  if (lines.empty() || !IsEmpty(lines.back())) added += kLineEnd;
-  added += kHeaders[write.id];
-  added += kLineEnd;
-  added += write.entries(std::string());
-  *splice = {text.size(), 0, std::move(added)};
+  const Lines lines = SplitLines(*text);
+  if (lines.empty() || !IsEmpty(lines.back())) *text += kLineEnd;
+  *entries = write.entries(std::string());
+  *text += kHeaders[write.id] + std::string(kLineEnd) + *entries;
   return true;
 }
 
+// The one splice that turns old_text into new_text: what lies between their common start and
+// their common end.
+Splice SpliceBetween(const std::string& old_text, const std::string& new_text) {
+  const u64 shorter = std::min(old_text.size(), new_text.size());
+  u64 head = 0;
+  while (head < shorter && old_text[head] == new_text[head]) ++head;
+  u64 tail = 0;
+  while (tail < shorter - head &&
+         old_text[old_text.size() - 1 - tail] == new_text[new_text.size() - 1 - tail])
+    ++tail;
+  return {head, old_text.size() - head - tail,
+          new_text.substr(head, new_text.size() - head - tail)};
+}
+
+// What a write puts into the file: its whole new text (empty: nothing is written), and the
+// entries of the section when it writes one.
+struct Planned {
+  std::string text;
+  bool section = false;
+  std::string entries;
+};
+
 // The text of a new file: the first two lines, then the section.
-std::string NewConfigText(const SectionWrite& write) {
-  std::string text = std::string(kDiscriminator) + kLineEnd + kLineEnd;
-  Splice splice;
-  if (PlanSplice(text, write, &splice)) text += splice.bytes;
-  return text;
+Planned NewConfig(const SectionWrite& write) {
+  Planned planned;
+  planned.text = std::string(kDiscriminator) + kLineEnd + kLineEnd;
+  planned.section = PlanSection(&planned.text, write, &planned.entries);
+  return planned;
 }
 
 StatusCode CreateConfig(const cZqFile& file, const std::string& text) {
@@ -404,33 +491,67 @@ StatusCode ApplySplice(cZqFile* file, const Splice& splice) {
   return ZQ_OK;
 }
 
-StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {
-  std::u16string path;
-  if (const StatusCode status = ConfigPath(app, true, &path)) return status;
+// Writes planned into the existing configuration file, whose text is old_text.
+StatusCode EditConfig(cZqFile* file, const std::string& old_text, Planned* planned,
+                      const SectionWrite& write) {
+  planned->text = Repaired(old_text);
+  planned->section = PlanSection(&planned->text, write, &planned->entries);
+  if (!planned->section) {
+    *planned = Planned();  // the section holds its entries already
+    return ZQ_OK;
+  }
+  return ApplySplice(file, SpliceBetween(old_text, planned->text));
+}
+
+// Writes the section into the file at path; planned holds what was written.
+StatusCode WriteConfig(const std::u16string& path, const SectionWrite& write, Planned* planned) {
   cZqFile file;
   if (!file.SetName(path.c_str(), nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
   i64 size = 0;
   StatusCode status = ZQ_OK;
   const Entry entry = EntryAt(file, &size, &status);
   if (entry == Entry::kOther) return status;
-  if (entry == Entry::kMissing)
-    return write.add_when_missing ? CreateConfig(file, NewConfigText(write)) : ZQ_OK;
-
+  if (entry == Entry::kMissing) {
+    if (!write.add_when_missing) return ZQ_OK;
+    *planned = NewConfig(write);
+    return CreateConfig(file, planned->text);
+  }
   if (!file.OpenExisting(ZQ_OPEN_READ_WRITE, 0)) return FailureOf(file);
   const i32 check = file.CheckDiscriminator(kDiscriminator, 0);
   if (check == cZqFile::kWrongDiscriminator) {
     // An empty file holds nothing to keep; any other is kept under a new name.
-    const std::string text = NewConfigText(write);
-    if (size == 0) return ApplySplice(&file, {0, 0, text});
+    *planned = NewConfig(write);
+    if (size == 0) return ApplySplice(&file, {0, 0, planned->text});
     if (const StatusCode moved = MoveAside(file.PlatformName())) return moved;
-    return CreateConfig(file, text);
+    return CreateConfig(file, planned->text);
   }
   if (check != cZqFile::kDiscriminatorOk) return FailureOf(file);
   std::string text;
   if (const StatusCode read = ReadRestOfFile(&file, &text)) return read;
-  Splice splice;
-  if (!PlanSplice(text, write, &splice)) return ZQ_OK;
-  return ApplySplice(&file, splice);
+  return EditConfig(&file, text, planned, write);
+}
+
+// ZQ_ILLEGAL_FILE unless the file at path reads back as a configuration file whose section
+// holds the planned entries.
+StatusCode CheckReadsBack(const std::u16string& path, SectionId id, const Planned& planned) {
+  std::string text;
+  bool found = false;
+  if (const StatusCode status = ReadConfigAt(path, &text, &found)) return status;
+  if (!found) return ZQ_ILLEGAL_FILE;
+  if (!planned.section) return ZQ_OK;
+  const Span span = FindSections(text, SplitLines(text))[id];
+  return span.found && text.compare(span.begin, span.end - span.begin, planned.entries) == 0
+             ? ZQ_OK
+             : ZQ_ILLEGAL_FILE;
+}
+
+StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {
+  std::u16string path;
+  if (const StatusCode status = ConfigPath(app, true, &path)) return status;
+  Planned planned;
+  if (const StatusCode status = WriteConfig(path, write, &planned)) return status;
+  if (planned.text.empty()) return ZQ_OK;  // nothing was written
+  return CheckReadsBack(path, write.id, planned);
 }
 
 // The recent-file entries with entry first, then the old ones without a copy of it: the 20

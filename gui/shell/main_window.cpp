@@ -157,9 +157,13 @@ int FindRecentItem(const std::string& path) {
   return -1;
 }
 
-void InsertRecentItem(int position, const std::string& path, u32 type) {
+// Inserts the item of path at position; false, inserting nothing, for a path whose label the
+// menu cannot take.
+bool InsertRecentItem(int position, const std::string& path, u32 type) {
+  if (!CanListRecentFile(path)) return false;
   Gui().menuBar->insert(position, RecentMenuLabel(path).c_str(), 0, OpenRecentFile,
                         reinterpret_cast<void*>(static_cast<uintptr_t>(type)));
+  return true;
 }
 
 }  // namespace
@@ -287,7 +291,8 @@ void FillRecentFilesMenu(int p) {
   GuiState& g = Gui();
   if (!g.menuBar || SendQuietly(ZQ_CMD_READ_RECENT_FILES, 0) != ZQ_OK || !g.app->result) return;
   const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(g.app->result));
-  for (const RecentFile& file : ParseRecentFiles(text)) InsertRecentItem(p++, file.path, file.type);
+  for (const RecentFile& file : ParseRecentFiles(text))
+    if (InsertRecentItem(p, file.path, file.type)) ++p;
   u64 address = reinterpret_cast<uintptr_t>(&g.app->result);
   Send(ZQ_CMD_FREE_RESULT, address);
 }
@@ -297,8 +302,7 @@ void UpdateRecentFiles(u32 type) {
   if (type == DATA_SOURCE_SIMULATION || !g.menuBar) return;
   if (SendQuietly(ZQ_CMD_ZONE_FILE_PATH, 0) != ZQ_OK || !g.app->result) return;
   std::string name = Utf8(reinterpret_cast<const wchar*>(static_cast<uintptr_t>(g.app->result)));
-  if (name.size() > 1024) return;
-  // A name the list cannot hold is neither listed nor sent.
+  // A name the list or the menu cannot hold is neither listed nor sent.
   if (!CanListRecentFile(name)) return;
   const int old = FindRecentItem(name);
   if (old >= 0) g.menuBar->remove(old);

@@ -43,7 +43,13 @@ int main(int argc, char** argv) {
   char absolute[PATH_MAX];
   const std::string path = realpath(argv[1], absolute) ? absolute : argv[1];
   const StatusCode status = quor::gui::SendRecentFile(LibCommand, app, type, path);
-  if (status != ZQ_OK) std::fprintf(stderr, "%s: status %u\n", argv[0], status);
+  if (status == ZQ_ILLEGAL_ARGUMENT)
+    std::fprintf(stderr,
+                 "%s: the list cannot hold this path (a quote, a line end, or too long "
+                 "for the menu)\n",
+                 argv[0]);
+  else if (status != ZQ_OK)
+    std::fprintf(stderr, "%s: status %u\n", argv[0], status);
   LibCommand(ZQ_CMD_DESTROY, app);
   return status == ZQ_OK ? 0 : 1;
 }

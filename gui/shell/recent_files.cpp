@@ -10,7 +10,7 @@ std::vector<RecentFile> ParseRecentFiles(const char* text) {
   std::vector<RecentFile> files;
   if (!text) return files;
   const char* p = text;
-  while (*p == '"') {
+  for (size_t read = 0; *p == '"' && read < kMaxRecentFiles; ++read) {
     const char* start = ++p;
     while (*p && *p != '"') ++p;
     RecentFile file{std::string(start, p), 0};
@@ -25,7 +25,24 @@ std::vector<RecentFile> ParseRecentFiles(const char* text) {
 }
 
 bool CanListRecentFile(const std::string& path) {
-  return !path.empty() && path.find_first_of("\"\r\n") == std::string::npos;
+  return !path.empty() && path.find_first_of("\"\r\n") == std::string::npos &&
+         FitsMenuInsert(RecentMenuLabel(path));
+}
+
+// Walks the label as FLTK's insert copies it: a leading '/' is taken as it stands; else each
+// level up to an unescaped '/' (a leading '_' skipped, "\x" copied as x) goes through the buffer.
+bool FitsMenuInsert(const std::string& label) {
+  const char* p = label.c_str();
+  while (*p != '/') {
+    if (*p == '_') ++p;
+    size_t copied = 1;  // the terminator
+    for (; *p && *p != '/'; ++p, ++copied)
+      if (*p == '\\' && p[1]) ++p;
+    if (copied > kMenuInsertBuffer) return false;
+    if (*p != '/') break;
+    ++p;
+  }
+  return true;
 }
 
 std::string RecentMenuLabel(const std::string& path) {

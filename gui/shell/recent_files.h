@@ -15,13 +15,23 @@ struct RecentFile {
   u32 type;
 };
 
+// The list keeps this many files, the newest first.
+constexpr size_t kMaxRecentFiles = 20;
+
 // The entries of command 120's text: a path in double quotes and the decimal source type,
-// white bytes between entries.
+// white bytes between entries. Only the first kMaxRecentFiles entries are read; of those, the
+// ones the list cannot hold are left out.
 std::vector<RecentFile> ParseRecentFiles(const char* text);
 
 // A path the list can hold: not empty, without a double quote, CR or LF (the list's line form
-// has no room for them).
+// has no room for them), and with a menu label that FLTK can take (FitsMenuInsert).
 bool CanListRecentFile(const std::string& path);
+
+// FLTK's menu insert copies each level of a label, its escapes removed, into a stack buffer of
+// this many bytes (terminator included) without checking the length.
+constexpr size_t kMenuInsertBuffer = 1024;
+// Whether every level of label fits that buffer.
+bool FitsMenuInsert(const std::string& label);
 
 // The label handed to the menu's insert: FLTK reads '/' as a submenu separator, '\' as an
 // escape, '&' as the shortcut marker and a leading '_' as a divider, so each is escaped and the

@@ -427,11 +427,16 @@ TEST_F(ConfigFileTest, FilesWrittenByHandAreReadAndEditedByTheirStructure) {
     std::string after_add;                             // the file after adding "/n"3
   };
   const HandCase cases[] = {
-      {"a script without its closing quote",
+      {"a script without its closing quote is closed before the write",
        "ZqApp Configuration\r\n\r\nUser's script:\r\n\"FIT 1\r\n\r\nSetup:\r\nK 1\r\n",
        std::nullopt, std::nullopt, "K 1\r\n",
-       "ZqApp Configuration\r\n\r\nUser's script:\r\n\"FIT 1\r\n\r\nSetup:\r\nK 1\r\n"
+       "ZqApp Configuration\r\n\r\nUser's script:\r\n\"FIT 1\"\r\n\r\nSetup:\r\nK 1\r\n"
        "\r\nRecent files:\r\n\"/n\"3\r\n"},
+      {"a quote with text after it does not close a script",
+       "ZqApp Configuration\r\n\r\nUser's script:\r\n\"FIT 1\r\n\r\nRecent files:\r\n\"/a\"5\r\n",
+       "\"/a\"5", std::nullopt, std::nullopt,
+       "ZqApp Configuration\r\n\r\nUser's script:\r\n\"FIT 1\"\r\n\r\nRecent "
+       "files:\r\n\"/n\"3\r\n\"/a\"5\r\n"},
       {"blanks before the first line, line feeds only",
        "  ZqApp Configuration\n\nRecent files:\n\"/a\"5\n", "\"/a\"5", std::nullopt, std::nullopt,
        "  ZqApp Configuration\n\nRecent files:\n\"/n\"3\r\n\"/a\"5\r\n"},
@@ -456,14 +461,71 @@ TEST_F(ConfigFileTest, FilesWrittenByHandAreReadAndEditedByTheirStructure) {
     ASSERT_EQ(Add("/n", 3), ZQ_OK);
     EXPECT_EQ(File(), c.after_add);
   }
-  // A script written over a block without its closing quote goes before the broken lines.
+  // A script written over a block without its closing quote takes the closed block's place.
   program.Write("config.txt", cases[0].file);
   ASSERT_EQ(Write(ZQ_CMD_WRITE_USER_SCRIPT, "ILT 2"), ZQ_OK);
   EXPECT_EQ(File(),
-            "ZqApp Configuration\r\n\r\nUser's script:\r\n\"ILT 2\"\r\n\"FIT 1\r\n\r\nSetup:\r\nK "
-            "1\r\n");
+            "ZqApp Configuration\r\n\r\nUser's script:\r\n\"ILT 2\"\r\n\r\nSetup:\r\nK 1\r\n");
   EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), "ILT 2");
   EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), "K 1\r\n");
+}
+
+// Damaged files as an interrupted write or an editor leaves them: each write mends the structure
+// first, so that its section reads back and no other section is lost.
+TEST_F(ConfigFileTest, AWriteIntoADamagedFileMendsItAndReadsBack) {
+  const std::string first = kFirstLines;
+  struct DamageCase {
+    const char* label;
+    std::string file;
+    u32 code;          // 121 adds "/n" of type 3; 123 and 138 write text
+    const char* text;  // for 123 and 138
+    std::string after;
+    std::optional<std::string> recent, script, setup;  // what the readers answer then
+  };
+  const DamageCase cases[] = {
+      {"a recent-files header without a line end", first + "Recent files:", ZQ_CMD_ADD_RECENT_FILE,
+       nullptr, first + "Recent files:\r\n\"/n\"3\r\n", "\"/n\"3", std::nullopt, std::nullopt},
+      {"a script header without a line end", first + "User's script:", ZQ_CMD_WRITE_USER_SCRIPT,
+       "FIT 1", first + "User's script:\r\n\"FIT 1\"\r\n", std::nullopt, "FIT 1", std::nullopt},
+      {"a setup header without a line end", first + "Setup:", ZQ_CMD_WRITE_SETUP_TEXT, "K 1",
+       first + "Setup:\r\nK 1\r\n", std::nullopt, std::nullopt, "K 1\r\n"},
+      {"an open script at the end, recent files added after it",
+       first + "User's script:\r\n\"FIT 1\r\nILT 2\r\n", ZQ_CMD_ADD_RECENT_FILE, nullptr,
+       first + "User's script:\r\n\"FIT 1\r\nILT 2\"\r\n\r\nRecent files:\r\n\"/n\"3\r\n",
+       "\"/n\"3", "FIT 1\r\nILT 2", std::nullopt},
+      {"an open script without a line end, setup added after it",
+       first + "User's script:\r\n\"FIT 1", ZQ_CMD_WRITE_SETUP_TEXT, "K 1",
+       first + "User's script:\r\n\"FIT 1\"\r\n\r\nSetup:\r\nK 1\r\n", std::nullopt, "FIT 1",
+       "K 1\r\n"},
+      {"an open script written over",
+       first + "User's script:\r\n\"FIT 1\r\n\r\nRecent files:\r\n\"/a\"5\r\n",
+       ZQ_CMD_WRITE_USER_SCRIPT, "ILT 2",
+       first + "User's script:\r\n\"ILT 2\"\r\n\r\nRecent files:\r\n\"/a\"5\r\n", "\"/a\"5",
+       "ILT 2", std::nullopt},
+      {"a quote with text after it ends an open script on its line",
+       first + "User's script:\r\n\"FIT \"1\r\nILT 2\r\n", ZQ_CMD_ADD_RECENT_FILE, nullptr,
+       first + "User's script:\r\n\"FIT \"\r\n1\r\nILT 2\r\n\r\nRecent files:\r\n\"/n\"3\r\n",
+       "\"/n\"3", "FIT ", std::nullopt},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    program.Write("config.txt", c.file);
+    const StatusCode status =
+        c.code == ZQ_CMD_ADD_RECENT_FILE ? Add("/n", 3) : Write(c.code, c.text);
+    EXPECT_EQ(status, ZQ_OK);
+    EXPECT_EQ(File(), c.after);
+    EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), c.recent);
+    EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), c.script);
+    EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), c.setup);
+  }
+}
+
+TEST_F(ConfigFileTest, ReadingRecentFilesGivesTheTwentyNewestOfALongerList) {
+  std::vector<Entry> stored, newest;
+  for (u64 i = 1; i <= 25; ++i) stored.push_back({"/data/f" + std::to_string(i) + ".sdf", 5});
+  newest.assign(stored.begin(), stored.begin() + 20);
+  program.Write("config.txt", ConfigText({RecentSection(stored)}));
+  EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), RecentAnswer(newest));
 }
 
 TEST_F(ConfigFileTest, AFailedWriteLeavesTheOldFileAndAnswersItsStatus) {
@@ -513,11 +575,11 @@ TEST_F(ConfigFileTest, WithoutAWritableProgramFolderTheFileLivesInTheUsersConfig
     std::string expected;            // the file's path
   };
   const FolderCase cases[] = {
-      {"no program folder", "", xdg.path(), xdg.File("WinQuor/config.txt")},
       {"a missing program folder", program.File("gone/"), xdg.path(),
        xdg.File("WinQuor/config.txt")},
-      {"no XDG_CONFIG_HOME", "", std::nullopt, home.File(".config/WinQuor/config.txt")},
-      {"a relative XDG_CONFIG_HOME", "", std::string("relative"),
+      {"no XDG_CONFIG_HOME", program.File("gone/"), std::nullopt,
+       home.File(".config/WinQuor/config.txt")},
+      {"a relative XDG_CONFIG_HOME", program.File("gone/"), std::string("relative"),
        home.File(".config/WinQuor/config.txt")},
       {"a writable program folder", program.path() + "/", xdg.path(), program.File("config.txt")},
   };

@@ -19,6 +19,7 @@
 #include "gui/shell/gui_state.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/recent_files.h"
 #include "support/host_hooks.h"
 
 namespace quor_test {
@@ -104,6 +105,18 @@ inline const Fl_Menu_Item* FindMenuItem(const std::string& path) {
     if (item.submenu()) parents.push_back(ItemText(item));
   }
   return nullptr;
+}
+
+// The paths of the recent-files items of the main menu, in menu order.
+inline std::vector<std::string> RecentPaths() {
+  std::vector<std::string> paths;
+  Fl_Menu_Bar* bar = quor::gui::Gui().menuBar;
+  const int title = bar ? bar->find_index("&Data/Recent files") : -1;
+  if (title < 0) return paths;
+  for (int k = title + 1; bar->menu()[k].label(); ++k)
+    if (bar->menu()[k].callback() == quor::gui::OpenRecentFile)
+      paths.push_back(quor::gui::PathOfRecentMenuText(bar->menu()[k].label()));
+  return paths;
 }
 
 // Picks the menu item of the main menu at path, running its action.

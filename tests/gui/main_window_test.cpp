@@ -13,26 +13,15 @@
 
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
-#include "gui/shell/recent_files.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/recent_files.h"
 
 namespace gui_main_window_test {
 
 using quor::gui::Gui;
 using quor_test::GuiSession;
 using quor_test::PickMenu;
-
-// The paths of the recent-files items, in menu order.
-std::vector<std::string> RecentPaths() {
-  std::vector<std::string> paths;
-  Fl_Menu_Bar* bar = Gui().menuBar;
-  const int title = bar->find_index("&Data/Recent files");
-  if (title < 0) return paths;
-  for (int k = title + 1; bar->menu()[k].label(); ++k)
-    if (bar->menu()[k].callback() == quor::gui::OpenRecentFile)
-      paths.push_back(quor::gui::PathOfRecentMenuText(bar->menu()[k].label()));
-  return paths;
-}
+using quor_test::RecentPaths;
 
 class MainWindow : public ::testing::Test {
  protected:
