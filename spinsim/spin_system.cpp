@@ -68,6 +68,26 @@ void ApplyCount(SpinForestProfile* p, u32 code, real value) {
   }
 }
 
+// The number of total spins of a group whose largest total is twice_max / 2: twice_max,
+// twice_max - 2, ... down to 1 or 0.
+u32 TotalSpinValues(u32 twice_max) { return static_cast<u32>((u64{twice_max} + 2) / 2); }
+
+// The manifold pairs (each executable subsystem's highest manifold) that the decomposition of
+// equivalent spins of d makes, counted without making it: over every choice of one total spin
+// per group, the sum of the groups' 2S, that is the number of choices times the sum of each
+// group's mean 2S. The later stages keep each sum (they drop zero spins and separate parts), so
+// the count is exact; as a real it cannot overflow.
+real DecomposedManifoldPairs(const SpinSystemDescription& d) {
+  real choices = 1, mean_sum = 0;
+  for (u32 g = 0; g < d.GroupCount; ++g) {
+    const u32 twice_max = d.Multiplicities[g] * d.TwiceSpins[g];
+    const u32 values = d.Multiplicities[g] > 1 ? TotalSpinValues(twice_max) : 1;
+    choices *= values;
+    mean_sum += twice_max - (values - 1.0);  // twice_max, twice_max - 2, ... L values
+  }
+  return choices * mean_sum;
+}
+
 u32 EnabledGroups(const SpinSystemDescription& d) {
   u32 enabled = 0;
   for (u32 g = 0; g < d.GroupCount; ++g)
@@ -247,8 +267,24 @@ StatusCode cSpinForest::AddSystem(const SpinSystemDescription* d) {
   for (cZqListItem* item = First(); item; item = item->Next())
     if (static_cast<cSpinSystem*>(item)->description.UserId == d->UserId) return ZQ_DUPLICATE_ID;
 
+  // The executable subsystems are what grows with the spins (a group of m spins 1/2 alone makes
+  // m / 2 + 1 of them, with up to m + 1 manifolds each): their size is predicted before any is
+  // made.
+  rehearsing = true;
+  rehearsed_pairs = 0;
+  StatusCode status = SplitNewSystem(*d);
+  rehearsing = false;
+  if (status != ZQ_OK) return status;
+  if (rehearsed_pairs > configuration.MaxNumberOfTransitions) return ZQ_TOO_MANY_ITEMS;
+  if ((status = SplitNewSystem(*d)) != ZQ_OK) return status;
+  RecomputeGlobalProfile();
+  return ZQ_OK;
+}
+
+StatusCode cSpinForest::SplitNewSystem(const SpinSystemDescription& d) {
+  const u32 n = d.GroupCount;
   SpinSystemDescription copy;
-  if (StatusCode status = CopySpinDescription(&copy, *d)) return status;
+  if (StatusCode status = CopySpinDescription(&copy, d)) return status;
   u32* map = n ? SpinNewArray<u32>(n) : nullptr;
   cSpinSystem* root = (n == 0 || map) ? SpinNewObject<cSpinSystem>(nullptr) : nullptr;
   if (!root) {
@@ -268,12 +304,8 @@ StatusCode cSpinForest::AddSystem(const SpinSystemDescription* d) {
   }
   bool deleted = false;
   const StatusCode status = root->Split(&deleted);
-  if (status != ZQ_OK) {
-    if (!deleted) delete root;
-    return status;
-  }
-  RecomputeGlobalProfile();
-  return ZQ_OK;
+  if ((status != ZQ_OK || rehearsing) && !deleted) delete root;
+  return status;
 }
 
 // ---- systems ----
@@ -382,6 +414,10 @@ StatusCode cSpinSystem::Split(bool* deleted) {
     case 4:
       return DecomposeEquivalentSpins(deleted);
     case kLevelExecutable:
+      if (Forest()->rehearsing) {
+        Forest()->rehearsed_pairs += profile.HighestManifold;
+        return ZQ_OK;
+      }
       description.Executable = 1;
       Count(kCountSubsystems, 1);
       Count(kCountExeSubsystems, 1);
@@ -689,6 +725,10 @@ StatusCode cSpinSystem::DecomposeEquivalentSpins(bool* deleted) {
   for (u32 g = 0; g < n; ++g)
     if (description.Multiplicities[g] > 1) ++decomposed;
   if (decomposed == 0) return PassOn(deleted);
+  if (Forest()->rehearsing) {
+    Forest()->rehearsed_pairs += DecomposedManifoldPairs(description);
+    return ZQ_OK;
+  }
   Count(kCountSubsystems, 1);
   DeleteGraph();
 
@@ -713,7 +753,7 @@ StatusCode cSpinSystem::DecomposeEquivalentSpins(bool* deleted) {
     const u32 s = description.TwiceSpins[g];
     c.group = g;
     c.twice_max = m * s;
-    c.values = static_cast<u32>((static_cast<u64>(c.twice_max) + 2) / 2);
+    c.values = TotalSpinValues(c.twice_max);
     c.weights = SpinNewArray<real>(c.values);
     real* coefficients = SpinNewArray<real>(c.values);
     if (!c.weights || !coefficients) {

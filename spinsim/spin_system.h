@@ -77,6 +77,11 @@ class cSpinForest : public cZqForest {
   SpinEngineConfiguration configuration;
   SpinForestProfile profile;
   SpinHeldOutputs* held = nullptr;
+  // While a system is added, its splitting is first rehearsed without the executable subsystems
+  // (the part that grows with the number of spins): the stages that make them add the manifold
+  // pairs those would hold, predicted from the group counts, to rehearsed_pairs instead.
+  bool rehearsing = false;
+  real rehearsed_pairs = 0;
 
   // Releases the outputs held for request (every held output for null) and forgets them;
   // false when none were held.
@@ -89,11 +94,19 @@ class cSpinForest : public cZqForest {
   // The system named (UserId, SubId): the first added system of that UserId, then the first
   // node of its subtree in pre-order with that SubId; null when there is none.
   cSpinSystem* Find(u32 user_id, u32 sub_id) const;
-  // Adds a system and splits it. The description is checked first; a refused or failed system
-  // leaves the instance as it was. The status of the refusal or failure.
+  // Adds a system and splits it. The description is checked first, and the splitting is
+  // rehearsed: a system whose executable subsystems would hold more manifold pairs than
+  // MaxNumberOfTransitions (each pair carries at least one main transition) is refused with
+  // ZQ_TOO_MANY_ITEMS before any of them is made. A refused or failed system leaves the
+  // instance as it was. The status of the refusal or failure.
   StatusCode AddSystem(const SpinSystemDescription* description);
   // MaxManifoldDimension as the engine uses it (at most kMaxManifoldDimension).
   u32 ManifoldLimit() const;
+
+ private:
+  // Makes the added system of a checked description and splits it (rehearsed or for real); a
+  // rehearsed system is deleted again.
+  StatusCode SplitNewSystem(const SpinSystemDescription& description);
 };
 
 class cSpinSystem : public cZqTreeNode {

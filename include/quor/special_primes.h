@@ -1,9 +1,10 @@
 // Primes of unsigned 64-bit integers and the arithmetic functions built on their factors.
 //
-// Every query factors by trial division over a wheel of the residues coprime to 2 3 5 7; a
-// base-2 Fermat test spares composites without a divisor below about 1000 the long trial
-// phase, and never decides primality by itself, so the prime test is exact. Cost grows with
-// the square root of the smallest prime factor above 1000 (seconds for a prime near 2^64).
+// Small divisors are found by trial division over a wheel of the residues coprime to 2 3 5 7;
+// beyond a small bound the prime test is Miller-Rabin to a set of seven bases that no composite
+// below 2^64 passes, so it is exact, and factors are split off by Pollard's rho. A prime test
+// takes microseconds for any 64-bit word; a factorisation at most about a millisecond (a
+// product of two primes near 2^32).
 #ifndef QUOR_SPECIAL_PRIMES_H
 #define QUOR_SPECIAL_PRIMES_H
 

@@ -77,10 +77,10 @@ TEST(NuclideTable, RowsOfTheCommonNuclides) {
       {"55Mn", 52, 25, 55, 5, 54.9380451, 10.57625, 33, 1},
       {"73Ge", 55, 32, 73, 9, 72.9234589, -1.48973, -19.6, 0.0776},
       // Corrected spins (twice the spin), from the IUPAC table of NMR properties (Harris et
-      // al., Pure Appl. Chem. 73, 1795 (2001)): 14N spin 1, 59Co 7/2, 50V 6, 138La 5, 176Lu 7.
-      // The other constants of these rows stay as they were.
+      // al., Pure Appl. Chem. 73, 1795 (2001)): 14N spin 1, 59Co 7/2, 50V 6, 138La 5, 176Lu 7;
+      // from the same table 59Co's abundance (100 %) and quadrupole moment (42 fm^2).
       {"14N", 5, 7, 14, 2, 14.00307400067, 3.077706, 2.044, 0.9963},
-      {"59Co", 30, 27, 59, 7, 58.933194104, 10.07769, 0, 0},
+      {"59Co", 30, 27, 59, 7, 58.933194104, 10.07769, 42, 1},
       {"50V", 1005, 23, 50, 12, 49.947156283, 4.250471, 21, 0.0025},
       {"138La", 73, 57, 138, 10, 137.907121256, 5.661523, 45, 0.0009},
       {"176Lu", 1035, 71, 176, 14, 175.94269311, 3.450479, 497, 0.0259},

@@ -1,5 +1,9 @@
-// Primes by trial division over a mod-210 wheel, and the arithmetic functions built on the
-// factors that repeated smallest-prime-factor searches strip off.
+// Primes by trial division over a mod-210 wheel up to a small bound, a deterministic
+// Miller-Rabin test beyond it, and factorisation by Pollard's rho (Brent's variant) for what the
+// trial division leaves; the arithmetic functions are built on the prime factors.
+#include <numeric>
+#include <utility>
+
 #include "quor/special_divisibility.h"
 #include "quor/special_primes.h"
 #include "quor/special_words.h"
@@ -20,8 +24,11 @@ constexpr int kWheelSize = sizeof kWheel / sizeof kWheel[0];
 constexpr int kFirstTurnIndex = 4;  // the step from 11; each turn of the wheel restarts here
 static_assert(kWheelSize == 52, "3 steps to 11 and 48 gaps per turn");
 
-// The first trial phase ends with the first turn of the wheel past this divisor (at 1061).
-constexpr u64 kFirstPhaseLimit = 1000;
+// Trial division stops with the first turn of the wheel that ends above the bound: at 221 for
+// the prime test (most composites have a factor below it, and a Miller-Rabin round costs about
+// as much as 50 divisions), at 1061 before a factorisation turns to Pollard's rho.
+constexpr u64 kPrimeTestTrialBound = 200;
+constexpr u64 kFactorTrialBound = 1000;
 
 // A trial division in progress: the next divisor and the index of the step after it.
 struct Trial {
@@ -29,12 +36,13 @@ struct Trial {
   int index = 1;
 };
 
-enum class TrialEnd { kNoDivisor, kDivisor, kLimit };
+enum class TrialEnd { kNoDivisor, kDivisor, kBound };
 
 // Tries divisors from trial.divisor on: kDivisor when it divides n, kNoDivisor when its square
-// passes n, kLimit when a turn of the wheel ends above limit (trial.divisor is then the first
-// divisor of the next turn, not yet tried).
-TrialEnd RunTrial(u64 n, Trial& trial, u64 limit) {
+// passes n (n is then 1 or prime), kBound when a turn of the wheel ends above bound with n still
+// at least the square of the next divisor (n then has no prime factor below trial.divisor, and
+// may be a prime or a product of large primes).
+TrialEnd RunTrial(u64 n, Trial& trial, u64 bound) {
   for (;;) {
     const u64 d = trial.divisor;
     if (d > n / d) return TrialEnd::kNoDivisor;
@@ -42,39 +50,186 @@ TrialEnd RunTrial(u64 n, Trial& trial, u64 limit) {
     trial.divisor += kWheel[trial.index];
     if (++trial.index == kWheelSize) {
       trial.index = kFirstTurnIndex;
-      if (trial.divisor > limit) return TrialEnd::kLimit;
+      if (trial.divisor > bound)
+        return trial.divisor > n / trial.divisor ? TrialEnd::kNoDivisor : TrialEnd::kBound;
     }
   }
 }
 
-// The prime test: true for a prime. *factor receives the smallest factor found, 1 when none was
-// (n < 2, or a composite rejected by the Fermat test); trial holds the divisor reached.
-bool IsPrimeWithFactor(u64 n, u64* factor, Trial& trial) {
-  *factor = 1;
-  if (n < 2) return false;
-  if (n % 2 == 0) {
-    *factor = 2;
-    return n == 2;
+// Arithmetic modulo an odd n >= 3 in Montgomery form (x stands for x 2^64 mod n): products in
+// 128 bits reduced without a division.
+class Montgomery {
+ public:
+  explicit Montgomery(u64 n)
+      : n_(n), inverse_(InverseModuloWord(n)), one_((0 - n) % n), r2_(u128{one_} * one_ % n) {}
+
+  u64 One() const { return one_; }
+  u64 MinusOne() const { return n_ - one_; }
+  u64 ToForm(u64 x) const { return Multiply(x % n_, r2_); }
+  // a b / 2^64 mod n for a, b < n: t - m n with m = t / n mod 2^64 has a zero low word.
+  u64 Multiply(u64 a, u64 b) const {
+    const u128 t = u128{a} * b;
+    const u64 m = static_cast<u64>(t) * inverse_;
+    const u64 high = static_cast<u64>(t >> 64);
+    const u64 mn_high = static_cast<u64>((u128{m} * n_) >> 64);
+    return high >= mn_high ? high - mn_high : high - mn_high + n_;
   }
-  TrialEnd end = RunTrial(n, trial, kFirstPhaseLimit);
-  // A composite without a small factor rarely passes the base-2 Fermat test; one that does
-  // meets its divisor in the long trial phase, so the answer stays exact.
-  if (end == TrialEnd::kLimit) {
-    if (uModPwr(2, n - 1, n) != 1) return false;
-    end = RunTrial(n, trial, kAllOnes);
+  u64 Add(u64 a, u64 b) const {
+    const u64 s = a + b;
+    return s < a || s >= n_ ? s - n_ : s;
   }
-  if (end == TrialEnd::kNoDivisor) return true;
-  *factor = trial.divisor;
+  u64 Power(u64 x, u64 e) const {
+    return quor::PowerBySquaring(x, e, one_, [this](u64 a, u64 b) { return Multiply(a, b); });
+  }
+
+ private:
+  // 1 / n mod 2^64 by Newton's iteration; n is its own inverse to 3 bits, and each step
+  // doubles the correct bits.
+  static u64 InverseModuloWord(u64 n) {
+    u64 x = n;
+    for (int i = 0; i < 5; ++i) x *= 2 - n * x;
+    return x;
+  }
+
+  u64 n_, inverse_, one_, r2_;
+};
+
+// The strong probable-prime test of an odd n > 2 to one base.
+bool IsStrongProbablePrime(const Montgomery& mod, u64 n, u64 base) {
+  const u64 a = base % n;
+  if (a == 0) return true;  // n divides the base: see IsPrimeBeyondTrial
+  u64 d = n - 1;
+  int s = 0;
+  for (; d % 2 == 0; d /= 2) ++s;
+  u64 x = mod.Power(mod.ToForm(a), d);
+  if (x == mod.One() || x == mod.MinusOne()) return true;
+  for (int i = 1; i < s; ++i) {
+    x = mod.Multiply(x, x);
+    if (x == mod.MinusOne()) return true;
+    if (x == mod.One()) return false;
+  }
   return false;
+}
+
+// Primality of an odd n without a prime factor below 200: Miller-Rabin to the seven bases
+// that no composite below 2^64 passes (Sinclair's set). A base that n divides is passed over:
+// the only such n without small factors are the primes 407521 and 299210837 themselves.
+bool IsPrimeBeyondTrial(u64 n) {
+  constexpr u64 kBases[] = {2, 325, 9375, 28178, 450775, 9780504, 1795265022};
+  const Montgomery mod(n);
+  for (const u64 base : kBases)
+    if (!IsStrongProbablePrime(mod, n, base)) return false;
+  return true;
+}
+
+bool IsPrime(u64 n) {
+  if (n < 2) return false;
+  if (n % 2 == 0) return n == 2;
+  Trial trial;
+  switch (RunTrial(n, trial, kPrimeTestTrialBound)) {
+    case TrialEnd::kNoDivisor:
+      return true;
+    case TrialEnd::kDivisor:
+      return false;
+    case TrialEnd::kBound:
+      break;
+  }
+  return IsPrimeBeyondTrial(n);
+}
+
+u64 Distance(u64 a, u64 b) { return a > b ? a - b : b - a; }
+
+// A proper divisor of an odd composite n without small factors, by Pollard's rho in Brent's
+// form: x -> x^2 + c, products of differences gathered over blocks of steps before each gcd.
+// A run that closes its cycle without a factor starts again with the next c.
+u64 RhoDivisor(u64 n) {
+  constexpr u64 kBlock = 128;
+  const Montgomery mod(n);
+  for (u64 c = 1;; ++c) {
+    const u64 c_form = mod.ToForm(c);
+    auto step = [&mod, c_form](u64 v) { return mod.Add(mod.Multiply(v, v), c_form); };
+    u64 y = mod.ToForm(2), x = y, saved = y, product = mod.One(), g = 1;
+    for (u64 length = 1; g == 1; length *= 2) {
+      x = y;
+      for (u64 i = 0; i < length; ++i) y = step(y);
+      for (u64 done = 0; done < length && g == 1; done += kBlock) {
+        saved = y;
+        const u64 steps = length - done < kBlock ? length - done : kBlock;
+        for (u64 i = 0; i < steps; ++i) {
+          y = step(y);
+          product = mod.Multiply(product, Distance(x, y));
+        }
+        g = std::gcd(product, n);
+      }
+    }
+    if (g == n) {
+      // The block overshot: retrace it one step at a time from its start.
+      do {
+        saved = step(saved);
+        g = std::gcd(Distance(x, saved), n);
+      } while (g == 1);
+    }
+    if (g != n) return g;
+  }
+}
+
+// The prime factors of n >= 2 with multiplicity, ascending (at most 64).
+struct PrimeFactors {
+  u64 primes[64];
+  int count = 0;
+  void Add(u64 p) { primes[count++] = p; }
+};
+
+// Adds the prime factors of an odd m > 1 without a prime factor below the factor trial bound.
+void AddLargePrimeFactors(u64 m, PrimeFactors& factors) {
+  if (IsPrimeBeyondTrial(m)) {
+    factors.Add(m);
+    return;
+  }
+  const u64 d = RhoDivisor(m);
+  AddLargePrimeFactors(d, factors);
+  AddLargePrimeFactors(m / d, factors);
+}
+
+// The same, ascending after the factors already there (at most six of them: 1061^7 > 2^64).
+void AddSortedLargePrimeFactors(u64 m, PrimeFactors& factors) {
+  const int first = factors.count;
+  AddLargePrimeFactors(m, factors);
+  for (int i = first + 1; i < factors.count; ++i)
+    for (int j = i; j > first && factors.primes[j] < factors.primes[j - 1]; --j)
+      std::swap(factors.primes[j], factors.primes[j - 1]);
+}
+
+PrimeFactors Factorise(u64 n) {
+  PrimeFactors factors;
+  if (n < 2) return factors;
+  for (; n % 2 == 0; n /= 2) factors.Add(2);
+  Trial trial;
+  for (;;) {
+    const TrialEnd end = RunTrial(n, trial, kFactorTrialBound);
+    if (end == TrialEnd::kDivisor) {
+      factors.Add(trial.divisor);
+      n /= trial.divisor;
+      continue;
+    }
+    if (end == TrialEnd::kBound) {
+      AddSortedLargePrimeFactors(n, factors);
+    } else if (n > 1) {
+      factors.Add(n);
+    }
+    return factors;
+  }
 }
 
 // Calls visit(p, e) for each distinct prime factor p of n, smallest first, with its exponent e;
 // visit answers false to stop. Nothing for n < 2.
 template <class Visit>
 void ForEachPrimePower(u64 n, Visit visit) {
-  while (n > 1) {
-    const u64 p = uSpf(n);
-    const u64 e = uMaxPowerDivisor(n, p, &n);
+  const PrimeFactors factors = Factorise(n);
+  for (int i = 0; i < factors.count;) {
+    const u64 p = factors.primes[i];
+    u64 e = 0;
+    for (; i < factors.count && factors.primes[i] == p; ++i) ++e;
     if (!visit(p, e)) return;
   }
 }
@@ -136,21 +291,23 @@ u64 InEvenDoubleFactorial(u128 m, u64 p) {
 
 }  // namespace
 
-extern "C" QUOR_API bool uIsPrime(u64 n) {
-  u64 factor;
-  Trial trial;
-  return IsPrimeWithFactor(n, &factor, trial);
-}
+extern "C" QUOR_API bool uIsPrime(u64 n) { return IsPrime(n); }
 
 extern "C" QUOR_API u64 uSpf(u64 n) {
   if (n <= 2) return n;
-  u64 factor;
+  if (n % 2 == 0) return 2;
   Trial trial;
-  if (IsPrimeWithFactor(n, &factor, trial)) return n;
-  if (factor >= 2) return factor;
-  // Rejected by the Fermat test: the divisor is further on.
-  RunTrial(n, trial, kAllOnes);
-  return trial.divisor;
+  switch (RunTrial(n, trial, kFactorTrialBound)) {
+    case TrialEnd::kDivisor:
+      return trial.divisor;
+    case TrialEnd::kNoDivisor:
+      return n;
+    case TrialEnd::kBound:
+      break;
+  }
+  PrimeFactors large;
+  AddSortedLargePrimeFactors(n, large);
+  return large.primes[0];
 }
 
 extern "C" QUOR_API u64 uGpf(u64 n) {
