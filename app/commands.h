@@ -54,8 +54,8 @@ cZqData* FindZone(const ZqApp* app, u64 index, bool self_allowed, StatusCode* st
 // without data. Commands 102 (ZQ_CMD_CLOSE_DATA) and 2 (ZQ_CMD_DESTROY).
 void CloseData(ZqApp* app);
 
-// The library's copy of the host information block.
-const ZqAppInfo& LibraryHostInfo();
+// A copy of the library's copy of the host information block, taken under its lock.
+ZqAppInfo LibraryHostInfo();
 // Names folder (null: none) as the program's folder in that copy, as command 3 records it;
 // tests give the program a folder of their own with it.
 void SetLibraryProgramFolder(const wchar* folder);

@@ -456,9 +456,9 @@ std::string ConsoleTitleText(const ZqApp* app) {
   char title[kTitleCapacity];
   const cZqData* root = app ? DataRoot(app) : nullptr;
   if (!root) {
-    const char* banner = LibraryHostInfo().hostBanner;
-    const int length = static_cast<int>(strnlen(banner, sizeof LibraryHostInfo().hostBanner));
-    std::snprintf(title, sizeof title, "T %.*s (an Ovelta utility)", length, banner);
+    const ZqAppInfo info = LibraryHostInfo();
+    const int length = static_cast<int>(strnlen(info.hostBanner, sizeof info.hostBanner));
+    std::snprintf(title, sizeof title, "T %.*s (an Ovelta utility)", length, info.hostBanner);
     return title;
   }
   const u64 n = root->GetChildCount();

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "app/commands.h"
 #include "app/console_front_end.h"
@@ -31,9 +32,15 @@ ZqAppInfo DefaultHostInfo() {
   return info;
 }
 
+// The copy describes the host program, one for the process: command 3 writes it while
+// application objects in other threads may read it, so both hold its lock.
 ZqAppInfo& HostInfoCopy() {
   static ZqAppInfo copy = DefaultHostInfo();
   return copy;
+}
+std::mutex& HostInfoLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 // Copies text into a slot of capacity units (terminator included); a text that would not fit
@@ -74,11 +81,14 @@ void CompleteHostInfo(ZqAppInfo* info) {
 
 }  // namespace
 
-const ZqAppInfo& LibraryHostInfo() { return HostInfoCopy(); }
+ZqAppInfo LibraryHostInfo() {
+  std::lock_guard<std::mutex> hold(HostInfoLock());
+  return HostInfoCopy();
+}
 
 void SetLibraryProgramFolder(const wchar* folder) {
-  ZqAppInfo& copy = HostInfoCopy();
-  CopyWhole(copy.programFolder, ZQ_APP_TEXT_CAPACITY, folder);
+  std::lock_guard<std::mutex> hold(HostInfoLock());
+  CopyWhole(HostInfoCopy().programFolder, ZQ_APP_TEXT_CAPACITY, folder);
 }
 
 void RunHost(ZqApp* app) {
@@ -90,12 +100,15 @@ void RunHost(ZqApp* app) {
     return;
   }
   CompleteHostInfo(info);
-  std::memcpy(&HostInfoCopy(), info, sizeof *info);
+  {
+    std::lock_guard<std::mutex> hold(HostInfoLock());
+    std::memcpy(&HostInfoCopy(), info, sizeof *info);
+  }
   if (info->hostKind == ZQ_HOST_GUI && CanNotify(app)) {
     app->hostCallback(ZQ_NOTE_BUILD_WINDOWS, app);
     // Sent without testing the quiet bit again; a host that removed its callback gets nothing.
     if (app->hostCallback) app->hostCallback(ZQ_NOTE_RUN_EVENT_LOOP, app);
-  } else if (HostInfoCopy().hostKind == ZQ_HOST_CONSOLE) {
+  } else if (info->hostKind == ZQ_HOST_CONSOLE) {
     RunConsoleFrontEnd(app);
     // The statuses of the menus' commands were shown there; the start command itself succeeded.
     app->status = ZQ_OK;

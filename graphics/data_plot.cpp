@@ -2,6 +2,7 @@
 // units chosen by plot kind, then the curve builder; and the register of the plots handed out.
 #include "graphics/data_plot.h"
 
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -13,9 +14,31 @@ namespace quor {
 
 namespace {
 
-// The plots CreateDataPlot handed out and not yet deleted; one thread uses them.
-std::unordered_set<const void*>& LivePlots() {
-  static std::unordered_set<const void*> plots;
+// The plots CreateDataPlot handed out and not yet deleted, for every application object of the
+// process: objects in other threads make and delete theirs at the same time, so every use of the
+// set holds its lock.
+class LivePlotSet {
+ public:
+  bool Contains(const void* plot) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return plots_.count(plot) != 0;
+  }
+  void Insert(const void* plot) {
+    std::lock_guard<std::mutex> hold(lock_);
+    plots_.insert(plot);
+  }
+  void Erase(const void* plot) {
+    std::lock_guard<std::mutex> hold(lock_);
+    plots_.erase(plot);
+  }
+
+ private:
+  std::mutex lock_;
+  std::unordered_set<const void*> plots_;
+};
+
+LivePlotSet& LivePlots() {
+  static LivePlotSet plots;
   return plots;
 }
 
@@ -52,7 +75,7 @@ bool IsPpm(const char* unit) { return unit && StringsCompareA(unit, "ppm", 0, 0)
 
 }  // namespace
 
-bool IsLiveDataPlot(const void* plot) { return plot && LivePlots().count(plot) != 0; }
+bool IsLiveDataPlot(const void* plot) { return plot && LivePlots().Contains(plot); }
 
 cZqDataPlot* CreateDataPlot(cZqData* node, cZqGw* plot_window) {
   auto* plot = new (std::nothrow) cZqDataPlot(node, plot_window);
@@ -64,7 +87,7 @@ cZqDataPlot* CreateDataPlot(cZqData* node, cZqGw* plot_window) {
     delete plot;
     return nullptr;
   }
-  LivePlots().insert(plot);
+  LivePlots().Insert(plot);
   return plot;
 }
 
@@ -81,7 +104,7 @@ cZqDataPlot::cZqDataPlot(cZqData* node, cZqGw* plot_window) : cPlot(0, 0, 0, 0) 
 }
 
 cZqDataPlot::~cZqDataPlot() {
-  LivePlots().erase(this);
+  LivePlots().Erase(this);
   delete owned_window_;
   owned_window_ = nullptr;
   window = nullptr;

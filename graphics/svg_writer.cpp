@@ -27,7 +27,10 @@ constexpr char kTemporaryPrefix[] = ".~ZQsvg";
 // dialog that asks before replacing a file.
 constexpr u32 kDialogFlags = ZQ_DIALOG_SAVE | ZQ_OPEN_EMPTY | ZQ_DIALOG_OVERWRITE_PROMPT;
 
-u32 g_font_size = 10;
+// The font of the text primitives, set by the font primitive. A file is written in one call on
+// one thread, so each thread keeps its own: files written beside it in other threads do not
+// change it.
+thread_local u32 g_font_size = 10;
 
 // Numbers only: integers need no locale, and the longest text here stays far below the buffer.
 std::string Format(const char* format, ...) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian, as root), builds Quor, and runs every test twice: in the
-# release build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# release build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer; the tests of
+# threads run a third time under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -78,3 +79,8 @@ fuzz_readers
 run_build build -DCMAKE_BUILD_TYPE=Release -DQUOR_TESTS=ON -DQUOR_BENCH=ON
 ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_SANITIZE=ON -DQUOR_TESTS=ON -DQUOR_BENCH=OFF
+# The tests of application objects in threads (tests/threads/) once more, against the library
+# built with ThreadSanitizer: that build holds only the library and this one program, and any
+# report of the sanitizer fails its test.
+TSAN_OPTIONS=halt_on_error=1 \
+  run_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_TSAN=ON -DQUOR_TESTS=ON -DQUOR_BENCH=OFF

@@ -16,12 +16,6 @@ namespace quor {
 
 namespace {
 
-// The node being fitted, from its start to its end (null at rest), and the new best values
-// reported so far. One fit at a time: each start takes the node the caller placed in the
-// application object's argument field.
-cZqData* g_fitted = nullptr;
-u64 g_reports = 0;
-
 u64 AddressOf(const void* p) { return static_cast<u64>(reinterpret_cast<uintptr_t>(p)); }
 
 // The fit's amplitudes (logarithms of the scaled values during the search) as the fitted node's
@@ -59,34 +53,34 @@ void NameTarget(const cZqData* node, EvpRecord* record) {
 
 u32 FitProgress(FitMinimizer* m, u32 event) {
   auto* app = static_cast<ZqApp*>(m->callbackContext);
-  // The end forgets the fitted node even when the host stopped listening during the fit, so that
-  // no later fit reaches it.
-  if (event == kMinimizerEnd) {
-    g_fitted = nullptr;
-    g_reports = 0;
-  }
+  // The fitted node and the count of reports live in the minimiser record of this fit, so fits
+  // of other application objects in other threads neither see nor move them. The end forgets
+  // the node even when the host stopped listening during the fit.
+  MinimizerProgress& progress = m->progress;
+  if (event == kMinimizerEnd) progress = MinimizerProgress{};
   if (!ReportsWanted(app)) return ZQ_OK;
   char text[512];
   switch (event) {
     case kMinimizerStart:
       // The node is read before the argument's low byte changes; an earlier command's answer in
       // the result field is no stop request for this fit.
-      g_fitted = reinterpret_cast<cZqData*>(static_cast<uintptr_t>(app->argument));
-      g_reports = 0;
+      progress.node = reinterpret_cast<cZqData*>(static_cast<uintptr_t>(app->argument));
+      progress.reports = 0;
       app->result &= ~0xFFull;
       app->argument = (app->argument & ~0xFFull) | 1;
       app->hostCallback(ZQ_NOTE_FIT_STARTS, app);
       return ZQ_OK;
     case kMinimizerNewBest: {
-      if (!g_fitted) return ZQ_OK;
-      if (g_reports % 10 == 0) {
-        StoreDistribution(m, g_fitted);
+      auto* fitted = static_cast<cZqData*>(progress.node);
+      if (!fitted) return ZQ_OK;
+      if (progress.reports % 10 == 0) {
+        StoreDistribution(m, fitted);
         EvpRecord record;
-        NameTarget(g_fitted, &record);
+        NameTarget(fitted, &record);
         app->argument = AddressOf(&record);
         app->hostCallback(ZQ_NOTE_RESULT_READY, app);
       }
-      ++g_reports;
+      ++progress.reports;
       SprintfToBufferA(
           text, sizeof text,
           "n calls: %llu/%llu\ntarget function: %g\nRMS deviations: %g\nwait please...",

@@ -17,19 +17,18 @@ namespace {
 // The floor of a scaled amplitude, at the start and at the pinned ends of the grid.
 constexpr real kAmplitudeFloor = 1e-5;
 
-// The penalty weights of the roughness terms. They start afresh with the first evaluation of
-// every run and keep their last values between runs.
-real g_weight1 = 0.0;
-real g_weight2 = 0.0;
-
 // The fit data with the kernel exp(-r_j x_i) of the run (column j holds rate j over the n
-// points), computed once per run, and the target's work rows: the amplitudes themselves (M) and
-// the model (n).
+// points), computed once per run, the target's work rows: the amplitudes themselves (M) and the
+// model (n), and the penalty weights of the two roughness terms. The weights belong to the run:
+// they start afresh with its first evaluation and only fall during it, so runs beside each other
+// in other threads do not move them.
 struct LaplaceFitData {
   FitData data;
   const real* kernel;
   real* b;
   real* model;
+  real weight1;
+  real weight2;
 };
 
 // A weight w / roughness, or 0 where the roughness gives none.
@@ -54,7 +53,7 @@ void SpreadPeaks(real* const* p, u64 M) {
 
 // Parameter 0 the scaled offset, parameters 1..M the logarithms of the scaled amplitudes.
 u32 IltTarget(FitMinimizer* m) {
-  const auto* run = reinterpret_cast<const LaplaceFitData*>(m->fitData);
+  auto* run = reinterpret_cast<LaplaceFitData*>(m->fitData);
   const FitData& d = run->data;
   real* const* p = m->values;
   const u64 M = m->paramCount - 1;
@@ -79,15 +78,15 @@ u32 IltTarget(FitMinimizer* m) {
   const real w = 0.02 * total.value();
   const real w1 = Weight(w, s1), w2 = Weight(w, s2);
   if (m->callCount == 0) {
-    g_weight1 = w1;
-    g_weight2 = w2;
+    run->weight1 = w1;
+    run->weight2 = w2;
   } else {
-    if (w1 < g_weight1 / 2) g_weight1 = w1;
-    if (w2 < g_weight2 / 2) g_weight2 = w2;
+    if (w1 < run->weight1 / 2) run->weight1 = w1;
+    if (w2 < run->weight2 / 2) run->weight2 = w2;
   }
   m->currentValue = total.value();
-  if (g_weight1 > 0) m->currentValue += g_weight1 * s1;
-  if (g_weight2 > 0) m->currentValue += g_weight2 * s2;
+  if (run->weight1 > 0) m->currentValue += run->weight1 * s1;
+  if (run->weight2 > 0) m->currentValue += run->weight2 * s2;
   return ZQ_OK;
 }
 
@@ -133,6 +132,7 @@ extern "C" QUOR_API StatusCode InverseLaplaceTransform(u64 mode, u32 flags, u64 
   run.kernel = kernel.get();
   run.b = work.get();
   run.model = work.get() + M;
+  run.weight1 = run.weight2 = 0.0;
   data.flags = flags;
   data.count = n;
   data.x = x;

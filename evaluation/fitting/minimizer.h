@@ -28,6 +28,13 @@ enum MinimizerMethodCode : u64 {
 // (a clamp); the simplex keeps such a rewrite for a trial point it accepts.
 typedef u32 (*MinimizerTarget)(FitMinimizer* minimizer);
 
+// What a progress callback keeps for one run: the node it reports on (null before the run's
+// start event) and the reports it has sent.
+struct MinimizerProgress {
+  void* node;
+  u64 reports;
+};
+
 // The minimiser record, kept by the caller (on its stack). The three pointer arrays belong to
 // the record (MinimizerFree releases them); the doubles they point to, the fit data and the
 // callback context belong to the caller.
@@ -49,6 +56,8 @@ struct FitMinimizer {
   u64 callCount;      // completed evaluations of this run
   u64 freeCount;      // free parameters
   real** freeList;    // the non-null entries of freeParams, in parameter order
+  // The callback's own state during a run, empty from MinimizerInit.
+  MinimizerProgress progress;
 };
 
 namespace quor {

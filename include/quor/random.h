@@ -1,6 +1,7 @@
 // Pseudo-random variates from the one process-wide generator: the minimal-standard congruential
 // generator (16807 x mod 2^31 - 1) behind a 32-entry shuffle table, seeded from the monotonic
-// clock on its first draw or by ZqSetRandomSeed. The state is not guarded: draw from one thread.
+// clock on its first draw or by ZqSetRandomSeed. Threads share the one stream: each draw takes
+// the next values of it whole, under a lock.
 //
 // Every sampler draws uniforms U in (0, 1) in the order its formula reads them; the inverse-
 // transform samplers put one U into their distribution's quantile function. Undefined

@@ -92,6 +92,7 @@ enum QUOR_U32_BASE {
 
 QUOR_BEGIN_C
 QUOR_API const char* ZqErrorStringA(u32 code);
+// The same text widened, in a buffer of the calling thread that its next call overwrites.
 QUOR_API const wchar* ZqErrorString(u32 code);
 QUOR_END_C
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "math/special/real_constants.h"
 #include "quor/probability_distributions.h"
@@ -47,8 +48,13 @@ struct RandomState {
   real normal_cache = 0.0;
 };
 
+// The one stream of the process. Application objects in other threads draw from it too (noise
+// of the simulator and of the signal operations, start values of fits), so every step of the
+// state holds the lock: each draw is a whole step, none is taken twice or lost.
 RandomState generator;
+std::mutex generator_lock;
 
+// Reseed, UniformHeld and NormalHeld are called with the lock held.
 void Reseed(u64 seed) {
   RandomState& g = generator;
   g.seeded = true;
@@ -60,6 +66,37 @@ void Reseed(u64 seed) {
   }
   g.output = g.table[0];
   g.normal_cached = false;
+}
+
+real UniformHeld() {
+  RandomState& g = generator;
+  if (!g.seeded) Reseed(ZqRandomSeed());
+  g.state = MinimalStandardStep(g.state);
+  const int j = g.output / kTableDivisor;
+  g.output = g.table[j];
+  g.table[j] = g.state;
+  const real u = kUnit * g.output;
+  return u > g.largest ? g.largest : u;
+}
+
+// The polar method: a pair of values from one accepted pair of uniforms, the second kept for
+// the next call.
+real NormalHeld() {
+  RandomState& g = generator;
+  if (g.normal_cached) {
+    g.normal_cached = false;
+    return g.normal_cache;
+  }
+  real x, y, r;
+  do {
+    x = 2 * UniformHeld() - 1;
+    y = 2 * UniformHeld() - 1;
+    r = x * x + y * y;
+  } while (r > 1 || r < 1e-20);
+  const real f = std::sqrt(-2 * rLog(r) / r);
+  g.normal_cache = x * f;
+  g.normal_cached = true;
+  return y * f;
 }
 
 // Poisson variates by multiplying uniforms until the product falls below e^-lambda; a mean
@@ -113,17 +150,14 @@ constexpr u32 kSamplerCount = sizeof kSamplers / sizeof kSamplers[0];
 
 }  // namespace
 
-extern "C" QUOR_API void ZqSetRandomSeed(u64 seed) { Reseed(seed); }
+extern "C" QUOR_API void ZqSetRandomSeed(u64 seed) {
+  std::lock_guard<std::mutex> hold(generator_lock);
+  Reseed(seed);
+}
 
 extern "C" QUOR_API real pRgUniform0(void) {
-  RandomState& g = generator;
-  if (!g.seeded) Reseed(ZqRandomSeed());
-  g.state = MinimalStandardStep(g.state);
-  const int j = g.output / kTableDivisor;
-  g.output = g.table[j];
-  g.table[j] = g.state;
-  const real u = kUnit * g.output;
-  return u > g.largest ? g.largest : u;
+  std::lock_guard<std::mutex> hold(generator_lock);
+  return UniformHeld();
 }
 
 extern "C" QUOR_API real pRgUniform(real centre, real width) {
@@ -131,21 +165,8 @@ extern "C" QUOR_API real pRgUniform(real centre, real width) {
 }
 
 extern "C" QUOR_API real pRgNormal0(void) {
-  RandomState& g = generator;
-  if (g.normal_cached) {
-    g.normal_cached = false;
-    return g.normal_cache;
-  }
-  real x, y, r;
-  do {
-    x = 2 * pRgUniform0() - 1;
-    y = 2 * pRgUniform0() - 1;
-    r = x * x + y * y;
-  } while (r > 1 || r < 1e-20);
-  const real f = std::sqrt(-2 * rLog(r) / r);
-  generator.normal_cache = x * f;
-  generator.normal_cached = true;
-  return y * f;
+  std::lock_guard<std::mutex> hold(generator_lock);
+  return NormalHeld();
 }
 
 extern "C" QUOR_API real pRgNormal(real mean, real sigma) { return mean + sigma * pRgNormal0(); }

@@ -95,7 +95,9 @@ const char kUnnamed[] = "Unnamed error";
 const char kMolScript[] = "Unkown mol-script type";
 
 constexpr unsigned kWideCapacity = 256;
-wchar g_wide_message[kWideCapacity];
+// The wide text ZqErrorString answers, one buffer per thread (as strerror's): hosts in other
+// threads asking for other texts do not overwrite it while it is read.
+thread_local wchar g_wide_message[kWideCapacity];
 
 }  // namespace
 

@@ -17,7 +17,7 @@
 // buffer after its growth has been reserved on disk. After an edit the position lies just after
 // the new bytes (at the offset itself after a deletion).
 //
-// Failures record their status in the process-wide error slot and in LastError():
+// Failures record their status in the calling thread's error slot and in LastError():
 // ZQ_FILE_SYSTEM_ERROR to ZQ_FILE_NOT_ACCESSIBLE for platform failures (see
 // runtime/platform/os_error.h), ZQ_UNDEFINED_FILE for an operation on an object without a path
 // or without an open file.

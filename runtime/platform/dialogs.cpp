@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -30,7 +31,20 @@ namespace {
 constexpr char kDefaultFilter[] = "All:|*.*|";
 
 // The folder of the last file chosen in a dialog given no initial folder; empty while none.
+// One for the process, as the user sees it; application objects in other threads show dialogs
+// too, so it is read and written under its lock.
 std::string g_last_dialog_folder;
+std::mutex g_last_dialog_folder_lock;
+
+std::string RememberedFolder() {
+  std::lock_guard<std::mutex> hold(g_last_dialog_folder_lock);
+  return g_last_dialog_folder;
+}
+
+void RememberFolder(std::string folder) {
+  std::lock_guard<std::mutex> hold(g_last_dialog_folder_lock);
+  g_last_dialog_folder = std::move(folder);
+}
 
 // Keeps descriptors 0-2 free for standard streams.
 int AboveStandard(int fd) {
@@ -98,7 +112,7 @@ enum class Start { kRemembered, kDesktop, kGiven };
 bool FileDialog(FileDialogRequest request, Start start, u32 flags, u32* flags_in_out,
                 std::string* chosen) {
   ClearErrorSlot();
-  if (start == Start::kRemembered) request.initial_folder = g_last_dialog_folder;
+  if (start == Start::kRemembered) request.initial_folder = RememberedFolder();
   if (start == Start::kDesktop) SystemText(kTextDesktopFolder, false, &request.initial_folder);
   if (request.filter.empty()) request.filter = kDefaultFilter;
   request.flags = (flags & ZQ_DIALOG_RAW_FLAGS) && flags_in_out
@@ -112,7 +126,7 @@ bool FileDialog(FileDialogRequest request, Start start, u32 flags, u32* flags_in
     return false;
   }
   if (start != Start::kGiven)
-    g_last_dialog_folder = FolderOfChoice(*chosen, (out_flags & ZQ_DIALOG_SEVERAL_CHOSEN) != 0);
+    RememberFolder(FolderOfChoice(*chosen, (out_flags & ZQ_DIALOG_SEVERAL_CHOSEN) != 0));
   return true;
 }
 
@@ -222,8 +236,8 @@ extern "C" QUOR_API u64 OsOpenNewFile(const wchar* title, wchar** path) {
     request.default_extension = "txt";
     request.filter = "*.txt|*.txt|";
     // The remembered folder is given as the initial one, so this dialog does not replace it.
-    request.initial_folder = g_last_dialog_folder;
-    const Start start = g_last_dialog_folder.empty() ? Start::kRemembered : Start::kGiven;
+    request.initial_folder = RememberedFolder();
+    const Start start = request.initial_folder.empty() ? Start::kRemembered : Start::kGiven;
     std::string chosen;
     if (!FileDialog(request, start, ZQ_DIALOG_SAVE, nullptr, &chosen)) return kInvalidHandle;
     const int fd = CreateNewFile(Slashed(chosen));

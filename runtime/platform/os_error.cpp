@@ -11,10 +11,12 @@ namespace quor {
 
 namespace {
 
-u32 g_error_slot = 0;
+// The slot belongs to the calling thread, as errno does: a failure in one thread is not
+// overwritten by what another thread does before the first reads it back.
+thread_local u32 g_error_slot = 0;
 // The slot holds either a status mapped where the failure happened (with its path at hand) or
 // a raw errno value that only the failed operation itself interprets.
-bool g_slot_holds_errno = false;
+thread_local bool g_slot_holds_errno = false;
 
 // True when the folder that would hold path does not exist.
 bool ParentMissing(const char* path) {

@@ -12,9 +12,9 @@ namespace quor {
 // EBUSY/ETXTBSY ZQ_FILE_SHARING_ERROR; anything else ZQ_FILE_SYSTEM_ERROR. path may be null.
 StatusCode StatusFromErrno(int err, const char* path);
 
-// The process-wide slot: the last recorded failure, a status (file operations, paths, system
-// texts, folder creation) or a raw errno value (environment, process, thread and console
-// operations). Clearing it clears errno too.
+// The calling thread's slot (like errno): the last recorded failure, a status (file operations,
+// paths, system texts, folder creation) or a raw errno value (environment, process, thread and
+// console operations). Clearing it clears errno too.
 void ClearErrorSlot();
 void SetErrorSlot(StatusCode status);
 void RecordPlatformCode(int err);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sstream>
 #include <vector>
@@ -45,13 +46,16 @@ static_assert(offsetof(ProcessBlock, record) == 0, "the record must come first")
 
 ProcessBlock* Block(ZqProcess* p) { return reinterpret_cast<ProcessBlock*>(p); }
 
-// Children detached while still running; reaped when a later call finds them ended.
+// Children detached while still running; reaped when a later call finds them ended. Launches
+// from every thread of the process meet here, so the list is used under its lock.
 struct DetachedChild {
   pid_t pid;
 };
 std::vector<DetachedChild> g_detached;
+std::mutex g_detached_lock;
 
 void ReapDetached() {
+  std::lock_guard<std::mutex> hold(g_detached_lock);
   for (size_t i = 0; i < g_detached.size();) {
     int status;
     const pid_t r = waitpid(g_detached[i].pid, &status, WNOHANG);
@@ -240,6 +244,7 @@ extern "C" QUOR_API void OsProcessDetach(ZqProcess** holder) {
   *holder = nullptr;
   if (p->process != 0 && p->process != kNoHandle && TestProcess(p, false) == kRunning) {
     try {
+      std::lock_guard<std::mutex> hold(g_detached_lock);
       g_detached.push_back({static_cast<pid_t>(p->process)});
     } catch (const std::bad_alloc&) {
       // Without room to remember it the child stays a zombie until this process ends.

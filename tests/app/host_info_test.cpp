@@ -46,7 +46,8 @@ TEST_F(HostInfoTest, StartCompletesTheBlockAndKeepsACopy) {
   EXPECT_EQ(Narrow(info.programFileName), path.substr(slash + 1));
   EXPECT_EQ(Narrow(info.programFileName), "test_app");
   EXPECT_EQ(std::string(info.hostBanner), "RecordingHost 2.4.31a");  // the host's part stays
-  EXPECT_EQ(std::memcmp(&quor::LibraryHostInfo(), &info, sizeof info), 0);
+  const ZqAppInfo copy = quor::LibraryHostInfo();
+  EXPECT_EQ(std::memcmp(&copy, &info, sizeof info), 0);
   EXPECT_EQ(quor::LibraryHostInfo().drawCallback, &RecordingAppHost::Draw);
 }
 
