@@ -106,6 +106,16 @@ void cZqGw::SetYRange(real range) {
   y_scale = 32768.0 / y_range;
 }
 
+void cZqGw::SetXSpan(real a, real b) {
+  SetXRange(std::fabs(b - a));
+  SetXOrigin(b < a ? b : a);
+}
+
+void cZqGw::SetYSpan(real a, real b) {
+  SetYRange(std::fabs(b - a));
+  SetYOrigin(b < a ? b : a);
+}
+
 i64 cZqGw::XValueToUnits(real x, bool with_offset) const {
   return ValueToUnits(x, x_origin, x_scale, x_offset, with_offset);
 }
