@@ -255,6 +255,31 @@ struct Picture {
   u32 width = 0, height = 0;
   std::vector<u8> rgb;
   const u8* At(i64 x, i64 y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  // The darkest (smallest sum of channels) and the reddest (red above the larger other channel)
+  // pixel within one pixel of (x, y).
+  int Darkest(i64 x, i64 y) const {
+    int best = 255 * 3;
+    ForNeighbours(x, y, [&](const u8* c) { best = std::min(best, c[0] + c[1] + c[2]); });
+    return best;
+  }
+  int Reddest(i64 x, i64 y) const {
+    int best = -255;
+    ForNeighbours(x, y, [&](const u8* c) { best = std::max(best, c[0] - std::max(c[1], c[2])); });
+    return best;
+  }
+  bool IsWhite(i64 x, i64 y) const {
+    const u8* c = At(x, y);
+    return c[0] + c[1] + c[2] == 3 * 255;
+  }
+
+ private:
+  template <class F>
+  void ForNeighbours(i64 x, i64 y, F f) const {
+    for (i64 dy = -1; dy <= 1; ++dy)
+      for (i64 dx = -1; dx <= 1; ++dx)
+        if (x + dx >= 0 && y + dy >= 0 && x + dx < i64{width} && y + dy < i64{height})
+          f(At(x + dx, y + dy));
+  }
 };
 
 bool ReadPng(const std::string& path, Picture* picture) {
@@ -291,34 +316,80 @@ TEST(GrobToSvgFile, RendersWhereTheFormulasPlaceIt) {
     const i64 uy = static_cast<i64>(std::floor((y + 1) * 32768 / 2 + 0.5));
     return (32768 - uy) * 480 / 32768;
   };
-  // The darkest and the reddest pixel within one pixel of (x, y).
-  auto darkest = [&](i64 x, i64 y) {
-    int best = 255 * 3;
-    for (i64 dy = -1; dy <= 1; ++dy)
-      for (i64 dx = -1; dx <= 1; ++dx) {
-        const u8* c = pic.At(x + dx, y + dy);
-        best = std::min(best, c[0] + c[1] + c[2]);
-      }
-    return best;
-  };
-  auto reddest = [&](i64 x, i64 y) {
-    int best = -255;
-    for (i64 dy = -1; dy <= 1; ++dy)
-      for (i64 dx = -1; dx <= 1; ++dx) {
-        const u8* c = pic.At(x + dx, y + dy);
-        best = std::max(best, c[0] - std::max(c[1], c[2]));
-      }
-    return best;
-  };
   // The x axis at y = 0 (anti-aliased over two pixel rows): dark at any column.
-  for (real x : {0.7, 3.3, 9.1}) EXPECT_LT(darkest(px(x), py(0)), 3 * 160) << x;
+  for (real x : {0.7, 3.3, 9.1}) EXPECT_LT(pic.Darkest(px(x), py(0)), 3 * 160) << x;
   // The red curve at y = 0.5, at a chosen point and between points.
-  for (real x : {5.0, 6.5}) EXPECT_GT(reddest(px(x), py(0.5)), 90) << x;
+  for (real x : {5.0, 6.5}) EXPECT_GT(pic.Reddest(px(x), py(0.5)), 90) << x;
   // White elsewhere: away from the axes and the curve.
   for (const auto& at : {std::make_pair(1.0, -0.5), std::make_pair(5.0, 0.8),
                          std::make_pair(9.5, -0.9), std::make_pair(5.0, 0.25)}) {
-    const u8* c = pic.At(px(at.first), py(at.second));
-    EXPECT_EQ(c[0] + c[1] + c[2], 3 * 255) << at.first << ", " << at.second;
+    EXPECT_TRUE(pic.IsWhite(px(at.first), py(at.second))) << at.first << ", " << at.second;
+  }
+}
+
+// A viewer given no size renders the file at the plot's own size: the root element carries
+// width, height and a matching view box. The picture keeps the axis, the curve and the white
+// background where the pixel formulas put them for that size.
+TEST(GrobToSvgFile, RendersAtThePlotsSizeWithoutSizeFlags) {
+  const struct { u32 width, height; } sizes[] = {{640, 480}, {300, 500}, {1000, 1000}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    TempDir dir;
+    RedCurvePlot p;
+    const std::string svg = dir.File("s.svg");
+    const std::string png = dir.File("s.png");
+    ASSERT_EQ(GrobToSvgFile(0, &p.plot, size.width, size.height, Wide(svg).c_str()), ZQ_OK);
+    ExpectWellFormed(svg);
+    ASSERT_EQ(RunTool("rsvg-convert -o '" + png + "' '" + svg + "'"), 0);
+    Picture pic;
+    ASSERT_TRUE(ReadPng(png, &pic));
+    ASSERT_EQ(pic.width, size.width);
+    ASSERT_EQ(pic.height, size.height);
+    const i64 w = size.width, h = size.height;
+    // x from 0 over 10, y from -1 over 2, as in the test above.
+    auto px = [w](real x) {
+      return (static_cast<i64>(std::floor(x * 3276.8 + 0.5)) * w + 16384) / 32768;
+    };
+    auto py = [h](real y) {
+      return (32768 - static_cast<i64>(std::floor((y + 1) * 16384 + 0.5))) * h / 32768;
+    };
+    for (real x : {0.7, 3.3, 9.1}) EXPECT_LT(pic.Darkest(px(x), py(0)), 3 * 160) << x;
+    for (real x : {5.0, 6.5}) EXPECT_GT(pic.Reddest(px(x), py(0.5)), 90) << x;
+    for (const auto& at : {std::make_pair(1.0, -0.5), std::make_pair(5.0, 0.8),
+                           std::make_pair(9.5, -0.9), std::make_pair(5.0, 0.25)}) {
+      EXPECT_TRUE(pic.IsWhite(px(at.first), py(at.second))) << at.first << ", " << at.second;
+    }
+  }
+}
+
+// The root element states the size the drawing window maps onto: sides below 1 pixel count as 1
+// and those above 65536 as 65536, as the window takes them.
+TEST(GrobToSvgFile, TheRootElementStatesTheDrawingAreasSize) {
+  const struct {
+    u32 width, height;
+    const char* root;
+  } cases[] = {
+      {640, 480, "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\">"},
+      {0, 0, "width=\"1\" height=\"1\" viewBox=\"0 0 1 1\">"},
+      {70000, 3, "width=\"65536\" height=\"3\" viewBox=\"0 0 65536 3\">"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    RedCurvePlot p;
+    const std::string path = dir.File("r.svg");
+    ASSERT_EQ(GrobToSvgFile(0, &p.plot, c.width, c.height, Wide(path).c_str()), ZQ_OK);
+    const std::string svg = dir.Read("r.svg");
+    const std::string root = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + c.root;
+    // The root element is the third line, right after the document type.
+    const size_t at = svg.find("<svg ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(svg.substr(at, root.size()), root) << c.width;
+    EXPECT_EQ(std::count(svg.begin(), svg.begin() + at, '\n'), 2);
+    // The drawing area the window answered to: the background fills the stated size.
+    const std::string side = std::to_string(c.width < 1 ? 1 : (c.width > 65536 ? 65536 : c.width));
+    EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"" + side + "\""), std::string::npos)
+        << c.width;
+    ExpectWellFormed(path);
   }
 }
 
