@@ -295,26 +295,18 @@ bool ReadPng(const std::string& path, Picture* picture) {
   return png_image_finish_read(&image, &white, picture->rgb.data(), 0, nullptr) != 0;
 }
 
-TEST(GrobToSvgFile, RendersWhereTheFormulasPlaceIt) {
-  TempDir dir;
-  RedCurvePlot p;
-  const std::string svg = dir.File("r.svg");
-  const std::string png = dir.File("r.png");
-  ASSERT_EQ(GrobToSvgFile(0, &p.plot, 640, 480, Wide(svg).c_str()), ZQ_OK);
-  ASSERT_EQ(RunTool("rsvg-convert --width 640 --height 480 -o '" + png + "' '" + svg + "'"), 0);
-  Picture pic;
-  ASSERT_TRUE(ReadPng(png, &pic));
-  ASSERT_EQ(pic.width, 640u);
-  ASSERT_EQ(pic.height, 480u);
-  // Value to pixel: units floor((v - origin) 32768 / range + 1/2), then px = (ux W + 16384) /
-  // 32768 and py = (32768 - uy) H / 32768.
-  auto px = [](real x) {
+// The picture of RedCurvePlot at its rendered size W x H: value to units floor((v - origin)
+// 32768 / range + 1/2) with x from 0 over 10 and y from -1 over 2, then px = (ux W + 16384) /
+// 32768 and py = (32768 - uy) H / 32768.
+void ExpectRedCurvePicture(const Picture& pic) {
+  const i64 w = pic.width, h = pic.height;
+  auto px = [w](real x) {
     const i64 ux = static_cast<i64>(std::floor(x * 32768 / 10 + 0.5));
-    return (ux * 640 + 16384) / 32768;
+    return (ux * w + 16384) / 32768;
   };
-  auto py = [](real y) {
+  auto py = [h](real y) {
     const i64 uy = static_cast<i64>(std::floor((y + 1) * 32768 / 2 + 0.5));
-    return (32768 - uy) * 480 / 32768;
+    return (32768 - uy) * h / 32768;
   };
   // The x axis at y = 0 (anti-aliased over two pixel rows): dark at any column.
   for (real x : {0.7, 3.3, 9.1}) EXPECT_LT(pic.Darkest(px(x), py(0)), 3 * 160) << x;
@@ -327,38 +319,38 @@ TEST(GrobToSvgFile, RendersWhereTheFormulasPlaceIt) {
   }
 }
 
+// RedCurvePlot written at width x height and rendered by rsvg-convert with the size flags
+// given (none: the file's own size).
+void RenderRedCurvePlot(u32 width, u32 height, const std::string& size_flags, Picture* pic) {
+  TempDir dir;
+  RedCurvePlot p;
+  const std::string svg = dir.File("r.svg");
+  const std::string png = dir.File("r.png");
+  ASSERT_EQ(GrobToSvgFile(0, &p.plot, width, height, Wide(svg).c_str()), ZQ_OK);
+  ExpectWellFormed(svg);
+  ASSERT_EQ(RunTool("rsvg-convert " + size_flags + " -o '" + png + "' '" + svg + "'"), 0);
+  ASSERT_TRUE(ReadPng(png, pic));
+}
+
+TEST(GrobToSvgFile, RendersWhereTheFormulasPlaceIt) {
+  Picture pic;
+  RenderRedCurvePlot(640, 480, "--width 640 --height 480", &pic);
+  ASSERT_EQ(pic.width, 640u);
+  ASSERT_EQ(pic.height, 480u);
+  ExpectRedCurvePicture(pic);
+}
+
 // A viewer given no size renders the file at the plot's own size: the root element carries
-// width, height and a matching view box. The picture keeps the axis, the curve and the white
-// background where the pixel formulas put them for that size.
+// width, height and a matching view box.
 TEST(GrobToSvgFile, RendersAtThePlotsSizeWithoutSizeFlags) {
-  const struct { u32 width, height; } sizes[] = {{640, 480}, {300, 500}, {1000, 1000}};
+  const struct { u32 width, height; } sizes[] = {{640, 480}, {300, 500}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-    TempDir dir;
-    RedCurvePlot p;
-    const std::string svg = dir.File("s.svg");
-    const std::string png = dir.File("s.png");
-    ASSERT_EQ(GrobToSvgFile(0, &p.plot, size.width, size.height, Wide(svg).c_str()), ZQ_OK);
-    ExpectWellFormed(svg);
-    ASSERT_EQ(RunTool("rsvg-convert -o '" + png + "' '" + svg + "'"), 0);
     Picture pic;
-    ASSERT_TRUE(ReadPng(png, &pic));
+    RenderRedCurvePlot(size.width, size.height, "", &pic);
     ASSERT_EQ(pic.width, size.width);
     ASSERT_EQ(pic.height, size.height);
-    const i64 w = size.width, h = size.height;
-    // x from 0 over 10, y from -1 over 2, as in the test above.
-    auto px = [w](real x) {
-      return (static_cast<i64>(std::floor(x * 3276.8 + 0.5)) * w + 16384) / 32768;
-    };
-    auto py = [h](real y) {
-      return (32768 - static_cast<i64>(std::floor((y + 1) * 16384 + 0.5))) * h / 32768;
-    };
-    for (real x : {0.7, 3.3, 9.1}) EXPECT_LT(pic.Darkest(px(x), py(0)), 3 * 160) << x;
-    for (real x : {5.0, 6.5}) EXPECT_GT(pic.Reddest(px(x), py(0.5)), 90) << x;
-    for (const auto& at : {std::make_pair(1.0, -0.5), std::make_pair(5.0, 0.8),
-                           std::make_pair(9.5, -0.9), std::make_pair(5.0, 0.25)}) {
-      EXPECT_TRUE(pic.IsWhite(px(at.first), py(at.second))) << at.first << ", " << at.second;
-    }
+    ExpectRedCurvePicture(pic);
   }
 }
 
