@@ -272,9 +272,12 @@ void cZqGw::DotAtPixel(i64 px, i64 py) {
   Send(kGwDot, Clamp(px, -limit, limit), Clamp(py, -limit, limit), 0, 0, &style);
 }
 
+i64 cZqGw::FontHeightPixels() {
+  return Clamp(Send(kGwFontHeight, 0, 0, 0, 0, &style), 0, kMetricLimit);
+}
+
 i64 cZqGw::FontHeightUnits() {
-  const i64 answer = Clamp(Send(kGwFontHeight, 0, 0, 0, 0, &style), 0, kMetricLimit);
-  return answer * kPlotUnits / Clamp(pixel_height, 1, kPixelLimit);
+  return FontHeightPixels() * kPlotUnits / Clamp(pixel_height, 1, kPixelLimit);
 }
 
 i64 cZqGw::TextWidthUnits(const char* text) {

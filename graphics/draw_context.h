@@ -146,7 +146,9 @@ class cZqGw {
   // A dot at a pixel of the drawing area.
   void DotAtPixel(i64 px, i64 py);
 
-  // Text metrics in units (the callback's answers are taken as at least 0).
+  // Text metrics in units (the callback's answers are taken as at least 0); the font height
+  // also in pixels, as the callback answers it.
+  i64 FontHeightPixels();
   i64 FontHeightUnits();
   i64 TextWidthUnits(const char* text);
 
