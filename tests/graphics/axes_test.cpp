@@ -265,11 +265,27 @@ TEST(AxisTicks, VerticalLogarithmic) {
   }
 }
 
-// Kinds and scales that name no axis draw nothing; without tick bits only the axis line.
 // ---- Axis titles ----
 
 // Space a title keeps from the axis line and from the plot's edges, in units.
 constexpr i64 kGap = 256;
+
+// The text an axis with a title draws last (its title), in a window showing x from x_origin
+// over x_range and y from y_origin over y_range, on a canvas of char_width pixels a character.
+RecordedPrimitive TitleOf(u32 flags, const char* title, real x_origin, real x_range, real y_origin,
+                          real y_range, i64 char_width = 7) {
+  RecordingCanvas canvas(kW, kH);
+  canvas.char_width = char_width;
+  cZqGw w(canvas.Handle(), RecordingCanvas::Draw);
+  w.SetXRange(x_range);
+  w.SetXOrigin(x_origin);
+  w.SetYRange(y_range);
+  w.SetYOrigin(y_origin);
+  cAxis axis(flags, nullptr);
+  axis.SetTitle(title);
+  const Drawn d = DrawAxis(&w, &canvas, &axis);
+  return d.labels.empty() ? RecordedPrimitive{} : d.labels.back();
+}
 
 // The title of a horizontal axis ends kGap before the right edge, its baseline kGap above the
 // axis line and the inward marks, within [kGap, 32768 - kGap - font height]; with a canvas that
@@ -296,18 +312,7 @@ TEST(AxisTitles, HorizontalTitleEndsAtTheRightEdgeAboveTheLine) {
       {"logarithmic", 0x110, -0.5, 7, measured, 16384 + kGap},
   };
   for (const Case& c : cases) {
-    RecordingCanvas canvas(kW, kH);
-    canvas.char_width = c.char_width;
-    cZqGw w(canvas.Handle(), RecordingCanvas::Draw);
-    w.SetXRange(3.0);
-    w.SetXOrigin(0.0);
-    w.SetYRange(1.0);
-    w.SetYOrigin(c.y_origin);
-    cAxis axis(c.flags, nullptr);
-    axis.SetTitle("time [s]");
-    const Drawn d = DrawAxis(&w, &canvas, &axis);
-    ASSERT_FALSE(d.labels.empty()) << c.name;
-    const RecordedPrimitive& title = d.labels.back();
+    const RecordedPrimitive title = TitleOf(c.flags, "time [s]", 0, 3, c.y_origin, 1, c.char_width);
     EXPECT_EQ(title.text, "time [s]") << c.name;
     EXPECT_EQ(title.x1, Px(32768 - kGap - c.width)) << c.name;
     EXPECT_EQ(title.y1, Py(c.uy)) << c.name;
@@ -332,17 +337,7 @@ TEST(AxisTitles, VerticalTitleStandsAtTheTopBesideTheLine) {
       {"line at the right edge", 0x201, -1.0, 32768 - width},
   };
   for (const Case& c : cases) {
-    RecordingCanvas canvas(kW, kH);
-    cZqGw w(canvas.Handle(), RecordingCanvas::Draw);
-    w.SetXRange(1.0);
-    w.SetXOrigin(c.x_origin);
-    w.SetYRange(3.0);
-    w.SetYOrigin(0.0);
-    cAxis axis(c.flags, nullptr);
-    axis.SetTitle("rate [1/s]");
-    const Drawn d = DrawAxis(&w, &canvas, &axis);
-    ASSERT_FALSE(d.labels.empty()) << c.name;
-    const RecordedPrimitive& title = d.labels.back();
+    const RecordedPrimitive title = TitleOf(c.flags, "rate [1/s]", c.x_origin, 1, 0, 3);
     EXPECT_EQ(title.text, "rate [1/s]") << c.name;
     EXPECT_EQ(title.x1, Px(c.ux)) << c.name;
     EXPECT_EQ(title.y1, Py(32768 - kGap - kFontUnits)) << c.name;
@@ -367,6 +362,7 @@ TEST(AxisTitles, EmptyTitlesDrawNothing) {
   }
 }
 
+// Kinds and scales that name no axis draw nothing; without tick bits only the axis line.
 TEST(AxisTicks, KindsScalesAndBareLines) {
   RecordingCanvas canvas(kW, kH);
   cZqGw w(canvas.Handle(), RecordingCanvas::Draw);
