@@ -195,10 +195,14 @@ void cAxis::DrawHorizontalTicks(cZqGw* w, i64 uy0) {
   const real lo = (w->x_origin - label_offset) * label_scale;
   const real hi = (w->x_origin + w->x_range - label_offset) * label_scale;
   real step = AxisTickStep(w->x_range * std::fabs(label_scale), false);
-  const real offset = AxisFirstTickOffset(lo, step);
+  real offset = AxisFirstTickOffset(lo, step);
   // The ticks run from lo towards hi: downwards for a negative label scale, and likewise for a
-  // mirrored (negative) range, whose values would otherwise walk away from hi for ever.
-  if (hi < lo) step = -step;
+  // mirrored (negative) range, whose values would otherwise walk away from hi for ever. Walking
+  // down, the first tick is the first multiple at or below lo, inside the axis.
+  if (hi < lo) {
+    offset = -AxisFirstTickOffset(-lo, step);
+    step = -step;
+  }
   w->SendFont();
   char label[kLabelCapacity];
   real d = 0.0;

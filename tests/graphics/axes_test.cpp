@@ -107,6 +107,16 @@ TEST(AxisTicks, HorizontalLinearLabelsAndPositions) {
       {0, 1, -1, 0, 0x100, {"-0.2", "-0.4", "-0.6", "-0.8", "-1"}, {-0.2, -0.4, -0.6, -0.8, -1}},
       {10, 1, 1, 10, 0x100, {"0.2", "0.4", "0.6", "0.8", "1"}, {0.2, 0.4, 0.6, 0.8, 1}},
       {0, 1, 1, 0, 0x300, {"0.2", "0.4", "0.6", "0.8", "1"}, {0.2, 0.4, 0.6, 0.8, 1}},
+      // Downwards from a lower end that is no multiple: the first tick lies at or below it.
+      {-0.95, 1, -1, 0, 0x100, {"0.8", "0.6", "0.4", "0.2"}, {0.8, 0.6, 0.4, 0.2}},
+      // A ppm axis of 64 points over 500 ppm, points -3.15 .. 66.15 shown: 525 .. -25 ppm.
+      {-3.15,
+       69.3,
+       -500.0 / 63,
+       63,
+       0x500,
+       {"500", "400", "300", "200", "100", "0"},
+       {500, 400, 300, 200, 100, 0}},
   };
   RecordingCanvas canvas(kW, kH);
   for (const HorizontalCase& c : cases) {
