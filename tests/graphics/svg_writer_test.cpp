@@ -1,7 +1,6 @@
 #include "graphics/svg_writer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "graphics/graphic_objects.h"
+#include "graphics/svg_picture.h"
 #include "quor/files.h"
 #include "quor/graphics.h"
 #include "runtime/files/checked_file.h"
@@ -31,6 +31,8 @@ using quor::cZqSVG;
 using quor::GwStyle;
 using quor::SvgPrimitive;
 using quor::SvgText;
+using quor_test::Picture;
+using quor_test::RenderSvg;
 using quor_test::TempDir;
 using quor_test::Wide;
 
@@ -250,51 +252,6 @@ TEST(GrobToSvgFile, TitlesWithMarkupAndLatin1AreWellFormed) {
   }
 }
 
-// The pixels of a PNG file as RGB triples.
-struct Picture {
-  u32 width = 0, height = 0;
-  std::vector<u8> rgb;
-  const u8* At(i64 x, i64 y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-  // The darkest (smallest sum of channels) and the reddest (red above the larger other channel)
-  // pixel within one pixel of (x, y).
-  int Darkest(i64 x, i64 y) const {
-    int best = 255 * 3;
-    ForNeighbours(x, y, [&](const u8* c) { best = std::min(best, c[0] + c[1] + c[2]); });
-    return best;
-  }
-  int Reddest(i64 x, i64 y) const {
-    int best = -255;
-    ForNeighbours(x, y, [&](const u8* c) { best = std::max(best, c[0] - std::max(c[1], c[2])); });
-    return best;
-  }
-  bool IsWhite(i64 x, i64 y) const {
-    const u8* c = At(x, y);
-    return c[0] + c[1] + c[2] == 3 * 255;
-  }
-
- private:
-  template <class F>
-  void ForNeighbours(i64 x, i64 y, F f) const {
-    for (i64 dy = -1; dy <= 1; ++dy)
-      for (i64 dx = -1; dx <= 1; ++dx)
-        if (x + dx >= 0 && y + dy >= 0 && x + dx < i64{width} && y + dy < i64{height})
-          f(At(x + dx, y + dy));
-  }
-};
-
-bool ReadPng(const std::string& path, Picture* picture) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture->width = image.width;
-  picture->height = image.height;
-  picture->rgb.resize(PNG_IMAGE_SIZE(image));
-  const png_color white = {255, 255, 255};
-  return png_image_finish_read(&image, &white, picture->rgb.data(), 0, nullptr) != 0;
-}
-
 // The picture of RedCurvePlot at its rendered size W x H: value to units floor((v - origin)
 // 32768 / range + 1/2) with x from 0 over 10 and y from -1 over 2, then px = (ux W + 16384) /
 // 32768 and py = (32768 - uy) H / 32768.
@@ -325,11 +282,9 @@ void RenderRedCurvePlot(u32 width, u32 height, const std::string& size_flags, Pi
   TempDir dir;
   RedCurvePlot p;
   const std::string svg = dir.File("r.svg");
-  const std::string png = dir.File("r.png");
   ASSERT_EQ(GrobToSvgFile(0, &p.plot, width, height, Wide(svg).c_str()), ZQ_OK);
   ExpectWellFormed(svg);
-  ASSERT_EQ(RunTool("rsvg-convert " + size_flags + " -o '" + png + "' '" + svg + "'"), 0);
-  ASSERT_TRUE(ReadPng(png, pic));
+  ASSERT_TRUE(RenderSvg(svg, size_flags, pic));
 }
 
 TEST(GrobToSvgFile, RendersWhereTheFormulasPlaceIt) {
