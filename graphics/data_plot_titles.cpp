@@ -16,8 +16,7 @@ constexpr char kMagnetisationTitle[] = "magnetisation [a.u.]";
 constexpr char kWeightTitle[] = "w [%]";
 constexpr char kRateTitle[] = "rate [1/s]";
 constexpr char kQuantityTitle[] = "quantity [a.u.]";
-// Units of the abscissa, and the unit of times where a node names none (the data tree's
-// seconds).
+// The unit of times where a node names none: the data tree keeps them in seconds.
 constexpr char kSeconds[] = "s";
 
 bool HasText(const char* text) { return text && *text; }
@@ -41,7 +40,7 @@ std::string AbscissaTitle(const char* unit) {
 
 struct AxisTitles {
   std::string x;
-  const char* y;  // null: the plot's value axis is not drawn upright
+  const char* y;  // null: none
 };
 
 AxisTitles TitlesOf(u32 plot_type, const char* unit) {
