@@ -49,22 +49,19 @@ cZqDataPlot* RequestPlot(ZqApp* app, ZqPlotDrawRequest** request) {
   return *request ? LivePlot(app, (*request)->plot) : nullptr;
 }
 
-// Sets one axis of the window to lo..hi when that is a finite span above 0.
-bool SetAxisRange(cZqGw* w, bool x, real a, real b) {
-  const real range = std::fabs(b - a);
-  if (!IsNumber(a) || !IsNumber(b) || !IsNumber(range) || !(range > 0.0)) return false;
+// Sets one axis of the window to the span between a and b (equal ends show a span of 1 above
+// them); ends that are not finite, or too far apart for a finite span, leave the axis alone.
+void SetAxisRange(cZqGw* w, bool x, real a, real b) {
+  if (!IsNumber(a) || !IsNumber(b) || !IsNumber(b - a)) return;
   if (x) {
-    w->SetXRange(range);
-    w->SetXOrigin(a < b ? a : b);
+    w->SetXSpan(a, b);
   } else {
-    w->SetYRange(range);
-    w->SetYOrigin(a < b ? a : b);
+    w->SetYSpan(a, b);
   }
-  return true;
 }
 
-// The view values x1, x2, y1, y2 as the plot's ranges; an axis whose values give no finite
-// span above 0 keeps its range.
+// The view values x1, x2, y1, y2 as the plot's ranges; an axis whose values are not finite
+// keeps its range.
 void SetViewRanges(cZqDataPlot* plot, const ZqViewValue (&v)[4], bool redraw) {
   cZqGw* w = plot->window;
   if (!w) return;

@@ -95,6 +95,60 @@ void cAxis::DrawBody(cZqGw* given, u32) {
   }
 }
 
+namespace {
+
+// Space between a title and the axis line or the plot's edge, in units.
+constexpr i64 kTitleGap = 256;
+// Width of a character in font heights, for hosts that measure no text (the SVG writer).
+constexpr real kCharWidthPerFontHeight = 0.6;
+
+// The characters of UTF-8 text: bytes that do not continue a sequence.
+u64 CharacterCount(const char* text) {
+  u64 n = 0;
+  for (const char* c = text; *c; ++c) n += (static_cast<u8>(*c) & 0xC0u) != 0x80u;
+  return n;
+}
+
+// The width of text in horizontal units: the host's measure, or from a host that answers none
+// an estimate from the font height, so that a title can end at the plot's edge.
+i64 TitleWidthUnits(cZqGw* w, const char* text) {
+  const i64 measured = w->TextWidthUnits(text);
+  if (measured > 0) return measured;
+  const real width_px = kCharWidthPerFontHeight * static_cast<real>(w->FontHeightPixels()) *
+                        static_cast<real>(CharacterCount(text));
+  return RoundUnits(width_px * static_cast<real>(kPlotUnits) /
+                    static_cast<real>(w->pixel_width < 1 ? 1 : w->pixel_width));
+}
+
+i64 Within(i64 v, i64 lo, i64 hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// A horizontal axis's title ends at the plot's right edge, its baseline just above the axis
+// line (and the inward tick marks), kept inside the plot when the line lies near or beyond its
+// top or bottom.
+void DrawHorizontalTitle(const cAxis& axis, cZqGw* w, i64 uy0) {
+  if (!axis.title) return;
+  w->SendFont();
+  const i64 width = TitleWidthUnits(w, axis.title);
+  const i64 height = w->FontHeightUnits();
+  const i64 ux = Within(kPlotUnits - kTitleGap - width, 0, kPlotUnits);
+  const i64 uy =
+      Within(uy0 + MarksOf(axis.flags).in + kTitleGap, kTitleGap, kPlotUnits - kTitleGap - height);
+  w->Text(ux, uy, axis.title);
+}
+
+// A vertical axis's title stands at the plot's top, beside the axis line on the side away from
+// the labels that end at it, kept inside the plot.
+void DrawVerticalTitle(const cAxis& axis, cZqGw* w, i64 ux0) {
+  if (!axis.title) return;
+  w->SendFont();
+  const i64 width = TitleWidthUnits(w, axis.title);
+  const i64 height = w->FontHeightUnits();
+  const i64 ux = Within(ux0 + MarksOf(axis.flags).in + kTitleGap, 0, kPlotUnits - width);
+  w->Text(ux, kPlotUnits - kTitleGap - height, axis.title);
+}
+
+}  // namespace
+
 void cAxis::DrawHorizontal(cZqGw* w) {
   if (rIsNAN(w->x_origin)) return;
   const u32 scale_kind = flags & kAxisScaleMask;
@@ -102,40 +156,57 @@ void cAxis::DrawHorizontal(cZqGw* w) {
   const bool logarithmic = scale_kind == kAxisLog;
   w->SetPen(colour, logarithmic ? kLogAxisWidth : line_width, 0, 0);
   w->LineValues(w->x_origin, 0.0, w->x_origin + w->x_range, 0.0);
-  if (!(flags & kAxisTicksMask)) return;
-  const TickMarks marks = MarksOf(flags);
   const i64 uy0 = w->YValueToUnits(0.0, true);
+  if (flags & kAxisTicksMask) {
+    if (logarithmic) {
+      DrawHorizontalDecades(w, uy0);
+    } else {
+      DrawHorizontalTicks(w, uy0);
+    }
+  }
+  DrawHorizontalTitle(*this, w, uy0);
+}
+
+void cAxis::DrawHorizontalDecades(cZqGw* w, i64 uy0) {
+  const TickMarks marks = MarksOf(flags);
+  const real lo = w->x_origin;
+  const real hi = w->x_origin + w->x_range;
+  const real step = AxisTickStep(w->x_range, true);
+  w->SendFont();
   char label[kLabelCapacity];
   real d = 0.0;
   real v = 0.0;
-
-  if (logarithmic) {
-    const real lo = w->x_origin;
-    const real hi = w->x_origin + w->x_range;
-    const real step = AxisTickStep(w->x_range, true);
-    w->SendFont();
-    TickWalk walk(lo, AxisFirstTickOffset(lo, step), step);
-    while (walk.Next(&d, &v) && !(v > hi)) {
-      if (Negligible(v, step)) continue;
-      const i64 ux = RoundUnits(d * w->x_scale);
-      if (!(flags & kAxisLogGrid)) w->Line(ux, uy0 + marks.in, ux, uy0 - marks.out);
-      FormatAxisLabel(label, "10^%.0f", v);
-      w->Text(ux, uy0 - marks.out - w->FontHeightUnits(), label);
-    }
-    return;
+  TickWalk walk(lo, AxisFirstTickOffset(lo, step), step);
+  while (walk.Next(&d, &v) && !(v > hi)) {
+    // Every decade is labelled, 10^0 too: rounding must not make it 10^-0.
+    if (Negligible(v, step)) v = 0.0;
+    const i64 ux = RoundUnits(d * w->x_scale);
+    if (!(flags & kAxisLogGrid)) w->Line(ux, uy0 + marks.in, ux, uy0 - marks.out);
+    FormatAxisLabel(label, "10^%.0f", v);
+    w->Text(ux, uy0 - marks.out - w->FontHeightUnits(), label);
   }
+}
 
+void cAxis::DrawHorizontalTicks(cZqGw* w, i64 uy0) {
   // A label scale of 0 or one that is not finite leaves the ticks out: their values would not
   // advance.
   if (!IsFinite(label_scale) || label_scale == 0.0) return;
+  const TickMarks marks = MarksOf(flags);
   const real lo = (w->x_origin - label_offset) * label_scale;
   const real hi = (w->x_origin + w->x_range - label_offset) * label_scale;
   real step = AxisTickStep(w->x_range * std::fabs(label_scale), false);
-  const real offset = AxisFirstTickOffset(lo, step);
+  real offset = AxisFirstTickOffset(lo, step);
   // The ticks run from lo towards hi: downwards for a negative label scale, and likewise for a
-  // mirrored (negative) range, whose values would otherwise walk away from hi for ever.
-  if (hi < lo) step = -step;
+  // mirrored (negative) range, whose values would otherwise walk away from hi for ever. Walking
+  // down, the first tick is the first multiple at or below lo, inside the axis.
+  if (hi < lo) {
+    offset = -AxisFirstTickOffset(-lo, step);
+    step = -step;
+  }
   w->SendFont();
+  char label[kLabelCapacity];
+  real d = 0.0;
+  real v = 0.0;
   TickWalk walk(lo, offset, step);
   while (walk.Next(&d, &v)) {
     if ((lo < hi && v > hi) || (hi < lo && v < hi)) break;
@@ -155,8 +226,13 @@ void cAxis::DrawVertical(cZqGw* w) {
   const bool logarithmic = scale_kind == kAxisLog;
   w->SetPen(colour, logarithmic ? kLogAxisWidth : line_width, 0, 0);
   w->LineValues(0.0, w->y_origin, 0.0, w->y_origin + w->y_range);
-  if (!(flags & kAxisTicksMask)) return;
-  if (!logarithmic && (!IsFinite(label_scale) || label_scale == 0.0)) return;
+  const i64 ux0 = w->XValueToUnits(0.0, true);
+  if ((flags & kAxisTicksMask) && (logarithmic || (IsFinite(label_scale) && label_scale != 0.0)))
+    DrawVerticalTicks(w, ux0, logarithmic);
+  DrawVerticalTitle(*this, w, ux0);
+}
+
+void cAxis::DrawVerticalTicks(cZqGw* w, i64 ux0, bool logarithmic) {
   const TickMarks marks = MarksOf(flags);
   const bool both_sides = (flags & kAxisTicksIn) && (flags & kAxisTicksOut);
   const bool lower_by_half = !both_sides && !(logarithmic && (flags & kAxisLogGrid));
@@ -164,13 +240,17 @@ void cAxis::DrawVertical(cZqGw* w) {
   const real hi = w->y_origin + w->y_range;
   const real step = AxisTickStep(w->y_range, logarithmic);
   w->SendFont();
-  const i64 ux0 = w->XValueToUnits(0.0, true);
   char label[kLabelCapacity];
   real d = 0.0;
   real v = 0.0;
   TickWalk walk(lo, AxisFirstTickOffset(lo, step), step);
   while (walk.Next(&d, &v) && !(v > hi)) {
-    if (Negligible(v, step)) continue;
+    // A linear axis leaves its zero, where the other axis crosses, unlabelled; a logarithmic
+    // one labels every decade, 10^0 too.
+    if (Negligible(v, step)) {
+      if (!logarithmic) continue;
+      v = 0.0;
+    }
     const i64 uy = RoundUnits(d * w->y_scale);
     if (!logarithmic || !(flags & kAxisLogGrid)) w->Line(ux0 - marks.out, uy, ux0 + marks.in, uy);
     if (logarithmic) {

@@ -2,12 +2,14 @@
 // units chosen by plot kind, then the curve builder; and the register of the plots handed out.
 #include "graphics/data_plot.h"
 
+#include <cmath>
 #include <mutex>
 #include <new>
 #include <string>
 #include <unordered_set>
 
 #include "quor/arrays_grids.h"
+#include "quor/reals.h"
 #include "quor/strings.h"
 
 namespace quor {
@@ -72,6 +74,18 @@ const KindRow* FindKind(u32 kind) {
 }
 
 bool IsPpm(const char* unit) { return unit && StringsCompareA(unit, "ppm", 0, 0) == 0; }
+
+// The spectrometer frequency in MHz where the transform finds the node's parameters (the
+// nearest node that has a list): "SYF1", else "SF"; undefined without a positive one.
+real SpectrometerFrequency(const cZqData* node) {
+  const cZqData* owner = node ? node->FindParameterOwner() : nullptr;
+  if (!owner) return ___NAN;
+  for (const char* name : {"SYF1", "SF"}) {
+    const real f = owner->parameters.GetReal(name);
+    if (std::isfinite(f) && f > 0) return f;
+  }
+  return ___NAN;
+}
 
 }  // namespace
 
@@ -152,7 +166,6 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
         unit_scale = axes->x_axis->label_scale;
         unit_offset = axes->x_axis->label_offset;
       }
-      frequency = zone->parameters.GetReal("SYF1");
       break;
     }
     case kKindQuantities: {
@@ -192,13 +205,13 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
     unit_scale = units->x_display_factor;
     unit_offset = units->x_display_offset;
   }
-  if ((canvas.kind == kKindApodization || canvas.kind == kKindStacked) && IsPpm(unit_text)) {
-    frequency = zone->parameters.GetReal("SYF1");
-  }
+  // A plot in ppm knows the spectrometer frequency, so that its read-outs add Hz.
+  if (IsPpm(unit_text)) frequency = SpectrometerFrequency(first_block);
   if (canvas.kind == kKindStacked && axes) axes->Hide();
   if (canvas.kind == kKindDataSetRelaxation) unit_text = "%";
 
   if (axes) axes->SetAxisFlags(axis_word);
+  NameAxes();
   return BuildCurves(source);
 }
 

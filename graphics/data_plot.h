@@ -48,6 +48,10 @@ enum DataPlotMode : u32 {
   kModeComponents = 0x8000000u,
 };
 
+// What a spectrum whose transform stored no unit counts along its abscissa: the axis title and
+// the unit of its read-outs.
+constexpr char kPointUnit[] = "point";
+
 // Range options: common value range over every block of the zone (bit 0), over both channels
 // (bit 1).
 constexpr u32 kRangeAllBlocks = 1u;
@@ -86,6 +90,10 @@ class cZqDataPlot : public cPlot {
   const char* YCursorText(real c1, real c2);
   // Null without window, curve set or abscissa.
   const char* PointText(i64 pixel_x, i64 pixel_y);
+
+  // Titles the axes with the quantity and unit the plot shows, by plot type and unit text; the
+  // value axis only where it stands upright.
+  void NameAxes();
 
   cZqData* data_node = nullptr;  // borrowed; null after a failed construction
   u64 block_number = ~0ull;

@@ -68,7 +68,9 @@ const char* cZqDataPlot::XCursorText(real c1, real c2) {
   if (!buffer) return nullptr;
   real r1 = c1, r2 = c2;
   const char* unit = unit_text;
-  if (!HasUnit(unit_text)) {
+  if (!HasUnit(unit_text) && plot_type == kTypeSpectrum) {
+    unit = kPointUnit;
+  } else if (!HasUnit(unit_text)) {
     const bool small = std::fabs(c1) < 1.0 && std::fabs(c2) < 1.0;
     r1 = small ? 1000.0 * c1 : c1;
     r2 = small ? 1000.0 * c2 : c2;
@@ -163,7 +165,9 @@ const char* cZqDataPlot::PointText(i64 pixel_x, i64 pixel_y) {
   const u64 i = NearestPointIndex(xb);
   real shown = xb;
   const char* unit = unit_text;
-  if (!HasUnit(unit_text)) {
+  if (!HasUnit(unit_text) && plot_type == kTypeSpectrum) {
+    unit = kPointUnit;
+  } else if (!HasUnit(unit_text)) {
     if (x_log) {
       shown = rPow(10.0, xb);
       unit = "s";

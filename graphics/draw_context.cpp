@@ -106,6 +106,16 @@ void cZqGw::SetYRange(real range) {
   y_scale = 32768.0 / y_range;
 }
 
+void cZqGw::SetXSpan(real a, real b) {
+  SetXRange(std::fabs(b - a));
+  SetXOrigin(b < a ? b : a);
+}
+
+void cZqGw::SetYSpan(real a, real b) {
+  SetYRange(std::fabs(b - a));
+  SetYOrigin(b < a ? b : a);
+}
+
 i64 cZqGw::XValueToUnits(real x, bool with_offset) const {
   return ValueToUnits(x, x_origin, x_scale, x_offset, with_offset);
 }
@@ -262,9 +272,12 @@ void cZqGw::DotAtPixel(i64 px, i64 py) {
   Send(kGwDot, Clamp(px, -limit, limit), Clamp(py, -limit, limit), 0, 0, &style);
 }
 
+i64 cZqGw::FontHeightPixels() {
+  return Clamp(Send(kGwFontHeight, 0, 0, 0, 0, &style), 0, kMetricLimit);
+}
+
 i64 cZqGw::FontHeightUnits() {
-  const i64 answer = Clamp(Send(kGwFontHeight, 0, 0, 0, 0, &style), 0, kMetricLimit);
-  return answer * kPlotUnits / Clamp(pixel_height, 1, kPixelLimit);
+  return FontHeightPixels() * kPlotUnits / Clamp(pixel_height, 1, kPixelLimit);
 }
 
 i64 cZqGw::TextWidthUnits(const char* text) {

@@ -102,6 +102,10 @@ class cZqGw {
   void SetYRange(real range);
   void SetXOrigin(real origin) { x_origin = origin; }
   void SetYOrigin(real origin) { y_origin = origin; }
+  // The value window from a to b in either order: the range |b - a| (0 counts as 1, so equal
+  // ends show a span of 1 above them) and the smaller end as origin.
+  void SetXSpan(real a, real b);
+  void SetYSpan(real a, real b);
 
   bool IsRotated() const { return (flags & 3u) != 0; }
 
@@ -142,7 +146,9 @@ class cZqGw {
   // A dot at a pixel of the drawing area.
   void DotAtPixel(i64 px, i64 py);
 
-  // Text metrics in units (the callback's answers are taken as at least 0).
+  // Text metrics in units (the callback's answers are taken as at least 0); the font height
+  // also in pixels, as the callback answers it.
+  i64 FontHeightPixels();
   i64 FontHeightUnits();
   i64 TextWidthUnits(const char* text);
 

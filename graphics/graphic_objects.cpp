@@ -263,6 +263,13 @@ cAxis::cAxis(u32 axis_flags, cZqGw* axis_window) : cGrob(0, 0), flags(axis_flags
   window = axis_window;
 }
 
+cAxis::~cAxis() { FreeText(&title); }
+
+void cAxis::SetTitle(const char* text) {
+  FreeText(&title);
+  if (text && *text) title = CopyText(text);
+}
+
 cAxes::cAxes(u32 axis_flags_word, cZqGw* axes_window) : cGrob(0, 0) {
   x_axis = new (std::nothrow) cAxis(0, axes_window);
   AddChild(x_axis);

@@ -193,12 +193,16 @@ enum AxisFlags : u32 {
 class cAxis : public cGrob {
  public:
   cAxis(u32 axis_flags, cZqGw* axis_window);
+  ~cAxis() override;
 
   void DrawBody(cZqGw* window, u32 flags) override;
   void DrawHorizontal(cZqGw* w);
   void DrawVertical(cZqGw* w);
   void DrawXLogGrid(cZqGw* w);
   void DrawYLogGrid(cZqGw* w);
+  // The axis names its quantity and unit with a copy of text (none for null or empty): a
+  // horizontal axis at its right end above the line, a vertical one at its top beside it.
+  void SetTitle(const char* text);
 
   u32 flags;
   u32 line_width = 1;
@@ -207,6 +211,14 @@ class cAxis : public cGrob {
   u32 words[3] = {0, 0, 0};
   real label_scale = 1.0;
   real label_offset = 0.0;
+  char* title = nullptr;  // owned
+
+ private:
+  // Ticks and labels of a horizontal axis whose line lies at the vertical unit uy0, decades of
+  // a logarithmic one; of a vertical axis at the horizontal unit ux0.
+  void DrawHorizontalTicks(cZqGw* w, i64 uy0);
+  void DrawHorizontalDecades(cZqGw* w, i64 uy0);
+  void DrawVerticalTicks(cZqGw* w, i64 ux0, bool logarithmic);
 };
 
 class cAxes : public cGrob {

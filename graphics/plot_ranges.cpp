@@ -30,10 +30,8 @@ void cPlot::Redraw(bool redraw) {
 void cPlot::SetRanges(cZqGw* given, real x1, real x2, real y1, real y2, bool redraw) {
   cZqGw* w = WindowOr(given);
   if (!w) return;
-  w->SetXRange(std::fabs(x2 - x1));
-  w->SetXOrigin(x2 < x1 ? x2 : x1);
-  w->SetYRange(std::fabs(y2 - y1));
-  w->SetYOrigin(y2 < y1 ? y2 : y1);
+  w->SetXSpan(x1, x2);
+  w->SetYSpan(y1, y2);
   Redraw(redraw);
 }
 

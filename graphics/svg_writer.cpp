@@ -17,11 +17,11 @@ namespace quor {
 
 namespace {
 
+// The XML declaration and the document type; the root element follows with the picture's size.
 constexpr char kPrologue[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
-    "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
-    "<svg xmlns=\"http://www.w3.org/2000/svg\">\n";
+    "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
 constexpr char kTemporaryPrefix[] = ".~ZQsvg";
 // The file mode word of the export, which also serves as the save dialog's flags: a save
 // dialog that asks before replacing a file.
@@ -121,14 +121,28 @@ std::string SvgText(const char* text) {
   return out;
 }
 
+namespace {
+
+// A picture's side as the drawing window takes it (Attach): within [1, kPixelLimit] pixels.
+u32 PictureSide(u32 pixels) {
+  return pixels < 1 ? 1 : (pixels > kPixelLimit ? static_cast<u32>(kPixelLimit) : pixels);
+}
+
+}  // namespace
+
 cZqSVG::cZqSVG(u32 svg_width, u32 svg_height)
-    : prologue(kPrologue), width(svg_width), height(svg_height) {}
+    : prologue(kPrologue), width(PictureSide(svg_width)), height(PictureSide(svg_height)) {}
 
 bool cZqSVG::Begin(cZqFile* output) {
   file = output;
   depth = 0;
   failure_ = ZQ_OK;
+  // The root element carries the size, so that a viewer renders the picture at the plot's size
+  // in pixels; the inner element maps the drawing's pixel coordinates onto it.
   return Write(prologue) &&
+         Write(Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%" PRIu32
+                      "\" height=\"%" PRIu32 "\" viewBox=\"0 0 %" PRIu32 " %" PRIu32 "\">\n",
+                      width, height, width, height)) &&
          Write(Format("<svg viewBox = \"0 0 %" PRIu32 " %" PRIu32 "\">", width, height));
 }
 

@@ -19,8 +19,9 @@ class cZqSVG {
   cZqSVG(const cZqSVG&) = delete;
   cZqSVG& operator=(const cZqSVG&) = delete;
 
-  // Starts the document in file (open for writing, empty): the prologue and the inner svg
-  // element with the view box. False when they could not be written.
+  // Starts the document in file (open for writing, empty): the prologue, the root svg element
+  // with the picture's size and view box, and the inner svg element with the view box. False when
+  // they could not be written.
   bool Begin(cZqFile* output);
   // Writes the text; false without a file. A failed write keeps its status and forgets the
   // file, so that every later text is skipped.

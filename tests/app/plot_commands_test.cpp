@@ -377,11 +377,12 @@ TEST_F(PlotCommands, ZoomedViewAndRangeCommands) {
   request.view[0].value = -2;
   request.view[1].value = 2;
   request.view[2].value = 3;
-  request.view[3].value = 3;  // an empty span
+  request.view[3].value = 3;  // an empty span shows a span of 1 above it
   host.Send(ZQ_CMD_SET_RANGES, &request);
   EXPECT_EQ(plot->window->x_origin, -2);
   EXPECT_EQ(plot->window->x_range, 4);
-  EXPECT_EQ(plot->window->y_range, y_range);
+  EXPECT_EQ(plot->window->y_origin, 3);
+  EXPECT_EQ(plot->window->y_range, 1);
 
   request.view[0].value = 2;  // zoom factor
   const real scale = plot->window->y_scale;

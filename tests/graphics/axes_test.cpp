@@ -107,6 +107,16 @@ TEST(AxisTicks, HorizontalLinearLabelsAndPositions) {
       {0, 1, -1, 0, 0x100, {"-0.2", "-0.4", "-0.6", "-0.8", "-1"}, {-0.2, -0.4, -0.6, -0.8, -1}},
       {10, 1, 1, 10, 0x100, {"0.2", "0.4", "0.6", "0.8", "1"}, {0.2, 0.4, 0.6, 0.8, 1}},
       {0, 1, 1, 0, 0x300, {"0.2", "0.4", "0.6", "0.8", "1"}, {0.2, 0.4, 0.6, 0.8, 1}},
+      // Downwards from a lower end that is no multiple: the first tick lies at or below it.
+      {-0.95, 1, -1, 0, 0x100, {"0.8", "0.6", "0.4", "0.2"}, {0.8, 0.6, 0.4, 0.2}},
+      // A ppm axis of 64 points over 500 ppm, points -3.15 .. 66.15 shown: 525 .. -25 ppm.
+      {-3.15,
+       69.3,
+       -500.0 / 63,
+       63,
+       0x500,
+       {"500", "400", "300", "200", "100", "0"},
+       {500, 400, 300, 200, 100, 0}},
   };
   RecordingCanvas canvas(kW, kH);
   for (const HorizontalCase& c : cases) {
@@ -157,10 +167,17 @@ struct LogCase {
 
 TEST(AxisTicks, HorizontalLogarithmicLabelsStartAtTheirTicks) {
   const LogCase cases[] = {
-      {0, 3, 0x110, {"10^1", "10^2", "10^3"}, {1, 2, 3}},
-      {0, 12, 0x110, {"10^2", "10^4", "10^6", "10^8", "10^10", "10^12"}, {2, 4, 6, 8, 10, 12}},
-      {-2.5, 4, 0x110, {"10^-2", "10^-1", "10^1"}, {-2, -1, 1}},
-      {0, 3, 0x1110, {"10^1", "10^2", "10^3"}, {1, 2, 3}},  // grid: labels without marks
+      // Every decade the axis spans is labelled, 10^0 included.
+      {0, 3, 0x110, {"10^0", "10^1", "10^2", "10^3"}, {0, 1, 2, 3}},
+      {0,
+       12,
+       0x110,
+       {"10^0", "10^2", "10^4", "10^6", "10^8", "10^10", "10^12"},
+       {0, 2, 4, 6, 8, 10, 12}},
+      {-2.5, 4, 0x110, {"10^-2", "10^-1", "10^0", "10^1"}, {-2, -1, 0, 1}},
+      {0, 3, 0x1110, {"10^0", "10^1", "10^2", "10^3"}, {0, 1, 2, 3}},  // grid: labels, no marks
+      // Spanning no decade but 10^0 (0.3 to 2.8 in data): that one label.
+      {-0.52, 0.97, 0x110, {"10^0"}, {0}},
   };
   RecordingCanvas canvas(kW, kH);
   for (const LogCase& c : cases) {
@@ -247,14 +264,111 @@ TEST(AxisTicks, VerticalLogarithmic) {
     w.SetXOrigin(-0.5);
     cAxis axis(c.flags, nullptr);
     const Drawn d = DrawAxis(&w, &canvas, &axis);
-    ASSERT_EQ(Texts(d.labels), (std::vector<std::string>{"10^1", "10^2", "10^3"}));
-    EXPECT_EQ(d.ticks.size(), c.marks ? 3u : 0u) << std::hex << c.flags;
-    for (int k = 0; k < 3; ++k) {
-      const i64 uy = std::llround((k + 1) * 32768.0 / 3.0);
+    ASSERT_EQ(Texts(d.labels), (std::vector<std::string>{"10^0", "10^1", "10^2", "10^3"}));
+    EXPECT_EQ(d.ticks.size(), c.marks ? 4u : 0u) << std::hex << c.flags;
+    for (int k = 0; k < 4; ++k) {
+      const i64 uy = std::llround(k * 32768.0 / 3.0);
       const i64 x = (c.flags & 0x200) ? 16384 - WidthUnits(d.labels[k].text) : 16384;
       EXPECT_EQ(d.labels[k].x1, Px(x)) << std::hex << c.flags;
       EXPECT_EQ(d.labels[k].y1, Py(c.lower_half ? uy - kFontUnits / 2 : uy)) << std::hex << c.flags;
     }
+  }
+}
+
+// ---- Axis titles ----
+
+// Space a title keeps from the axis line and from the plot's edges, in units.
+constexpr i64 kGap = 256;
+
+// The text an axis with a title draws last (its title), in a window showing x from x_origin
+// over x_range and y from y_origin over y_range, on a canvas of char_width pixels a character.
+RecordedPrimitive TitleOf(u32 flags, const char* title, real x_origin, real x_range, real y_origin,
+                          real y_range, i64 char_width = 7) {
+  RecordingCanvas canvas(kW, kH);
+  canvas.char_width = char_width;
+  cZqGw w(canvas.Handle(), RecordingCanvas::Draw);
+  w.SetXRange(x_range);
+  w.SetXOrigin(x_origin);
+  w.SetYRange(y_range);
+  w.SetYOrigin(y_origin);
+  cAxis axis(flags, nullptr);
+  axis.SetTitle(title);
+  const Drawn d = DrawAxis(&w, &canvas, &axis);
+  return d.labels.empty() ? RecordedPrimitive{} : d.labels.back();
+}
+
+// The title of a horizontal axis ends kGap before the right edge, its baseline kGap above the
+// axis line and the inward marks, within [kGap, 32768 - kGap - font height]; with a canvas that
+// measures no text (the SVG writer) its width is 0.6 font heights per character.
+TEST(AxisTitles, HorizontalTitleEndsAtTheRightEdgeAboveTheLine) {
+  struct Case {
+    const char* name;
+    u32 flags;
+    real y_origin;  // y range 1: the line at y = 0 lies at (0 - y_origin) 32768 units
+    i64 char_width;
+    i64 width;  // of "time [s]" in units
+    i64 uy;
+  };
+  const i64 measured = 7 * 8 * 32768 / kW;                          // 2867
+  const i64 estimated = std::llround(0.6 * 12 * 8 * 32768.0 / kW);  // 57.6 px
+  const i64 top = 32768 - kGap - kFontUnits;
+  const Case cases[] = {
+      {"ticks out", 0x100, -0.5, 7, measured, 16384 + kGap},
+      {"ticks in", 0x200, -0.5, 7, measured, 16384 + 512 + kGap},
+      {"no ticks", 0x000, -0.5, 7, measured, 16384 + kGap},
+      {"unmeasured text", 0x100, -0.5, 0, estimated, 16384 + kGap},
+      {"line at the top", 0x100, -1.0, 7, measured, top},
+      {"line below the plot", 0x100, 1.0, 7, measured, kGap},
+      {"logarithmic", 0x110, -0.5, 7, measured, 16384 + kGap},
+  };
+  for (const Case& c : cases) {
+    const RecordedPrimitive title = TitleOf(c.flags, "time [s]", 0, 3, c.y_origin, 1, c.char_width);
+    EXPECT_EQ(title.text, "time [s]") << c.name;
+    EXPECT_EQ(title.x1, Px(32768 - kGap - c.width)) << c.name;
+    EXPECT_EQ(title.y1, Py(c.uy)) << c.name;
+  }
+}
+
+// The title of a vertical axis stands at the top, its baseline kGap and a font height below the
+// edge, starting kGap right of the axis line and its inward marks, and kept inside the plot.
+TEST(AxisTitles, VerticalTitleStandsAtTheTopBesideTheLine) {
+  struct Case {
+    const char* name;
+    u32 flags;
+    real x_origin;  // x range 1: the line at x = 0 lies at (0 - x_origin) 32768 units
+    i64 ux;
+  };
+  const i64 width = 7 * 10 * 32768 / kW;  // "rate [1/s]"
+  const Case cases[] = {
+      {"ticks in", 0x201, -0.5, 16384 + 512 + kGap},
+      {"ticks out", 0x101, -0.5, 16384 + kGap},
+      {"no ticks", 0x001, -0.5, 16384 + kGap},
+      {"logarithmic with grid", 0x1211, -0.5, 16384 + 512 + kGap},
+      {"line at the right edge", 0x201, -1.0, 32768 - width},
+  };
+  for (const Case& c : cases) {
+    const RecordedPrimitive title = TitleOf(c.flags, "rate [1/s]", c.x_origin, 1, 0, 3);
+    EXPECT_EQ(title.text, "rate [1/s]") << c.name;
+    EXPECT_EQ(title.x1, Px(c.ux)) << c.name;
+    EXPECT_EQ(title.y1, Py(32768 - kGap - kFontUnits)) << c.name;
+  }
+}
+
+// An empty or null title draws no text; a new title replaces the old one.
+TEST(AxisTitles, EmptyTitlesDrawNothing) {
+  RecordingCanvas canvas(kW, kH);
+  cZqGw w(canvas.Handle(), RecordingCanvas::Draw);
+  PlaceHorizontalAxis(&w, 0.0, 1.0);
+  cAxis axis(0x000, nullptr);  // no ticks: any text is the title
+  EXPECT_TRUE(DrawAxis(&w, &canvas, &axis).labels.empty());
+  axis.SetTitle("first");
+  axis.SetTitle("second");
+  EXPECT_EQ(Texts(DrawAxis(&w, &canvas, &axis).labels), std::vector<std::string>{"second"});
+  for (const char* none : {"", static_cast<const char*>(nullptr)}) {
+    axis.SetTitle("x");
+    axis.SetTitle(none);
+    EXPECT_EQ(axis.title, nullptr);
+    EXPECT_TRUE(DrawAxis(&w, &canvas, &axis).labels.empty());
   }
 }
 

@@ -1,7 +1,6 @@
 #include "graphics/svg_writer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "graphics/graphic_objects.h"
+#include "graphics/svg_picture.h"
 #include "quor/files.h"
 #include "quor/graphics.h"
 #include "runtime/files/checked_file.h"
@@ -31,6 +31,8 @@ using quor::cZqSVG;
 using quor::GwStyle;
 using quor::SvgPrimitive;
 using quor::SvgText;
+using quor_test::Picture;
+using quor_test::RenderSvg;
 using quor_test::TempDir;
 using quor_test::Wide;
 
@@ -250,75 +252,91 @@ TEST(GrobToSvgFile, TitlesWithMarkupAndLatin1AreWellFormed) {
   }
 }
 
-// The pixels of a PNG file as RGB triples.
-struct Picture {
-  u32 width = 0, height = 0;
-  std::vector<u8> rgb;
-  const u8* At(i64 x, i64 y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool ReadPng(const std::string& path, Picture* picture) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture->width = image.width;
-  picture->height = image.height;
-  picture->rgb.resize(PNG_IMAGE_SIZE(image));
-  const png_color white = {255, 255, 255};
-  return png_image_finish_read(&image, &white, picture->rgb.data(), 0, nullptr) != 0;
-}
-
-TEST(GrobToSvgFile, RendersWhereTheFormulasPlaceIt) {
-  TempDir dir;
-  RedCurvePlot p;
-  const std::string svg = dir.File("r.svg");
-  const std::string png = dir.File("r.png");
-  ASSERT_EQ(GrobToSvgFile(0, &p.plot, 640, 480, Wide(svg).c_str()), ZQ_OK);
-  ASSERT_EQ(RunTool("rsvg-convert --width 640 --height 480 -o '" + png + "' '" + svg + "'"), 0);
-  Picture pic;
-  ASSERT_TRUE(ReadPng(png, &pic));
-  ASSERT_EQ(pic.width, 640u);
-  ASSERT_EQ(pic.height, 480u);
-  // Value to pixel: units floor((v - origin) 32768 / range + 1/2), then px = (ux W + 16384) /
-  // 32768 and py = (32768 - uy) H / 32768.
-  auto px = [](real x) {
+// The picture of RedCurvePlot at its rendered size W x H: value to units floor((v - origin)
+// 32768 / range + 1/2) with x from 0 over 10 and y from -1 over 2, then px = (ux W + 16384) /
+// 32768 and py = (32768 - uy) H / 32768.
+void ExpectRedCurvePicture(const Picture& pic) {
+  const i64 w = pic.width, h = pic.height;
+  auto px = [w](real x) {
     const i64 ux = static_cast<i64>(std::floor(x * 32768 / 10 + 0.5));
-    return (ux * 640 + 16384) / 32768;
+    return (ux * w + 16384) / 32768;
   };
-  auto py = [](real y) {
+  auto py = [h](real y) {
     const i64 uy = static_cast<i64>(std::floor((y + 1) * 32768 / 2 + 0.5));
-    return (32768 - uy) * 480 / 32768;
-  };
-  // The darkest and the reddest pixel within one pixel of (x, y).
-  auto darkest = [&](i64 x, i64 y) {
-    int best = 255 * 3;
-    for (i64 dy = -1; dy <= 1; ++dy)
-      for (i64 dx = -1; dx <= 1; ++dx) {
-        const u8* c = pic.At(x + dx, y + dy);
-        best = std::min(best, c[0] + c[1] + c[2]);
-      }
-    return best;
-  };
-  auto reddest = [&](i64 x, i64 y) {
-    int best = -255;
-    for (i64 dy = -1; dy <= 1; ++dy)
-      for (i64 dx = -1; dx <= 1; ++dx) {
-        const u8* c = pic.At(x + dx, y + dy);
-        best = std::max(best, c[0] - std::max(c[1], c[2]));
-      }
-    return best;
+    return (32768 - uy) * h / 32768;
   };
   // The x axis at y = 0 (anti-aliased over two pixel rows): dark at any column.
-  for (real x : {0.7, 3.3, 9.1}) EXPECT_LT(darkest(px(x), py(0)), 3 * 160) << x;
+  for (real x : {0.7, 3.3, 9.1}) EXPECT_LT(pic.Darkest(px(x), py(0)), 3 * 160) << x;
   // The red curve at y = 0.5, at a chosen point and between points.
-  for (real x : {5.0, 6.5}) EXPECT_GT(reddest(px(x), py(0.5)), 90) << x;
+  for (real x : {5.0, 6.5}) EXPECT_GT(pic.Reddest(px(x), py(0.5)), 90) << x;
   // White elsewhere: away from the axes and the curve.
   for (const auto& at : {std::make_pair(1.0, -0.5), std::make_pair(5.0, 0.8),
                          std::make_pair(9.5, -0.9), std::make_pair(5.0, 0.25)}) {
-    const u8* c = pic.At(px(at.first), py(at.second));
-    EXPECT_EQ(c[0] + c[1] + c[2], 3 * 255) << at.first << ", " << at.second;
+    EXPECT_TRUE(pic.IsWhite(px(at.first), py(at.second))) << at.first << ", " << at.second;
+  }
+}
+
+// RedCurvePlot written at width x height and rendered by rsvg-convert with the size flags
+// given (none: the file's own size).
+void RenderRedCurvePlot(u32 width, u32 height, const std::string& size_flags, Picture* pic) {
+  TempDir dir;
+  RedCurvePlot p;
+  const std::string svg = dir.File("r.svg");
+  ASSERT_EQ(GrobToSvgFile(0, &p.plot, width, height, Wide(svg).c_str()), ZQ_OK);
+  ExpectWellFormed(svg);
+  ASSERT_TRUE(RenderSvg(svg, size_flags, pic));
+}
+
+TEST(GrobToSvgFile, RendersWhereTheFormulasPlaceIt) {
+  Picture pic;
+  RenderRedCurvePlot(640, 480, "--width 640 --height 480", &pic);
+  ASSERT_EQ(pic.width, 640u);
+  ASSERT_EQ(pic.height, 480u);
+  ExpectRedCurvePicture(pic);
+}
+
+// A viewer given no size renders the file at the plot's own size: the root element carries
+// width, height and a matching view box.
+TEST(GrobToSvgFile, RendersAtThePlotsSizeWithoutSizeFlags) {
+  const struct { u32 width, height; } sizes[] = {{640, 480}, {300, 500}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    Picture pic;
+    RenderRedCurvePlot(size.width, size.height, "", &pic);
+    ASSERT_EQ(pic.width, size.width);
+    ASSERT_EQ(pic.height, size.height);
+    ExpectRedCurvePicture(pic);
+  }
+}
+
+// The root element states the size the drawing window maps onto: sides below 1 pixel count as 1
+// and those above 65536 as 65536, as the window takes them.
+TEST(GrobToSvgFile, TheRootElementStatesTheDrawingAreasSize) {
+  const struct {
+    u32 width, height;
+    const char* root;
+  } cases[] = {
+      {640, 480, "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\">"},
+      {0, 0, "width=\"1\" height=\"1\" viewBox=\"0 0 1 1\">"},
+      {70000, 3, "width=\"65536\" height=\"3\" viewBox=\"0 0 65536 3\">"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    RedCurvePlot p;
+    const std::string path = dir.File("r.svg");
+    ASSERT_EQ(GrobToSvgFile(0, &p.plot, c.width, c.height, Wide(path).c_str()), ZQ_OK);
+    const std::string svg = dir.Read("r.svg");
+    const std::string root = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + c.root;
+    // The root element is the third line, right after the document type.
+    const size_t at = svg.find("<svg ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(svg.substr(at, root.size()), root) << c.width;
+    EXPECT_EQ(std::count(svg.begin(), svg.begin() + at, '\n'), 2);
+    // The drawing area the window answered to: the background fills the stated size.
+    const std::string side = std::to_string(c.width < 1 ? 1 : (c.width > 65536 ? 65536 : c.width));
+    EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"" + side + "\""), std::string::npos)
+        << c.width;
+    ExpectWellFormed(path);
   }
 }
 
