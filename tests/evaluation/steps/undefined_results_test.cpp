@@ -141,6 +141,7 @@ TEST(UndefinedResults, FilterAndExtrapolationOrdersWithinTheBound) {
       {"Savitzky-Golay extrapolation", quor::EvpQuantify, EVP_QUANTIFY, 4, "0, -1, 4997",
        " Points"},
       {"Chebyshev extrapolation", quor::EvpQuantify, EVP_QUANTIFY, 5, "0, -1, 4999", " Order"},
+      {"phase polynomial", quor::EvpPhasorPrepare, EVP_PHASOR, 1, "0, -1, 4999", " Coefficients"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
