@@ -25,6 +25,9 @@ namespace {
 template <class Design>
 StatusCode SolveNormalEquations(u64 m, real* coefficients, u64 n, const real* y,
                                 const real* weights, Design design) {
+  // More unknowns than points make the system singular whatever the data: answered before the
+  // m x m equations are allocated.
+  if (m > n) return ZQ_ILLEGAL_ARGUMENT;
   u32 status = ZQ_OK;
   OwnedReals gram, values;
   if (!gram.Allocate(&status, m, m, true) || !values.Allocate(&status, m, 1)) return status;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "evaluation/script/evp_record.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
 #include "quor/arrays_search.h"
@@ -13,6 +14,9 @@
 namespace quor {
 
 namespace {
+
+// 16 points of the resampled curve per point of the window (mode 2).
+constexpr u64 kResampling = 16;
 
 // Arrays of the resampled curve, released with the object.
 struct Resampled {
@@ -32,14 +36,17 @@ StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, ZqApp*) {
   if (n == 0) return ZQ_OK;
   if (record->mode != 1 && record->mode != 2) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node->Rows() < 2) return ZQ_MISSING_INPUT;
+  // Pulse lengths read off values that are not numbers would be no lengths at all.
+  if (StatusCode status = CheckWindowValues(*node, record, 2, first, n)) return status;
   const real* x = node->GetRow(0) + first;
   const real* y = node->GetRow(1) + first;
   u64 m = n;
   Resampled fine;
   if (record->mode == 2) {
     // The cubic spline of the curve on 16 points per point of the window.
-    m = 16 * n;
-    u32 status;
+    u32 status = CheckStepValues(record, "Points", kResampling, n);
+    if (status) return status;
+    m = kResampling * n;
     if (!(fine.x = NewRArrGrid(&status, node->x_grid_type, x[0], x[n - 1], m))) return status;
     if (!(fine.y = static_cast<real*>(QArrNewFill(&status, m, nullptr)))) return status;
     if ((status = RArrSpline3XarrYarr(x, y, n, fine.x, fine.y, m))) return status;

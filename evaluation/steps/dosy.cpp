@@ -10,6 +10,7 @@
 
 #include "evaluation/script/evp_record.h"
 #include "evaluation/signal_support.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_dosy.h"
 #include "quor/arrays_grids.h"
@@ -141,6 +142,8 @@ StatusCode EvpDosy(cZqData* zone, EvpRecord* record, ZqApp*) {
   const cZqData& first = *zone->FirstChild();
   const u64 n = first.Points();
   const u64 m = zone->GetChildCount();
+  // One new block of 3 rows of n points per diffusion coefficient.
+  if (StatusCode status = CheckStepValues(record, "D points", s.count, 3 * n)) return status;
 
   cZqAsciPars pars;
   if (pars.Assign(owner->parameters)) return ZQ_NO_MEMORY;
@@ -167,8 +170,13 @@ StatusCode EvpDosy(cZqData* zone, EvpRecord* record, ZqApp*) {
   real* row = series.get();
   for (const cZqData* child = &first; child; child = child->NextSibling()) {
     const real* y = child->GetRow(1);
-    for (u64 p = 0; p < n; ++p)
-      if (marks.get()[p]) *row++ = y[p];
+    for (u64 p = 0; p < n; ++p) {
+      if (!marks.get()[p]) continue;
+      if (!std::isfinite(y[p]))
+        return RefuseOnNode(record, *child, ZQ_MISSING_INPUT, "point %llu has y = %g",
+                            static_cast<unsigned long long>(p), y[p]);
+      *row++ = y[p];
+    }
   }
   if (!CheckedMul(s.count, c, &cells)) return ZQ_NO_MEMORY;
   const u64 fill = 0;
@@ -177,6 +185,9 @@ StatusCode EvpDosy(cZqData* zone, EvpRecord* record, ZqApp*) {
   if ((status = RArrBayesianDosyTransform(c, m, series.get(), 2, b.get(), s.count, map.get(),
                                           grid.get(), s.resolution)))
     return status;
+  const u64 bad = FirstUndefined(map.get(), cells);
+  if (bad < cells)
+    return RefuseOnNode(record, *zone, ZQ_NO_CONVERGENCE, "the transform gives %g", map.get()[bad]);
 
   // The reference spectrum: the first gradient spectrum with its unselected points zeroed.
   std::unique_ptr<cZqData> reference(new (std::nothrow) cZqData(0));

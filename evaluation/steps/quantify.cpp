@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "evaluation/script/evp_record.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
 #include "quor/arrays_interpolation.h"
@@ -75,6 +78,16 @@ StatusCode MeasureWindow(u64 mode, u64 order, const real* x, const real* y, u64 
   }
 }
 
+// The extrapolations' polynomial of order + 1 terms, fitted to the n points of the window (the
+// Savitzky-Golay filter to its odd sample count sg_points): the Chebyshev fit needs fewer terms
+// than points, and both need their normal equations within the step's bound.
+StatusCode CheckExtrapolationOrder(EvpRecord* record, u64 mode, u64 order, u64 n, u64 sg_points) {
+  if (mode == kSavitzkyGolay) return CheckFilterSize(record, sg_points, sg_points, order);
+  if (mode != kChebyshev) return ZQ_OK;
+  const StatusCode status = CheckBelowPoints(record, "Order", order, n);
+  return status ? status : CheckStepValues(record, "Order", order + 1, order + 1);
+}
+
 // The two channels a node is quantified in: the real channel, its magnitude or its power
 // (flags), and the imaginary channel.
 class Channels {
@@ -140,6 +153,16 @@ StatusCode QuantifyNode(const cZqData& node, u64 mode, u64 order, u32 flags, u64
   return ZQ_OK;
 }
 
+// Values that are not numbers (a window that holds one) quantify nothing: refused, naming the
+// node.
+StatusCode CheckQuantities(EvpRecord* record, const cZqData& node, u32 flags, const Quantities& q) {
+  const bool second = !(flags & EVP_NO_SECOND_VALUE);
+  if (std::isfinite(q.first) && (!second || std::isfinite(q.second))) return ZQ_OK;
+  const bool first = !std::isfinite(q.first);
+  return RefuseOnNode(record, node, ZQ_MISSING_INPUT, "the %s value over the window is %g",
+                      first ? ChannelName(flags) : "second", first ? q.first : q.second);
+}
+
 // With EVP_OVERWRITE_WINDOW the window of the node's real channel takes the first value and
 // that of the imaginary channel the second (left as it is when there is no second value).
 void OverwriteWindow(cZqData* node, u32 flags, u64 first, u64 n, const Quantities& q) {
@@ -166,9 +189,13 @@ StatusCode EvpQuantify(cZqData* node, EvpRecord* record, ZqApp*) {
   const u64 mode = record->mode;
   if (!IsMeasure(mode)) return ZQ_ILLEGAL_MODE;
   const u32 flags = record->flags;
-  Quantities q;
-  StatusCode status = QuantifyNode(*node, mode, ExtrapolationOrder(record), flags, first, n, &q);
+  const u64 order = ExtrapolationOrder(record);
+  StatusCode status = CheckExtrapolationOrder(record, mode, order, n,
+                                              SavitzkyGolayPoints(first, n, node->Points()));
   if (status) return status;
+  Quantities q;
+  if ((status = QuantifyNode(*node, mode, order, flags, first, n, &q))) return status;
+  if ((status = CheckQuantities(record, *node, flags, q))) return status;
   const auto f = static_cast<unsigned long long>(first);
   const auto l = static_cast<unsigned long long>(last);
   if (mode <= kIntegral)
@@ -197,7 +224,12 @@ StatusCode QArrayFromMatrix(cZqData* node, EvpRecord* record) {
   const u64 rows = GetEvpParameterAsQword(record, 1);
   if (n == 0 || n == kAllOnes || rows < 2 || rows == kAllOnes || rows > kAllOnes / n / 8)
     return ZQ_ILLEGAL_PARAMETERS;
-  u32 status;
+  u32 status = CheckStepValues(record, "Points", n, rows);
+  if (status) return status;
+  const u64 bad = FirstUndefined(matrix, n);
+  if (bad < n)
+    return RefuseOnNode(record, *node, ZQ_MISSING_INPUT, "x of matrix point %llu is %g",
+                        static_cast<unsigned long long>(bad), matrix[bad]);
   real* x = static_cast<real*>(QArrNewCopyEx(&status, matrix, n, 0));
   if (!x) return status;
   for (u64 i = 1; i < rows; ++i) {
@@ -217,6 +249,12 @@ StatusCode QArrayFromBlock(cZqData* node, EvpRecord* record) {
   const u64 index = GetEvpParameterAsQword(record, 0);
   const cZqData* child = node->GetChild(index);
   if (!child) return ZQ_ILLEGAL_PARAMETERS;
+  if (child->HasMatrix()) {
+    const u64 bad = FirstUndefined(child->GetRow(0), child->Points());
+    if (bad < child->Points())
+      return RefuseOnNode(record, *child, ZQ_MISSING_INPUT, "x of point %llu is %g",
+                          static_cast<unsigned long long>(bad), child->GetRow(0)[bad]);
+  }
   const StatusCode status = node->SetData(child->Points(), child->Rows(), child->x_grid_type,
                                           child->x_start, child->x_end);
   if (status) return status;
@@ -256,20 +294,59 @@ DelayGrid ReadDelayGrid(const cZqData& node) {
   return grid;
 }
 
-// The zone's matrix for a curve of c points in 3 rows: kept when it has that shape, else made
-// anew (a matrix of fewer than 3 rows gives its first x values to the new one).
-StatusCode PrepareCurveMatrix(cZqData* node, u64 c, const DelayGrid& grid) {
-  if (node->HasMatrix() && node->Rows() >= 3 && node->Points() == c) return ZQ_OK;
-  const bool keep_x = node->HasMatrix() && node->Rows() < 3;
-  const u64 kept = keep_x ? std::min(c, node->Points()) : 0;
-  u32 status = ZQ_OK;
-  real* old_x = nullptr;
-  if (kept && !(old_x = static_cast<real*>(QArrNewCopyEx(&status, node->GetRow(0), kept, 0))))
-    return status;
-  status = node->SetData(c, 3, grid.type, grid.bini, grid.bend);
-  if (!status && kept) std::memcpy(node->GetRow(0), old_x, kept * sizeof(real));
-  MemKill(reinterpret_cast<void**>(&old_x));
-  return status;
+// The curve of a zone before it is written: x, the first and the second value of every point.
+struct Curve {
+  StatusCode Allocate(u64 c) {
+    try {
+      x.assign(c, 0.0);
+      first.assign(c, ___NAN);
+      second.assign(c, ___NAN);
+      return ZQ_OK;
+    } catch (const std::bad_alloc&) {
+      return ZQ_NO_MEMORY;
+    }
+  }
+  std::vector<real> x, first, second;
+};
+
+// True when the zone's matrix has the curve's shape and is kept (rows beyond the third too).
+bool KeepsCurveMatrix(const cZqData& node, u64 c) {
+  return node.HasMatrix() && node.Rows() >= 3 && node.Points() == c;
+}
+
+// The curve's abscissae: the grid of the block delays, or, for sources that bring their own
+// x values, those of the zone's matrix (a matrix of fewer than 3 rows gives its first ones,
+// the others are 0). The x value of a point that is not finite is refused, naming the zone.
+StatusCode CurveAbscissae(EvpRecord* record, const cZqData& node, const DelayGrid& grid, bool own_x,
+                          Curve* curve) {
+  const u64 c = curve->x.size();
+  if (own_x) {
+    const bool keep_x = KeepsCurveMatrix(node, c) || (node.HasMatrix() && node.Rows() < 3);
+    const u64 kept = keep_x ? std::min(c, node.Points()) : 0;
+    std::copy_n(node.GetRow(0), kept, curve->x.begin());
+  } else {
+    for (u64 k = 0; k < c; ++k) curve->x[k] = RArrGridValue(k, grid.type, c, grid.bini, grid.bend);
+  }
+  const u64 bad = FirstUndefined(curve->x.data(), c);
+  if (bad == c) return ZQ_OK;
+  const auto point = static_cast<unsigned long long>(bad);
+  if (own_x)
+    return RefuseOnNode(record, node, ZQ_MISSING_INPUT, "x of curve point %llu is %g", point,
+                        curve->x[bad]);
+  return RefuseOnNode(record, node, ZQ_MISSING_PARAMETERS,
+                      "no delay for curve point %llu (BINI %g, BEND %g)", point, grid.bini,
+                      grid.bend);
+}
+
+// The zone's matrix takes the curve: kept when it has the curve's shape, else made anew.
+StatusCode WriteCurve(cZqData* node, const DelayGrid& grid, const Curve& curve) {
+  const u64 c = curve.x.size();
+  if (!KeepsCurveMatrix(*node, c))
+    if (StatusCode status = node->SetData(c, 3, grid.type, grid.bini, grid.bend)) return status;
+  std::copy(curve.x.begin(), curve.x.end(), node->GetRow(0));
+  std::copy(curve.first.begin(), curve.first.end(), node->GetRow(1));
+  std::copy(curve.second.begin(), curve.second.end(), node->GetRow(2));
+  return ZQ_OK;
 }
 
 StatusCode ReportCurve(EvpRecord* record, u64 mode, u64 order, u64 first, u64 last, u64 sg_points) {
@@ -300,31 +377,42 @@ StatusCode QArrayCurve(cZqData* node, EvpRecord* record) {
   // Every block must hold the window: nothing is changed for a zone whose blocks differ.
   for (const cZqData* child = node->FirstChild(); child; child = child->NextSibling())
     if (child->Rows() < 3 || child->Points() <= last) return ZQ_ILLEGAL_DATA_SIZE;
-  const DelayGrid grid = ReadDelayGrid(*node);
-  StatusCode status = PrepareCurveMatrix(node, c, grid);
-  if (status) return status;
-
   const u64 mode = record->mode;
   const u64 order = ExtrapolationOrder(record);
   const u32 flags = record->flags;
+  const u64 sg_points = SavitzkyGolayPoints(first, n, node->FirstChild()->Points());
+  StatusCode status = CheckExtrapolationOrder(record, mode, order, n, sg_points);
+  if (status) return status;
+  const DelayGrid grid = ReadDelayGrid(*node);
   const bool own_x = node->source_type == DATA_SOURCE_RS || node->source_type == DATA_SOURCE_OXFORD;
-  cZqData* child = grid.backwards ? node->LastChild() : node->FirstChild();
-  for (u64 k = 0; k < c; ++k) {
+  Curve curve;
+  if ((status = curve.Allocate(c))) return status;
+  if ((status = CurveAbscissae(record, *node, grid, own_x, &curve))) return status;
+
+  // Every block is measured before anything changes.
+  // The whole first channel gives no second value to the extrapolations.
+  const u32 child_flags = mode <= kIntegral ? flags : flags & ~EVP_SECOND_FROM_ALL;
+  auto next = [&grid](cZqData* child) {
+    return grid.backwards ? static_cast<cZqData*>(child->Prev()) : child->NextSibling();
+  };
+  cZqData* const start = grid.backwards ? node->LastChild() : node->FirstChild();
+  u64 k = 0;
+  for (cZqData* child = start; child; child = next(child), ++k) {
     Quantities q;
-    // The whole first channel gives no second value to the extrapolations.
-    const u32 child_flags = mode <= kIntegral ? flags : flags & ~EVP_SECOND_FROM_ALL;
     if ((status = QuantifyNode(*child, mode, order, child_flags, first, n, &q))) return status;
+    if ((status = CheckQuantities(record, *child, flags, q))) return status;
+    curve.first[k] = q.first;
+    curve.second[k] = q.second;
+  }
+  if ((status = WriteCurve(node, grid, curve))) return status;
+  k = 0;
+  for (cZqData* child = start; child; child = next(child), ++k) {
+    const Quantities q{curve.first[k], curve.second[k]};
     OverwriteWindow(child, flags, first, n, q);
-    if (!own_x) node->GetRow(0)[k] = RArrGridValue(k, grid.type, c, grid.bini, grid.bend);
-    node->GetRow(1)[k] = q.first;
-    node->GetRow(2)[k] = q.second;
-    child = grid.backwards ? static_cast<cZqData*>(child->Prev()) : child->NextSibling();
   }
   record->flags |= EVP_RESULT_READY;
-  const u64 points = node->FirstChild()->Points();
-  return ReportCurve(record, mode, order, first, last, SavitzkyGolayPoints(first, n, points));
+  return ReportCurve(record, mode, order, first, last, sg_points);
 }
-
 }  // namespace
 
 StatusCode EvpQArray(cZqData* node, EvpRecord* record, ZqApp*) {

@@ -39,10 +39,10 @@ StatusCode EvpReport(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpFfcProfile(cZqData* node, EvpRecord* record, ZqApp* app);
 
 // Cuts, marks or thins out a node's points; lengthens with zeros or shortens its data. ZeroFillNode
-// gives the node size points, or with a power k not 0 its point count times 2^k.
+// gives the node size points (0: nothing to do); the step checks the size first.
 StatusCode EvpWindow(cZqData* node, EvpRecord* record, ZqApp* app);
 StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode ZeroFillNode(cZqData* node, u64 power, u64 size);
+StatusCode ZeroFillNode(cZqData* node, u64 size);
 
 // The time-domain phase polynomial: fitted or given (prepare), removed (apply).
 StatusCode EvpPhasorPrepare(cZqData* node, EvpRecord* record, ZqApp* app);

@@ -159,16 +159,15 @@ TEST_F(ProfileRoad, ZonesWithoutCurvesOrNames) {
   ASSERT_FALSE(boxes.messages.empty());
   EXPECT_EQ(boxes.messages[0].text, "Need to build Relax curve in zone 1");
 
-  // Curves built, but no zone of a relaxation experiment among them and none listed.
-  Run("# QArray, 1, 0, 1, , 0, 15\n");
-  ASSERT_EQ(host.app->status, ZQ_OK);
+  // No zone of a relaxation experiment and none listed: the message, and the curves the
+  // script built before stay.
   for (unsigned z = 0; z < kZones; ++z)
     ASSERT_EQ(Root()->GetChild(z)->experiment_name.Set("IRPP/S"), ZQ_OK);
-  const cZqData named(*Root());
   boxes.messages.clear();
-  Run("# FFCProfile, 1, 0, 2, , 1\n");
-  EXPECT_EQ(host.app->status, ZQ_MISSING_INPUT);
-  ExpectSameContent(*Root(), named);
+  Run("# QArray, 1, 0, 1, , 0, 15\n# FFCProfile, 1, 0, 2, , 1\n");
+  EXPECT_EQ(host.app->status, ZQ_OK);
+  for (unsigned z = 0; z < kZones; ++z) EXPECT_EQ(Root()->GetChild(z)->Rows(), 3u) << z;
+  EXPECT_EQ(Root()->Rows(), 0u);
   ASSERT_FALSE(boxes.messages.empty());
   EXPECT_EQ(boxes.messages[0].text, "No zones to build an NMRD profile");
 }

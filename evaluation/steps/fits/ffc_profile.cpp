@@ -11,6 +11,7 @@
 
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_sort.h"
 #include "quor/host_services.h"
@@ -99,23 +100,29 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, ZqApp* app) {
   u64 P = 0;
   StatusCode status = ChooseZones(set, record, &chosen, &P);
   if (status != ZQ_OK) return status;
+  // Nothing to build is no failure: the steps before this one keep what they did.
   if (P == 0) {
     OsMessageA(ZQ_MESSAGE_ERROR, "No zones to build an NMRD profile", nullptr);
-    return ZQ_MISSING_INPUT;
+    return ZQ_OK;
   }
-  // Every chosen zone needs its curve before the first one is fitted.
-  for (u64 z = 0; z < zones; ++z) {
-    if (chosen[z] && !set->GetChild(z)->HasMatrix()) {
-      OsMessagefA(ZQ_MESSAGE_ERROR, "Need to build Relax curve in zone %u",
-                  static_cast<unsigned>(z + 1));
-      return ZQ_MISSING_INPUT;
-    }
-  }
-
   const u64 mode = record->mode;
   const char* abscissa = mode == kFieldProfile         ? "BRLX"
                          : mode == kTemperatureProfile ? "TEMP"
                                                        : nullptr;
+  // Every chosen zone needs its curve, and for a field or temperature profile its field or
+  // temperature, before the first one is fitted.
+  for (u64 z = 0; z < zones; ++z) {
+    if (!chosen[z]) continue;
+    const cZqData* zone = set->GetChild(z);
+    if (!zone->HasMatrix()) {
+      OsMessagefA(ZQ_MESSAGE_ERROR, "Need to build Relax curve in zone %u",
+                  static_cast<unsigned>(z + 1));
+      return ZQ_MISSING_INPUT;
+    }
+    const real v = abscissa ? zone->parameters.GetReal(abscissa) : 0.0;
+    if (!std::isfinite(v))
+      return RefuseOnNode(record, *zone, ZQ_MISSING_PARAMETERS, "%s is %g", abscissa, v);
+  }
   std::vector<real> profile;  // K + 1 rows of P points
   u64 point = 0;
   for (u64 z = 0; z < zones; ++z) {

@@ -3,6 +3,7 @@
 #include "evaluation/steps/fits/fit.h"
 
 #include "evaluation/steps/fits/fit_profile_modes.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
 #include "runtime/core/memory.h"
@@ -11,26 +12,40 @@ namespace quor {
 
 namespace {
 
+// The window points a mode reads: every one of them must be a number, or (the line) only the
+// points whose x and y both are take part.
+enum class WindowPoints { Curve, ComplexCurve, FinitePairs };
+
 struct FitModeRow {
   FitStepMode mode;
   FitModeFunction fit;
+  WindowPoints points;
 };
 
 // The one table of the FIT step's modes; a mode without a row is unknown.
 constexpr FitModeRow kFitModes[] = {
-    {FitStepMode::Linear, FitLinear},
-    {FitStepMode::Polynomial, FitPolynomial},
-    {FitStepMode::MultiExponential, FitMultiExponential},
-    {FitStepMode::ComplexMultiExponential, FitComplexMultiExponential},
-    {FitStepMode::Gaussian, FitGaussian},
-    {FitStepMode::GaussianExponential, FitGaussianExponential},
+    {FitStepMode::Linear, FitLinear, WindowPoints::FinitePairs},
+    {FitStepMode::Polynomial, FitPolynomial, WindowPoints::Curve},
+    {FitStepMode::MultiExponential, FitMultiExponential, WindowPoints::Curve},
+    {FitStepMode::ComplexMultiExponential, FitComplexMultiExponential, WindowPoints::ComplexCurve},
+    {FitStepMode::Gaussian, FitGaussian, WindowPoints::Curve},
+    {FitStepMode::GaussianExponential, FitGaussianExponential, WindowPoints::Curve},
     // The NMRD-profile modes.
-    {FitStepMode::Bpp, FitDispersionTerms},
-    {FitStepMode::StretchedLorentz, FitDispersionTerms},
-    {FitStepMode::Solomon, FitDispersionTerms},
-    {FitStepMode::ParamagneticIons, FitParamagneticIons},
-    {FitStepMode::MultiTermProfile, FitProfileTerms},
+    {FitStepMode::Bpp, FitDispersionTerms, WindowPoints::Curve},
+    {FitStepMode::StretchedLorentz, FitDispersionTerms, WindowPoints::Curve},
+    {FitStepMode::Solomon, FitDispersionTerms, WindowPoints::Curve},
+    {FitStepMode::ParamagneticIons, FitParamagneticIons, WindowPoints::Curve},
+    {FitStepMode::MultiTermProfile, FitProfileTerms, WindowPoints::Curve},
 };
+
+// A fit of values that are not numbers has no result: the first such point of the window is
+// refused.
+StatusCode CheckWindowPoints(const FitTarget& t, WindowPoints points) {
+  if (points == WindowPoints::FinitePairs) return ZQ_OK;
+  const u64 rows = points == WindowPoints::ComplexCurve ? 3 : 2;
+  return CheckWindowValues(*t.node, t.record, rows < t.node->Rows() ? rows : t.node->Rows(),
+                           t.first, t.count);
+}
 
 const FitModeRow* FindFitMode(u64 mode) {
   for (const FitModeRow& row : kFitModes)
@@ -68,7 +83,8 @@ StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, ZqApp* app) {
   const FitModeRow* row = FindFitMode(record->mode);
   if (!row) return ZQ_UNKNOWN_PROCEDURE_MODE;
   FitTarget target{node, record, app, first, last, count, node->GetRow(0), node->GetRow(1)};
-  const StatusCode status = row->fit(target);
+  StatusCode status = CheckWindowPoints(target, row->points);
+  if (status == ZQ_OK) status = row->fit(target);
   if (status == ZQ_OK) SetEvpFlags(record, EVP_RESULT_READY);
   return status;
 }

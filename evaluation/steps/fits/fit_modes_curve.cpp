@@ -4,6 +4,7 @@
 
 #include "evaluation/script/evp_record.h"
 #include "evaluation/steps/fits/fit.h"
+#include "evaluation/steps/step_checks.h"
 #include "quor/arrays_means.h"
 #include "quor/arrays_sort.h"
 #include "quor/arrays_sums.h"
@@ -54,6 +55,10 @@ real WindowRms(const FitTarget& t, const FitCurves& curves) {
   return RArrRms(t.count, curves.residuals.Data() + t.first);
 }
 
+StatusCode CheckWindowResiduals(FitTarget& t, const FitCurves& curves) {
+  return CheckFitResiduals(*t.node, t.record, curves.residuals.Data() + t.first, t.count);
+}
+
 // The amplitudes in percent of their sum (added from the last) and that sum's scale 100 / sum.
 real PercentScale(u64 n, const real* amplitudes) { return 100.0 / RArrSum(n, amplitudes, 1); }
 
@@ -63,6 +68,11 @@ StatusCode FitLinear(FitTarget& t) {
   real a, b;
   if (StatusCode status = LinearRegression(t.x + t.first, t.y + t.first, t.count, &a, &b, nullptr))
     return status;
+  // Only the finite pairs take part, so the residuals of the others are undefined: the line
+  // itself must be.
+  if (!std::isfinite(a) || !std::isfinite(b))
+    return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE, "the line has a = %g and b = %g", a,
+                        b);
   FitCurves curves;
   if (StatusCode status = curves.Allocate(t.node->Points(), t.node->Points())) return status;
   FillWindow(t, &curves, [a, b](real x) { return a * x + b; });
@@ -99,10 +109,14 @@ StatusCode FitPolynomial(FitTarget& t) {
     OsMessageA(ZQ_MESSAGE_ERROR, "Missing polynomial degree.", nullptr);
     return ZQ_MISSING_PARAMETERS;
   }
+  // Degree + 1 coefficients need as many points, and their normal equations the step's bound.
   const u64 m = degree + 1;
+  StatusCode status = CheckBelowPoints(t.record, "Degree", degree, t.count);
+  if (!status) status = CheckStepValues(t.record, "Degree", m, m);
+  if (status) return status;
   FitArray a, weights;
   FitCurves curves;
-  StatusCode status = a.Allocate(m, 0.0);
+  status = a.Allocate(m, 0.0);
   if (!status) status = weights.Allocate(t.count, 1.0);
   if (!status) status = curves.Allocate(t.node->Points(), t.node->Points());
   if (status) return status;
@@ -114,6 +128,7 @@ StatusCode FitPolynomial(FitTarget& t) {
     for (u64 k = 0; k < m; ++k) sum += a[k] * ruPower(x, k);
     return sum;
   });
+  if ((status = CheckWindowResiduals(t, curves))) return status;
   if ((status = t.node->StoreFitRow(curves.fit.Data()))) return status;
   t.node->results[0] = static_cast<real>(m);
   for (u64 k = 0; k < m && k < kResultCount - 1; ++k) t.node->results[1 + k] = a[k];
@@ -149,6 +164,7 @@ StatusCode FitMultiExponential(FitTarget& t) {
                              amplitudes.Data(), rates.Data(), &offset, &rms, residuals, callback);
   if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
   if (status) return status;
+  if ((status = CheckFitResiduals(*t.node, t.record, residuals, t.count))) return status;
   RArrHeapSortR(rates.Data(), n, amplitudes.Data(), nullptr, nullptr, nullptr, nullptr, nullptr);
   // The fit's residuals are model minus data.
   for (u64 i = t.first; i <= t.last; ++i) curves.fit[i] = t.y[i] + curves.residuals[i];
@@ -181,10 +197,14 @@ StatusCode FitComplexMultiExponential(FitTarget& t) {
   if (t.node->Rows() < 3) return ZQ_ILLEGAL_DATA_SIZE;
   const u64 given = GetEvpParameterAsQword(t.record, 2);
   const u64 n = given == ~0ull ? 1 : given;
+  // Three parameters a component, and the simplex over them within the step's bound.
+  StatusCode status = CheckBelowPoints(t.record, "Components", n, t.count);
+  if (!status) status = CheckStepValues(t.record, "Components", 3 * n + 4, 3 * n + 3);
+  if (status) return status;
   const u64 points = t.node->Points();
   FitArray amplitudes, rates, frequencies, data;
   FitCurves curves;
-  StatusCode status = amplitudes.Allocate(n, 1.0);
+  status = amplitudes.Allocate(n, 1.0);
   if (!status) status = rates.Allocate(n, 1.0);
   if (!status) status = frequencies.Allocate(n, 1.0);
   if (!status) status = data.Allocate(2 * t.count, 0.0);
@@ -200,6 +220,8 @@ StatusCode FitComplexMultiExponential(FitTarget& t) {
                               &rms, curves.residuals.Data());
   if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
   if (status) return status;
+  if ((status = CheckFitResiduals(*t.node, t.record, curves.residuals.Data(), 2 * t.count)))
+    return status;
   // The fit's residuals are data minus model.
   for (u64 j = 0; j < t.count; ++j) {
     curves.fit[t.first + j] = re[j] - curves.residuals[j];
@@ -234,6 +256,7 @@ StatusCode FitGaussian(FitTarget& t) {
   if (StatusCode status = MonoGaus3ParFit(t.x, t.y, t.first, t.last, &p, &error, &a, &b, &runs))
     return status;
   FillWindow(t, &curves, [&](real x) { return a * rExp(-p * x * x) + b; });
+  if (StatusCode status = CheckWindowResiduals(t, curves)) return status;
   if (StatusCode status = t.node->StoreFitRow(curves.fit.Data())) return status;
   t.node->results[0] = b;
   t.node->results[1] = a;
@@ -256,6 +279,7 @@ StatusCode FitGaussianExponential(FitTarget& t) {
   const real ag = amplitudes[0], rg = rates[0], ae = amplitudes[1], re = rates[1];
   FillWindow(t, &curves,
              [&](real x) { return ag * rExp(-rg * x * rg * x) + ae * rExp(-re * x) + offset; });
+  if (StatusCode status = CheckWindowResiduals(t, curves)) return status;
   if (StatusCode status = t.node->StoreFitRow(curves.fit.Data())) return status;
   t.node->results[0] = offset;
   t.node->results[1] = ag;

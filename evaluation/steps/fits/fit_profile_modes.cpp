@@ -9,6 +9,7 @@
 #include "evaluation/fitting/fit_data.h"
 #include "evaluation/profiles/profile_terms.h"
 #include "evaluation/script/evp_record.h"
+#include "evaluation/steps/step_checks.h"
 #include "quor/arrays_means.h"
 #include "quor/fits.h"
 #include "quor/host_services.h"
@@ -148,6 +149,7 @@ StatusCode FitDispersionTerms(FitTarget& t) {
     fit[i] = DispersionModel(m->mode, N, c, tau, offset, eta, t.x[i]);
     r[i] = fit[i] - t.y[i];
   }
+  if ((status = CheckFitResiduals(*t.node, t.record, r.Data() + t.first, t.count))) return status;
   status = t.node->StoreFitRow(fit.Data());
   if (status != ZQ_OK) return status;
 
@@ -192,6 +194,7 @@ StatusCode FitParamagneticIons(FitTarget& t) {
   status = AquaionsFfcProfileFit(0, kParamagneticContributions | kind, t.count, t.x + t.first,
                                  t.y + t.first, p, free, lower, upper, r.Data() + t.first);
   if (status != ZQ_OK) return status;
+  if ((status = CheckFitResiduals(*t.node, t.record, r.Data() + t.first, t.count))) return status;
   CurveFromResiduals(t, r, fit);
   status = t.node->StoreFitRow(fit.Data());
   if (status != ZQ_OK) return status;
@@ -247,6 +250,7 @@ StatusCode FitProfileTerms(FitTarget& t) {
                              t.x + t.first, t.y + t.first, terms, kinds, &offset, params.Data(),
                              free.data(), lower.Data(), upper.Data(), r.Data() + t.first);
   if (status != ZQ_OK) return status;
+  if ((status = CheckFitResiduals(*t.node, t.record, r.Data() + t.first, t.count))) return status;
   CurveFromResiduals(t, r, fit);
   status = t.node->StoreFitRow(fit.Data());
   if (status != ZQ_OK) return status;

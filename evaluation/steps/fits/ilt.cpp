@@ -8,6 +8,7 @@
 #include "evaluation/script/evp_record.h"
 #include "evaluation/signal_support.h"
 #include "evaluation/steps/fits/fit.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
 #include "quor/arrays_laplace.h"
@@ -25,6 +26,9 @@ constexpr u32 kComponentFitFlags = 0x60000;                   // automatic start
 constexpr u32 kDistributionFitFlags = 0x40000 | 0x80000000u;  // normalised, new best values
 constexpr u64 kMostComponents = 10;
 constexpr real kLargestBudget = 1e8;
+// A distribution whose residuals exceed this many times those of the discrete components when
+// the call budget ends its search is reported as far from a fit.
+constexpr real kFarFromFit = 10.0;
 
 using Reals = SignalBlock<real>;
 
@@ -37,11 +41,12 @@ struct IltSettings {
   real settings[4];    // threshold, resolution, call budget, spare
 };
 
-StatusCode ReadSettings(const cZqData& node, const EvpRecord* record, IltSettings* s) {
+StatusCode ReadSettings(const cZqData& node, EvpRecord* record, IltSettings* s) {
   s->n = GetEvpIpointEpoint(record, &s->first, &s->last, node.Points());
   if (s->n < 4) return ZQ_WINDOW_TOO_SMALL;
   if (record->mode != 1 && record->mode != 2) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node.Rows() < 2) return ZQ_MISSING_INPUT;
+  if (StatusCode status = CheckWindowValues(node, record, 2, s->first, s->n)) return status;
   const real* x = node.GetRow(0);
   s->rmax = 1.0 / GetEvpParameterAsReal(record, 3);
   s->rmin = 1.0 / GetEvpParameterAsReal(record, 4);
@@ -55,14 +60,46 @@ StatusCode ReadSettings(const cZqData& node, const EvpRecord* record, IltSetting
     const real count = 10 * decades;
     s->M = count < 4294967295.0 ? static_cast<u64>(count) : 4294967295ull;
   }
-  if (s->M < (record->mode == 1 ? 5u : 2u) || s->M > 0xFFFFFFFFull) return ZQ_ILLEGAL_PARAMETERS;
+  if (s->M < (record->mode == 1 ? 5u : 2u)) return ZQ_ILLEGAL_PARAMETERS;
+  // The kernel holds n x M values; the simplex over the amplitudes (mode 1) and the SVD's
+  // right factor (mode 2) about M^2.
+  StatusCode status = CheckStepValues(record, "Grid points", s->n, s->M);
+  if (!status) status = CheckStepValues(record, "Grid points", s->M + 2, s->M + 1);
+  if (status) return status;
   s->per_decade = static_cast<real>(s->M) / decades;
   for (u64 k = 0; k < 4; ++k) {
     const real v = GetEvpParameterAsReal(record, 5 + k);
     s->settings[k] = std::isnan(v) ? 0.0 : v;
   }
-  if (record->mode == 1 && s->settings[2] > kLargestBudget) return ZQ_ILLEGAL_PARAMETERS;
+  if (record->mode != 1) return ZQ_OK;
+  if (s->settings[2] > kLargestBudget) return ZQ_ILLEGAL_PARAMETERS;
+  // The smoothing of the start distribution is at most as wide as the grid.
+  const real width = s->settings[1] * s->per_decade;
+  if (!(width <= static_cast<real>(s->M))) {
+    status = AppendReport(record, " Resolution: wider than the grid of %llu points\n",
+                          static_cast<unsigned long long>(s->M));
+    return status ? status : ZQ_ILLEGAL_PARAMETERS;
+  }
   return ZQ_OK;
+}
+
+// The progress bridge's callback, noting how many calls the search made against its budget. Its
+// context is the watch, which hands the bridge the application object.
+struct BudgetWatch {
+  ZqApp* app;
+  u64 calls = 0;
+  u64 budget = 0;
+  bool Spent() const { return calls >= budget; }
+};
+
+u32 WatchedProgress(FitMinimizer* minimizer, u32 event) {
+  auto* watch = static_cast<BudgetWatch*>(minimizer->callbackContext);
+  watch->calls = minimizer->callCount;
+  watch->budget = minimizer->maxCalls;
+  minimizer->callbackContext = watch->app;
+  const u32 answer = FitProgress(minimizer, event);
+  minimizer->callbackContext = watch;
+  return answer;
 }
 
 // The largest |a| / 100, times the components' sum over their largest magnitude.
@@ -118,6 +155,7 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app) {
   node->results[1] = offset;
 
   real* a = amplitudes.Data();
+  BudgetWatch watch{app};
   if (record->mode == 1) {
     for (u64 k = 0; k < K; ++k) {
       const u64 j = RArrGridIndex(component_rates[k], GRID_LOGARITHMIC, M, s.rmin, s.rmax);
@@ -126,9 +164,9 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app) {
     const real width = s.settings[1] * s.per_decade;
     if (width > 0.1 && (status = RArrGaussConvolution(M, a, width, a))) return status;
     real start_offset = offset;
-    if ((status = InverseLaplaceTransform(1, kDistributionFitFlags, n, x.get() + first,
-                                          y.get() + first, M, rates.get(), a, &start_offset,
-                                          s.settings, residuals.Data() + first, FitProgress, app)))
+    if ((status = InverseLaplaceTransform(
+             1, kDistributionFitFlags, n, x.get() + first, y.get() + first, M, rates.get(), a,
+             &start_offset, s.settings, residuals.Data() + first, WatchedProgress, &watch)))
       return status;
     for (u64 i = first; i <= s.last; ++i) fit.Data()[i] = y.get()[i] - residuals.Data()[i];
   } else {
@@ -144,6 +182,12 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app) {
     for (u64 i = first; i <= s.last; ++i) residuals.Data()[i] = y.get()[i] - fit.Data()[i];
   }
 
+  // A distribution that is not a number fits nothing.
+  const u64 bad = FirstUndefined(a, M);
+  if (bad < M)
+    return RefuseOnNode(record, *node, ZQ_NO_CONVERGENCE, "amplitude %llu of the grid is %g",
+                        static_cast<unsigned long long>(bad), a[bad]);
+  if ((status = CheckFitResiduals(*node, record, residuals.Data() + first, n))) return status;
   if ((status = node->StoreFitRow(fit.Data()))) return status;
   if ((status = node->AppendResultDistribution(rates.get(), a, M))) return status;
   SetEvpFlags(record, EVP_RESULT_READY);
@@ -153,9 +197,13 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app) {
   if (!status)
     status = simplex ? AppendReport(record, " Resolution: %g\n", s.settings[1])
                      : AppendReport(record, " Threshold: %g\n", s.settings[0]);
+  const real residual_rms = RArrRms(n, residuals.Data() + first);
   if (!status)
     status = AppendReport(record, " Weights scale factor: %g\n Residuals RMS: %g\n",
-                          WeightsScale(*node, a, M), RArrRms(n, residuals.Data() + first));
+                          WeightsScale(*node, a, M), residual_rms);
+  if (!status && simplex && watch.Spent() && residual_rms > kFarFromFit * rms)
+    status = AppendReport(record, " Stopped by the call budget of %llu calls, far from a fit\n",
+                          static_cast<unsigned long long>(watch.budget));
   return status;
 }
 

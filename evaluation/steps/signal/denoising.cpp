@@ -1,6 +1,7 @@
 // DENOISING: Savitzky-Golay smoothing of a node's signal, the noise it removed kept as the rows'
 // noise statistic.
 #include "evaluation/script/evp_record.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_savitzky_golay.h"
 
@@ -33,7 +34,9 @@ StatusCode EvpDenoising(cZqData* node, EvpRecord* record, ZqApp*) {
   u64 points = GetEvpParameterAsQword(record, 2), order = GetEvpParameterAsQword(record, 3);
   if (points == ~0ull) points = kDefaultPoints;
   if (order == ~0ull) order = kDefaultOrder;
-  StatusCode status = Smooth(node, 1, first, n, order, points);
+  StatusCode status = CheckFilterSize(record, n, points, order);
+  if (status) return status;
+  status = Smooth(node, 1, first, n, order, points);
   if (status == ZQ_OK && node->Rows() > 2) status = Smooth(node, 2, first, n, order, points);
   if (status == ZQ_OK) record->flags |= EVP_RESULT_READY;
   if (ReportEmpty(record)) {

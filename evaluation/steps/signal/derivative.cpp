@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "evaluation/script/evp_record.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
 #include "quor/arrays_savitzky_golay.h"
@@ -39,6 +40,7 @@ StatusCode EvpDerivative(cZqData* node, EvpRecord* record, ZqApp*) {
   if (order == ~0ull) order = 1;
   if (points == ~0ull) points = 17;
   if (degree == ~0ull) degree = 3;
+  if (StatusCode status = CheckFilterSize(record, n, points, degree)) return status;
   // Both channels into a copy first, so that a refused filter leaves the data as they were.
   const u64 rows = node->Rows() > 2 ? 2 : 1;
   std::vector<real> derivative;

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "evaluation/script/evp_record.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 
 namespace quor {
 
 StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, ZqApp*) {
   const real target = GetEvpParameterAsReal(record, 0);
-  if (std::isnan(target)) return ZQ_WRONG_INPUT_FORMAT;
+  if (!std::isfinite(target)) return ZQ_WRONG_INPUT_FORMAT;
   if (record->mode == 0) return ZQ_OK;
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
   const real lo = std::fabs(node->GetRowStatistic(1, ROW_STAT_MINIMUM));
@@ -18,7 +19,12 @@ StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, ZqApp*) {
   if (!std::isfinite(lo) || !std::isfinite(hi)) return ZQ_MISSING_INPUT;
   const real m = hi > lo ? hi : lo;
   if (m == 0) return ZQ_DIVISION_BY_ZERO;
-  record->scale = target / m;
+  // A factor of 0 or beyond the reals would leave no values to scale back.
+  const real scale = target / m;
+  if (scale == 0 || !std::isfinite(scale))
+    return RefuseOnNode(record, *node, ZQ_ILLEGAL_PARAMETERS,
+                        "the target %e over the largest magnitude %e gives no scale", target, m);
+  record->scale = scale;
   return ZQ_OK;
 }
 

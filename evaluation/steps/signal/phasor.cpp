@@ -5,6 +5,7 @@
 
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
 #include "quor/signal_time_domain.h"
@@ -64,6 +65,8 @@ StatusCode Automatic(cZqData* node, EvpRecord* record) {
   u64 first, last;
   const u64 n = node->Points();
   if (GetEvpIpointEpoint(record, &first, &last, n) < m) return ZQ_ILLEGAL_ARGUMENT;
+  // The phase polynomial's normal equations hold m x m values.
+  if (StatusCode status = CheckStepValues(record, "Coefficients", m, m)) return status;
   record->firstPoint = first;
   record->lastPoint = last;
   if (StatusCode status = NewCoefficients(record, m)) return status;

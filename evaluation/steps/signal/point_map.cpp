@@ -12,30 +12,35 @@ StatusCode MapNodePoints(cZqData* node, u64 m, const std::function<u64(u64)>& ol
   const u64 rows = node->Rows(), n = node->Points();
   if (rows && m > (~0ull / sizeof(real)) / rows) return ZQ_NO_MEMORY;
   try {
-    std::vector<real> values(rows * m, 0.0);
-    std::vector<u32> words(m, 0);
-    for (u64 k = 0; k < m; ++k) {
-      const u64 i = old_of(k);
-      if (i == kNoOldPoint) continue;
-      for (u64 r = 0; r < rows; ++r) values[r * m + k] = node->GetRow(r)[i];
-      if (node->PointFlags()) words[k] = node->PointFlags()[i];
-    }
+    // The old data aside: the node's new matrix replaces them, and takes them back should it
+    // not be had. Only the new matrix is of the new size.
+    const std::vector<real> old_values(node->Matrix(), node->Matrix() + rows * n);
+    const u32* words = node->PointFlags();
+    const std::vector<u32> old_words(words, words ? words + n : words);
     const real* stats = node->RowStatistics();
     const std::vector<real> old_stats(stats, stats ? stats + rows * kRowStatisticCount : stats);
     const std::vector<u32> old_kinds(node->RowKinds(),
                                      node->RowKinds() ? node->RowKinds() + rows : node->RowKinds());
-    // The old data, to put back should the new matrix not be had.
-    const std::vector<real> old_values(node->Matrix(), node->Matrix() + rows * n);
     const real x_start = node->x_start, x_end = node->x_end;
     const u64 old_grid = node->x_grid_type;
     if (StatusCode status = node->SetData(m, rows, grid, x_start, x_end)) {
-      if (node->SetData(n, rows, old_grid, x_start, x_end) == ZQ_OK)
+      if (node->SetData(n, rows, old_grid, x_start, x_end) == ZQ_OK) {
         std::copy(old_values.begin(), old_values.end(), node->Matrix());
+        std::copy(old_words.begin(), old_words.end(), node->PointFlags());
+        std::copy(old_stats.begin(), old_stats.end(), node->RowStatistics());
+        std::copy(old_kinds.begin(), old_kinds.end(), node->RowKinds());
+      }
       return status;
     }
-    std::copy(values.begin(), values.end(), node->Matrix());
+    // SetData gives zeros and point words of 0: only the points with an old one are written.
+    real* matrix = node->Matrix();
+    for (u64 k = 0; k < m; ++k) {
+      const u64 i = old_of(k);
+      if (i == kNoOldPoint) continue;
+      for (u64 r = 0; r < rows; ++r) matrix[r * m + k] = old_values[r * n + i];
+      if (keep_words && !old_words.empty()) node->PointFlags()[k] = old_words[i];
+    }
     if (keep_words) {
-      std::copy(words.begin(), words.end(), node->PointFlags());
       std::copy(old_stats.begin(), old_stats.end(), node->RowStatistics());
       std::copy(old_kinds.begin(), old_kinds.end(), node->RowKinds());
     }

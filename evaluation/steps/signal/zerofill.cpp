@@ -1,27 +1,53 @@
 // ZEROFILL: lengthens a node's signal with zeros or shortens it.
+#include <cmath>
+
 #include "evaluation/script/evp_record.h"
 #include "evaluation/steps/signal/point_map.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
+#include "runtime/core/memory.h"
 
 namespace quor {
 
-StatusCode ZeroFillNode(cZqData* node, u64 power, u64 size) {
+namespace {
+
+// The point count the record asks for: the node's n points times 2^p0, or p1 when p0 is 0; 0
+// (nothing to do) when p0 is missing or negative, as a missing count reads. A size beyond 64
+// bits is all ones, which the size check that follows refuses.
+u64 RequestedSize(const EvpRecord* record, u64 n, const char** parameter) {
+  const real power = GetEvpParameterAsReal(record, 0);
+  *parameter = "Power";
+  if (!(power >= 0)) return 0;
+  if (power < 0.5) {
+    *parameter = "Size";
+    return GetEvpParameterAsQword(record, 1);
+  }
+  const u64 k = power < 64 ? GetEvpParameterAsQword(record, 0) : 64;
+  return k < 64 && n <= (~0ull >> k) ? n << k : ~0ull;
+}
+
+// A node that grows keeps itself and the whole data set within the steps' bound, and needs a
+// step of x to continue row 0 with.
+StatusCode CheckGrowth(const cZqData& node, EvpRecord* record, const char* parameter, u64 size) {
+  if (size <= node.Points()) return ZQ_OK;
+  u64 values = ~0ull, total = ~0ull;
+  if (CheckedMul(node.Rows(), size, &values))
+    CheckedAdd(DataSetValues(node) - node.GetValueCount(), values, &total);
+  if (StatusCode status = CheckStepValues(record, parameter, 1, total)) return status;
+  if (std::isfinite(node.x_end - node.x_start)) return ZQ_OK;
+  return RefuseOnNode(record, node, ZQ_MISSING_INPUT, "x runs from %g to %g", node.x_start,
+                      node.x_end);
+}
+
+}  // namespace
+
+StatusCode ZeroFillNode(cZqData* node, u64 size) {
   if (!node->HasMatrix()) return ZQ_MISSING_DATA_OBJECT;
   const u64 n = node->Points();
   // The x step of row 0 needs two points.
   if (n < 2) return ZQ_ILLEGAL_ARGUMENT;
-  if (power == 0 && size == n) return ZQ_OK;
-  if (power != 0) {
-    // n * 2^power in wrapping 64-bit arithmetic: 0 for a power of 64 or more.
-    u64 factor = 1, base = 2;
-    for (u64 k = power; k; k >>= 1) {
-      if (k & 1) factor *= base;
-      base *= base;
-    }
-    size = n * factor;
-  }
-  if (size == 0) return ZQ_OK;
+  if (size == n || size == 0) return ZQ_OK;
   const real start = node->x_start;
   const real step = (node->x_end - start) / static_cast<real>(n - 1);
   // The continued x values leave a grid that is neither explicit nor linear.
@@ -38,11 +64,14 @@ StatusCode ZeroFillNode(cZqData* node, u64 power, u64 size) {
 
 StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, ZqApp*) {
   StatusCode status = ZQ_OK;
-  if (record->mode == 1)
-    status =
-        ZeroFillNode(node, GetEvpParameterAsQword(record, 0), GetEvpParameterAsQword(record, 1));
-  else if (record->mode != 0)
+  if (record->mode == 1) {
+    const char* parameter;
+    const u64 size = RequestedSize(record, node->Points(), &parameter);
+    status = node->HasMatrix() ? CheckGrowth(*node, record, parameter, size) : ZQ_OK;
+    if (status == ZQ_OK) status = ZeroFillNode(node, size);
+  } else if (record->mode != 0) {
     status = ZQ_UNKNOWN_PROCEDURE_MODE;
+  }
   if (status == ZQ_OK) record->flags |= EVP_RESULT_READY;
   if (ReportEmpty(record)) {
     const StatusCode reported =

@@ -198,6 +198,33 @@ TEST(Dosy, RefusalsLeaveTheZoneAsItWas) {
   }
 }
 
+TEST(Dosy, UndefinedSpectraAndTooManyCoefficientsAreNamedInTheReport) {
+  struct Case {
+    const char* what;
+    const char* parameters;
+    bool spoil;  // spectrum 4 undefined at the first line's top
+    StatusCode status;
+    const char* line;
+  };
+  const Case cases[] = {
+      // 10^5 blocks of 3 rows of 256 points.
+      {"beyond the steps' bound", "100000, 2, 1e-7, 1e-4, 1", false, ZQ_ILLEGAL_PARAMETERS,
+       " D points: the result needs more than 16777216 values\n"},
+      {"an undefined value", "31, 2, 1e-7, 1e-4, 1", true, ZQ_MISSING_INPUT,
+       ": point 80 has y = NaN\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosyZone z;
+    if (c.spoil) z.zone.GetChild(3)->GetRow(1)[kLinePoint[0]] = std::nan("");
+    const cZqData before(z.zone);
+    StepRecord r(EVP_DOSY, 1, 0, 1, c.parameters);
+    EXPECT_EQ(quor::EvpDosy(&z.zone, &r.r, nullptr), c.status);
+    ExpectSameContent(z.zone, before);
+    EXPECT_NE(r.Report().find(c.line), std::string::npos) << r.Report();
+  }
+}
+
 TEST(Dosy, UnknownSequenceIsNamedInAMessage) {
   RecordingHost host;
   DosyZone z;

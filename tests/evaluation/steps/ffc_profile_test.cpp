@@ -44,11 +44,7 @@ TEST(FfcProfile, RefusalsBeforeAnyZoneIsFitted) {
       {"19 components", {"NP/S"}, ~0ull, "19", ZQ_ILLEGAL_PARAMETERS},
       {"a repeated index", {"NP/S", "NP/S", "NP/S"}, ~0ull, "1, 2, 0, 2", ZQ_ILLEGAL_PARAMETERS},
       {"an index beyond the zones", {"NP/S", "NP/S"}, ~0ull, "1, 0, 2", ZQ_ILLEGAL_PARAMETERS},
-      {"no zone of a relaxation experiment",
-       {"np/s", "CPMG", "PP/S "},
-       ~0ull,
-       "1",
-       ZQ_MISSING_INPUT},
+      {"no zone of a relaxation experiment", {"np/s", "CPMG", "PP/S "}, ~0ull, "1", ZQ_OK},
       {"a listed zone without its curve", {"X", "Y", "Z"}, 2, "1, 0, 2", ZQ_MISSING_INPUT},
       {"a named zone without its curve", {"NP1E/S", "PP1E/S"}, 1, "", ZQ_MISSING_INPUT},
   };

@@ -37,7 +37,6 @@ TEST(ZeroFill, NewSizesZerosAndTheContinuedAxis) {
       {"count", 10, "0, 16", 0, 16, 0},
       {"a logarithmic grid continued linearly", 10, "1", GRID_LOGARITHMIC, 20, 0},
       {"both missing: nothing", 512, nullptr, GRID_LINEAR, 512, GRID_LINEAR},
-      {"power 64 wraps to 0: nothing", 512, "64", GRID_LINEAR, 512, GRID_LINEAR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,7 +79,7 @@ TEST(ZeroFill, RefusalsKeepTheDataAndReportTheSize) {
     EXPECT_EQ(r.r.flags & EVP_RESULT_READY, 0u);
   }
   cZqData empty(0);
-  EXPECT_EQ(quor::ZeroFillNode(&empty, 1, 0), ZQ_MISSING_DATA_OBJECT);
+  EXPECT_EQ(quor::ZeroFillNode(&empty, 2), ZQ_MISSING_DATA_OBJECT);
 }
 
 }  // namespace evaluation_steps_zerofill_test
