@@ -2,7 +2,6 @@
 // units chosen by plot kind, then the curve builder; and the register of the plots handed out.
 #include "graphics/data_plot.h"
 
-#include <cmath>
 #include <mutex>
 #include <new>
 #include <string>
@@ -74,18 +73,6 @@ const KindRow* FindKind(u32 kind) {
 }
 
 bool IsPpm(const char* unit) { return unit && StringsCompareA(unit, "ppm", 0, 0) == 0; }
-
-// The spectrometer frequency in MHz where the transform finds the node's parameters (the
-// nearest node that has a list): "SYF1", else "SF"; undefined without a positive one.
-real SpectrometerFrequency(const cZqData* node) {
-  const cZqData* owner = node ? node->FindParameterOwner() : nullptr;
-  if (!owner) return ___NAN;
-  for (const char* name : {"SYF1", "SF"}) {
-    const real f = owner->parameters.GetReal(name);
-    if (std::isfinite(f) && f > 0) return f;
-  }
-  return ___NAN;
-}
 
 }  // namespace
 
@@ -206,7 +193,7 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
     unit_offset = units->x_display_offset;
   }
   // A plot in ppm knows the spectrometer frequency, so that its read-outs add Hz.
-  if (IsPpm(unit_text)) frequency = SpectrometerFrequency(first_block);
+  if (IsPpm(unit_text)) frequency = first_block ? first_block->SpectrometerFrequency() : ___NAN;
   if (canvas.kind == kKindStacked && axes) axes->Hide();
   if (canvas.kind == kKindDataSetRelaxation) unit_text = "%";
 

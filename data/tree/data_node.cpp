@@ -176,6 +176,16 @@ const char* cZqData::GetExperimentName() const {
   return owner ? owner->experiment_name.Get() : nullptr;
 }
 
+real cZqData::SpectrometerFrequency() const {
+  const cZqData* owner = FindParameterOwner();
+  if (!owner) return ___NAN;
+  for (const char* name : {"SYF1", "SF"}) {
+    const real f = owner->parameters.GetReal(name);
+    if (f > 0 && f < ___PlsINF) return f;
+  }
+  return ___NAN;
+}
+
 // ---- Node flags ----
 
 void cZqData::SetFlags(u32 mask, bool recursive) {

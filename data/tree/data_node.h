@@ -120,6 +120,10 @@ class cZqData : public cZqListItem, public cZqList {
   cZqData* FindParameterOwner() const;
   // The experiment name of FindParameterOwner's node; null without node or name.
   const char* GetExperimentName() const;
+  // The spectrometer frequency in MHz from FindParameterOwner's list: "SYF1", else the base
+  // frequency "SF" (files and simulations that give no offset frequency); undefined without a
+  // positive finite one.
+  real SpectrometerFrequency() const;
 
   // ---- Node flags ----
   // With recursive set, the same on every descendant (depth first, in list order).

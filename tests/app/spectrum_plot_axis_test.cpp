@@ -77,11 +77,17 @@ class SpectrumAxis : public ::testing::Test {
   ZqDataPlot* plot = nullptr;
 };
 
-// SW 10000 Hz and SYF1 20 MHz span 500 ppm: point 0 reads 500 ppm, point 63 reads 0. The x
-// window shows the points 0 .. 63 with 5 % margins, 525 .. -25 ppm, whose ticks step by 100 ppm
-// (a span of 550) and include 0.
-TEST_F(SpectrumAxis, ThePpmAxisTheTransformStored) {
-  TransformAndDraw({{"SW", "", "10000"}, {"SYF1", "", "20"}});
+// SW 10000 Hz at 20 MHz spans 500 ppm: point 0 reads 500 ppm, point 63 reads 0. The x window
+// shows the points 0 .. 63 with 5 % margins, 525 .. -25 ppm, whose ticks step by 100 ppm (a span
+// of 550) and include 0. The frequency is SYF1, or the base frequency SF where a zone gives no
+// SYF1 (a simulated zone, a file without the offset frequency).
+class SpectrumAxisAt20MHz : public SpectrumAxis,
+                            public ::testing::WithParamInterface<std::vector<HeaderItem>> {};
+
+TEST_P(SpectrumAxisAt20MHz, ThePpmAxisTheTransformStored) {
+  std::vector<HeaderItem> items = {{"SW", "", "10000"}};
+  items.insert(items.end(), GetParam().begin(), GetParam().end());
+  TransformAndDraw(items);
   const std::vector<std::string> texts = Texts();
   for (const char* label : {"500", "400", "300", "200", "100", "0", "frequency [ppm]"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
@@ -92,6 +98,17 @@ TEST_F(SpectrumAxis, ThePpmAxisTheTransformStored) {
   EXPECT_EQ(CursorText(10, 20), "c1: 420.635, c2: 341.270, c1-c2: 79.365 [ppm] = 1587.3 [Hz]");
   EXPECT_EQ(CursorText(10, kNan), "c: 420.6 [ppm]");
 }
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, SpectrumAxisAt20MHz,
+                         ::testing::Values(std::vector<HeaderItem>{{"SYF1", "", "20"}},
+                                           std::vector<HeaderItem>{{"SF", "", "20"}},
+                                           std::vector<HeaderItem>{{"SYF1", "", "0"},
+                                                                   {"SF", "", "20"}}),
+                         [](const ::testing::TestParamInfo<std::vector<HeaderItem>>& info) {
+                           std::string name;
+                           for (const HeaderItem& item : info.param) name += item.name + item.value;
+                           return name;
+                         });
 
 // Without a spectrometer frequency the transform stores no unit: the axis counts the points
 // (0 .. 63, ticks of 10) and the read-out says points, not seconds.

@@ -43,10 +43,11 @@ StatusCode ShowTransformStatus(StatusCode status, u64 n) {
   return status;
 }
 
-// The ppm axis of the node holding the spectrum: point 0 reads SW / SYF1 ppm, the last 0.
+// The ppm axis of the node holding the spectrum: point 0 reads SW / SYF1 ppm, the last 0 (SF
+// stands in for a missing SYF1, as in simulated zones).
 StatusCode SetPpmAxis(cZqData* holder, const cZqData* owner, real sw, EvpRecord* record) {
   if (!owner) return ZQ_OK;
-  const real syf1 = owner->parameters.GetReal("SYF1");
+  const real syf1 = owner->SpectrometerFrequency();
   if (!PositiveFinite(syf1)) return ZQ_OK;
   const real range = sw / syf1;
   const real last = static_cast<real>(holder->Points() - 1);
