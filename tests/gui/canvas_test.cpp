@@ -96,6 +96,7 @@ class Canvas : public ::testing::Test {
     session.steps = {[&] {
                        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
                        Fl::flush();
+                       session.Checked();
                      },
                      [&] {
                        cCanvas* canvas =
@@ -105,10 +106,10 @@ class Canvas : public ::testing::Test {
                        ASSERT_NE(canvas->plot, nullptr);
                        gSent.clear();
                        check(canvas);
+                       session.Checked();
                      },
-                     [&] { GuiSession::Quit(session.host); }};
+                     session.QuitStep()};
     const int code = session.Run(LoggingEntry);
-    EXPECT_FALSE(session.timedOut);
     messages = session.host.messages;
     return code;
   }
@@ -338,6 +339,7 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
       [&] {
         ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &one), 0u);
         Fl::flush();
+        session.Checked();
       },
       [&] {
         cCanvas* c = quor::gui::FindCanvas(MakeCanvasId(0, 0, quor::gui::kBlocks));
@@ -379,10 +381,10 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
           longest = std::max(longest, run);
         }
         EXPECT_GT(longest, w / 2) << "no axis line at row " << ay;
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(LoggingEntry), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 }  // namespace gui_canvas_test

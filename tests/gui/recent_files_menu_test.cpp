@@ -47,10 +47,8 @@ void WriteConfig(const std::string& text) {
   std::fclose(f);
 }
 
-class RecentFilesMenu : public ::testing::Test {
+class RecentFilesMenu : public quor_test::FreshConfigTest {
  protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
   quor_test::TempDir dir;
 };
 
@@ -73,9 +71,12 @@ TEST_F(RecentFilesMenu, PathsTooLongForTheMenuAreLeftOutAndTheListIsReadUpToTwen
   for (int i = 1; i <= 16; ++i) shown.push_back("/data/f" + std::to_string(i) + ".sdf");
   GuiSession session;
   std::vector<std::string> listed;
-  session.steps = {[&] { listed = RecentPaths(); }, [&] { GuiSession::Quit(session.host); }};
+  session.steps = {[&] {
+                     listed = RecentPaths();
+                     session.Checked();
+                   },
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_EQ(listed, shown);
   EXPECT_EQ(session.host.messages.size(), 1u);  // the quit question only
   // Reading changes nothing in the file.
@@ -96,10 +97,10 @@ TEST_F(RecentFilesMenu, ALoadedFileWhoseLabelDoesNotFitIsNeitherListedNorStored)
         // The file loaded; only the list leaves it out.
         EXPECT_EQ(quor_test::ZoneTabLabels(), (std::vector<std::string>{"1", "2", "3"}));
         EXPECT_EQ(RecentPaths(), std::vector<std::string>{two});
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), ConfigWith({two}));
 }
 

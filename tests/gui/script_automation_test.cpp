@@ -165,10 +165,10 @@ TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
                        EXPECT_NE(report.find("#QARRAY: completed"), std::string::npos) << i;
                        EXPECT_NE(report.find("#ILT: completed"), std::string::npos) << i;
                      }
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 // "Plain + Profile": the relaxation curves and then the profile over the zones of the default
@@ -192,10 +192,10 @@ TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
                      EXPECT_NE(FindCanvas(MakeCanvasId(2, 0, kVF)), nullptr);
                      auto* root = reinterpret_cast<quor::cZqData*>(Gui().app->dataRoot);
                      EXPECT_EQ(root->Points(), 2u);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 // Without a chosen zone the plain automation runs nothing and "Plain + Profile" only the
@@ -209,6 +209,7 @@ TEST_F(ScriptRuns, WhatTheAutomationRunsWithoutZonesDataOrValidFields) {
                      EXPECT_TRUE(g_scripts.empty());
                      ASSERT_FALSE(session.host.messages.empty());
                      EXPECT_EQ(session.host.messages.back().text, "Load some data please.");
+                     session.Checked();
                    },
                    [&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
@@ -216,6 +217,7 @@ TEST_F(ScriptRuns, WhatTheAutomationRunsWithoutZonesDataOrValidFields) {
                      EXPECT_TRUE(g_scripts.empty());
                      RunAutomationWith(Checks({kDoBuildRelax, kDoTdCut}, {false, false}), true);
                      EXPECT_EQ(g_scripts, std::vector<std::string>{"#FFCPROFILE, 1, 0, 2, , -1"});
+                     session.Checked();
                    },
                    [&] {
                      g_scripts.clear();
@@ -227,8 +229,9 @@ TEST_F(ScriptRuns, WhatTheAutomationRunsWithoutZonesDataOrValidFields) {
                      ASSERT_EQ(session.host.messages.size(), before + 1);
                      EXPECT_NE(session.host.messages.back().text.find("TdCutTo"),
                                std::string::npos);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
 }
 
@@ -258,8 +261,9 @@ TEST_F(ScriptRuns, AutomationScriptsAreNeverCut) {
                              "#ILT, 1, 0, 1z13, , 0, -1, 128, , , 0.01, 0.25, "
                              "50000, 0\r\n"));
         EXPECT_EQ(s.find("#WINDOW, 1, 0, 0z0, , 1, -1\r\n"), 0u);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
 }
 
@@ -295,6 +299,7 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
         EXPECT_EQ(Gui().app->status, 0u);
         EXPECT_EQ(Gui().app->flags & (ZQ_APP_NO_UNDO | ZQ_APP_QUIET), 0u);
         EXPECT_EQ(Result(ZQ_CMD_UNDO, 0), 0u);  // no version was kept
+        session.Checked();
       },
       [&] {
         g_scripts.clear();
@@ -313,6 +318,7 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
         ASSERT_NE(resize, nullptr);
         multi->menu->picked(resize);
         EXPECT_TRUE(g_scripts.empty());
+        session.Checked();
       },
       [&] {
         // A zone of one block cannot give one away; a zone of four can.
@@ -329,8 +335,9 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
         EXPECT_EQ(QueryZoneCount(), 4u);
         EXPECT_EQ(QueryBlockCount(3), 1u);
         EXPECT_EQ(quor_test::ZoneTabLabels(), (std::vector<std::string>{"1", "2", "3", "4"}));
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
 }
 
@@ -351,6 +358,7 @@ TEST_F(ScriptRuns, AFailedRunThatWasTakenBackSaysSoInItsReportPanes) {
                      EXPECT_EQ(report.find(line), report.size() - line.size());
                      EXPECT_EQ(ReportText(1), other);
                      EXPECT_EQ(Result(ZQ_CMD_BLOCK_POINT_COUNT, 0), 8u);
+                     session.Checked();
                    },
                    [&] {
                      Gui().app->flags |= ZQ_APP_NO_UNDO;
@@ -359,8 +367,9 @@ TEST_F(ScriptRuns, AFailedRunThatWasTakenBackSaysSoInItsReportPanes) {
                      const std::string report = ReportText(0);
                      EXPECT_FALSE(EndsWith(report, line));
                      EXPECT_EQ(Result(ZQ_CMD_BLOCK_POINT_COUNT, 0), 7u);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
 }
 
@@ -391,8 +400,9 @@ TEST_F(ScriptRuns, WriteScriptStepReadsTheDialogAndTheLoadedZones) {
         EXPECT_NE(session.host.messages.back().text.find("RelaxFrom"), std::string::npos);
         EXPECT_EQ(WriteScriptStep(id, buffer, sizeof buffer, kStepInterpolation), 0u);
         EXPECT_EQ(session.host.messages.back().text, "Not implemented");
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
