@@ -7,7 +7,6 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/fl_draw.H>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -303,28 +302,6 @@ TEST_F(Canvas, PanelTogglesAndTheBlockCounter) {
             0);
 }
 
-// Writes rows of RGB pixels as a PNG file.
-bool WritePng(const std::string& file, const unsigned char* rgb, int w, int h) {
-  FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, rgb + size_t(y) * w * 3);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-  return true;
-}
-
 // The plot drawn on screen: read back after a flush and kept as a PNG beside the test program.
 // The canvas is white, the red real curve passes through the pixel where the library puts a
 // sample (commands 10007 and 10009), and the x axis is a dark line where y is 0.
@@ -349,7 +326,8 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
         ASSERT_FALSE(pixels.empty());
         const unsigned char* rgb = pixels.data();
         const int w = c->w(), h = c->h();
-        EXPECT_TRUE(WritePng(quor_test::ProgramFolder() + "canvas_screenshot.png", rgb, w, h));
+        EXPECT_TRUE(
+            quor_test::WritePng(quor_test::ProgramFolder() + "canvas_screenshot.png", rgb, w, h));
         auto at = [&](int x, int y) { return rgb + (size_t(y) * w + x) * 3; };
         size_t white = 0;
         for (int y = 0; y < h; ++y)

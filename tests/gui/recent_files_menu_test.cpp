@@ -34,19 +34,6 @@ std::string LongPath(const std::string& base, size_t length, size_t ampersands, 
   return path + extension;
 }
 
-std::string ConfigWith(const std::vector<std::string>& paths) {
-  std::string text = "ZqApp Configuration\r\n\r\nRecent files:\r\n";
-  for (const std::string& path : paths) text += "\"" + path + "\"5\r\n";
-  return text;
-}
-
-void WriteConfig(const std::string& text) {
-  FILE* f = std::fopen(quor_test::ConfigPath().c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
-  std::fclose(f);
-}
-
 class RecentFilesMenu : public quor_test::FreshConfigTest {
  protected:
   quor_test::TempDir dir;
@@ -63,8 +50,8 @@ TEST_F(RecentFilesMenu, PathsTooLongForTheMenuAreLeftOutAndTheListIsReadUpToTwen
   ASSERT_EQ(longest.size(), 1023u);
   std::vector<std::string> stored = {newest, huge, doubled, longest};
   for (int i = 1; i <= 25; ++i) stored.push_back("/data/f" + std::to_string(i) + ".sdf");
-  const std::string config = ConfigWith(stored);
-  WriteConfig(config);
+  const std::string config = quor_test::RecentFilesConfig(stored);
+  quor_test::WriteConfig(config);
 
   // The 20 newest entries are read; the two that do not fit the menu are not shown.
   std::vector<std::string> shown = {newest, longest};
@@ -101,7 +88,7 @@ TEST_F(RecentFilesMenu, ALoadedFileWhoseLabelDoesNotFitIsNeitherListedNorStored)
       },
       session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), ConfigWith({two}));
+  EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), quor_test::RecentFilesConfig({two}));
 }
 
 TEST(RecentFileFit, ALabelFitsWhenItsCopyAndTerminatorFitTheInsertBuffer) {
