@@ -10,7 +10,6 @@
 #define QUOR_TESTS_GUI_GUI_SESSION_H
 
 #include <FL/Fl.H>
-#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Multi_Label.H>
 #include <FL/Fl_Window.H>
