@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian, as root), builds Quor, its desktop program and its console
-# host, writes the example (a Stelar file of zones at several fields with known R1, and its
-# evaluation script) with the fixture generator, and opens it: the desktop program WinQuor when
-# there is a display (the example first in its recent files), else the console host on it.
+# host, writes the example (a Stelar file of pre-polarised and non-polarised zones at fields
+# from 0.01 to 20 MHz with known R1, and its evaluation script) with the fixture generator, and
+# opens it: the desktop program WinQuor when there is a display (the example first in its
+# recent files; Automation > "Plain + Profile" evaluates it with the setup as shipped), else
+# the console host on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh

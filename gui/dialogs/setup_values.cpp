@@ -90,7 +90,9 @@ const std::array<SetupKeyInfo, kSetupKeyCount> kSetupKeys = {{
     {"DoTdDenoising", kSetupFlag, "0"},
     {"DoTdPhasing", kSetupFlag, "0"},
     {"DoTdFit", kSetupFlag, "0"},
-    {"DoBuildRelax", kSetupFlag, "0"},
+    // Set, so that the automation as shipped builds every zone's relaxation curve, which the
+    // profile of "Plain + Profile" needs in each of its zones.
+    {"DoBuildRelax", kSetupFlag, "1"},
     {"DoRlxCut", kSetupFlag, "0"},
     {"DoRlxReduction", kSetupFlag, "0"},
     {"DoRlxNormalize", kSetupFlag, "0"},

@@ -43,6 +43,8 @@ printf '%s\n' "\$*" >>"$opened"
 EOF
 chmod +x "$work/bin/xdg-open"
 "$writer" "$work/data" || fail "the example could not be written"
+zones=$(wc -l <"$work/data/example_r1.txt")
+[ "$zones" -gt 4 ] || fail "the example has $zones zones"
 
 # The pane's program waits until the output is piped, then runs the host; its exit code is kept.
 cat >"$work/run.sh" <<EOF
@@ -110,7 +112,7 @@ wait_for "Active steps of the script:" 1
 expect_output "# QArray"
 answer y
 wait_for "Your choice: " 1
-title_is " example.sdf [5] Selected: None"
+title_is " example.sdf [$zones] Selected: None"
 
 # Evaluation: every step of the script reports on the screen.
 mark
@@ -125,7 +127,7 @@ tm capture-pane -p -t t | grep -F -q "Main MENU:" || fail "the main menu is not 
 # Selection: all, then the editor's lines; the title follows each.
 choose s
 choose a
-title_is " example.sdf [5] Selected: ALL"
+title_is " example.sdf [$zones] Selected: ALL"
 continue_key
 choose s
 choose e
@@ -133,11 +135,12 @@ wait_for "Zone ID's to select/unselect (example: 1 -3 4): " 1
 keys -l "1 -3 4"
 keys Enter
 answer y
-title_is " example.sdf [5] Selected: 4"
+# Every zone but the third.
+title_is " example.sdf [$zones] Selected: $((zones - 1))"
 continue_key
 choose s
 choose u
-title_is " example.sdf [5] Selected: None"
+title_is " example.sdf [$zones] Selected: None"
 continue_key
 choose s
 choose e
@@ -149,16 +152,16 @@ wait_for "Zone ID's to select/unselect (example: 1 -3 4): " 3
 keys -l -- "-2"
 keys Enter
 answer y
-title_is " example.sdf [5] Selected: 2"
+title_is " example.sdf [$zones] Selected: 2"
 continue_key
 mark
 choose s
 choose v
-wait_for "ZoneID: 5" 1
+wait_for "ZoneID: $zones" 1
 continue_key
-since_mark | grep -F -q " s ZoneID: 1, EXP: IRPP/S, NBLK: 16, BS: 64, BRLX: 0.01000" ||
+since_mark | grep -F -q " s ZoneID: 1, EXP: PP/S, NBLK: 16, BS: 64, BRLX: 0.01000" ||
   fail "zone 1 is not listed as selected"
-since_mark | grep -F -q "   ZoneID: 2, EXP: IRPP/S, NBLK: 16, BS: 64, BRLX: 0.30000" ||
+since_mark | grep -F -q "   ZoneID: 2, EXP: PP/S, NBLK: 16, BS: 64, BRLX: 0.03000" ||
   fail "zone 2 is not listed as unselected"
 choose s
 choose a
@@ -179,7 +182,7 @@ keys -l "$work/out/zones"
 keys Enter
 wait_for "Export task completed successfully" 2
 continue_key
-for z in 1 2 3 4 5; do
+for z in $(seq 1 "$zones"); do
   csv="$work/out/results_zone$z.csv"
   [ -f "$csv" ] || fail "no $csv"
   head -n 1 "$csv" | grep -q '^Results,' || fail "$csv has no results"
@@ -187,7 +190,9 @@ for z in 1 2 3 4 5; do
   [ "$(tail -n 16 "$csv" | grep -c '^[0-9.e+-]*,[0-9.e+-]*,[0-9.e+-]*')" -eq 16 ] ||
     fail "$csv does not end with the 16 points of the curve"
   [ -f "$work/out/zones_zone$z.sdf" ] || fail "no zones_zone$z.sdf"
-  # The fitted rate is the third result value; the example was written with a known R1.
+  # The fitted rate is the third result value; the example was written with a known R1. From
+  # the example's noise, R1 deviates by at most 0.14 % on these 16-point curves
+  # (fixtures/example/r1_precision.txt): 1 % is over seven deviations.
   want=$(awk -v z="$z" '$1 == z { print $3 }' "$work/data/example_r1.txt")
   got=$(sed -n 3p "$csv" | tr -d ',\r')
   awk -v g="$got" -v w="$want" 'BEGIN { d = g - w; if (d < 0) d = -d; exit !(w > 0 && d <= 0.01 * w) }' ||

@@ -7,7 +7,6 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/fl_draw.H>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +95,7 @@ class Canvas : public ::testing::Test {
     session.steps = {[&] {
                        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
                        Fl::flush();
+                       session.Checked();
                      },
                      [&] {
                        cCanvas* canvas =
@@ -105,10 +105,10 @@ class Canvas : public ::testing::Test {
                        ASSERT_NE(canvas->plot, nullptr);
                        gSent.clear();
                        check(canvas);
+                       session.Checked();
                      },
-                     [&] { GuiSession::Quit(session.host); }};
+                     session.QuitStep()};
     const int code = session.Run(LoggingEntry);
-    EXPECT_FALSE(session.timedOut);
     messages = session.host.messages;
     return code;
   }
@@ -302,28 +302,6 @@ TEST_F(Canvas, PanelTogglesAndTheBlockCounter) {
             0);
 }
 
-// Writes rows of RGB pixels as a PNG file.
-bool WritePng(const std::string& file, const unsigned char* rgb, int w, int h) {
-  FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, rgb + size_t(y) * w * 3);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-  return true;
-}
-
 // The plot drawn on screen: read back after a flush and kept as a PNG beside the test program.
 // The canvas is white, the red real curve passes through the pixel where the library puts a
 // sample (commands 10007 and 10009), and the x axis is a dark line where y is 0.
@@ -338,6 +316,7 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
       [&] {
         ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &one), 0u);
         Fl::flush();
+        session.Checked();
       },
       [&] {
         cCanvas* c = quor::gui::FindCanvas(MakeCanvasId(0, 0, quor::gui::kBlocks));
@@ -347,7 +326,8 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
         ASSERT_FALSE(pixels.empty());
         const unsigned char* rgb = pixels.data();
         const int w = c->w(), h = c->h();
-        EXPECT_TRUE(WritePng(quor_test::ProgramFolder() + "canvas_screenshot.png", rgb, w, h));
+        EXPECT_TRUE(
+            quor_test::WritePng(quor_test::ProgramFolder() + "canvas_screenshot.png", rgb, w, h));
         auto at = [&](int x, int y) { return rgb + (size_t(y) * w + x) * 3; };
         size_t white = 0;
         for (int y = 0; y < h; ++y)
@@ -379,10 +359,10 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
           longest = std::max(longest, run);
         }
         EXPECT_GT(longest, w / 2) << "no axis line at row " << ay;
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(LoggingEntry), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 }  // namespace gui_canvas_test

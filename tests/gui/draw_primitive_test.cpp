@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/pages/canvas.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
+#include "gui/pages/canvas.h"
+#include "gui/pages/zone_pages.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/main_window.h"
-#include "gui/pages/zone_pages.h"
 
 namespace gui_draw_primitive_test {
 
@@ -53,10 +53,8 @@ TEST(ClipSegment, LinesAreCutToTheCanvasAndItsMargin) {
   }
 }
 
-class DrawCallback : public ::testing::Test {
+class DrawCallback : public quor_test::FreshConfigTest {
  protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
   quor_test::TempDir dir;
 };
 
@@ -67,6 +65,7 @@ TEST_F(DrawCallback, AnswersSizesAndFontOfTheCanvasOfTheIdAndDrawsNothingElsewhe
       [&] {
         ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
         Fl::flush();
+        session.Checked();
       },
       [&] {
         const u64 shown = quor::gui::MakeCanvasId(0, 0, quor::gui::kBlocks);
@@ -99,8 +98,9 @@ TEST_F(DrawCallback, AnswersSizesAndFontOfTheCanvasOfTheIdAndDrawsNothingElsewhe
         DrawPrimitive(backHandle, 21, 0, 0, 10, 10, nullptr);
         EXPECT_EQ(Fl_Window::current(), before);
         EXPECT_NE(Fl_Window::current(), back);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "gui/gui_session.h"
-#include "gui/shell/host_callbacks.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/host_callbacks.h"
 #include "quor/evaluation.h"
 
 namespace gui_entry_test {
@@ -33,13 +33,13 @@ TEST(ProgramEntry, QuitAnsweredYesEndsTheRunWithStatusZero) {
                      // No closes nothing.
                      session.host.message_answers.push_back(0);
                      quor::gui::ConfirmExit(nullptr, nullptr);
+                     session.Checked();
                    },
                    [&] {
                      EXPECT_TRUE(Gui().mainWindow && Gui().mainWindow->shown());
-                     GuiSession::Quit(session.host);
+                     session.Quit();
                    }};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_TRUE(shown);
   ASSERT_EQ(session.host.messages.size(), 2u);
   for (const auto& m : session.host.messages) {
@@ -69,13 +69,13 @@ TEST(ProgramEntry, EscapeInTheMainWindowAsksTheQuitQuestion) {
                      Fl::e_length = 1;
                      Fl::handle(FL_SHORTCUT, Gui().mainWindow);
                      ASSERT_EQ(session.host.messages.size(), 1u);
+                     session.Checked();
                    },
                    [&] {
                      EXPECT_TRUE(Gui().mainWindow && Gui().mainWindow->shown());
-                     GuiSession::Quit(session.host);
+                     session.Quit();
                    }};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 // Every notification leaves the argument field as it found it, also those that send commands
@@ -128,8 +128,9 @@ TEST(HostCallback, NoNotificationChangesTheArgumentField) {
                      EXPECT_NE(quor::gui::OnHostNotification(ZQ_NOTE_LOAD_FILE, app), 0u);
                      app->argument = address(&exported);
                      EXPECT_NE(quor::gui::OnHostNotification(ZQ_NOTE_EXPORT_FILE, app), 0u);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
@@ -146,8 +147,9 @@ TEST(HostCallback, HostNameIsWinQuorAndALibraryFailureShowsItsText) {
                      // percent sign would show as it is.
                      LibCommand(3333, app);
                      EXPECT_EQ(app->status, 10u);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   ASSERT_GE(session.host.messages.size(), 1u);
   EXPECT_EQ(session.host.messages[0].kind, u32{ZQ_MESSAGE_ERROR});
@@ -184,10 +186,10 @@ TEST(FitProgress, StopEndsTheFitAndTheEndReportShowsClose) {
                      ASSERT_NE(Gui().progressWindow, nullptr);
                      EXPECT_STREQ(Gui().progressBox->label(), "fit ended");
                      EXPECT_STREQ(Gui().progressButton->label(), "Close");
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   // Quitting closed the progress window too.
   EXPECT_EQ(Gui().progressWindow, nullptr);
 }

@@ -43,17 +43,18 @@ std::vector<unsigned char> CopyPixels(qg::cCanvas* canvas) {
   return pixels;
 }
 
-class ExportClipboard : public ::testing::Test {
+class ExportClipboard : public quor_test::FreshConfigTest {
  protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
   quor_test::TempDir dir;
 };
 
 TEST_F(ExportClipboard, TheCopyDrawsTheScreensPictureOnWhite) {
   const std::string path = quor_test::WriteStelarZones(dir, "two.sdf", 2);
   GuiSession session;
-  session.steps = {[&] { ASSERT_EQ(qg::LoadData(DATA_SOURCE_STELAR, &path), 0u); },
+  session.steps = {[&] {
+                     ASSERT_EQ(qg::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     session.Checked();
+                   },
                    [&] {
                      for (u32 kind : {qg::kBlocks, qg::kMultiblock}) {
                        SCOPED_TRACE(kind);
@@ -80,10 +81,10 @@ TEST_F(ExportClipboard, TheCopyDrawsTheScreensPictureOnWhite) {
                        qg::CopyCanvasImage(canvas);
                        EXPECT_FALSE(qg::Gui().copySurfaceActive);
                      }
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 }  // namespace gui_export_clipboard_test

@@ -44,10 +44,8 @@ using quor_test::HasMessage;
 using quor_test::PickChoice;
 using quor_test::PressExport;
 
-class ExportDialog : public ::testing::Test {
+class ExportDialog : public quor_test::FreshConfigTest {
  protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
   quor_test::TempDir dir;
 };
 
@@ -95,10 +93,10 @@ TEST_F(ExportDialog, ChoicesFollowThePageAndTheData) {
         ASSERT_TRUE(PickChoice(c[0], "Zone 2"));
         EXPECT_EQ(ChoiceItems(c[1]).size(), 6u);
         quor::gui::CloseAndDeleteWindow(nullptr, w);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 TEST_F(ExportDialog, TextsAreWrittenAndTheWindowClosesOnlyAfterSuccess) {
@@ -136,10 +134,10 @@ TEST_F(ExportDialog, TextsAreWrittenAndTheWindowClosesOnlyAfterSuccess) {
 
                      // A cancelled save dialog writes nothing and closes the window.
                      EXPECT_TRUE(ExportCloses(session.host, "", "Zone 1", "Report", nullptr));
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 TEST_F(ExportDialog, PlotsAsTablesPicturesAndStelarFiles) {
@@ -171,10 +169,10 @@ TEST_F(ExportDialog, PlotsAsTablesPicturesAndStelarFiles) {
         EXPECT_NE(quor_test::ReadFileText(sdf).find("STELAR"), std::string::npos);
 
         EXPECT_TRUE(ExportCloses(session.host, "", "Zone 1", "Multiblock", "Bitmap (Clipboard)"));
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 // A limit on the size of every file the process writes while it lives; SIGXFSZ is ignored,
@@ -244,10 +242,10 @@ TEST_F(ExportDialog, AFailedWriteKeepsTheWindowForEveryDestination) {
           std::remove(dir.File(c.file).c_str());
           if (ExportWindow()) quor::gui::CloseAndDeleteWindow(nullptr, w);
         }
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 TEST_F(ExportDialog, TheParametersAreALineEach) {
@@ -262,10 +260,10 @@ TEST_F(ExportDialog, TheParametersAreALineEach) {
                      EXPECT_TRUE(ExportCloses(session.host, parameters, "Zone 2",
                                               "Acquisition parameters", nullptr));
                      EXPECT_EQ(quor_test::ReadFileText(parameters), "A=1\nB=2\n");
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 // Picks an item the Destination choice never offers.
@@ -323,10 +321,10 @@ TEST_F(ExportDialog, EachProblemShowsItsAlertAndKeepsTheWindow) {
                      EXPECT_EQ(ExportWindow(), nullptr);
                      ASSERT_EQ(session.host.messages.size(), 1u);
                      EXPECT_EQ(session.host.messages[0].text, "Nothing to export");
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 TEST_F(ExportDialog, CurrentIsThePageInFront) {
@@ -353,10 +351,10 @@ TEST_F(ExportDialog, CurrentIsThePageInFront) {
                        EXPECT_EQ(text, shown);
                        std::free(shown);
                      }
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 // A cancelled save dialog writes nothing; the text command counts it as done, so the window
@@ -386,10 +384,10 @@ TEST_F(ExportDialog, ACancelledSaveDialogClosesOnlyATextExport) {
           EXPECT_EQ(session.host.file_dialogs.size(), 1u);
           EXPECT_EQ(dir.Entries(), std::set<std::string>{"two.sdf"});
         }
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 }  // namespace gui_export_dialog_test

@@ -191,10 +191,10 @@ TEST_F(ExportPlots, BlocksAndCurvesOfAZoneAsTables) {
         EXPECT_NEAR(CellValue(t[0][0]), zone.r1, 1e-3 * zone.r1);
         for (size_t i = 0; i < t.size(); ++i)
           for (size_t r = 0; r < result->Rows(); ++r) ExpectCell(t[i][r], result->GetRow(r)[i]);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 TEST_F(ExportPlots, ProfilesAsTables) {
@@ -228,10 +228,10 @@ TEST_F(ExportPlots, ProfilesAsTables) {
                        ExpectCell(t[z][0], kKelvin[z]);
                        EXPECT_NEAR(CellValue(t[z][1]), kRate[z], 1e-3 * kRate[z]);
                      }
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 TEST_F(ExportPlots, BlocksAsAStelarFileTheLibraryLoadsAgain) {
@@ -241,10 +241,10 @@ TEST_F(ExportPlots, BlocksAsAStelarFileTheLibraryLoadsAgain) {
       [&] {
         ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
         ASSERT_TRUE(ExportCloses(session.host, sdf, "Zone 3", "Blocks", "Stelar Data File (.sdf)"));
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 
   cZqData root(0);
   const std::u16string wide = quor::gui::Wide(sdf);
@@ -341,10 +341,10 @@ TEST_F(ExportPlots, EveryPlotAsSvgAndNoTableOfTheSpectrum) {
           ASSERT_NE(w, nullptr);
           exportsSvg(w);
         }
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 }  // namespace gui_export_plots_test

@@ -3,13 +3,20 @@
 #ifndef QUOR_TESTS_GUI_GUI_FIXTURES_H
 #define QUOR_TESTS_GUI_GUI_FIXTURES_H
 
+#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Tabs.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fixtures/instruments/instrument_fixtures.h"
+#include "gui/gui_session.h"
+#include "gui/pages/canvas.h"
+#include "gui/pages/views.h"
 #include "gui/shell/gui_state.h"
 #include "quor/app.h"
 #include "support/temp_dir.h"
@@ -48,6 +55,39 @@ inline std::vector<std::string> ZoneTabLabels() {
   for (int k = 0; k < tabs->children(); ++k)
     labels.push_back(tabs->child(k)->label() ? tabs->child(k)->label() : "");
   return labels;
+}
+
+// A configuration file that holds only the recent files, paths of Stelar files (source type 5).
+inline std::string RecentFilesConfig(const std::vector<std::string>& paths) {
+  std::string text = "ZqApp Configuration\r\n\r\nRecent files:\r\n";
+  for (const std::string& path : paths) text += "\"" + path + "\"5\r\n";
+  return text;
+}
+
+// Writes text as the configuration file beside the program.
+inline void WriteConfig(const std::string& text) {
+  FILE* f = std::fopen(ConfigPath().c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+  std::fclose(f);
+}
+
+// The text of page's Report pane, empty without one.
+inline std::string ReportText(u64 page) {
+  Fl_Text_Buffer* buffer = quor::gui::ReportBuffer(quor::gui::Gui().pages.report[page]);
+  if (!buffer) return std::string();
+  char* text = buffer->text();
+  std::string copy = text ? text : "";
+  std::free(text);
+  return copy;
+}
+
+// The item of the canvas's popup menu labelled label, null without one.
+inline const Fl_Menu_Item* CanvasMenuItem(quor::gui::cCanvas* canvas, const char* label) {
+  const Fl_Menu_Item* items = canvas->menu->menu();
+  for (int k = 0; k < canvas->menu->size(); ++k)
+    if (items[k].label() && std::string(items[k].label()) == label) return &items[k];
+  return nullptr;
 }
 
 inline std::string ReadFileText(const std::string& path) {

@@ -1,6 +1,11 @@
 // Runs the desktop program inside a test: its entry with a recording host's services, and the
 // test's steps one after another from FLTK timeouts inside the event loop of notification 11.
 // A watchdog closes every window when the steps do not end the program in time.
+//
+// The harness cannot see a step's expectations, so each step declares that its checks ran by
+// calling Checked() after them; Run fails the test when the watchdog fired, when steps remain
+// that never ran, or when a step ended without that declaration (skipped, or cut short by a
+// failed ASSERT or an early return).
 #ifndef QUOR_TESTS_GUI_GUI_SESSION_H
 #define QUOR_TESTS_GUI_GUI_SESSION_H
 
@@ -8,6 +13,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Multi_Label.H>
 #include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
@@ -30,40 +36,80 @@ class GuiSession {
 
   RecordingHost host;
   std::vector<Step> steps;
-  bool timedOut = false;
   double limit = 30.0;  // seconds until the watchdog closes the program
 
-  // Runs the program until its loop ends; answers the entry's exit code.
+  // Runs the program until its loop ends; answers the entry's exit code. Adds a failure to the
+  // test for a watchdog that fired, steps that never ran and steps without their checks.
   int Run(quor::gui::CommandEntry entry = LibCommand) {
     next_ = 0;
+    running_ = kNoStep;
+    timedOut_ = false;
+    checked_.assign(steps.size(), false);
     Fl::add_timeout(0.0, OnStep, this);
     Fl::add_timeout(limit, OnWatchdog, this);
     const int code = quor::gui::RunWinQuor(&host.services, entry);
     Fl::remove_timeout(OnStep, this);
     Fl::remove_timeout(OnWatchdog, this);
+    ReportUnfinishedSteps();
     return code;
   }
 
-  // The last step of most sessions: the quit question, answered Yes.
-  static void Quit(RecordingHost& host) {
+  // Declares that the running step's checks have run: the last statement of every step.
+  void Checked() {
+    if (running_ < checked_.size())
+      checked_[running_] = true;
+    else
+      ADD_FAILURE() << "Checked() outside a step of the session";
+  }
+
+  // The last step of most sessions: the quit question, answered Yes, ends the program.
+  void Quit() {
+    const size_t asked = host.messages.size();
     host.message_answers.push_back(1);
     quor::gui::ConfirmExit(nullptr, nullptr);
+    ASSERT_EQ(host.messages.size(), asked + 1) << "no quit question";
+    EXPECT_EQ(host.messages.back().text, "Are you sure you want to quit?");
+    EXPECT_EQ(quor::gui::Gui().mainWindow, nullptr) << "the main window stayed";
+    Checked();
+  }
+  Step QuitStep() {
+    return [this] { Quit(); };
   }
 
  private:
+  static constexpr size_t kNoStep = ~size_t{0};
+
   static void OnStep(void* data) {
     auto* self = static_cast<GuiSession*>(data);
     if (self->next_ >= self->steps.size()) return;
-    Step step = self->steps[self->next_++];
+    self->running_ = self->next_++;
+    Step step = self->steps[self->running_];
     step();
-    if (self->next_ < self->steps.size()) Fl::add_timeout(0.0, OnStep, self);
+    self->running_ = kNoStep;
+    // A step that ended the program leaves the steps after it unrun (FLTK would otherwise run
+    // a new zero timeout in the same pass, after the windows are gone).
+    if (self->next_ < self->steps.size() && Fl::first_window()) Fl::add_timeout(0.0, OnStep, self);
   }
   static void OnWatchdog(void* data) {
-    static_cast<GuiSession*>(data)->timedOut = true;
+    static_cast<GuiSession*>(data)->timedOut_ = true;
     while (Fl_Window* w = Fl::first_window()) w->hide();
   }
 
+  void ReportUnfinishedSteps() {
+    const size_t n = steps.size();
+    if (timedOut_)
+      ADD_FAILURE() << "the watchdog closed the program after " << limit << " s, with " << next_
+                    << " of " << n << " steps started";
+    if (next_ < n)
+      ADD_FAILURE() << "steps " << next_ + 1 << " to " << n << " of " << n << " never ran";
+    for (size_t k = 0; k < next_; ++k)
+      if (!checked_[k]) ADD_FAILURE() << "step " << k + 1 << " of " << n << " made no checks";
+  }
+
   size_t next_ = 0;
+  size_t running_ = kNoStep;
+  bool timedOut_ = false;
+  std::vector<bool> checked_;
 };
 
 // The folder of the test program, where the library keeps the configuration file.
@@ -76,6 +122,13 @@ inline std::string ProgramFolder() {
 }
 
 inline std::string ConfigPath() { return ProgramFolder() + "WinQuor.config"; }
+
+// A test whose sessions start and end without a configuration file beside the program.
+class FreshConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::remove(ConfigPath().c_str()); }
+  void TearDown() override { std::remove(ConfigPath().c_str()); }
+};
 
 // The text of a menu item: its label, or the text part of an image-and-text label.
 inline std::string ItemText(const Fl_Menu_Item& item) {

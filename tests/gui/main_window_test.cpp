@@ -23,10 +23,8 @@ using quor_test::GuiSession;
 using quor_test::PickMenu;
 using quor_test::RecentPaths;
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public quor_test::FreshConfigTest {
  protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
   quor_test::TempDir dir;
 };
 
@@ -43,6 +41,7 @@ TEST_F(MainWindow, LoadingByTheDataMenuGivesZoneTabsTitleAndRecentFileAlsoAfterA
           EXPECT_EQ(quor_test::ZoneTabLabels(), (std::vector<std::string>{"1", "2", "3"}));
           EXPECT_EQ(std::string(Gui().mainWindow->label()), "WinQuor - " + three);
           EXPECT_EQ(RecentPaths(), std::vector<std::string>{three});
+          session.Checked();
         },
         [&] {
           ASSERT_TRUE(PickMenu("&Data/Stelar"));
@@ -51,10 +50,10 @@ TEST_F(MainWindow, LoadingByTheDataMenuGivesZoneTabsTitleAndRecentFileAlsoAfterA
           // Loading the first file again moves it to the top.
           ASSERT_TRUE(PickMenu("&Data/Stelar"));
           EXPECT_EQ(RecentPaths(), (std::vector<std::string>{three, two}));
+          session.Checked();
         },
-        [&] { GuiSession::Quit(session.host); }};
+        session.QuitStep()};
     EXPECT_EQ(session.Run(), 0);
-    EXPECT_FALSE(session.timedOut);
     EXPECT_EQ(session.host.file_dialogs.size(), 3u);
     EXPECT_TRUE(session.host.messages.size() == 1u);  // the quit question only
   }
@@ -70,8 +69,9 @@ TEST_F(MainWindow, LoadingByTheDataMenuGivesZoneTabsTitleAndRecentFileAlsoAfterA
                      EXPECT_EQ(quor_test::ZoneTabLabels(), (std::vector<std::string>{"1", "2"}));
                      EXPECT_EQ(std::string(Gui().mainWindow->label()), "WinQuor - " + two);
                      EXPECT_EQ(RecentPaths(), (std::vector<std::string>{two, three}));
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   EXPECT_TRUE(session.host.file_dialogs.empty());
 }
@@ -91,8 +91,9 @@ TEST_F(MainWindow, AFailedLoadKeepsThePagesAndTitle) {
         EXPECT_EQ(RecentPaths(), std::vector<std::string>{three});
         // The pages still show the data that stayed.
         EXPECT_EQ(quor::gui::QueryZoneCount(), 3u);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   // The library's message about the failed load came in an error box.
   ASSERT_GE(session.host.messages.size(), 2u);
@@ -108,6 +109,7 @@ TEST_F(MainWindow, ThirtyTwoZonesGiveTabsThirtyThreeTheZoneCounter) {
                      ASSERT_TRUE(PickMenu("&Data/Stelar"));
                      EXPECT_EQ(quor_test::ZoneTabLabels().size(), 32u);
                      EXPECT_EQ(Gui().zoneCounter, nullptr);
+                     session.Checked();
                    },
                    [&] {
                      ASSERT_TRUE(PickMenu("&Data/Stelar"));
@@ -121,10 +123,10 @@ TEST_F(MainWindow, ThirtyTwoZonesGiveTabsThirtyThreeTheZoneCounter) {
                      EXPECT_EQ(quor::gui::CurrentPageIndex(), 4u);
                      EXPECT_TRUE(Gui().pages.page[4]->visible());
                      EXPECT_FALSE(Gui().pages.page[0]->visible());
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 // A path with a double quote or a line end cannot stand in the list's line form: it is never
@@ -164,8 +166,9 @@ TEST_F(MainWindow, ClearRecentsEmptiesTheListAndDropRemovesThePages) {
                      EXPECT_EQ(Gui().pageContainer->children(), 0);
                      EXPECT_STREQ(Gui().mainWindow->label(), "WinQuor");
                      EXPECT_EQ(Gui().app->dataRoot, nullptr);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()).find(three), std::string::npos);
 }
@@ -182,8 +185,9 @@ TEST_F(MainWindow, RestartWithoutAnEvaluationLeavesTheDataAsTheyAre) {
         EXPECT_EQ(Gui().app->dataRoot, root);
         EXPECT_EQ(quor::gui::QueryZoneCount(), 3u);
         EXPECT_EQ(quor_test::ZoneTabLabels(), (std::vector<std::string>{"1", "2", "3"}));
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   EXPECT_EQ(session.host.messages.size(), 1u);  // the quit question only
 }
@@ -224,11 +228,11 @@ TEST_F(MainWindow, HiddenItemsHelpItemsAndAbout) {
                      ASSERT_TRUE(PickMenu("&Help/@help About"));
                      ASSERT_NE(Gui().aboutWindow, nullptr);
                      EXPECT_TRUE(Gui().aboutWindow->shown());
+                     session.Checked();
                    },
                    // Quitting with the About box open closes it too, and the loop ends.
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_EQ(Fl::first_window(), nullptr);
 }
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/gui_session.h"
 #include "gui/dialogs/nmr_calculator_window.h"
+#include "gui/gui_session.h"
 #include "quor/nuclides.h"
 
 namespace gui_nmr_calculator_test {
@@ -93,11 +93,11 @@ TEST(NmrCalculator, ConvertsFieldAndFrequencyOfTheChosenNuclideBothWays) {
         TypeNuclide(w, "2H");
         Enter(w, qg::kCalcFirstValue, 61.4e6);
         EXPECT_NEAR(Field(w, qg::kCalcSecondValue)->value(), 61.4e6 / gamma2, 1e-9);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 TEST(NmrCalculator, PulseModeGivesThePulseLengthBackAndUnknownNuclidesShowNaN) {
@@ -125,8 +125,9 @@ TEST(NmrCalculator, PulseModeGivesThePulseLengthBackAndUnknownNuclidesShowNaN) {
           Enter(w, qg::kCalcFirstValue, pw90);
           EXPECT_TRUE(std::isnan(Field(w, qg::kCalcSecondValue)->value())) << name.size();
         }
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }
@@ -162,8 +163,9 @@ TEST(NmrCalculator, NuclideInfoFillsTheOutputsFromTheCommandsText) {
         EXPECT_FALSE(w->child(qg::kCalcFirstOutput)->visible());
         EXPECT_TRUE(Field(w, qg::kCalcFirstValue)->visible());
         EXPECT_EQ(Field(w, qg::kCalcSecondValue)->value(), 0.0);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }
@@ -180,11 +182,11 @@ TEST(NmrCalculator, EveryChoiceOpensAFurtherWindowAndAllCloseWithTheProgram) {
         // One closed by the user goes alone.
         third->do_callback();
         EXPECT_EQ(Calculators().size(), 2u);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_TRUE(Calculators().empty());
 }
 
@@ -224,8 +226,9 @@ TEST(NmrCalculator, InfoFieldsAreCutTo99CharactersAndTenRows) {
         for (int k = 0; k < qg::kCalcOutputCount; ++k)
           EXPECT_EQ(Output(w, k), std::string(99, char('a' + k))) << k;
         EXPECT_TRUE(gLongInfoReleased);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(LongInfoEntry), 0);
 }

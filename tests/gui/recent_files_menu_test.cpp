@@ -34,23 +34,8 @@ std::string LongPath(const std::string& base, size_t length, size_t ampersands, 
   return path + extension;
 }
 
-std::string ConfigWith(const std::vector<std::string>& paths) {
-  std::string text = "ZqApp Configuration\r\n\r\nRecent files:\r\n";
-  for (const std::string& path : paths) text += "\"" + path + "\"5\r\n";
-  return text;
-}
-
-void WriteConfig(const std::string& text) {
-  FILE* f = std::fopen(quor_test::ConfigPath().c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
-  std::fclose(f);
-}
-
-class RecentFilesMenu : public ::testing::Test {
+class RecentFilesMenu : public quor_test::FreshConfigTest {
  protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
   quor_test::TempDir dir;
 };
 
@@ -65,17 +50,20 @@ TEST_F(RecentFilesMenu, PathsTooLongForTheMenuAreLeftOutAndTheListIsReadUpToTwen
   ASSERT_EQ(longest.size(), 1023u);
   std::vector<std::string> stored = {newest, huge, doubled, longest};
   for (int i = 1; i <= 25; ++i) stored.push_back("/data/f" + std::to_string(i) + ".sdf");
-  const std::string config = ConfigWith(stored);
-  WriteConfig(config);
+  const std::string config = quor_test::RecentFilesConfig(stored);
+  quor_test::WriteConfig(config);
 
   // The 20 newest entries are read; the two that do not fit the menu are not shown.
   std::vector<std::string> shown = {newest, longest};
   for (int i = 1; i <= 16; ++i) shown.push_back("/data/f" + std::to_string(i) + ".sdf");
   GuiSession session;
   std::vector<std::string> listed;
-  session.steps = {[&] { listed = RecentPaths(); }, [&] { GuiSession::Quit(session.host); }};
+  session.steps = {[&] {
+                     listed = RecentPaths();
+                     session.Checked();
+                   },
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_EQ(listed, shown);
   EXPECT_EQ(session.host.messages.size(), 1u);  // the quit question only
   // Reading changes nothing in the file.
@@ -96,11 +84,11 @@ TEST_F(RecentFilesMenu, ALoadedFileWhoseLabelDoesNotFitIsNeitherListedNorStored)
         // The file loaded; only the list leaves it out.
         EXPECT_EQ(quor_test::ZoneTabLabels(), (std::vector<std::string>{"1", "2", "3"}));
         EXPECT_EQ(RecentPaths(), std::vector<std::string>{two});
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
-  EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), ConfigWith({two}));
+  EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), quor_test::RecentFilesConfig({two}));
 }
 
 TEST(RecentFileFit, ALabelFitsWhenItsCopyAndTerminatorFitTheInsertBuffer) {

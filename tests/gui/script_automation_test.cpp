@@ -44,15 +44,6 @@ ZqApp* RecordingEntry(u32 code, ZqApp* app) {
   return LibCommand(code, app);
 }
 
-std::string ReportText(u64 page) {
-  Fl_Text_Buffer* buffer = ReportBuffer(Gui().pages.report[page]);
-  if (!buffer) return std::string();
-  char* text = buffer->text();
-  std::string copy = text ? text : "";
-  std::free(text);
-  return copy;
-}
-
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -161,14 +152,14 @@ TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
                        EXPECT_TRUE(HasFitRow(zone)) << i;
                        ASSERT_NE(zone->LinkedResult(), nullptr) << i;
                        EXPECT_GT(zone->LinkedResult()->Points(), 0u) << i;
-                       const std::string report = ReportText(i);
+                       const std::string report = quor_test::ReportText(i);
                        EXPECT_NE(report.find("#QARRAY: completed"), std::string::npos) << i;
                        EXPECT_NE(report.find("#ILT: completed"), std::string::npos) << i;
                      }
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 // "Plain + Profile": the relaxation curves and then the profile over the zones of the default
@@ -192,10 +183,10 @@ TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
                      EXPECT_NE(FindCanvas(MakeCanvasId(2, 0, kVF)), nullptr);
                      auto* root = reinterpret_cast<quor::cZqData*>(Gui().app->dataRoot);
                      EXPECT_EQ(root->Points(), 2u);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 // Without a chosen zone the plain automation runs nothing and "Plain + Profile" only the
@@ -209,6 +200,7 @@ TEST_F(ScriptRuns, WhatTheAutomationRunsWithoutZonesDataOrValidFields) {
                      EXPECT_TRUE(g_scripts.empty());
                      ASSERT_FALSE(session.host.messages.empty());
                      EXPECT_EQ(session.host.messages.back().text, "Load some data please.");
+                     session.Checked();
                    },
                    [&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
@@ -216,6 +208,7 @@ TEST_F(ScriptRuns, WhatTheAutomationRunsWithoutZonesDataOrValidFields) {
                      EXPECT_TRUE(g_scripts.empty());
                      RunAutomationWith(Checks({kDoBuildRelax, kDoTdCut}, {false, false}), true);
                      EXPECT_EQ(g_scripts, std::vector<std::string>{"#FFCPROFILE, 1, 0, 2, , -1"});
+                     session.Checked();
                    },
                    [&] {
                      g_scripts.clear();
@@ -227,8 +220,9 @@ TEST_F(ScriptRuns, WhatTheAutomationRunsWithoutZonesDataOrValidFields) {
                      ASSERT_EQ(session.host.messages.size(), before + 1);
                      EXPECT_NE(session.host.messages.back().text.find("TdCutTo"),
                                std::string::npos);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
 }
 
@@ -258,16 +252,10 @@ TEST_F(ScriptRuns, AutomationScriptsAreNeverCut) {
                              "#ILT, 1, 0, 1z13, , 0, -1, 128, , , 0.01, 0.25, "
                              "50000, 0\r\n"));
         EXPECT_EQ(s.find("#WINDOW, 1, 0, 0z0, , 1, -1\r\n"), 0u);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
-}
-
-const Fl_Menu_Item* FindItem(cCanvas* canvas, const char* label) {
-  const Fl_Menu_Item* items = canvas->menu->menu();
-  for (int k = 0; k < canvas->menu->size(); ++k)
-    if (items[k].label() && std::string(items[k].label()) == label) return &items[k];
-  return nullptr;
 }
 
 // The popup menu: "Report data" keeps no undo copy and ends with the flags cleared; another
@@ -288,19 +276,20 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
         cCanvas* blocks = FindCanvas(MakeCanvasId(2, 0, kBlocks));
         ASSERT_NE(blocks, nullptr);
         blocks->id = MakeCanvasId(2, 1, kBlocks);  // the second block shown
-        const Fl_Menu_Item* report = FindItem(blocks, " Report data");
+        const Fl_Menu_Item* report = quor_test::CanvasMenuItem(blocks, " Report data");
         ASSERT_NE(report, nullptr);
         blocks->menu->picked(report);
         EXPECT_EQ(g_scripts, std::vector<std::string>{"#REPORT, 1, 0, 0z2b1"});
         EXPECT_EQ(Gui().app->status, 0u);
         EXPECT_EQ(Gui().app->flags & (ZQ_APP_NO_UNDO | ZQ_APP_QUIET), 0u);
         EXPECT_EQ(Result(ZQ_CMD_UNDO, 0), 0u);  // no version was kept
+        session.Checked();
       },
       [&] {
         g_scripts.clear();
         cCanvas* multi = FindCanvas(MakeCanvasId(0, 0, kMultiblock));
         ASSERT_NE(multi, nullptr);
-        const Fl_Menu_Item* item = FindItem(multi, " Remove first point");
+        const Fl_Menu_Item* item = quor_test::CanvasMenuItem(multi, " Remove first point");
         ASSERT_NE(item, nullptr);
         multi->menu->picked(item);
         EXPECT_EQ(g_scripts, std::vector<std::string>{"#WINDOW, 1, 0, 0z0, , 1, -1\r\n"});
@@ -309,10 +298,11 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
         EXPECT_EQ(Result(ZQ_CMD_BLOCK_POINT_COUNT, 0), 16u);
         // "Current" zero filling writes nothing and runs nothing.
         g_scripts.clear();
-        const Fl_Menu_Item* resize = FindItem(multi, " Resize / Zero Filling");
+        const Fl_Menu_Item* resize = quor_test::CanvasMenuItem(multi, " Resize / Zero Filling");
         ASSERT_NE(resize, nullptr);
         multi->menu->picked(resize);
         EXPECT_TRUE(g_scripts.empty());
+        session.Checked();
       },
       [&] {
         // A zone of one block cannot give one away; a zone of four can.
@@ -323,14 +313,15 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
         EXPECT_EQ(QueryZoneCount(), 3u);
         cCanvas* blocks = FindCanvas(MakeCanvasId(0, 0, kBlocks));
         ASSERT_NE(blocks, nullptr);
-        const Fl_Menu_Item* extract = FindItem(blocks, " Extract FID to new zone");
+        const Fl_Menu_Item* extract = quor_test::CanvasMenuItem(blocks, " Extract FID to new zone");
         ASSERT_NE(extract, nullptr);
         blocks->menu->picked(extract);
         EXPECT_EQ(QueryZoneCount(), 4u);
         EXPECT_EQ(QueryBlockCount(3), 1u);
         EXPECT_EQ(quor_test::ZoneTabLabels(), (std::vector<std::string>{"1", "2", "3", "4"}));
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
 }
 
@@ -343,24 +334,26 @@ TEST_F(ScriptRuns, AFailedRunThatWasTakenBackSaysSoInItsReportPanes) {
   GuiSession session;
   session.steps = {[&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
-                     const std::string other = ReportText(1);
+                     const std::string other = quor_test::ReportText(1);
                      EXPECT_NE(RunScriptText(failing), 0u);
-                     const std::string report = ReportText(0);
+                     const std::string report = quor_test::ReportText(0);
                      EXPECT_NE(report.find("#WINDOW: completed"), std::string::npos);
                      EXPECT_TRUE(EndsWith(report, line)) << report;
                      EXPECT_EQ(report.find(line), report.size() - line.size());
-                     EXPECT_EQ(ReportText(1), other);
+                     EXPECT_EQ(quor_test::ReportText(1), other);
                      EXPECT_EQ(Result(ZQ_CMD_BLOCK_POINT_COUNT, 0), 8u);
+                     session.Checked();
                    },
                    [&] {
                      Gui().app->flags |= ZQ_APP_NO_UNDO;
                      EXPECT_NE(RunScriptText(failing), 0u);
                      Gui().app->flags &= ~ZQ_APP_NO_UNDO;
-                     const std::string report = ReportText(0);
+                     const std::string report = quor_test::ReportText(0);
                      EXPECT_FALSE(EndsWith(report, line));
                      EXPECT_EQ(Result(ZQ_CMD_BLOCK_POINT_COUNT, 0), 7u);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
 }
 
@@ -391,8 +384,9 @@ TEST_F(ScriptRuns, WriteScriptStepReadsTheDialogAndTheLoadedZones) {
         EXPECT_NE(session.host.messages.back().text.find("RelaxFrom"), std::string::npos);
         EXPECT_EQ(WriteScriptStep(id, buffer, sizeof buffer, kStepInterpolation), 0u);
         EXPECT_EQ(session.host.messages.back().text, "Not implemented");
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 

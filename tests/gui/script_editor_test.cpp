@@ -81,10 +81,8 @@ std::string StoredScript() {
   return text;
 }
 
-class UserScript : public ::testing::Test {
+class UserScript : public quor_test::FreshConfigTest {
  protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
   quor_test::TempDir dir;
 };
 
@@ -105,6 +103,7 @@ TEST_F(UserScript, DefaultEditSaveReadRunAndClose) {
                   "# Denoising, 0, 0x0, 0, , 0,  -1,\r\n"
                   "# QArray,    0, 0x0, 1, , 3,  10,\r\n"
                   "# ExpoFit,   0, 0x0, 1, , 0,  -1, 20, 1e-3, 1\r\n");
+        session.Checked();
       },
       [&] {
         // Typed with a bare LF and a bare CR, saved with CR LF.
@@ -118,6 +117,7 @@ TEST_F(UserScript, DefaultEditSaveReadRunAndClose) {
             << file;
         Press("Close");
         EXPECT_EQ(UserScriptWindow(), nullptr);
+        session.Checked();
       },
       [&] {
         // Shown again: the stored script; run on loaded data.
@@ -133,10 +133,10 @@ TEST_F(UserScript, DefaultEditSaveReadRunAndClose) {
         // "Script..." builds the window anew; the old one goes.
         ASSERT_TRUE(quor_test::PickMenu("&Automation/ Script..."));
         EXPECT_NE(UserScriptWindow(), nullptr);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_EQ(UserScriptWindow(), nullptr);
 }
 

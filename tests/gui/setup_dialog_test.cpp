@@ -65,11 +65,7 @@ std::vector<bool> Values(const std::vector<Fl_Check_Button*>& rows) {
   return values;
 }
 
-class SetupDialog : public ::testing::Test {
- protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
-};
+using SetupDialog = quor_test::FreshConfigTest;
 
 TEST(SetupIntegerField, AnOptionalSignAndTheLeadingDigits) {
   struct Case {
@@ -124,11 +120,11 @@ TEST_F(SetupDialog, SaveOnAFreshConfigurationStoresTheDefaultsText) {
         EXPECT_EQ(StoredSetupText(), quor_test::Fill(quor_test::kDefaults));
         qg::SaveAndCloseSetup(nullptr, nullptr);
         EXPECT_FALSE(Dialog().window->shown());
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_EQ(Dialog().window, nullptr);
 }
 
@@ -146,8 +142,9 @@ TEST_F(SetupDialog, NegativeEndsSurviveSaveCloseAndARestart) {
           EXPECT_EQ(qg::Gui().setup.Signed(qg::kIltTo), -7);
           // The field then shows what was stored.
           EXPECT_STREQ(Input(qg::kIltTo)->value(), "-7");
+          session.Checked();
         },
-        [&] { GuiSession::Quit(session.host); },
+        session.QuitStep(),
     };
     EXPECT_EQ(session.Run(), 0);
   }
@@ -171,8 +168,9 @@ TEST_F(SetupDialog, NegativeEndsSurviveSaveCloseAndARestart) {
         EXPECT_NE(stored.find("\r\nIltTo -7\r\n"), std::string::npos);
         EXPECT_NE(stored.find("\r\nRlxCutTo -1\r\n"), std::string::npos);
         EXPECT_EQ(stored.rfind("TdCutFrom -2\r\n", 0), 0u);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }
@@ -198,8 +196,9 @@ TEST_F(SetupDialog, CloseChangesTheValuesWithoutStoringThem) {
         expected[qg::kDoIlt] = "1";
         expected[qg::kPhasorNc] = "3";
         EXPECT_EQ(StoredSetupText(), quor_test::Fill(expected));
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }
@@ -240,8 +239,9 @@ TEST_F(SetupDialog, ThePhasingModeAndTheSignalFitModelShowTheirFields) {
           EXPECT_EQ(Check(qg::kTdFitComplex)->value() != 0, exponential);
           EXPECT_EQ(qg::TakeSetupSnapshot().text[qg::kTdFitComplex], exponential ? "1" : "0");
         }
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }
@@ -257,8 +257,9 @@ TEST_F(SetupDialog, AStoredPhasingModeShowsItsFieldsWhenTheDialogIsBuilt) {
         // Stored now, read by the next start.
         qg::Send(ZQ_CMD_WRITE_SETUP_TEXT, reinterpret_cast<uintptr_t>(text.c_str()));
         ASSERT_EQ(qg::Gui().app->status, 0u);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
   GuiSession next;
@@ -268,8 +269,9 @@ TEST_F(SetupDialog, AStoredPhasingModeShowsItsFieldsWhenTheDialogIsBuilt) {
         EXPECT_FALSE(Dialog().widget[qg::kPhasorRef]->visible());
         EXPECT_TRUE(Dialog().widget[qg::kTdPhReceiver]->visible());
         EXPECT_EQ(Choice(qg::kPhasorRef)->value(), 0);
+        next.Checked();
       },
-      [&] { GuiSession::Quit(next.host); },
+      next.QuitStep(),
   };
   EXPECT_EQ(next.Run(), 0);
 }
@@ -365,8 +367,9 @@ TEST_F(SetupDialog, TheZoneListsFollowTheDataAndDefaultSelectsTheProfileExperime
         EXPECT_TRUE(Dialog().automationRows.empty());
         EXPECT_EQ(Dialog().profileHeader, nullptr);
         EXPECT_EQ(qg::TakeSetupSnapshot().automationZoneRows, std::vector<bool>());
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }
@@ -395,8 +398,9 @@ TEST_F(SetupDialog, TheSnapshotHoldsTheDialogAsTypedBeforeItIsSaved) {
         // Nothing of it is in the values until the dialog is saved or closed.
         EXPECT_EQ(qg::Gui().setup.Signed(qg::kTdCutFrom), 0);
         EXPECT_FALSE(qg::Gui().setup.Flag(qg::kDoTdCut));
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }
@@ -423,8 +427,9 @@ TEST_F(SetupDialog, ADecimalCommaLocaleChangesNeitherTheFieldsNorTheStoredText) 
         std::vector<std::string> expected = quor_test::kDefaults;
         expected[qg::kIltPar2] = "0.5";
         EXPECT_EQ(StoredSetupText(), quor_test::Fill(expected));
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
   freelocale(comma);

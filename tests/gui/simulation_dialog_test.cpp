@@ -51,11 +51,7 @@ size_t RecentItems() {
   return n;
 }
 
-class SimulationDialog : public ::testing::Test {
- protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
-};
+using SimulationDialog = quor_test::FreshConfigTest;
 
 TEST_F(SimulationDialog, DefaultsGiveTheExampleTextAndEachExperimentActivatesItsFields) {
   GuiSession session;
@@ -90,11 +86,11 @@ TEST_F(SimulationDialog, DefaultsGiveTheExampleTextAndEachExperimentActivatesIts
         EXPECT_STREQ(Table().field[qg::kSimProfileFrom]->label(), "From [K]");
         qg::HideSimulationDialog(nullptr, nullptr);
         EXPECT_FALSE(Table().window->shown());
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_EQ(Table().window, nullptr);
 }
 
@@ -109,6 +105,7 @@ TEST_F(SimulationDialog, SimulateWithTheDefaultsLoadsANewDataSetWithADecayingSig
         EXPECT_STREQ(qg::Gui().mainWindow->label(), "WinQuor - Simulation");
         EXPECT_EQ(RecentItems(), 0u);
         Fl::flush();
+        session.Checked();
       },
       [&] {
         qg::cCanvas* c = qg::FindCanvas(qg::MakeCanvasId(0, 0, qg::kBlocks));
@@ -131,8 +128,9 @@ TEST_F(SimulationDialog, SimulateWithTheDefaultsLoadsANewDataSetWithADecayingSig
         ASSERT_GT(count[0], 0u);
         ASSERT_GT(count[1], 0u);
         EXPECT_LT(sum[0] / count[0], sum[1] / count[1]);  // smaller y is higher
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }
@@ -157,8 +155,9 @@ TEST_F(SimulationDialog, ProfilesBuildTheProfilesPageWithTheCanvasOfTheirVariabl
         qg::RunSimulation(nullptr, nullptr);
         EXPECT_NE(qg::FindCanvas(qg::MakeCanvasId(0, 0, qg::kVT)), nullptr);
         EXPECT_EQ(RecentItems(), 0u);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }
@@ -184,8 +183,9 @@ TEST_F(SimulationDialog, AFailedLoadOrANegativeDwellTimeKeepsTheOldDataAndTheWin
         EXPECT_TRUE(Table().window->shown());
         ASSERT_EQ(session.host.messages.size(), 1u);
         EXPECT_EQ(session.host.messages[0].kind, u32{ZQ_MESSAGE_WARNING});
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); },
+      session.QuitStep(),
   };
   EXPECT_EQ(session.Run(), 0);
 }

@@ -20,9 +20,9 @@
 #include "fixtures/instruments/instrument_fixtures.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
+#include "gui/pages/zone_pages.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/main_window.h"
-#include "gui/pages/zone_pages.h"
 #include "quor/evaluation.h"
 #include "support/temp_dir.h"
 
@@ -78,11 +78,8 @@ void StepReport(u64 zone, u64 level, const char* text) {
   quor::gui::OnHostNotification(ZQ_NOTE_STEP_REPORT, app);
 }
 
-class Views : public ::testing::Test {
+class Views : public quor_test::FreshConfigTest {
  protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
-
   // Zone 1: three blocks, a user, a temperature and notes; zone 2: one block and none of them.
   std::string WriteTwoZones(const std::string& name) {
     std::vector<quor_test::SignalZone> zones(2);
@@ -162,10 +159,10 @@ TEST_F(Views, InfoAndReportHeaderOfGeneratedZones) {
         quor::gui::BuildProfilesPage();
         EXPECT_EQ(ReportText(2), std::string(" Evaluation Log and Report\n") + kDashes +
                                      " NMRD Profiles\n" + kDashes + "\n");
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
   EXPECT_EQ(session.host.messages.size(), 1u);  // the quit question: every query was quiet
 }
 
@@ -204,8 +201,9 @@ TEST_F(Views, ALongInfoTextIsCutWithinTheBoundAtAWholeCharacter) {
                      EXPECT_EQ(info, whole.substr(0, info.size()));
                      // The next byte starts a character: none was split.
                      EXPECT_NE(static_cast<unsigned char>(whole[info.size()]) & 0xC0, 0x80u);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
@@ -264,8 +262,9 @@ TEST_F(Views, TheParameterGridShowsEveryItemAndTakesNoInput) {
         Fl::e_keysym = 'Z';
         first->handle(FL_KEYBOARD);
         EXPECT_EQ(std::string(first->value()), was);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
@@ -307,8 +306,9 @@ TEST_F(Views, StepReportsGoToThePanesTheRoutingNamesAndClearCutsThemBack) {
                      quor::gui::ClearReportToHeader(report1);
                      EXPECT_EQ(ReportText(1), "no mark here\n");
                      quor::gui::ClearReportToHeader(nullptr);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
@@ -323,8 +323,9 @@ TEST_F(Views, TheReportIsWrittenToTheFileTheSaveDialogNames) {
                      Fl_Text_Buffer* buffer = quor::gui::ReportBuffer(Gui().pages.report[0]);
                      EXPECT_EQ(quor::gui::ExportTextBuffer(buffer), 0u);
                      EXPECT_EQ(quor_test::ReadFileText(out), BufferText(buffer));
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   EXPECT_EQ(session.host.file_dialogs.size(), 1u);
 }

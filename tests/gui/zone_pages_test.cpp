@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/pages/canvas.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
+#include "gui/pages/canvas.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/main_window.h"
 #include "quor/evaluation.h"
@@ -53,10 +53,8 @@ std::string Parameter(u64 zone, const char* name) {
   return value;
 }
 
-class ZonePages : public ::testing::Test {
+class ZonePages : public quor_test::FreshConfigTest {
  protected:
-  void SetUp() override { std::remove(quor_test::ConfigPath().c_str()); }
-  void TearDown() override { std::remove(quor_test::ConfigPath().c_str()); }
   quor_test::TempDir dir;
 };
 
@@ -85,6 +83,7 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
         EXPECT_EQ(blocks->flags, 0x63u);
         EXPECT_EQ(blocks->mask, 0x3Fu);
         EXPECT_EQ(Gui().pages.report[1]->label(), std::string("Report"));
+        session.Checked();
       },
       [&] {
         // A relaxation curve: a zone without blocks shows its Relax page.
@@ -95,10 +94,10 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
         quor::gui::cCanvas* relax = FindCanvas(MakeCanvasId(0, 0, quor::gui::kRelax));
         ASSERT_NE(relax, nullptr);
         EXPECT_EQ(relax->flags, 0x50100F0u);
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
-  EXPECT_FALSE(session.timedOut);
 }
 
 TEST_F(ZonePages, ProfileDataWithoutZonesShowOnlyTheProfilesTab) {
@@ -113,8 +112,9 @@ TEST_F(ZonePages, ProfileDataWithoutZonesShowOnlyTheProfilesTab) {
                      ASSERT_NE(vf, nullptr);
                      EXPECT_EQ(vf->flags, 0x60000F0u);
                      EXPECT_EQ(std::string(Gui().mainWindow->label()), "WinQuor - " + path);
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
@@ -149,8 +149,9 @@ TEST_F(ZonePages, AnExtractedZoneGoesBeforeTheProfilesPage) {
                      // The new zone's page is shown, with the plots of its one block.
                      EXPECT_EQ(Gui().zoneTabs->value(), Gui().pages.page[3]);
                      EXPECT_EQ(PlotTabLabels(3), std::vector<std::string>{"Signal"});
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   EXPECT_TRUE(session.host.messages.size() == 1u);
 }
@@ -173,8 +174,9 @@ TEST_F(ZonePages, InTheCounterLayoutChangingTheZoneReleasesTheProfilesButton) {
                      Gui().profilesButton->do_callback();
                      EXPECT_TRUE(Gui().profilesPage->visible());
                      EXPECT_FALSE(Gui().pages.page[1]->visible());
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
@@ -206,8 +208,9 @@ TEST_F(ZonePages, AWindowStepOverEveryZoneKeepsBlockSizeAndOffsetPerZone) {
                        EXPECT_EQ(Parameter(z, "BS"), "8") << z;
                        EXPECT_EQ(std::strtod(Parameter(z, "XOFF").c_str(), nullptr), 1e-5) << z;
                      }
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   EXPECT_EQ(session.host.messages.size(), 1u);  // the quit question only
 }
@@ -237,8 +240,9 @@ TEST_F(ZonePages, AStartingFitShowsTheIltOrRelaxPage) {
         app->argument = 0x100;  // the low byte clear
         quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
         EXPECT_STREQ(plots->value()->label(), "Relax");
+        session.Checked();
       },
-      [&] { GuiSession::Quit(session.host); }};
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
@@ -250,8 +254,9 @@ TEST_F(ZonePages, OpenFileLocationAsksTheDesktopForTheZonesFolder) {
                      Gui().zoneTabs->value(Gui().pages.page[2]);
                      EXPECT_EQ(quor::gui::CurrentPageIndex(), 2u);
                      ASSERT_TRUE(quor_test::PickMenu("&Data/@fileopen Open file location"));
+                     session.Checked();
                    },
-                   [&] { GuiSession::Quit(session.host); }};
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   ASSERT_EQ(session.host.shell_opens.size(), 1u);
   EXPECT_NE(session.host.shell_opens[0].find(dir.path()), std::string::npos)
