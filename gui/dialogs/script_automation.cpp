@@ -119,7 +119,10 @@ void RunAutomationWith(const SetupSnapshot& setup, bool withProfile) {
     if (!rows[i]) continue;
     for (const AutomationStep& step : kAutomationSteps) {
       if (setup.text[step.check] != "1" || (step.plainOnly && withProfile)) continue;
-      if (!AppendStep(script, setup, MakeCanvasId(i, 0, step.kind), step.code)) return;
+      const u64 id = MakeCanvasId(i, 0, step.kind);
+      // A zone without blocks (a relaxation curve read from a table) is its curve already.
+      if (step.code == kStepBuildRelax && LiveScriptContext(setup, id).blocks == 0) continue;
+      if (!AppendStep(script, setup, id, step.code)) return;
     }
     script.Reserve(kFreeAfterZone);
   }

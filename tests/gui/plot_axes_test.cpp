@@ -95,11 +95,11 @@ class PlotAxes : public ::testing::Test {
     session.steps = {[&] {
       ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
       Fl::flush();
+      session.Checked();
     }};
     session.steps.insert(session.steps.end(), steps.begin(), steps.end());
-    session.steps.push_back([&] { GuiSession::Quit(session.host); });
+    session.steps.push_back(session.QuitStep());
     EXPECT_EQ(session.Run(TextLoggingEntry), 0);
-    EXPECT_FALSE(session.timedOut);
   }
 
   quor_test::TempDir dir;
@@ -107,11 +107,11 @@ class PlotAxes : public ::testing::Test {
   GuiSession session;
 };
 
-// The fifth zone of the run command's example (tests/fixtures/example): 20 MHz, R1 = 1 + 30 /
-// (1 + 20^2) 1/s, 16 delays from T1 / 20 to 4 T1 on a logarithmic grid, 64 points a block. Its
-// discrete ILT spreads the one component over a factor 3 about T1 = 0.93 s, so the time axis
-// spans 0.31 .. 2.8 s: only the decade 10^0 lies on it, and it is labelled.
-TEST_F(PlotAxes, TheIltOfTheExamplesFifthZoneLabelsItsDecadeAndNamesItsAxes) {
+// A zone at 20 MHz with R1 = 1 + 30 / (1 + 20^2) 1/s, 16 delays from T1 / 20 to 4 T1 on a
+// logarithmic grid, 64 points a block. Its discrete ILT spreads the one component over a factor 3
+// about T1 = 0.93 s, so the time axis spans 0.31 .. 2.8 s: only the decade 10^0 lies on it, and it
+// is labelled.
+TEST_F(PlotAxes, TheIltOfAZoneSpanningOneDecadeLabelsItAndNamesItsAxes) {
   SignalZone zone;
   zone.zone = 5;
   zone.field_mhz = 20.0;
@@ -120,7 +120,10 @@ TEST_F(PlotAxes, TheIltOfTheExamplesFifthZoneLabelsItsDecadeAndNamesItsAxes) {
   zone.bs = 64;
   zone.bini_s = 0.05 / zone.r1;
   zone.bend_s = 4.0 / zone.r1;
-  Run({zone}, {[&] { ASSERT_TRUE(RunStepOn(quor::gui::kMultiblock, quor::gui::kStepBuildRelax)); },
+  Run({zone}, {[&] {
+                 ASSERT_TRUE(RunStepOn(quor::gui::kMultiblock, quor::gui::kStepBuildRelax));
+                 session.Checked();
+               },
                [&] {
                  cCanvas* relax = CanvasOf(quor::gui::kRelax);
                  ASSERT_NE(relax, nullptr);
@@ -128,6 +131,7 @@ TEST_F(PlotAxes, TheIltOfTheExamplesFifthZoneLabelsItsDecadeAndNamesItsAxes) {
                  EXPECT_TRUE(Has(texts, "\xCF\x84 [s]"));
                  EXPECT_TRUE(Has(texts, "magnetisation [a.u.]"));
                  ASSERT_TRUE(RunStepOn(quor::gui::kRelax, quor::gui::kStepDiscreteIlt));
+                 session.Checked();
                },
                [&] {
                  cCanvas* ilt = CanvasOf(quor::gui::kIlt);
@@ -143,6 +147,7 @@ TEST_F(PlotAxes, TheIltOfTheExamplesFifthZoneLabelsItsDecadeAndNamesItsAxes) {
                  EXPECT_TRUE(Has(texts, "10^0"));
                  EXPECT_TRUE(Has(texts, "T [s]"));
                  EXPECT_TRUE(Has(texts, "w [%]"));
+                 session.Checked();
                }});
 }
 
@@ -154,7 +159,10 @@ TEST_F(PlotAxes, TheFrequencyDomainPlotShowsPpmAndHertz) {
   zone.nblk = 2;
   zone.bs = 64;
   zone.extra = {{"SW", "", "10000"}, {"SYF1", "", "20"}};
-  Run({zone}, {[&] { ASSERT_TRUE(RunStepOn(quor::gui::kBlocks, quor::gui::kStepFourier)); },
+  Run({zone}, {[&] {
+                 ASSERT_TRUE(RunStepOn(quor::gui::kBlocks, quor::gui::kStepFourier));
+                 session.Checked();
+               },
                [&] {
                  cCanvas* c = CanvasOf(quor::gui::kFreqDomain);
                  ASSERT_NE(c, nullptr);
@@ -173,6 +181,7 @@ TEST_F(PlotAxes, TheFrequencyDomainPlotShowsPpmAndHertz) {
                      << text;
                  EXPECT_NEAR(shown, ppm, 5e-5 * std::fabs(ppm) + 1e-9) << text;
                  EXPECT_NEAR(hertz, 20.0 * ppm, 1e-3 + 1e-4 * std::fabs(20.0 * ppm)) << text;
+                 session.Checked();
                }});
 }
 
@@ -209,6 +218,7 @@ TEST_F(PlotAxes, AnExportedSvgRendersAtItsOwnSize) {
         for (i64 x : {100, 400, 700}) EXPECT_LT(pic.Darkest(x, row), 3 * 160) << x;
         EXPECT_TRUE(pic.IsWhite(995, 995));
         EXPECT_TRUE(pic.IsWhite(500, (row + 999) / 2));
+        session.Checked();
       }});
 }
 

@@ -22,6 +22,7 @@
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
 #include "gui/shell/main_window.h"
+#include "support/text_fixtures.h"
 
 namespace gui_script_automation_test {
 
@@ -220,6 +221,28 @@ TEST_F(ScriptRuns, WhatTheAutomationRunsWithoutZonesDataOrValidFields) {
                      ASSERT_EQ(session.host.messages.size(), before + 1);
                      EXPECT_NE(session.host.messages.back().text.find("TdCutTo"),
                                std::string::npos);
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(RecordingEntry), 0);
+}
+
+// A relaxation curve read from a table (a zone without blocks) is its curve already: with the
+// shipped setup, which builds relaxation curves, the automation fits it without the alert that
+// the Build Relax curve item of a canvas gives for such a zone.
+TEST_F(ScriptRuns, AutomationTakesAZoneWithoutBlocksAsItsCurve) {
+  dir.Write("relax.txt", quor_test::TextTable(quor_test::DecayRows(12, 2, 1e-3, 1e-3, 5.0)));
+  const std::string path = dir.File("relax.txt");
+  GuiSession session;
+  session.steps = {[&] {
+                     g_swallow = true;
+                     ASSERT_EQ(LoadData(DATA_SOURCE_TEXT_RELAXATION, &path), 0u);
+                     const size_t before = session.host.messages.size();
+                     RunAutomationWith(Checks({kDoBuildRelax, kDoRlxFit}, {true}), false);
+                     EXPECT_EQ(session.host.messages.size(), before);
+                     ASSERT_EQ(g_scripts.size(), 1u);
+                     EXPECT_EQ(g_scripts[0].find("#QARRAY"), std::string::npos);
+                     EXPECT_NE(g_scripts[0].find("#FIT"), std::string::npos) << g_scripts[0];
                      session.Checked();
                    },
                    session.QuitStep()};
