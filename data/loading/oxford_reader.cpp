@@ -247,7 +247,7 @@ class cZqOxfordData : public cZqReaderState {
     if (fault) {
       // Named as the user picked it: the name without its folder.
       const std::string name = ToPlatform(path.substr(path.find_last_of(u"/\\") + 1));
-      Note("File " + name + " was not loaded: " + fault);
+      NoteDroppedFile(name, fault);
       return ZQ_OK;
     }
     return AddBlock(zone, data);
