@@ -1,6 +1,7 @@
 // The state and helpers the readers of data files share.
 #include "data/loading/reader_state.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -106,6 +107,14 @@ cZqData* NewSignalBlock(const cZqData& zone, u32 flag, u64 points, real x_start,
   *status = block->SetData(points, 3, GRID_LINEAR, x_start, x_end);
   if (*status != ZQ_OK) KillObject(&block);
   return block;
+}
+
+bool HoldsFiniteValues(const cZqData& node) {
+  const real* values = node.Matrix();
+  const u64 count = node.Rows() * node.Points();
+  for (u64 i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
 }
 
 std::string ItemValueText(std::string text) {

@@ -44,6 +44,10 @@ StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file);
 // x_end, the rows left to the caller. Null with the status in *status (ZQ_NO_MEMORY).
 cZqData* NewSignalBlock(const cZqData& zone, u32 flag, u64 points, real x_start, real x_end,
                         StatusCode* status);
+// Whether every value of node's matrix is finite. Readers refuse a sample or a time of a signal
+// that is not (an overflowing 1e999, a NaN or an infinity of binary data) with
+// ZQ_WRONG_INPUT_FORMAT, as the text import does, and load nothing of the file.
+bool HoldsFiniteValues(const cZqData& node);
 // text as an item's value can hold it: every CR and LF becomes a blank and every "=" a ":".
 std::string ItemValueText(std::string text);
 

@@ -29,6 +29,7 @@
 #include "quor/number_read.h"
 #include "quor/number_text.h"
 #include "quor/status.h"
+#include "runtime/core/memory.h"
 
 namespace quor {
 
@@ -219,6 +220,10 @@ StatusCode ReadBlocks(const std::string& bytes, const FidHeader& header, u64 com
       x[j] = RArrGridValue(j, GRID_LINEAR, n, x_start, x_end);
       re[j] = header.Value(data + 2 * j * header.value_size);
       im[j] = Conjugated(header.Value(data + (2 * j + 1) * header.value_size));
+    }
+    if (!HoldsFiniteValues(*block)) {
+      KillObject(&block);
+      return ZQ_WRONG_INPUT_FORMAT;
     }
     zone->AppendChild(block);
   }
