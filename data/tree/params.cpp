@@ -17,6 +17,7 @@
 #include "runtime/numbers/number_text_digits.h"
 #include "runtime/numbers/scalar_helpers.h"
 #include "runtime/text/char_classes.h"
+#include "runtime/text/string_ops.h"
 
 namespace quor {
 
@@ -394,6 +395,27 @@ StatusCode cZqAsciPars::Replace(const char* name, const char* value, const char*
   const StatusCode status = Delete(name);
   if (status != ZQ_OK && status != ZQ_MISSING_PARAMETERS) return status;
   return Append(name, value, unit);
+}
+
+StatusCode cZqAsciPars::CheckFiniteReplacement(const char* name, const char* value) const try {
+  const std::string cleaned = TrimWhite(ViewOf(value));
+  if (cleaned.empty()) return ZQ_OK;
+  real number;
+  if (cleaned[0] == '(') {
+    cZqAsciPars changed(*this);
+    // A refused item is refused again by the Replace that follows.
+    if (changed.Replace(name, value, nullptr) != ZQ_OK) return ZQ_OK;
+    number = EvaluateParameterExpression(&changed, cleaned.c_str());
+    if (rGetERR(number) == ZQ_NO_MEMORY) return ZQ_NO_MEMORY;
+  } else {
+    u64 used = 0;
+    number = ReadRealA(cleaned.c_str(), &used);
+    // A word that begins like one ("information", "nano") is text.
+    if (used == 0 || !(cleaned[used] == '\0' || IsWhite(cleaned[used]))) return ZQ_OK;
+  }
+  return std::isfinite(number) ? ZQ_OK : ZQ_WRONG_INPUT_FORMAT;
+} catch (const std::bad_alloc&) {
+  return ZQ_NO_MEMORY;
 }
 
 real cZqAsciPars::ValueOfName(const char* name, void* context) {

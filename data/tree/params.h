@@ -74,6 +74,12 @@ class cZqAsciPars {
   // Delete, then Append: the item moves to the end. An item Append would refuse is refused
   // before anything is deleted.
   StatusCode Replace(const char* name, const char* value, const char* unit);
+  // Whether Replace(name, value) would give an item that reads as a number that is not finite:
+  // ZQ_WRONG_INPUT_FORMAT for an expression whose value over the list so changed is not
+  // finite ("(1/0)", "(ABSENT*2)") and for a number, alone or before a blank, that is not
+  // ("nan", "-inf", "1e999"); 0 for finite numbers and for texts that are no number ("LOG",
+  // "information"); ZQ_NO_MEMORY. The list is not changed.
+  StatusCode CheckFiniteReplacement(const char* name, const char* value) const;
 
   // The variable callback of parameter expressions: GetReal on the list given as context,
   // counted against kMaxExpressionLookups. Within one outermost expression an item is
