@@ -172,14 +172,16 @@ StatusCode cZqAsciPars::AppendText(const char* text) {
   return ZQ_OK;
 }
 
-u64 cZqAsciPars::Locate(const char* name) const {
+u64 cZqAsciPars::Locate(const char* name) const { return LocateValue(name, true); }
+
+u64 cZqAsciPars::LocateValue(const char* name, bool may_index) const {
   const std::string_view key = ViewOf(name);
   if (key.empty() || View().empty()) return kNotFound;
   // A key that holds a separator or a CR can match across the parts of an item or across
   // items, which no index by name sees.
   const bool indexable = key.find(kSeparator) == std::string_view::npos &&
                          key.find(kItemEnd) == std::string_view::npos && IndexUsable();
-  if (indexable && !index_) IndexItemsFrom(0);
+  if (indexable && may_index && !index_) IndexItemsFrom(0);
   const u64 start = indexable && index_ ? IndexFind(key) : ScanFor(key);
   return start == kNotFound ? kNotFound : start + key.size() + 1;
 }
@@ -376,7 +378,8 @@ u64 cZqAsciPars::NextItem(u64 offset, std::string* name, std::string* value,
 }
 
 StatusCode cZqAsciPars::Delete(const char* name) {
-  const u64 offset = Locate(name);
+  // An index made for this lookup would be dropped at once.
+  const u64 offset = LocateValue(name, false);
   if (offset == kNotFound) return ZQ_MISSING_PARAMETERS;
   DropIndex();  // the items after it move
   const std::string_view text = View();

@@ -103,6 +103,8 @@ class cZqAsciPars {
   // Replaces the text by a copy of other's.
   StatusCode CopyFrom(const cZqAsciPars& other);
   void Write(std::string_view part);
+  // Locate; without may_index a list that has no index is scanned rather than indexed.
+  u64 LocateValue(const char* name, bool may_index) const;
   // The item start (its name's first character) of the first item called key, by a scan of
   // the text; kNotFound.
   u64 ScanFor(std::string_view key) const;
