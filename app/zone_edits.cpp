@@ -129,11 +129,17 @@ void SetParameter(ZqApp* app) {
     return;
   }
   if (request->zoneIndex == kAllZones) {
+    // A value that reads as a number that is not finite in any zone is set in none.
+    for (cZqData* zone = root->FirstChild(); zone; zone = zone->NextSibling())
+      if ((app->status = zone->parameters.CheckFiniteReplacement(request->name, request->value)))
+        return;
     for (cZqData* zone = root->FirstChild(); zone; zone = zone->NextSibling())
       app->status = zone->parameters.Replace(request->name, request->value, nullptr);
     return;
   }
-  if (cZqData* zone = FindZone(app, request->zoneIndex, false, &app->status))
+  cZqData* zone = FindZone(app, request->zoneIndex, false, &app->status);
+  if (zone &&
+      !(app->status = zone->parameters.CheckFiniteReplacement(request->name, request->value)))
     app->status = zone->parameters.Replace(request->name, request->value, nullptr);
 }
 

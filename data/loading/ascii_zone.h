@@ -45,11 +45,16 @@ class cZqAsciZone : public cZqListItem {
   // Reads this zone's header items and data lines from the file's lines (stelar_reader.cpp).
   StatusCode ReadStelarHeader(LineReader* lines);
   // Fills a zone node from the items and the data text: its grid, its parameters and its
-  // blocks (stelar_reader.cpp; the Spin Track reader uses it too).
-  StatusCode BuildZoneNode(cZqData* zone_node);
+  // blocks (stelar_reader.cpp; the Spin Track reader uses it too). A failure that concerns
+  // this zone's data alone puts the reason to name the zone by in *left_out (may be null),
+  // else null: data that end before NBLK x BS points (ZQ_UNEXPECTED_FILE_END), a data line
+  // without a number (ZQ_ILLEGAL_DATA), and a value, a time of the signal or a delay that is
+  // not finite, such as 1e999 (ZQ_WRONG_INPUT_FORMAT).
+  StatusCode BuildZoneNode(cZqData* zone_node, const char** left_out = nullptr);
   // Fills one block node with points x rows values read from the data text at *offset,
   // which it advances; the values are scaled by the zone's VFAC as BuildZoneNode read it
-  // (stelar_reader.cpp).
+  // (stelar_reader.cpp). ZQ_ILLEGAL_DATA for a line without the numbers a point needs,
+  // ZQ_WRONG_INPUT_FORMAT for a value that is not finite (the block then has no matrix).
   StatusCode ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,
                        real x_start, real x_end);
   // Turns the layout-2 item "TAU" = [grid:first:last:count] into BGRD, BINI, BEND and NBLK.

@@ -398,6 +398,7 @@ StatusCode BrukerLoad::BuildBlocks() {
       re[j] = ItemValue(&bytes[2 * j * item_size_], item_size_, big_endian_);
       im[j] = ItemValue(&bytes[(2 * j + 1) * item_size_], item_size_, big_endian_);
     }
+    if (!HoldsFiniteValues(*block)) return ZQ_WRONG_INPUT_FORMAT;
   }
   data_.Close();
   return ZQ_OK;

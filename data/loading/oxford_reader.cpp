@@ -6,6 +6,7 @@
 #include "data/loading/oxford_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,6 +20,7 @@
 #include "data/tree/params.h"
 #include "quor/data_io.h"
 #include "quor/status.h"
+#include "runtime/core/memory.h"
 #include "runtime/platform/boundary_text.h"
 
 namespace quor {
@@ -182,6 +184,10 @@ StatusCode ReadBlock(const Series& series, const RiDatFile& file, const cZqData&
   }
   *block_value = F64At(file.bytes, file.samples + 8) * kSamplesTimeUnit - series.x0 - series.pw90 -
                  series.pw180;
+  if (!HoldsFiniteValues(*node) || !std::isfinite(*block_value)) {
+    KillObject(&node);
+    return ZQ_WRONG_INPUT_FORMAT;
+  }
   *block = node;
   return ZQ_OK;
 }
@@ -247,7 +253,7 @@ class cZqOxfordData : public cZqReaderState {
     if (fault) {
       // Named as the user picked it: the name without its folder.
       const std::string name = ToPlatform(path.substr(path.find_last_of(u"/\\") + 1));
-      Note("File " + name + " was not loaded: " + fault);
+      NoteDroppedFile(name, fault);
       return ZQ_OK;
     }
     return AddBlock(zone, data);

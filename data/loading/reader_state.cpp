@@ -1,6 +1,7 @@
 // The state and helpers the readers of data files share.
 #include "data/loading/reader_state.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -28,6 +29,13 @@ StatusCode TakeWide(wchar* text, OwnedTextW* into, bool required) {
   const StatusCode status = into->Set(text);
   MemKill(reinterpret_cast<void**>(&text));
   return status;
+}
+
+// n with its digits in groups of three: 399990 reads "399,990".
+std::string GroupedCount(u64 n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
 }
 
 }  // namespace
@@ -101,6 +109,14 @@ cZqData* NewSignalBlock(const cZqData& zone, u32 flag, u64 points, real x_start,
   return block;
 }
 
+bool HoldsFiniteValues(const cZqData& node) {
+  const real* values = node.Matrix();
+  const u64 count = node.Rows() * node.Points();
+  for (u64 i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
+}
+
 std::string ItemValueText(std::string text) {
   for (char& c : text) {
     if (c == '\r' || c == '\n') c = ' ';
@@ -138,12 +154,31 @@ cZqData* cZqReaderState::NewZoneNode(u64 source_type, u64 zone_number) {
 }
 
 void cZqReaderState::NoteDroppedZone(u64 zone, const char* reason) {
-  Note("Zone " + std::to_string(zone) + " was not loaded: " + reason);
+  zones_.Add("Zone " + std::to_string(zone) + " was not loaded: " + reason);
+}
+
+void cZqReaderState::NoteDroppedFile(const std::string& name, const char* reason) {
+  files_.Add("File " + name + " was not loaded: " + reason);
+}
+
+void cZqReaderState::LeftOut::Add(std::string line) {
+  if (named_.size() < kNamedLeftOut)
+    named_.push_back(std::move(line));
+  else
+    ++more_;
+}
+
+void cZqReaderState::LeftOut::AppendTo(std::string* text) const {
+  for (const std::string& line : named_) *text += line + "\n";
+  if (more_)
+    *text += "... and " + GroupedCount(more_) + " more " + (more_ == 1 ? one_ : several_) + "\n";
 }
 
 void cZqReaderState::ShowNotes(const char* caption) const {
-  if (notes_.empty()) return;
+  if (!HasNotes()) return;
   std::string text;
+  zones_.AppendTo(&text);
+  files_.AppendTo(&text);
   for (const std::string& note : notes_) text += note + "\n";
   text.pop_back();
   OsMessageA(ZQ_MESSAGE_WARNING, text.c_str(), caption);

@@ -44,6 +44,10 @@ StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file);
 // x_end, the rows left to the caller. Null with the status in *status (ZQ_NO_MEMORY).
 cZqData* NewSignalBlock(const cZqData& zone, u32 flag, u64 points, real x_start, real x_end,
                         StatusCode* status);
+// Whether every value of node's matrix is finite. Readers refuse a sample or a time of a signal
+// that is not (an overflowing 1e999, a NaN or an infinity of binary data) with
+// ZQ_WRONG_INPUT_FORMAT, as the text import does, and load nothing of the file.
+bool HoldsFiniteValues(const cZqData& node);
 // text as an item's value can hold it: every CR and LF becomes a blank and every "=" a ":".
 std::string ItemValueText(std::string text);
 
@@ -65,12 +69,17 @@ class cZqReaderState : public cZqAsciZones {
   // A new zone node (node flags 0) of the source type, with the file's name, folder and path.
   // Null without memory.
   cZqData* NewZoneNode(u64 source_type, u64 zone_number);
-  // Notes a zone that was read but is not loaded; ShowNotes shows them all in one warning.
+  // Notes a zone that was read but is not loaded, or a chosen file that is not; ShowNotes names
+  // the first kNamedLeftOut of each and counts the others, so that the warning stays short
+  // however many were left out.
   void NoteDroppedZone(u64 zone, const char* reason);
+  void NoteDroppedFile(const std::string& name, const char* reason);
   // Notes anything else the load left out, in a line of its own.
   void Note(std::string note) { notes_.push_back(std::move(note)); }
+  // Shows the notes in one warning; nothing without notes.
   void ShowNotes(const char* caption) const;
-  bool HasNotes() const { return !notes_.empty(); }
+  bool HasNotes() const { return !notes_.empty() || zones_.Any() || files_.Any(); }
+  static constexpr u64 kNamedLeftOut = 10;
 
   u32 state = 0;
   OwnedTextW folder;
@@ -78,7 +87,25 @@ class cZqReaderState : public cZqAsciZones {
   std::string text;  // the file's text, read whole
 
  private:
+  // The lines that name what was left out of one kind, and the count of the others.
+  class LeftOut {
+   public:
+    LeftOut(const char* one, const char* several) : one_(one), several_(several) {}
+    void Add(std::string line);
+    bool Any() const { return !named_.empty(); }
+    // The named lines, then "... and N more" with the noun; each line ends with a line feed.
+    void AppendTo(std::string* text) const;
+
+   private:
+    const char* one_;
+    const char* several_;
+    std::vector<std::string> named_;
+    u64 more_ = 0;
+  };
+
   std::vector<std::string> notes_;
+  LeftOut zones_{"zone", "zones"};
+  LeftOut files_{"file", "files"};
 };
 
 // A header line split at its first separator into name and rest, and the rest at its last "="

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,8 @@ constexpr u64 kMaxParameterText = u64{64} << 20;
 constexpr char kHeaderCutOff[] = "the file ends in its header";
 constexpr char kDataCutShort[] = "its data end before NBLK x BS points";
 constexpr char kBadDataLine[] = "a data line lacks a number";
+constexpr char kValueNotFinite[] = "a value is not finite";
+constexpr char kTimesNotFinite[] = "its times or delays are not finite";
 
 bool StartsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -355,8 +358,34 @@ StatusCode cZqAsciZone::ConvertTau() {
   return status;
 }
 
+namespace {
+
+// The reason that leaves only this zone out for a failure of its data; null for others.
+const char* ReasonLeftOut(StatusCode status) {
+  switch (status) {
+    case ZQ_UNEXPECTED_FILE_END:
+      return kDataCutShort;
+    case ZQ_ILLEGAL_DATA:
+      return kBadDataLine;
+    case ZQ_WRONG_INPUT_FORMAT:
+      return kValueNotFinite;
+    default:
+      return nullptr;
+  }
+}
+
+// An infinite time or delay is refused; an undefined one (NaN) stands for one not given.
+bool AnyInfinite(std::initializer_list<real> values) {
+  for (const real v : values)
+    if (std::isinf(v)) return true;
+  return false;
+}
+
+}  // namespace
+
 // Texts made here throw only when memory runs out; the caller then still owns zone_node.
-StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
+StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node, const char** left_out) try {
+  if (left_out) *left_out = nullptr;
   if (!zone_node) return ZQ_MISSING_INPUT;
   const bool layout2 = section_kind == STELAR_SECTION_VERSION;
   // "BRLX" comes before the items TAU gives; NBLK is then the count TAU gives.
@@ -373,7 +402,10 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
   // Every point is one data line: a zone claims no more points than its lines hold.
   u64 points = 0;
   if (!CheckedMul(nblk, bs, &points)) return ZQ_ILLEGAL_DATA_SIZE;
-  if (points > data_line_count) return ZQ_UNEXPECTED_FILE_END;
+  if (points > data_line_count) {
+    if (left_out) *left_out = kDataCutShort;
+    return ZQ_UNEXPECTED_FILE_END;
+  }
 
   if (!name.empty() && (status = zone_node->experiment_name.Set(name.c_str())) != ZQ_OK)
     return status;
@@ -382,6 +414,10 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
   const real x_start =
       layout2 ? NthNumber(data_text_, kLayout2StartNumber) * kSecondsPerMicrosecond : items.xoff;
   const real x_end = x_start + static_cast<real>(bs - 1) * kSecondsPerMicrosecond * items.dw;
+  if (AnyInfinite({x_start, x_end, items.bini, items.bend})) {
+    if (left_out) *left_out = kTimesNotFinite;
+    return ZQ_WRONG_INPUT_FORMAT;
+  }
 
   zone_node->x_grid_type = ValueOf(parameters, "BGRD") == "LOG" ? GRID_LOGARITHMIC : GRID_LINEAR;
   zone_node->x_start = items.bini;
@@ -401,6 +437,7 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node) try {
     status = ReadBlock(block, &offset, bs, 3, 0, x_start, x_end);
     if (status != ZQ_OK) {
       delete block;
+      if (left_out) *left_out = ReasonLeftOut(status);
       return status;
     }
     zone_node->AppendChild(block);
@@ -468,6 +505,7 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
         status = ZQ_ILLEGAL_DATA;
       } else {
         value *= r == 0 ? x_factor : (scaled ? vfac : 1.0);
+        if (!std::isfinite(value)) status = ZQ_WRONG_INPUT_FORMAT;
       }
       matrix[r * points + i] = value;
     }
@@ -508,16 +546,16 @@ StatusCode cZqStelarData::BuildNodes(cZqData* root) {
     ++ordinal;
     cZqData* node = NewZoneNode(DATA_SOURCE_STELAR, zone->zone_number);
     if (!node) return ZQ_NO_MEMORY;
-    const StatusCode status = zone->BuildZoneNode(node);
+    const char* reason = nullptr;
+    const StatusCode status = zone->BuildZoneNode(node, &reason);
     if (status == ZQ_OK) {
       root->AppendChild(node);
       ++built;
       continue;
     }
     delete node;
-    if (status != ZQ_UNEXPECTED_FILE_END && status != ZQ_ILLEGAL_DATA) return status;
-    NoteDroppedZone(zone->zone_number ? zone->zone_number : ordinal,
-                    status == ZQ_ILLEGAL_DATA ? kBadDataLine : kDataCutShort);
+    if (!reason) return status;
+    NoteDroppedZone(zone->zone_number ? zone->zone_number : ordinal, reason);
     if (first_left_out == ZQ_OK) first_left_out = status;
   }
   return built ? ZQ_OK : first_left_out;

@@ -191,6 +191,15 @@ StatusCode AppendCount(cZqAsciPars* parameters, const char* name, u64 value) {
   return parameters->Append(name, text, nullptr);
 }
 
+// The dwell time of a signal table in microseconds, from its first two x values (in seconds);
+// one sample has no spacing and a dwell time of 0. False when the x column falls or stands
+// still at its start, or the step overflows in microseconds: no time axis is made of it.
+bool SignalDwell(const TextColumns& columns, real* dwell) {
+  const real* x = columns.Column(0);
+  *dwell = columns.Count() > 1 ? (x[1] - x[0]) * kMicrosecondsPerSecond : 0.0;
+  return columns.Count() < 2 || (*dwell > 0 && std::isfinite(*dwell));
+}
+
 StatusCode AppendReal(cZqAsciPars* parameters, const char* name, real value) {
   return parameters->Append(name, AllDigits(value).c_str(), nullptr);
 }
@@ -203,9 +212,9 @@ StatusCode DescribeTable(cZqData* node, const TextLayout& layout, const TextColu
   const real* x = columns.Column(0);
   StatusCode status = ZQ_OK;
   if (layout.target == TextTarget::kBlockOfNewZone) {
-    // The table's x is in seconds, a zone's DW in microseconds. One sample has no spacing:
-    // its dwell time is 0.
-    const real dwell = n > 1 ? (x[1] - x[0]) * kMicrosecondsPerSecond : 0.0;
+    // The table's x is in seconds, a zone's DW in microseconds.
+    real dwell;
+    SignalDwell(columns, &dwell);
     status = AppendCount(parameters, "BS", n);
     if (!status) status = AppendReal(parameters, "XOFF", x[0]);
     if (!status) status = AppendReal(parameters, "DW", dwell);
@@ -245,6 +254,9 @@ StatusCode cZqData::ImportTextData(u64 type, const wchar* path) {
   status = ReadTable(&file, &columns);
   file.Close();
   if (status) return status;
+  real dwell;
+  if (layout.target == TextTarget::kBlockOfNewZone && !SignalDwell(columns, &dwell))
+    return ZQ_WRONG_INPUT_FORMAT;
   // Only a table read completely replaces what the root held.
   Reset();
   return BuildTree(this, type, layout, columns, file);

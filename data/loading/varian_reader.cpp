@@ -4,6 +4,14 @@
 // real and imaginary values (16-bit or 32-bit integers or 32-bit floats, as the file status
 // says). "procpar" holds one parameter per description line beginning with its name, its values
 // on the next line after their count.
+//
+// Varian spectrometers record the imaginary channel with the opposite sign to Bruker's: a line
+// above the carrier turns the other way. The blocks are stored as complex conjugates, so that
+// FOURIER puts a line of either vendor on the same point (higher frequencies towards point 0,
+// as the ppm axis reads). A stored spectrum is the usual transform of the recorded FID
+// (numpy's fftshift(fft(fid)), higher frequencies first too), which is the conjugate of
+// FOURIER of the conjugated FID times the square root of the point count: it is conjugated
+// likewise and keeps its orientation.
 #include "data/loading/varian_reader.h"
 
 #include <cmath>
@@ -21,6 +29,7 @@
 #include "quor/number_read.h"
 #include "quor/number_text.h"
 #include "quor/status.h"
+#include "runtime/core/memory.h"
 
 namespace quor {
 
@@ -186,6 +195,9 @@ struct FidHeader {
   }
 };
 
+// The imaginary part of the conjugate; a zero stays +0.
+real Conjugated(real imaginary) { return 0.0 - imaginary; }
+
 StatusCode ReadBlocks(const std::string& bytes, const FidHeader& header, u64 complete,
                       cZqData* zone) {
   const u64 n = header.points;
@@ -207,7 +219,11 @@ StatusCode ReadBlocks(const std::string& bytes, const FidHeader& header, u64 com
     for (u64 j = 0; j < n; ++j) {
       x[j] = RArrGridValue(j, GRID_LINEAR, n, x_start, x_end);
       re[j] = header.Value(data + 2 * j * header.value_size);
-      im[j] = header.Value(data + (2 * j + 1) * header.value_size);
+      im[j] = Conjugated(header.Value(data + (2 * j + 1) * header.value_size));
+    }
+    if (!HoldsFiniteValues(*block)) {
+      KillObject(&block);
+      return ZQ_WRONG_INPUT_FORMAT;
     }
     zone->AppendChild(block);
   }

@@ -27,6 +27,9 @@ StatusCode RequireReals(std::initializer_list<real> values);
 StatusCode CheckGrid(u64 type, real first, real last);
 // ZQ_ILLEGAL_DATA_SIZE when blocks of max(points, 1) values exceed kMaxSimulatedPoints.
 StatusCode CheckPointTotal(u64 blocks, u64 points);
+// ZQ_ILLEGAL_PARAMETERS unless every value of node's matrix (times, signals, rates) is finite:
+// parameters whose results overflow are refused as infinite ones are.
+StatusCode CheckFiniteResult(const cZqData& node);
 
 // Marks node as a simulated experiment, all or nothing (ZQ_NO_MEMORY leaves it unchanged): its
 // parameter list becomes a copy of list with XOFF in seconds (the tree's unit), its source type

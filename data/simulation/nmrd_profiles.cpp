@@ -72,10 +72,16 @@ struct TermList {
   }
 };
 
+// A temperature profile's terms follow Arrhenius laws in 1/T: its grid lies above 0 K.
+StatusCode CheckTemperatures(real first, real last) {
+  return first > 0 && last > 0 ? ZQ_OK : ZQ_ILLEGAL_PARAMETERS;
+}
+
 StatusCode CheckProfile(const SimulationParameters& p, bool temperature) {
   StatusCode status = RequireCount(p.profile_points);
   if (!status) status = RequireReals({p.noise, p.profile_first, p.profile_last, p.rate_offset});
   if (!status && temperature) status = RequireReals({p.relaxation_frequency});
+  if (!status && temperature) status = CheckTemperatures(p.profile_first, p.profile_last);
   if (!status) status = CheckGrid(p.profile_grid, p.profile_first, p.profile_last);
   if (!status) status = CheckPointTotal(1, p.profile_points);
   return status;
@@ -96,7 +102,7 @@ StatusCode FillProfile(cZqData* node, const SimulationParameters& p, const TermL
     const real sum = terms.Sum(selector, x[j], temperature);
     rate[j] = (sum + p.rate_offset) + sum * pRgNormal(0.0, p.noise);
   }
-  return ZQ_OK;
+  return CheckFiniteResult(*node);
 }
 
 // The profile is made whole in a data set of its own, marked, and only then becomes root, so

@@ -64,7 +64,9 @@ StatusCode RelaxationModel::Build(const SimulationParameters& p) {
       for (real k = kFirstNode; k <= kLastNode + 0.1; k += kNodeStep) {
         const real x = mu + k * sigma;
         const real density = weight * pDfNormal(x, mu, sigma);
-        terms_.push_back({false, std::exp(x), density});
+        const real rate = std::exp(x);
+        if (!std::isfinite(rate) || !std::isfinite(density)) return ZQ_ILLEGAL_PARAMETERS;
+        terms_.push_back({false, rate, density});
         denominator_ += density;
       }
     }

@@ -32,8 +32,9 @@ real SignalWeight(const SimulationParameters& p);
 class RelaxationModel {
  public:
   // ZQ_MISSING_PARAMETERS without components (R would be 0/0); ZQ_ILLEGAL_PARAMETERS for a
-  // time that is not positive and finite, a width that is negative or not finite, or weights
-  // whose total is 0 or not finite; ZQ_NO_MEMORY.
+  // time that is not positive and finite, a width that is negative or not finite, a width so
+  // wide that a node's rate or weight is not finite (exp(-rate tau) would be NaN at tau = 0),
+  // or weights whose total is 0 or not finite; ZQ_NO_MEMORY.
   StatusCode Build(const SimulationParameters& p);
   real operator()(real tau) const;
   // W_rlx, the sum of the components' weights.

@@ -41,9 +41,11 @@ real LastTime(real start, real dwell, u64 points) {
   return start + (points > 0 ? static_cast<real>(points - 1) : 0.0) * dwell;
 }
 
-// Appends block to the zone, or deletes it when it cannot be appended.
-StatusCode AppendBlock(cZqData* zone, cZqData* block) {
-  const StatusCode status = zone->AppendChild(block);
+// Appends block to the zone when its values are finite; else, or when it cannot be appended,
+// deletes it.
+StatusCode AppendCheckedBlock(cZqData* zone, cZqData* block) {
+  StatusCode status = CheckFiniteResult(*block);
+  if (!status) status = zone->AppendChild(block);
   if (status) KillObject(&block);
   return status;
 }
@@ -72,7 +74,7 @@ StatusCode AppendFidBlock(cZqData* zone, const SimulationParameters& p, real fac
     im[i] = s.im;
     t += p.dwell;
   }
-  return AppendBlock(zone, block);
+  return AppendCheckedBlock(zone, block);
 }
 
 // Everything a series needs before its first block is made.
@@ -155,6 +157,10 @@ StatusCode CheckGrid(u64 type, real first, real last) {
   return ZQ_OK;
 }
 
+StatusCode CheckFiniteResult(const cZqData& node) {
+  return HoldsFiniteValues(node) ? ZQ_OK : ZQ_ILLEGAL_PARAMETERS;
+}
+
 StatusCode CheckPointTotal(u64 blocks, u64 points) {
   u64 total;
   if (!CheckedMul(blocks, points > 0 ? points : 1, &total) || total > kMaxSimulatedPoints)
@@ -203,7 +209,7 @@ StatusCode SimulateCpmg(cZqData* root) {
     im[i] = p.baseline_im + amplitude * std::sin(phase) + weight * pRgNormal(0.0, p.noise);
     t += spacing;
   }
-  return AppendBlock(zone, block);
+  return AppendCheckedBlock(zone, block);
 }
 
 StatusCode SimulateRelaxationCurve(cZqData* root) {
@@ -228,7 +234,7 @@ StatusCode SimulateRelaxationCurve(cZqData* root) {
     value[j] = p.baseline_re + weight * relaxation(tau) + weight * pRgNormal(0.0, p.noise);
     zero[j] = 0.0;
   }
-  return ZQ_OK;
+  return CheckFiniteResult(*zone);  // the simulator clears the matrix on failure
 }
 
 }  // namespace quor

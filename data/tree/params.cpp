@@ -17,6 +17,7 @@
 #include "runtime/numbers/number_text_digits.h"
 #include "runtime/numbers/scalar_helpers.h"
 #include "runtime/text/char_classes.h"
+#include "runtime/text/string_ops.h"
 
 namespace quor {
 
@@ -27,6 +28,17 @@ std::string_view ViewOf(const char* text) {
 }
 
 bool IsDigitAt(const char* p) { return IsDecDigit(Code(*p)); }
+
+// The index holds item starts plus one in 32 bits: longer texts are scanned.
+constexpr u64 kLargestIndexedText = 0xFFFFFFFEull;
+constexpr u64 kSmallestIndexTable = 64;
+
+// FNV-1a.
+u64 HashOf(std::string_view name) {
+  u64 hash = 0xcbf29ce484222325ull;
+  for (const char c : name) hash = (hash ^ static_cast<u8>(c)) * 0x100000001b3ull;
+  return hash;
+}
 
 // A number in a list starts at a digit, at a sign before a digit or a point and a digit, or
 // at a point before a digit.
@@ -61,6 +73,7 @@ StatusCode cZqAsciPars::CopyFrom(const cZqAsciPars& other) {
   if (!copy) return ZQ_NO_MEMORY;
   std::memcpy(copy, other.text_, length + 1);
   std::free(text_);
+  DropIndex();
   text_ = copy;
   count_ = other.count_;
   capacity_ = used_ = length;
@@ -68,6 +81,7 @@ StatusCode cZqAsciPars::CopyFrom(const cZqAsciPars& other) {
 }
 
 void cZqAsciPars::Clear() {
+  DropIndex();
   std::free(text_);
   text_ = nullptr;
   count_ = 0;
@@ -127,6 +141,7 @@ StatusCode cZqAsciPars::Append(const char* name, const char* value, const char* 
   if (!text_ && Reserve(0) != ZQ_OK) return ZQ_NO_MEMORY;
   if (n.empty()) return ZQ_OK;
   if (const StatusCode status = Reserve(need)) return status;
+  const u64 last_end = used_ - 1;  // the CR the new item follows
   const char separator[1] = {kSeparator};
   const char end[1] = {kItemEnd};
   Write(n);
@@ -140,6 +155,7 @@ StatusCode cZqAsciPars::Append(const char* name, const char* value, const char* 
   Write(u);
   Write({end, 1});
   ++count_;
+  if (index_) IndexItemsFrom(last_end);
   return ZQ_OK;
 }
 
@@ -147,17 +163,31 @@ StatusCode cZqAsciPars::AppendText(const char* text) {
   const std::string_view t = ViewOf(text);
   if (t.empty()) return ZQ_OK;
   if (const StatusCode status = Reserve(t.size() + 1)) return status;
+  const u64 last_end = used_ - 1;
   const char end[1] = {kItemEnd};
   Write(t);
   Write({end, 1});
   count_ += static_cast<u64>(std::count(t.begin(), t.end(), kItemEnd)) + 1;
+  if (index_) IndexItemsFrom(last_end);
   return ZQ_OK;
 }
 
-u64 cZqAsciPars::Locate(const char* name) const {
+u64 cZqAsciPars::Locate(const char* name) const { return LocateValue(name, true); }
+
+u64 cZqAsciPars::LocateValue(const char* name, bool may_index) const {
   const std::string_view key = ViewOf(name);
+  if (key.empty() || View().empty()) return kNotFound;
+  // A key that holds a separator or a CR can match across the parts of an item or across
+  // items, which no index by name sees.
+  const bool indexable = key.find(kSeparator) == std::string_view::npos &&
+                         key.find(kItemEnd) == std::string_view::npos && IndexUsable();
+  if (indexable && may_index && !index_) IndexItemsFrom(0);
+  const u64 start = indexable && index_ ? IndexFind(key) : ScanFor(key);
+  return start == kNotFound ? kNotFound : start + key.size() + 1;
+}
+
+u64 cZqAsciPars::ScanFor(std::string_view key) const {
   const std::string_view text = View();
-  if (key.empty() || text.empty()) return kNotFound;
   // Every item follows a CR, the first one included.
   for (size_t cr = text.find(kItemEnd); cr != std::string_view::npos;
        cr = text.find(kItemEnd, cr + 1)) {
@@ -165,7 +195,93 @@ u64 cZqAsciPars::Locate(const char* name) const {
     const size_t equals = start + key.size();
     if (equals < text.size() && text[equals] == kSeparator &&
         text.compare(start, key.size(), key) == 0)
-      return equals + 1;
+      return start;
+  }
+  return kNotFound;
+}
+
+bool cZqAsciPars::IndexUsable() const {
+  return text_ && used_ > kIndexedLength && used_ <= kLargestIndexedText;
+}
+
+void cZqAsciPars::DropIndex() const { index_.reset(); }
+
+bool cZqAsciPars::IndexItemsFrom(u64 offset) const {
+  if (!IndexUsable()) {
+    DropIndex();
+    return false;
+  }
+  const std::string_view text = View();
+  const char name_ends[] = {kSeparator, kItemEnd, '\0'};
+  try {
+    if (!index_) {
+      index_ = std::make_unique<Index>();
+      GrowIndex(count_);  // room for every item at once
+    }
+    for (size_t cr = text.find(kItemEnd, offset); cr != std::string_view::npos;
+         cr = text.find(kItemEnd, cr + 1)) {
+      const size_t start = cr + 1;
+      const size_t end = text.find_first_of(name_ends, start);
+      // An item without "=" after a name cannot be found by a name.
+      if (end == std::string_view::npos || end == start || text[end] != kSeparator) continue;
+      IndexItem(start, text.substr(start, end - start));
+      cr = end;
+    }
+  } catch (const std::bad_alloc&) {
+    DropIndex();  // lookups scan again
+    return false;
+  }
+  return true;
+}
+
+void cZqAsciPars::GrowIndex(u64 names) const {
+  std::vector<u32>& slots = index_->slots;
+  if (2 * names <= slots.size()) return;
+  u64 size = std::max<u64>(kSmallestIndexTable, slots.size());
+  while (size < 2 * names) size *= 2;
+  // Every name hashed again from the text.
+  const std::string_view text = View();
+  const char name_ends[] = {kSeparator, kItemEnd, '\0'};
+  std::vector<u32> grown(size, 0);
+  const u64 mask = size - 1;
+  for (const u32 entry : slots) {
+    if (!entry) continue;
+    const u64 at = entry - 1;
+    const std::string_view name = text.substr(at, text.find_first_of(name_ends, at) - at);
+    u64 i = HashOf(name) & mask;
+    while (grown[i]) i = (i + 1) & mask;
+    grown[i] = entry;
+  }
+  slots.swap(grown);
+}
+
+void cZqAsciPars::IndexItem(u64 start, std::string_view name) const {
+  GrowIndex(index_->names + 1);
+  std::vector<u32>& slots = index_->slots;
+  const std::string_view text = View();
+  const u64 mask = slots.size() - 1;
+  for (u64 i = HashOf(name) & mask;; i = (i + 1) & mask) {
+    if (!slots[i]) {
+      slots[i] = static_cast<u32>(start + 1);
+      ++index_->names;
+      return;
+    }
+    const u64 at = slots[i] - 1;
+    if (text.compare(at, name.size(), name) == 0 && text[at + name.size()] == kSeparator)
+      return;  // the first item of a name is the one found
+  }
+}
+
+u64 cZqAsciPars::IndexFind(std::string_view key) const {
+  const std::vector<u32>& slots = index_->slots;
+  if (slots.empty()) return kNotFound;
+  const std::string_view text = View();
+  const u64 mask = slots.size() - 1;
+  for (u64 i = HashOf(key) & mask; slots[i]; i = (i + 1) & mask) {
+    const u64 at = slots[i] - 1;
+    if (at + key.size() < text.size() && text[at + key.size()] == kSeparator &&
+        text.compare(at, key.size(), key) == 0)
+      return at;
   }
   return kNotFound;
 }
@@ -188,10 +304,17 @@ u64 cZqAsciPars::GetText(const char* name, std::string* value, std::string* unit
 }
 
 real cZqAsciPars::GetReal(const char* name) const {
+  const u64 offset = Locate(name);
+  return offset == kNotFound ? ___NAN : ValueAt(offset);
+}
+
+real cZqAsciPars::ValueAt(u64 offset) const {
   try {
-    std::string value;
-    if (GetText(name, &value, nullptr) == kNotFound) return ___NAN;
-    const std::string cleaned(TrimWhite(value));
+    const std::string_view text = View();
+    const char value_ends[] = {kSeparator, kItemEnd, '\0'};
+    size_t end = text.find_first_of(value_ends, offset);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string cleaned(TrimWhite(text.substr(offset, end - offset)));
     if (cleaned.empty() || cleaned[0] != '(') return ReadRealA(cleaned.c_str(), nullptr);
     return EvaluateParameterExpression(this, cleaned.c_str());
   } catch (const std::bad_alloc&) {
@@ -255,8 +378,10 @@ u64 cZqAsciPars::NextItem(u64 offset, std::string* name, std::string* value,
 }
 
 StatusCode cZqAsciPars::Delete(const char* name) {
-  const u64 offset = Locate(name);
+  // An index made for this lookup would be dropped at once.
+  const u64 offset = LocateValue(name, false);
   if (offset == kNotFound) return ZQ_MISSING_PARAMETERS;
+  DropIndex();  // the items after it move
   const std::string_view text = View();
   const u64 start = offset - std::strlen(name) - 1;
   const size_t cr = text.find(kItemEnd, offset);
@@ -275,11 +400,65 @@ StatusCode cZqAsciPars::Replace(const char* name, const char* value, const char*
   return Append(name, value, unit);
 }
 
+StatusCode cZqAsciPars::CheckFiniteReplacement(const char* name, const char* value) const try {
+  const std::string cleaned = TrimWhite(ViewOf(value));
+  if (cleaned.empty()) return ZQ_OK;
+  real number;
+  if (cleaned[0] == '(') {
+    cZqAsciPars changed(*this);
+    // A refused item is refused again by the Replace that follows.
+    if (changed.Replace(name, value, nullptr) != ZQ_OK) return ZQ_OK;
+    number = EvaluateParameterExpression(&changed, cleaned.c_str());
+    if (rGetERR(number) == ZQ_NO_MEMORY) return ZQ_NO_MEMORY;
+  } else {
+    u64 used = 0;
+    number = ReadRealA(cleaned.c_str(), &used);
+    // A word that begins like one ("information", "nano") is text.
+    if (used == 0 || !(cleaned[used] == '\0' || IsWhite(cleaned[used]))) return ZQ_OK;
+  }
+  return std::isfinite(number) ? ZQ_OK : ZQ_WRONG_INPUT_FORMAT;
+} catch (const std::bad_alloc&) {
+  return ZQ_NO_MEMORY;
+}
+
 real cZqAsciPars::ValueOfName(const char* name, void* context) {
   if (!context) return ___NAN;
   const auto* list = static_cast<const cZqAsciPars*>(context);
   if (++list->lookups_ > kMaxExpressionLookups) return rSetERR(ZQ_TOO_MANY_ITERATIONS);
-  return list->GetReal(name);
+  return list->LookedUpValue(name);
+}
+
+real cZqAsciPars::LookedUpValue(const char* name) const {
+  const u64 offset = Locate(name);
+  if (offset == kNotFound) return ___NAN;
+  if (evaluated_) {
+    const auto found = evaluated_->find(offset);
+    if (found != evaluated_->end()) {
+      const Evaluated& item = found->second;
+      // Evaluated anew here, the item would make the same lookups and open the same levels.
+      if (lookups_ + item.lookups > kMaxExpressionLookups ||
+          nesting_ + item.levels > kMaxExpressionNesting)
+        return rSetERR(ZQ_TOO_MANY_ITERATIONS);
+      lookups_ += item.lookups;
+      deepest_ = std::max(deepest_, nesting_ + item.levels);
+      return item.value;
+    }
+  }
+  const u32 lookups_before = lookups_;
+  const u32 deepest_before = deepest_;
+  deepest_ = nesting_;
+  const real value = ValueAt(offset);
+  const u32 levels = deepest_ - nesting_;
+  deepest_ = std::max(deepest_, deepest_before);
+  // A value that carries a status ends the outermost expression; it is not kept.
+  if (evaluated_ && rGetERR(value) == 0) {
+    try {
+      evaluated_->emplace(offset, Evaluated{value, lookups_ - lookups_before, levels});
+    } catch (const std::bad_alloc&) {
+      // Not kept: the next lookup evaluates it again.
+    }
+  }
+  return value;
 }
 
 std::string AllDigits(real x) {

@@ -3,8 +3,11 @@
 #ifndef QUOR_DATA_PARAMS_H
 #define QUOR_DATA_PARAMS_H
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "quor/types.h"
 
@@ -43,8 +46,12 @@ class cZqAsciPars {
   // Appends ready-made items separated by single carriage returns, without a trailing one.
   StatusCode AppendText(const char* text);
 
-  // Offset of the first value character of the first item called name; kNotFound.
+  // Offset of the first value character of the first item called name; kNotFound. A list of
+  // more than kIndexedLength characters finds its items through an index by name, kept up to
+  // date as items are appended and built anew after a deletion, so that the lookups of a long
+  // expression cost no scan of the whole text each.
   u64 Locate(const char* name) const;
+  static constexpr u64 kIndexedLength = 256;
   // The value (up to "=", CR or the end) and, when it stopped at "=", the unit (up to CR or
   // the end), both whole; either output may be null. Returns the offset just past the item's
   // CR, or kNotFound (both outputs emptied) when the name is absent.
@@ -67,9 +74,18 @@ class cZqAsciPars {
   // Delete, then Append: the item moves to the end. An item Append would refuse is refused
   // before anything is deleted.
   StatusCode Replace(const char* name, const char* value, const char* unit);
+  // Whether Replace(name, value) would give an item that reads as a number that is not finite:
+  // ZQ_WRONG_INPUT_FORMAT for an expression whose value over the list so changed is not
+  // finite ("(1/0)", "(ABSENT*2)") and for a number, alone or before a blank, that is not
+  // ("nan", "-inf", "1e999"); 0 for finite numbers and for texts that are no number ("LOG",
+  // "information"); ZQ_NO_MEMORY. The list is not changed.
+  StatusCode CheckFiniteReplacement(const char* name, const char* value) const;
 
   // The variable callback of parameter expressions: GetReal on the list given as context,
-  // counted against kMaxExpressionLookups.
+  // counted against kMaxExpressionLookups. Within one outermost expression an item is
+  // evaluated once: a later lookup of it takes its value and counts the lookups and nesting
+  // levels its evaluation took again, so that the bounds fail exactly where evaluating it anew
+  // would, at the cost of one lookup.
   static real ValueOfName(const char* name, void* context);
 
   const char* Text() const { return text_; }
@@ -87,27 +103,74 @@ class cZqAsciPars {
   // Replaces the text by a copy of other's.
   StatusCode CopyFrom(const cZqAsciPars& other);
   void Write(std::string_view part);
+  // Locate; without may_index a list that has no index is scanned rather than indexed.
+  u64 LocateValue(const char* name, bool may_index) const;
+  // The item start (its name's first character) of the first item called key, by a scan of
+  // the text; kNotFound.
+  u64 ScanFor(std::string_view key) const;
+  // The index: the start of the first item of each name, in an open-addressed table of 32-bit
+  // starts plus one (0: an empty slot). Lookups through it find what ScanFor finds for every
+  // key without "=" and CR (indexed names hold neither). It is used while the text is longer
+  // than kIndexedLength and its starts fit the table.
+  bool IndexUsable() const;
+  void DropIndex() const;
+  // Indexes the items that begin after the CR at or after offset, making the index when there
+  // is none; false, with no index, when the text is not indexed or memory ran out.
+  bool IndexItemsFrom(u64 offset) const;
+  void IndexItem(u64 start, std::string_view name) const;
+  // Makes room in the index for names names at most half filling it.
+  void GrowIndex(u64 names) const;
+  u64 IndexFind(std::string_view key) const;
+  // GetReal of the item whose value starts at offset.
+  real ValueAt(u64 offset) const;
+  // The value of a name an expression looks up (the lookup itself counted by the caller).
+  real LookedUpValue(const char* name) const;
 
   char* text_ = nullptr;
   u64 count_ = 0;
   u64 capacity_ = 0;
   u64 used_ = kNotFound;
+  // Null while there is no index, so that a short list costs one pointer for it.
+  struct Index {
+    std::vector<u32> slots;
+    u64 names = 0;
+  };
+  mutable std::unique_ptr<Index> index_;
+  // An item's value as an outermost expression found it, with the lookups its evaluation
+  // made and the nesting levels it opened below the lookup.
+  struct Evaluated {
+    real value;
+    u32 lookups;
+    u32 levels;
+  };
+  using EvaluatedItems = std::unordered_map<u64, Evaluated>;  // by value offset
+
   mutable u32 nesting_ = 0;  // expressions over this list being evaluated right now
   mutable u32 lookups_ = 0;  // values looked up since the outermost of them began
+  mutable u32 deepest_ = 0;  // the deepest nesting reached since then
+  mutable EvaluatedItems* evaluated_ = nullptr;  // the outermost expression's, while it runs
 
   // Counts an expression over the list for as long as it is evaluated; the outermost one
-  // starts the count of lookups afresh.
+  // starts the count of lookups afresh and keeps the items evaluated under it.
   class ExpressionScope {
    public:
     explicit ExpressionScope(const cZqAsciPars& list) : list_(list) {
-      if (list_.nesting_++ == 0) list_.lookups_ = 0;
+      if (list_.nesting_ == 0) {
+        list_.lookups_ = 0;
+        list_.deepest_ = 0;
+        list_.evaluated_ = &evaluated_;
+      }
+      if (++list_.nesting_ > list_.deepest_) list_.deepest_ = list_.nesting_;
     }
-    ~ExpressionScope() { --list_.nesting_; }
+    ~ExpressionScope() {
+      if (--list_.nesting_ == 0) list_.evaluated_ = nullptr;
+    }
     ExpressionScope(const ExpressionScope&) = delete;
     ExpressionScope& operator=(const ExpressionScope&) = delete;
 
    private:
     const cZqAsciPars& list_;
+    EvaluatedItems evaluated_;  // used by the outermost scope
   };
 
   friend real EvaluateParameterExpression(const cZqAsciPars* list, const char* text);

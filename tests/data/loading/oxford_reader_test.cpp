@@ -216,6 +216,18 @@ TEST_F(OxfordReader, LaterFilesOfAnotherLayoutAreNamedInOneWarning) {
   EXPECT_EQ(host_.messages[0].text.find("good.RiDat"), std::string::npos);
 }
 
+TEST_F(OxfordReader, WarningNamesTenFilesLeftOutAndCountsTheRest) {
+  RiDatFile first, moved;
+  moved.d = 216;  // its samples start elsewhere
+  std::vector<std::pair<std::string, std::string>> files = {{"one.RiDat", RiDatBytes(first)}};
+  for (int k = 1; k <= 13; ++k)
+    files.push_back({"m" + std::to_string(k) + ".RiDat", RiDatBytes(moved)});
+  ASSERT_EQ(LoadSeries(files), ZQ_OK);
+  EXPECT_EQ(Zone(0)->GetChildCount(), 1u);
+  ExpectOneWarning({"File m1.RiDat was not loaded", "File m10.RiDat", "... and 3 more files"});
+  EXPECT_EQ(host_.messages[0].text.find("m11.RiDat"), std::string::npos);
+}
+
 TEST_F(OxfordReader, OneFileChosenInTheDialog) {
   const RiDatFile f;
   dir_.Write("only.RiDat", RiDatBytes(f));

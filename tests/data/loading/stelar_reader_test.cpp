@@ -458,6 +458,32 @@ TEST_F(StelarReader, FileWithoutACompleteZoneFails) {
   EXPECT_FALSE(root_->evaluation_script.IsSet());
 }
 
+// However many zones are left out, the warning names the first ten and counts the others.
+TEST_F(StelarReader, WarningNamesTenZonesLeftOutAndCountsTheRest) {
+  const struct {
+    int left_out;
+    const char* count_line;  // null: none
+  } cases[] = {{10, nullptr}, {11, "... and 1 more zone"}, {1234, "... and 1,224 more zones"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left_out);
+    // Each zone claims two points and holds one.
+    std::string text = StelarLayout1({ZoneA()});
+    for (int z = 2; z < 2 + c.left_out; ++z)
+      text += "ZONE = " + std::to_string(z) + "\r\nNBLK = 1\r\nBS = 2\r\nDATA\r\n1 2\r\n";
+    host_.messages.clear();
+    ASSERT_EQ(LoadStelarText(text), ZQ_OK);
+    ASSERT_EQ(root_->GetChildCount(), 1u);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    std::string expected;
+    for (int z = 2; z < 12; ++z)
+      expected +=
+          "Zone " + std::to_string(z) + " was not loaded: its data end before NBLK x BS points\n";
+    if (c.count_line) expected += c.count_line;
+    if (!c.count_line) expected.pop_back();
+    EXPECT_EQ(host_.messages[0].text, expected);
+  }
+}
+
 TEST_F(StelarReader, DataLineLackingANumberLeavesItsZoneOut) {
   std::string text = StelarLayout1({ZoneA(), ZoneB()});
   // The first data line of zone 2 loses its imaginary value.

@@ -87,9 +87,10 @@ struct TypeCase {
 };
 
 TEST_F(TextImportTest, EachTypeBuildsItsNodesParametersAndMatrix) {
-  // x out of order, so that the grid's limits are neither the first nor the last x.
+  // x out of order, so that the grid's limits are neither the first nor the last x; the first
+  // two rise, as a signal's times must.
   const TableRows rows = {
-      {0.25, 3.0, -1.0}, {0.125, 2.5, 0.5}, {4.0, -7.75, 2.0}, {1.5, 1e-3, 0.0}, {0.75, 6e3, -3.5}};
+      {0.25, 3.0, -1.0}, {1.5, 2.5, 0.5}, {4.0, -7.75, 2.0}, {0.125, 1e-3, 0.0}, {0.75, 6e3, -3.5}};
   const std::vector<TypeCase> cases = {
       {DATA_SOURCE_TEXT,
        3,
@@ -155,20 +156,20 @@ TEST_F(TextImportTest, EachTypeBuildsItsNodesParametersAndMatrix) {
 }
 
 TEST_F(TextImportTest, SignalAndCurveParametersDescribeTheTable) {
-  const TableRows rows = {{0.25, 1.0}, {0.125, 2.0}, {4.0, 3.0}};
+  const TableRows rows = {{0.25, 1.0}, {0.5, 2.0}, {4.0, 3.0}, {0.125, 4.0}};
   ASSERT_EQ(Import(DATA_SOURCE_TEXT, TextTable(rows)), ZQ_OK);
   const cZqAsciPars& zone = root.FirstChild()->parameters;
-  EXPECT_EQ(ParameterText(zone, "BS"), "3");
+  EXPECT_EQ(ParameterText(zone, "BS"), "4");
   EXPECT_EQ(zone.GetReal("XOFF"), 0.25);
   // x of line 2 minus x of line 1: seconds in the table, microseconds in the zone.
-  EXPECT_EQ(zone.GetReal("DW"), -125000.0);
+  EXPECT_EQ(zone.GetReal("DW"), 250000.0);
 
   cZqData curve;
   dir.Write("curve.txt", TextTable(rows));
   ASSERT_EQ(curve.ImportTextData(DATA_SOURCE_TEXT_RELAXATION, W(dir.File("curve.txt")).c_str()),
             ZQ_OK);
   const cZqAsciPars& curve_zone = curve.FirstChild()->parameters;
-  EXPECT_EQ(ParameterText(curve_zone, "NBLK"), "3");
+  EXPECT_EQ(ParameterText(curve_zone, "NBLK"), "4");
   EXPECT_EQ(curve_zone.GetReal("BINI"), 0.125);
   EXPECT_EQ(curve_zone.GetReal("BEND"), 4.0);
 }
@@ -347,6 +348,33 @@ TEST_F(TextImportTest, FailuresLeaveTheRootAsItWas) {
       EXPECT_EQ(data_set->ImportTextData(type, W(dir.File(c.name)).c_str()), c.status);
       quor_test::ExpectSameContent(*data_set, before);
     }
+  }
+  delete data_set;
+}
+
+// A signal's dwell time comes from its first two x values: a table whose times fall or stand
+// still there, or whose step overflows in microseconds, makes no signal and leaves the root
+// as it was. As a relaxation curve the same table loads: its x values need no order.
+TEST_F(TextImportTest, ASignalNeedsAFiniteRisingFirstStep) {
+  const struct {
+    const char* what;
+    const char* table;
+  } cases[] = {
+      {"falling", "0.25 1\n0.125 2\n0.5 3\n"},
+      {"standing", "0.25 1\n0.25 2\n0.5 3\n"},
+      {"a step beyond the reals in microseconds", "-1e303 1\n1e303 2\n"},
+  };
+  cZqData* data_set = quor_test::NewDataSet(2, 2, 4);
+  const cZqData before(*data_set);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("t.txt", c.table);
+    EXPECT_EQ(data_set->ImportTextData(DATA_SOURCE_TEXT, W(dir.File("t.txt")).c_str()),
+              ZQ_WRONG_INPUT_FORMAT);
+    quor_test::ExpectSameContent(*data_set, before);
+    cZqData curve;
+    EXPECT_EQ(curve.ImportTextData(DATA_SOURCE_TEXT_RELAXATION, W(dir.File("t.txt")).c_str()),
+              ZQ_OK);
   }
   delete data_set;
 }

@@ -35,7 +35,8 @@ class VarianReader : public InstrumentLoadTest {
   }
 };
 
-// block holds block b of fid: BS points of its first trace on the grid x0 + dw j.
+// block holds block b of fid: BS points of its first trace on the grid x0 + dw j, conjugated
+// (Varian's imaginary channel has the opposite sign).
 void ExpectBlock(const cZqData* block, const VarianFid& fid, int32_t b, double x0, double dw,
                  u32 flag = quor::DATA_TIME_DOMAIN) {
   const uint32_t n = fid.np / 2;
@@ -50,7 +51,7 @@ void ExpectBlock(const cZqData* block, const VarianFid& fid, int32_t b, double x
   for (uint32_t j = 0; j < n; ++j) {
     EXPECT_TRUE(Close(x0 + dw * j, At(block, 0, j), 1e-15)) << j;
     EXPECT_EQ(At(block, 1, j), VarianFid::Value(b, 2 * j)) << b << " " << j;
-    EXPECT_EQ(At(block, 2, j), VarianFid::Value(b, 2 * j + 1)) << b << " " << j;
+    EXPECT_EQ(At(block, 2, j), -VarianFid::Value(b, 2 * j + 1)) << b << " " << j;
   }
 }
 
@@ -106,10 +107,10 @@ TEST_F(VarianReader, ValueTypesOfTheFileStatus) {
     ASSERT_EQ(LoadFolder(bytes), ZQ_OK);
     const cZqData* block = Zone(0)->GetChild(0);
     EXPECT_EQ(At(block, 1, 0), c.expected);
-    // The rest as written.
-    EXPECT_EQ(At(block, 2, 0), VarianFid::Value(0, 1));
+    // The rest as written, the imaginary channel conjugated.
+    EXPECT_EQ(At(block, 2, 0), -VarianFid::Value(0, 1));
     EXPECT_EQ(At(block, 1, 3), VarianFid::Value(0, 6));
-    EXPECT_EQ(At(Zone(0)->GetChild(2), 2, 3), VarianFid::Value(2, 7));
+    EXPECT_EQ(At(Zone(0)->GetChild(2), 2, 3), -VarianFid::Value(2, 7));
   }
 }
 
