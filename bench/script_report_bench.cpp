@@ -1,7 +1,7 @@
 // The REPORT step over one zone of many blocks of 1,024 points, run as a script with a host that
 // receives the report: the report grows by one data table per block, so its appends must not
 // copy the text written so far. The reference in the same run writes the same text in the
-// plainest way: every number with std::to_chars into one std::string.
+// plainest way: every number with std::to_chars into one std::string reserved beforehand.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -20,6 +20,8 @@
 namespace {
 
 constexpr u64 kPoints = 1024;
+// Room enough for one line of the table ("\n 1023\t0.002046 1999.999999 199.999999").
+constexpr u64 kLineRoom = 48;
 
 // One zone of the given number of blocks: x = 2e-6 i, a decaying real and imaginary channel.
 std::unique_ptr<quor::cZqData> NewOneZoneDataSet(u64 blocks) {
@@ -77,7 +79,9 @@ void BM_PlainTableOfOneZone(benchmark::State& state) {
   const auto data_set = NewOneZoneDataSet(static_cast<u64>(state.range(0)));
   const quor::cZqData& zone = *data_set->GetChild(0);
   for (auto _ : state) {
-    std::string text = "#REPORT: completed\n";
+    std::string text;
+    text.reserve(static_cast<size_t>(state.range(0)) * kPoints * kLineRoom);
+    text += "#REPORT: completed\n";
     for (const quor::cZqData* block = zone.FirstChild(); block; block = block->NextSibling()) {
       text += " Zone: 1\n Channels: 3\n Points: 1024";
       for (u64 i = 0; i < kPoints; ++i) {

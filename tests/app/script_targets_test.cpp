@@ -1,10 +1,11 @@
 // The targets of script steps run through command 122: targets the data do not hold, target
 // fields with characters left unread and unknown steps fail, name what failed and leave the
 // data as they were; the targets scripts write every day still select their nodes; and a long
-// report is written in time proportional to its length.
+// report is written well under a second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +17,6 @@
 #include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/evaluation.h"
 #include "quor/status.h"
-#include "support/cpu_time.h"
 
 namespace quor_test {
 namespace app_script_targets_test {
@@ -204,17 +204,23 @@ TEST_F(ScriptTargets, ZonesWithoutBlocksAreChosenByTheZoneIndex) {
 }
 
 // REPORT over a zone of 2,000 blocks writes a report of more than a megabyte, one block's table
-// at a time: copying what was written before with every table would take seconds.
-TEST_F(ScriptTargets, ALongReportIsWrittenInTimeProportionalToItsLength) {
+// at a time: well under a second when each table is appended in place, several seconds when
+// every table copies all that was written before it.
+TEST_F(ScriptTargets, ALongReportIsWrittenWellUnderASecond) {
   constexpr unsigned kBlocks = 2000, kPoints = 16;
+  constexpr double kSecondsAllowed = 1.0;
   auto* data_set = new cZqData(0);
   auto* zone = new cZqData(0);
   for (unsigned k = 0; k < kBlocks; ++k) zone->AppendChild(NewCurve(k, kPoints));
   data_set->AppendChild(zone);
   host.app->dataRoot = data_set;
-  const double start = ProcessCpuSeconds();
+  host.app->flags |= ZQ_APP_NO_UNDO;  // the report changes nothing: time the report alone
+  // Wall-clock time: on a virtual machine much of the cost of copying into fresh memory is not
+  // charged to the process's CPU time.
+  const auto start = std::chrono::steady_clock::now();
   Run("# Report, 1, 0, 0z0");
-  const double seconds = ProcessCpuSeconds() - start;
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(seconds.count(), kSecondsAllowed);
   ASSERT_EQ(host.app->status, ZQ_OK);
   ASSERT_EQ(reports.size(), 1u);
   const std::string& report = reports[0];
@@ -231,7 +237,6 @@ TEST_F(ScriptTargets, ALongReportIsWrittenInTimeProportionalToItsLength) {
        at = report.find(" Points: 16\n", at + 1))
     ++tables;
   EXPECT_EQ(tables, kBlocks);
-  EXPECT_LT(seconds, 0.25);
 }
 
 }  // namespace app_script_targets_test

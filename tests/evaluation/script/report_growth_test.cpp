@@ -1,6 +1,6 @@
-// The step report as it grows: appends inside a run keep the text whole at any length, follow a
-// text replaced behind their back, keep nested runs apart and take time in proportion to the
-// text; the frame goes around the text in place.
+// The step report as it grows: appends inside a run keep the text whole at any length and move
+// it only when its room doubles, follow a text replaced behind their back and keep nested runs
+// apart; the frame goes around the text in place.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +11,6 @@
 
 #include "evaluation/script/evp_record.h"
 #include "quor/evaluation.h"
-#include "support/cpu_time.h"
 
 namespace evaluation_script_report_growth_test {
 
@@ -29,25 +28,26 @@ std::string Line(unsigned i) {
   return line;
 }
 
-TEST(ReportGrowth, ManyAppendsKeepTheWholeTextAndTakeTimeInProportionToIt) {
-  constexpr unsigned kLines = 200000;  // about 2.5 MB
-  std::vector<std::string> lines(kLines);
-  std::string expected;
-  for (unsigned i = 0; i < kLines; ++i) {
-    lines[i] = Line(i);
-    expected += lines[i];
-  }
+// A report that grows by doubling its room moves (is reallocated elsewhere) at most once per
+// doubling; one copied whole at every append moves with every append, which makes the time of
+// a long report grow with the square of its length.
+TEST(ReportGrowth, ManyAppendsKeepTheWholeTextAndMoveItRarely) {
+  constexpr unsigned kLines = 20000;  // about 220 kB, 10 doublings of the first 256 bytes
   Record record;
-  const double start = quor_test::ProcessCpuSeconds();
+  std::string expected;
+  u64 moves = 0;
   {
     quor::ReportRun run(&record.r);
-    for (const std::string& line : lines)
+    for (unsigned i = 0; i < kLines; ++i) {
+      const std::string line = Line(i);
+      const char* before = record.r.report;
       ASSERT_EQ(quor::AppendReportText(&record.r, line.data(), line.size()), ZQ_OK);
+      if (record.r.report != before) ++moves;
+      expected += line;
+    }
   }
-  const double seconds = quor_test::ProcessCpuSeconds() - start;
   EXPECT_EQ(record.Report(), expected);
-  // Measuring or copying the text at every append would take seconds.
-  EXPECT_LT(seconds, 0.2);
+  EXPECT_LE(moves, 16u);
   // The formatted form appends the same way.
   Record formatted;
   quor::ReportRun run(&formatted.r);
