@@ -12,6 +12,7 @@
 #include "quor/reals.h"
 #include "quor/string_lists.h"
 #include "quor/strings.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/text_alloc.h"
 #include "runtime/text/string_groom.h"
 
@@ -114,6 +115,44 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The innermost report run of this thread; each run links the one it was started inside.
+thread_local ReportRun* g_innermost_run = nullptr;
+
+// The room a report starts with, enough for the lines most steps write.
+constexpr u64 kFirstReportRoom = 256;
+
+// The room for a text of needed bytes that now has capacity: twice as much, at least the first
+// room, at least what is needed.
+u64 GrownRoom(u64 capacity, u64 needed) {
+  u64 room;
+  if (!CheckedMul(capacity, 2, &room)) room = needed;
+  if (room < kFirstReportRoom) room = kFirstReportRoom;
+  return room < needed ? needed : room;
+}
+
+// Appends length characters of piece to *text, which holds *used characters in *capacity bytes,
+// doubling the room when it is too small. The text is unchanged when memory runs out.
+StatusCode GrowText(char** text, u64* used, u64* capacity, const char* piece, u64 length) {
+  u64 needed;
+  if (!CheckedAdd(*used, length, &needed) || !CheckedAdd(needed, 1, &needed)) return ZQ_NO_MEMORY;
+  if (needed > *capacity) {
+    u64 room = GrownRoom(*capacity, needed);
+    u32 status;
+    void* grown = ReallocItems(&status, *text, room, 1);
+    if (status != ZQ_OK && room > needed) {
+      room = needed;  // the doubled room may be refused where the text itself fits
+      grown = ReallocItems(&status, *text, room, 1);
+    }
+    if (status != ZQ_OK) return status;
+    *text = static_cast<char*>(grown);
+    *capacity = room;
+  }
+  std::memcpy(*text + *used, piece, length);
+  *used += length;
+  (*text)[*used] = '\0';
+  return ZQ_OK;
+}
+
 }  // namespace
 
 u64 EvpIdOfName(const char* text) {
@@ -126,18 +165,67 @@ const char* EvpName(u64 id) {
   return NamedId_GetNameA(kEvpNames, static_cast<u32>(id));
 }
 
+ReportRun::ReportRun(EvpRecord* record) : record_(record), outer_(g_innermost_run) {
+  g_innermost_run = this;
+}
+
+ReportRun::~ReportRun() { g_innermost_run = outer_; }
+
+ReportRun* ReportRun::Of(const EvpRecord* record) {
+  for (ReportRun* run = g_innermost_run; run; run = run->outer_)
+    if (run->record_ == record) return run;
+  return nullptr;
+}
+
+StatusCode ReportRun::Append(const char* text, u64 length) {
+  char* report = record_->report;
+  if (!report || report != text_) {
+    // A report this run has not grown: measured once, then kept.
+    text_ = report;
+    length_ = report ? std::strlen(report) : 0;
+    capacity_ = report ? length_ + 1 : 0;
+  }
+  const StatusCode status = GrowText(&text_, &length_, &capacity_, text, length);
+  record_->report = text_;
+  return status;
+}
+
+StatusCode AppendReportText(EvpRecord* record, const char* text, u64 length) {
+  if (ReportRun* run = ReportRun::Of(record)) return run->Append(text, length);
+  ReportRun alone(record);
+  return alone.Append(text, length);
+}
+
+StatusCode WrapReport(EvpRecord* record, const char* head, const char* tail) {
+  if (ReportRun* run = ReportRun::Of(record)) run->Forget();
+  const u64 length = record->report ? std::strlen(record->report) : 0;
+  const u64 head_length = std::strlen(head), tail_length = std::strlen(tail);
+  u64 size;
+  if (!CheckedAdd(length, head_length, &size) || !CheckedAdd(size, tail_length + 1, &size))
+    return ZQ_NO_MEMORY;
+  u32 status;
+  auto* text = static_cast<char*>(ReallocItems(&status, record->report, size, 1));
+  if (status != ZQ_OK) return status;
+  std::memmove(text + head_length, text, length);
+  std::memcpy(text, head, head_length);
+  std::memcpy(text + head_length + length, tail, tail_length + 1);
+  record->report = text;
+  return ZQ_OK;
+}
+
 StatusCode AppendReport(EvpRecord* record, const char* format, ...) {
   va_list args;
   va_start(args, format);
   char* piece = NewSprintfVaA(format, args);
   va_end(args);
   if (!piece) return ZQ_NO_MEMORY;  // every format the steps use produces text
-  const bool appended = StringAppendA(&record->report, piece) != nullptr;
+  const StatusCode status = AppendReportText(record, piece, std::strlen(piece));
   MemKill(reinterpret_cast<void**>(&piece));
-  return appended ? ZQ_OK : ZQ_NO_MEMORY;
+  return status;
 }
 
 void ReleaseEvpTexts(EvpRecord* record) {
+  if (ReportRun* run = ReportRun::Of(record)) run->Forget();
   MemKill(reinterpret_cast<void**>(&record->selector));
   MemKill(reinterpret_cast<void**>(&record->parameters));
   MemKill(reinterpret_cast<void**>(&record->report));

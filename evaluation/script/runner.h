@@ -8,8 +8,17 @@
 #include "evaluation/steps/step_table.h"
 #include "quor/app.h"
 #include "quor/evaluation.h"
+#include "quor/status.h"
 
 namespace quor {
+
+// What the runner answers for a step it cannot run: a name or id without a step, a target the
+// data do not hold (a zone, a block, a level), a target field with characters it cannot read,
+// a linked result node the target lacks. A report line names the cause.
+constexpr StatusCode kUnknownStepStatus = ZQ_UNKNOWN_PROCEDURE;
+constexpr StatusCode kMissingTargetStatus = ZQ_MISSING_DATA_OBJECT;
+constexpr StatusCode kUnreadableTargetStatus = ZQ_ILLEGAL_SCRIPT;
+constexpr StatusCode kMissingResultStatus = ZQ_MISSING_INPUT;
 
 // Runs every section of script (null or empty: the data set's own script) on the data set;
 // the status of the first section that fails, else ZQ_OK. ZQ_MISSING_SCRIPT without a script
@@ -17,23 +26,34 @@ namespace quor {
 StatusCode RunEvpScript(cZqData* data_set, const char* script, ZqApp* app);
 // Reads one section (the text after its "#"; cut at its first "//" in place) into a record
 // the caller initialised with EvpRecordInit; *runs tells whether the line runs a step (false for
-// an empty line, a line without mode and a line of mode 0). ZQ_NO_MEMORY when a text of the
-// record could not be made; the caller releases the record's texts (ReleaseEvpTexts).
+// an empty line, a line without mode and a line of mode 0). A line that would run but names no
+// step answers kUnknownStepStatus, one whose target field holds characters after its parts
+// kUnreadableTargetStatus, each with a report line that names the text. ZQ_NO_MEMORY (and
+// *runs false) when a text of the record could not be made; the caller releases the record's
+// texts (ReleaseEvpTexts).
 StatusCode ReadEvpLine(char* section, EvpRecord* record, bool* runs);
 // Parses one section (the text after its "#"; cut at its first "//" in place) and runs it with
-// RunEvp; ZQ_OK for an empty line, a line without mode or a line of mode 0.
+// RunEvp; ZQ_OK for an empty line, a line without mode or a line of mode 0. A line ReadEvpLine
+// refuses runs nothing; its report goes to the host as a failed step's.
 StatusCode ParseEvpLine(cZqData* node, char* section, ZqApp* app);
-// Runs the record's step below node, then hands its report to the host (notification 20) when
-// app wants notifications. Mode 0 or a null record: ZQ_OK, no report.
+// Runs the record's step below node (the data set), then hands its report to the host
+// (notification 20) when app wants notifications. Mode 0 or a null record: ZQ_OK, no report.
 StatusCode RunEvp(cZqData* node, EvpRecord* record, ZqApp* app);
-// Walks down to the nodes of the record's target level (by zone and block index) and
-// evaluates each; notification 53 for every target whose step set EVP_RESULT_READY.
+// Frames the record's report with its outcome ("#NAME: completed" or the error form) and hands
+// it to the host (notification 20) when app wants notifications; answers status.
+StatusCode ReportEvp(EvpRecord* record, StatusCode status, ZqApp* app);
+// Walks down from node (the data set) to the nodes of the record's target level, choosing
+// among a data set's children by the zone index and among a zone's by the block index, and
+// evaluates each (or its linked result node); notification 53 for every target whose step set
+// EVP_RESULT_READY. A step id without a step answers kUnknownStepStatus before the walk; an
+// index beyond the children there are, or a target level no node has, answers
+// kMissingTargetStatus, a missing linked result node kMissingResultStatus.
 StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, ZqApp* app);
 // The prepare and apply passes on target, or with EVP_ON_CHILDREN on each of its children
 // (prepared once on a reference child when the flags name one).
 StatusCode EvaluateNode(cZqData* target, EvpRecord* record, ZqApp* app);
-// EvaluateNode with the passes of row (null: an unknown step, ZQ_UNKNOWN_PROCEDURE_MODE from
-// the first pass that runs).
+// EvaluateNode with the passes of row (null: an unknown step, kUnknownStepStatus from the
+// first pass that runs).
 StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* record, ZqApp* app);
 // The first child whose squared modulus of the complex signal (row 1 and 2) is largest.
 cZqData* FindStrongestChild(cZqData* node);

@@ -51,8 +51,11 @@ char* NewGroomedField(const char* start, const char* end, u32* status) {
 }
 
 // The target field: a level, then optionally "z" and a zone index, "b" and a block index, and
-// "e" for the linked result node, in this order.
-void ReadTarget(const char* p, EvpRecord* record) {
+// "e" for the linked result node, in this order; "*" alone is level 0. Answers what is left
+// unread after blanks, empty when the whole field was read.
+const char* ReadTarget(const char* p, EvpRecord* record) {
+  p = SkipBlanks(p);
+  if (*p == '*') return SkipBlanks(p + 1);
   record->targetLevel = ReadDecimal(&p);
   p = SkipBlanks(p);
   if (*p == 'z') {
@@ -65,38 +68,39 @@ void ReadTarget(const char* p, EvpRecord* record) {
     record->blockIndex = ReadDecimal(&p);
     p = SkipBlanks(p);
   }
-  if (*p == 'e') record->resultNode = 1;
+  if (*p == 'e') {
+    record->resultNode = 1;
+    p = SkipBlanks(p + 1);
+  }
+  return p;
 }
 
-// Reads the line into the record; false when it runs no step (no mode, mode 0). *status is
-// ZQ_NO_MEMORY when a text could not be kept.
-bool ReadLine(const char* line, EvpRecord* record, u32* status) {
+// Reads the target field [start, end) into the record; *unreadable with a report line when
+// characters are left over, which would otherwise select targets nobody wrote. False when
+// memory runs out.
+bool ReadTargetField(const char* start, const char* end, EvpRecord* record, u32* status,
+                     bool* unreadable) {
+  char* target = NewTextCopyA(status, start, static_cast<u64>(end - start));
+  if (!target) return false;
+  Groom(target, 0);
+  const char* rest = ReadTarget(target, record);
+  *unreadable = *rest != 0;
+  if (*unreadable) AppendReport(record, " Target %s: cannot read \"%s\"\n", target, rest);
+  MemKill(reinterpret_cast<void**>(&target));
+  return true;
+}
+
+// Reads the fields after the mode into the record; false with ZQ_NO_MEMORY in *status when a
+// text could not be kept, *unreadable when the target field could not be read whole.
+bool ReadFieldsAfterMode(const char* p, EvpRecord* record, u32* status, bool* unreadable) {
   const char *end, *next;
-  Field(line, &end, &next);
-  if (!next) return false;  // nothing but a name
-  char* name = NewGroomedField(line, end, status);
-  if (!name) return false;
-  record->stepId = EvpIdOfName(name);
-  MemKill(reinterpret_cast<void**>(&name));
-
-  const char* p = next;
-  Field(p, &end, &next);
-  record->mode = ReadDecimal(&p);
-  if (record->mode == 0) return false;
-  if (!next) return true;
-
-  p = next;
   Field(p, &end, &next);
   record->flags = ReadDecimal(&p);
   if (!next) return true;
 
   p = next;
   Field(p, &end, &next);
-  const char* target_end = end;
-  char* target = NewTextCopyA(status, p, static_cast<u64>(target_end - p));
-  if (!target) return false;
-  ReadTarget(target, record);
-  MemKill(reinterpret_cast<void**>(&target));
+  if (!ReadTargetField(p, end, record, status, unreadable)) return false;
   if (!next) return true;
 
   p = next;
@@ -105,6 +109,35 @@ bool ReadLine(const char* line, EvpRecord* record, u32* status) {
   if (!next) return true;
   record->parameters = NewGroomedField(next, next + std::strlen(next), status);
   return record->parameters != nullptr;
+}
+
+// Reads the line into the record; false when it runs no step (no mode, mode 0) or when a text
+// could not be kept (*status ZQ_NO_MEMORY). A line that would run but names no step or has an
+// unreadable target is read whole and refused: *status kUnknownStepStatus or
+// kUnreadableTargetStatus, with the reason in the record's report.
+bool ReadLine(const char* line, EvpRecord* record, u32* status) {
+  const char *end, *next;
+  Field(line, &end, &next);
+  if (!next) return false;  // nothing but a name
+  char* name = NewGroomedField(line, end, status);
+  if (!name) return false;
+  record->stepId = EvpIdOfName(name);
+
+  const char* p = next;
+  Field(p, &end, &next);
+  record->mode = ReadDecimal(&p);
+  const bool unknown = record->mode != 0 && record->stepId == EVP_UNKNOWN;
+  if (unknown) AppendReport(record, " Unknown step: %s\n", name);
+  MemKill(reinterpret_cast<void**>(&name));
+  if (record->mode == 0) return false;
+
+  bool unreadable = false;
+  if (next && !ReadFieldsAfterMode(next, record, status, &unreadable)) return false;
+  if (unknown)
+    *status = kUnknownStepStatus;
+  else if (unreadable)
+    *status = kUnreadableTargetStatus;
+  return true;
 }
 
 }  // namespace
@@ -124,7 +157,7 @@ StatusCode ParseEvpLine(cZqData* node, char* section, ZqApp* app) {
   EvpRecordInit(&record);
   bool runs;
   StatusCode status = ReadEvpLine(section, &record, &runs);
-  if (runs) status = RunEvp(node, &record, app);
+  if (runs) status = status ? ReportEvp(&record, status, app) : RunEvp(node, &record, app);
   ReleaseEvpTexts(&record);
   return status;
 }

@@ -1,12 +1,15 @@
 // Running one step: the walk down the data tree to the target nodes, the prepare and apply
 // passes on each, and the report and result notifications to the host.
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "data/loading/source_types.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
+#include "quor/printf.h"
 #include "quor/status.h"
 #include "quor/strings.h"
 
@@ -18,12 +21,12 @@ constexpr u64 kEveryChild = ~0ull;
 
 // The passes of the step's row; a step without a row is unknown.
 StatusCode PrepareEvp(const StepRow* row, cZqData* node, EvpRecord* record, ZqApp* app) {
-  if (!row) return ZQ_UNKNOWN_PROCEDURE_MODE;
+  if (!row) return kUnknownStepStatus;
   return row->prepare ? row->prepare(node, record, app) : ZQ_OK;
 }
 
 StatusCode ApplyEvp(const StepRow* row, cZqData* node, EvpRecord* record, ZqApp* app) {
-  if (!row) return ZQ_UNKNOWN_PROCEDURE_MODE;
+  if (!row) return kUnknownStepStatus;
   return row->apply ? row->apply(node, record, app) : ZQ_OK;
 }
 
@@ -32,22 +35,122 @@ StatusCode PrepareAndApply(const StepRow* row, cZqData* node, EvpRecord* record,
   return status ? status : ApplyEvp(row, node, record, app);
 }
 
-// Replaces the record's report by the host's text: "#NAME", the outcome, the step's own lines
-// and a final line end. Null when memory runs out.
-char* NewStepReport(const EvpRecord* record, StatusCode status) {
+// Frames the record's report for the host: "#NAME" and the outcome before the step's own
+// lines, a line end after them. False when memory runs out.
+bool FrameReport(EvpRecord* record, StatusCode status) {
   const char* name = EvpName(record->stepId);
-  char* text = nullptr;
-  bool ok = StringAppendA(&text, "#") && StringAppendA(&text, name ? name : "");
-  if (ok && status == ZQ_OK) {
-    ok = StringAppendA(&text, ": completed\n");
-  } else if (ok) {
-    ok = StringAppendA(&text, "\n Error: ") && StringAppendA(&text, ZqErrorStringA(status)) &&
-         StringAppendA(&text, "\n Stop evaluation\n");
+  try {
+    std::string head = std::string("#") + (name ? name : "");
+    if (status == ZQ_OK)
+      head += ": completed\n";
+    else
+      head += std::string("\n Error: ") + ZqErrorStringA(status) + "\n Stop evaluation\n";
+    return WrapReport(record, head.c_str(), "\n") == ZQ_OK;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  if (ok && record->report) ok = StringAppendA(&text, record->report);
-  if (ok) ok = StringAppendA(&text, "\n");
-  if (!ok) MemKill(reinterpret_cast<void**>(&text));
+}
+
+// Where the walk stands: how far below the node the step started on, and the zone and block
+// positions it took on the way.
+struct Place {
+  u64 depth = 0;
+  u64 zone = kEveryChild;
+  u64 block = kEveryChild;
+
+  Place Below(u64 position) const {
+    Place child = *this;
+    ++child.depth;
+    if (depth == 0) child.zone = position;
+    if (depth == 1) child.block = position;
+    return child;
+  }
+  // The index of the record that chooses among this node's children: the zone index below the
+  // data set, the block index below a zone.
+  u64 ChildIndex(const EvpRecord& record) const {
+    return depth == 0 ? record.zoneIndex : depth == 1 ? record.blockIndex : kEveryChild;
+  }
+};
+
+// The record's target written as a script names it ("1z3", "0z0b5", "2e").
+std::string TargetText(const EvpRecord& record) {
+  char text[96];
+  u64 used = SprintfToBufferA(text, sizeof text, "%llu",
+                              static_cast<unsigned long long>(record.targetLevel));
+  if (record.zoneIndex != kEveryChild)
+    used += SprintfToBufferA(text + used, sizeof text - used, "z%llu",
+                             static_cast<unsigned long long>(record.zoneIndex));
+  if (record.blockIndex != kEveryChild)
+    used += SprintfToBufferA(text + used, sizeof text - used, "b%llu",
+                             static_cast<unsigned long long>(record.blockIndex));
+  if (record.resultNode) SprintfToBufferA(text + used, sizeof text - used, "e");
   return text;
+}
+
+// The node at place in words, for the report.
+std::string NodeName(const Place& place) {
+  char text[80];
+  if (place.depth == 0) return "the data set";
+  if (place.depth == 1) {
+    SprintfToBufferA(text, sizeof text, "zone %llu", static_cast<unsigned long long>(place.zone));
+  } else {
+    SprintfToBufferA(text, sizeof text, "block %llu of zone %llu",
+                     static_cast<unsigned long long>(place.block),
+                     static_cast<unsigned long long>(place.zone));
+  }
+  return text;
+}
+
+// Adds " Target T: what\n" to the report and answers status.
+StatusCode TargetFails(EvpRecord* record, StatusCode status, const std::string& what) {
+  AppendReport(record, " Target %s: %s\n", TargetText(*record).c_str(), what.c_str());
+  return status;
+}
+
+// The index names no child of node: a zone or block the data do not hold.
+StatusCode MissingChild(EvpRecord* record, const cZqData& node, const Place& place, u64 index) {
+  char what[160];
+  const auto count = static_cast<unsigned long long>(node.GetChildCount());
+  const auto missing = static_cast<unsigned long long>(index);
+  if (place.depth == 0)
+    SprintfToBufferA(what, sizeof what, "no zone %llu in %llu zones", missing, count);
+  else
+    SprintfToBufferA(what, sizeof what, "no block %llu in the %llu blocks of %s", missing, count,
+                     NodeName(place).c_str());
+  return TargetFails(record, kMissingTargetStatus, what);
+}
+
+// Evaluates the node the walk reached (or its linked result node) and announces its result.
+StatusCode EvaluateTarget(cZqData* node, const Place& place, EvpRecord* record, ZqApp* app) {
+  cZqData* target = record->resultNode ? node->LinkedResult() : node;
+  if (!target)
+    return TargetFails(record, kMissingResultStatus,
+                       NodeName(place) + " has no linked result node");
+  const StatusCode status = EvaluateNode(target, record, app);
+  if (status == ZQ_OK && (record->flags & EVP_RESULT_READY) && ReportsWanted(app)) {
+    app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(record));
+    app->hostCallback(ZQ_NOTE_RESULT_READY, app);
+  }
+  return status;
+}
+
+// Walks from node to the nodes of the target level; *targets counts the nodes evaluated.
+StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, ZqApp* app, u64* targets) {
+  if (node->Height() == record->targetLevel) {
+    ++*targets;
+    return EvaluateTarget(node, place, record, app);
+  }
+  const u64 index = place.ChildIndex(*record);
+  if (index != kEveryChild) {
+    cZqData* child = node->GetChild(index);
+    if (!child) return MissingChild(record, *node, place, index);
+    return Walk(child, place.Below(index), record, app, targets);
+  }
+  u64 position = 0;
+  for (cZqData* child = node->FirstChild(); child; child = child->NextSibling(), ++position)
+    if (const StatusCode status = Walk(child, place.Below(position), record, app, targets))
+      return status;
+  return ZQ_OK;
 }
 
 }  // namespace
@@ -91,26 +194,31 @@ StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, ZqApp* app) {
   if (!record) return ZQ_OK;
   record->flags &= ~EVP_RESULT_READY;
   if (record->stepId == EVP_NONE || record->mode == 0 || !node) return ZQ_OK;
-  const u64 height = node->Height();
-  if (height != record->targetLevel) {
-    const u64 index = height == 2   ? record->zoneIndex
-                      : height == 1 ? record->blockIndex
-                                    : kEveryChild;
-    if (index != kEveryChild) {
-      cZqData* child = node->GetChild(index);
-      return child ? RunEvpOnTree(child, record, app) : ZQ_OK;
-    }
-    for (cZqData* child = node->FirstChild(); child; child = child->NextSibling())
-      if (const StatusCode status = RunEvpOnTree(child, record, app)) return status;
-    return ZQ_OK;
+  if (!FindStep(record->stepId)) {
+    AppendReport(record, " Unknown step id: %llu\n",
+                 static_cast<unsigned long long>(record->stepId));
+    return kUnknownStepStatus;
   }
-  cZqData* target = record->resultNode ? node->LinkedResult() : node;
-  if (!target) return ZQ_INTERFACE_ERROR;
-  const StatusCode status = EvaluateNode(target, record, app);
-  if (status == ZQ_OK && (record->flags & EVP_RESULT_READY) && ReportsWanted(app)) {
+  u64 targets = 0;
+  const StatusCode status = Walk(node, Place{}, record, app, &targets);
+  if (status == ZQ_OK && targets == 0) {
+    char what[64];
+    SprintfToBufferA(what, sizeof what, "no node of level %llu",
+                     static_cast<unsigned long long>(record->targetLevel));
+    return TargetFails(record, kMissingTargetStatus, what);
+  }
+  return status;
+}
+
+StatusCode ReportEvp(EvpRecord* record, StatusCode status, ZqApp* app) {
+  if (!ReportsWanted(app)) return status;
+  // Without memory for the text the host gets no report; the step's status stands.
+  if (FrameReport(record, status)) {
     app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(record));
-    app->hostCallback(ZQ_NOTE_RESULT_READY, app);
+    app->hostCallback(ZQ_NOTE_STEP_REPORT, app);
+    app->argument = 0;
   }
+  MemKill(reinterpret_cast<void**>(&record->report));
   return status;
 }
 
@@ -119,22 +227,14 @@ StatusCode RunEvp(cZqData* node, EvpRecord* record, ZqApp* app) {
   record->flags &= ~EVP_RESULT_READY;
   if (record->mode == 0) return ZQ_OK;
   StatusCode status = ZQ_OK;
-  if (record->stepId == EVP_EXPORT)
-    status = ExportNotImplemented(node, record);
-  else if (record->stepId != EVP_NONE)
-    status = RunEvpOnTree(node, record, app);
-  if (ReportsWanted(app)) {
-    // Without memory for the text the host gets no report; the step's status stands.
-    if (char* text = NewStepReport(record, status)) {
-      MemKill(reinterpret_cast<void**>(&record->report));
-      record->report = text;
-      app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(record));
-      app->hostCallback(ZQ_NOTE_STEP_REPORT, app);
-      MemKill(reinterpret_cast<void**>(&record->report));
-      app->argument = 0;
-    }
+  {
+    ReportRun run(record);
+    if (record->stepId == EVP_EXPORT)
+      status = ExportNotImplemented(node, record);
+    else if (record->stepId != EVP_NONE)
+      status = RunEvpOnTree(node, record, app);
   }
-  return status;
+  return ReportEvp(record, status, app);
 }
 
 }  // namespace quor

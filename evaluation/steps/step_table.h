@@ -23,7 +23,7 @@ struct StepRow {
   StepPass apply;
 };
 
-// The row of id, null for an id without one (ZQ_UNKNOWN_PROCEDURE_MODE to the runner).
+// The row of id, null for an id without one (an unknown step to the runner).
 const StepRow* FindStep(u64 id);
 
 // Answers ZQ_NOT_IMPLEMENTED: the passes of steps not built yet.

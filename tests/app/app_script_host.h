@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "data/data_node_fixture.h"
 #include "data/tree/data_node.h"
 #include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/app.h"
@@ -44,6 +45,17 @@ class ScriptCommandTest : public testing::Test {
     quantities.clear();
   }
   ZqApp* Run(const char* script) { return host.Send(ZQ_CMD_RUN_SCRIPT, script); }
+  // Runs a script that fails with status and checks that the failure was announced and taken
+  // back: the data set as before and no version kept. The reports stay for the caller.
+  void RunFailing(const char* script, StatusCode status) {
+    const quor::cZqData before(*Root());
+    Forget();
+    Run(script);
+    EXPECT_EQ(host.app->status, status);
+    EXPECT_EQ(host.Codes().back(), static_cast<u32>(ZQ_NOTE_COMMAND_FAILED));
+    ExpectSameContent(*Root(), before);
+    EXPECT_EQ(ChainLength(Root()), 0u);
+  }
   quor::cZqData* Root() const { return host.app->dataRoot; }
 
   RecordingAppHost host;

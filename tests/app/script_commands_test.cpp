@@ -204,8 +204,8 @@ TEST_F(ScriptCommands, FailedScriptsLeaveTheDataAsTheyWere) {
   zones[2].nblk = 1;
   const BadScript cases[] = {
       {"no section", "QArray, 1, 0, 1, , 0, 15", ZQ_MISSING_SCRIPT, nullptr},
-      {"unknown step", "# Frobnicate, 1, 0, 0", ZQ_UNKNOWN_PROCEDURE_MODE,
-       "#\n Error: Unknown evaluation procedure mode\n Stop evaluation\n\n"},
+      {"unknown step", "# Frobnicate, 1, 0, 0", ZQ_UNKNOWN_PROCEDURE,
+       "#\n Error: Unknown evaluation procedure\n Stop evaluation\n Unknown step: FROBNICATE\n\n"},
       {"illegal mode", "# Quantify, 6, 0, 0, , 0, 15", ZQ_ILLEGAL_MODE,
        "#QUANTIFY\n Error: Illegal mode\n Stop evaluation\n\n"},
       {"a zone of one block", "# QArray, 1, 0, 1, , 0, 15", ZQ_ILLEGAL_DATA,
@@ -217,19 +217,13 @@ TEST_F(ScriptCommands, FailedScriptsLeaveTheDataAsTheyWere) {
   Load(zones);
   for (const BadScript& c : cases) {
     SCOPED_TRACE(c.what);
-    const cZqData before(*Root());
-    Forget();
-    Run(c.script);
-    EXPECT_EQ(host.app->status, c.status);
-    EXPECT_EQ(host.Codes().back(), static_cast<u32>(ZQ_NOTE_COMMAND_FAILED));
+    RunFailing(c.script, c.status);
     if (c.report) {
       ASSERT_FALSE(reports.empty());
       EXPECT_EQ(reports.back(), c.report);
     } else {
       EXPECT_TRUE(reports.empty());
     }
-    ExpectSameContent(*Root(), before);
-    EXPECT_EQ(ChainLength(Root()), 0u);
   }
   // The second step's failure keeps the first step's change when undo is off.
   host.app->flags |= ZQ_APP_NO_UNDO;

@@ -32,6 +32,7 @@ struct LineCase {
   u64 level, zone, block, result_node;
   const char* selector;  // null: none
   const char* parameters;
+  StatusCode status = ZQ_OK;  // a line that would run and is refused
 };
 
 std::string Text(const char* s) { return s ? std::string("\"") + s + "\"" : "(none)"; }
@@ -57,22 +58,27 @@ TEST(ScriptParser, SectionsReadIntoRecords) {
       {"", false, kAll, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
       {" \r\n // only a comment\n", false, kAll, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
       {"Window, 0, 8, 1, x, 1", false, 1, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
+      // A line switched off is inert, whatever its name or target.
+      {"Window, 0, 0, 1Z2", false, 1, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
+      {"Frobnicate, 0, 0, 1", false, kUnknown, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
       // Flags are decimal: a hexadecimal prefix stops the number.
       {"Window, 1, 0x8, 0, , 3", true, 1, 1, 0, 0, kAll, kAll, 0, "", "3"},
       {"Window, 1, 8, 0, , 3", true, 1, 1, 8, 0, kAll, kAll, 0, "", "3"},
       {"Windows, 1, 0, 1z2e, sel , 3", true, 1, 1, 0, 1, 2, kAll, 1, "SEL", "3"},
-      // The parts of the target come in a fixed order: a "z" after the "b" is not read.
-      {"Window, 1, 0, b2z1", true, 1, 1, 0, 0, kAll, 2, 0, kNone, kNone},
+      // The parts of the target come in a fixed order: a "z" after the "b" is left unread, and
+      // the line is refused rather than run on targets nobody wrote.
+      {"Window, 1, 0, b2z1", true, 1, 1, 0, 0, kAll, 2, 0, kNone, kNone, ZQ_ILLEGAL_SCRIPT},
       {"Window, 1, 0, 0z1b5", true, 1, 1, 0, 0, 1, 5, 0, kNone, kNone},
       {"Window, 1, 0, z3", true, 1, 1, 0, 0, 3, kAll, 0, kNone, kNone},
       {"Window, 1, 0, 2 e", true, 1, 1, 0, 2, kAll, kAll, 1, kNone, kNone},
-      {"Window, 1, 0, 1Z2", true, 1, 1, 0, 1, kAll, kAll, 0, kNone, kNone},
+      {"Window, 1, 0, 1Z2", true, 1, 1, 0, 1, kAll, kAll, 0, kNone, kNone, ZQ_ILLEGAL_SCRIPT},
       {"Report, 1, 0, *, , *, *,", true, 101, 1, 0, 0, kAll, kAll, 0, "", "*, *,"},
       // A sign is read; minus wraps around 32 bits.
       {"qarray, -1, -1, -1z-2", true, 5, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFEu, kAll,
        0, kNone, kNone},
       {"QArray, +5x, 3junk, 1", true, 5, 5, 3, 1, kAll, kAll, 0, kNone, kNone},
-      {"ExpoFit, 1, 0, 1", true, kUnknown, 1, 0, 1, kAll, kAll, 0, kNone, kNone},
+      {"ExpoFit, 1, 0, 1", true, kUnknown, 1, 0, 1, kAll, kAll, 0, kNone, kNone,
+       ZQ_UNKNOWN_PROCEDURE},
       {"  phasor\t, 2, 1, 0, -ffc , 0, 100,\r\n  2  \t x", true, 3, 2, 1, 0, kAll, kAll, 0, "-FFC",
        "0, 100, 2 X"},
       {"fourier,1,0,0,,", true, 26, 1, 0, 0, kAll, kAll, 0, "", ""},
@@ -81,7 +87,7 @@ TEST(ScriptParser, SectionsReadIntoRecords) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.section);
     ReadRecord read(c.section);
-    EXPECT_EQ(read.status, ZQ_OK);
+    EXPECT_EQ(read.status, c.status);
     EXPECT_EQ(read.runs, c.runs);
     EXPECT_EQ(read.r.stepId, c.id);
     EXPECT_EQ(read.r.mode, c.mode);
@@ -168,10 +174,10 @@ TEST(ScriptParser, TheDefaultScriptsLinesWithTheirModesSwitchedOn) {
 }
 
 TEST(ScriptParser, AHashInsideParametersStartsANewSection) {
-  cZqData data_set;  // no zones: targets of level 5 select nothing
+  cZqData data_set;  // no zones: steps on the data set's children have nothing to do
   quor_test::StepHost host;
   const char* script =
-      "text before #Window, 1, 0, 5, , a, b#Report, 1, 0, 5 // c # fourier, 1, 0, 5";
+      "text before #Window, 1, 1, 0, , a, b#Report, 1, 1, 0 // c # fourier, 1, 1, 0";
   EXPECT_EQ(quor::RunEvpScript(&data_set, script, &host.app), ZQ_OK);
   EXPECT_EQ(host.texts,
             (std::vector<std::string>{"#WINDOW: completed\n\n", "#REPORT: completed\n\n",
@@ -187,7 +193,7 @@ TEST(ScriptParser, ScriptsWithoutSectionsOrTextAreRefused) {
   EXPECT_EQ(quor::RunEvpScript(&data_set, "", &host.app), ZQ_MISSING_SCRIPT);
   EXPECT_EQ(quor::RunEvpScript(nullptr, "#Window, 1", &host.app), ZQ_MISSING_INPUT);
   // Without a text the data set's own script runs.
-  ASSERT_EQ(data_set.evaluation_script.Set("#Report, 1, 0, 4"), ZQ_OK);
+  ASSERT_EQ(data_set.evaluation_script.Set("#Report, 1, 1, 0"), ZQ_OK);
   EXPECT_EQ(quor::RunEvpScript(&data_set, "", &host.app), ZQ_OK);
   EXPECT_EQ(host.texts, (std::vector<std::string>{"#REPORT: completed\n\n"}));
   // The default script runs to its end without a report.

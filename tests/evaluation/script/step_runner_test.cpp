@@ -48,9 +48,9 @@ TEST(StepRunner, ReportsFrameTheOutcomeOfEveryStep) {
   // A step that refuses its parameters fails at its first target.
   StepRecord dosy(EVP_DOSY, 1, 0, 0);
   EXPECT_EQ(quor::RunEvp(data_set.get(), &dosy.r, &host.app), ZQ_ILLEGAL_PARAMETERS);
-  // A name that matched no step, with a mode: unknown at the first target.
+  // An id without a step, with a mode: refused before any target, and named.
   StepRecord unknown(EVP_UNKNOWN, 2, 0, 0);
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &unknown.r, &host.app), ZQ_UNKNOWN_PROCEDURE_MODE);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &unknown.r, &host.app), ZQ_UNKNOWN_PROCEDURE);
   // A step with its own lines after the outcome.
   StepRecord quantify(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 0, "1, 2");
   EXPECT_EQ(quor::RunEvp(data_set.get(), &quantify.r, &host.app), ZQ_OK);
@@ -58,7 +58,8 @@ TEST(StepRunner, ReportsFrameTheOutcomeOfEveryStep) {
                             "#: completed\n\n",
                             "#EXPORT\n Error: Not yet implemented\n Stop evaluation\n\n",
                             "#DOSY\n Error: Illegal parameters\n Stop evaluation\n\n",
-                            "#\n Error: Unknown evaluation procedure mode\n Stop evaluation\n\n",
+                            "#\n Error: Unknown evaluation procedure\n Stop evaluation\n"
+                            " Unknown step id: 4294967295\n\n",
                             "#QUANTIFY: completed\n Average in [1, 2]\n Real: 1.500000\n\n",
                         }));
   // The report is the host's only while it is handed over.
@@ -90,10 +91,10 @@ TEST(StepRunner, TargetsSelectNodesByLevelAndIndex) {
       {"blocks of zone 1", 0, 1, ~0ull, 0, ZQ_OK, {11.5, 12.5}},
       {"block 1 of every zone", 0, ~0ull, 1, 0, ZQ_OK, {2.5, 12.5, 22.5}},
       {"block 0 of zone 2", 0, 2, 0, 0, ZQ_OK, {21.5}},
-      {"zone 7 of three", 0, 7, ~0ull, 0, ZQ_OK, {}},
-      {"block 5 of two", 0, ~0ull, 5, 0, ZQ_OK, {}},
-      {"no node of level 4", 4, ~0ull, ~0ull, 0, ZQ_OK, {}},
-      {"a missing linked result node", 0, 0, 0, 1, ZQ_INTERFACE_ERROR, {}},
+      {"zone 7 of three", 0, 7, ~0ull, 0, ZQ_MISSING_DATA_OBJECT, {}},
+      {"block 5 of two", 0, ~0ull, 5, 0, ZQ_MISSING_DATA_OBJECT, {}},
+      {"no node of level 4", 4, ~0ull, ~0ull, 0, ZQ_MISSING_DATA_OBJECT, {}},
+      {"a missing linked result node", 0, 0, 0, 1, ZQ_MISSING_INPUT, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,11 +215,11 @@ TEST(StepRunner, PreparePassesRunOnTheReferenceChildOrOnEachChild) {
   }
   // An unknown step fails at its first pass; on children only when there are some.
   StepRecord r(EVP_UNKNOWN, 1, EVP_ON_CHILDREN, 1);
-  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &zone, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE_MODE);
+  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &zone, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE);
   cZqData empty(0);
   EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_OK);
   r.r.flags = 0;
-  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE_MODE);
+  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE);
 }
 
 TEST(StepRunner, QuietOrAbsentHostsGetNothingAndTheStepStillRuns) {
