@@ -20,9 +20,9 @@
 #include "fixtures/instruments/instrument_fixtures.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
+#include "gui/pages/zone_pages.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/main_window.h"
-#include "gui/pages/zone_pages.h"
 #include "quor/evaluation.h"
 #include "support/temp_dir.h"
 
@@ -42,11 +42,12 @@ std::string BufferText(Fl_Text_Buffer* buffer) {
   return s;
 }
 
+// The Info text of a page that shows its view (the view holds its lines without the CRs).
 std::string InfoText(u64 i) {
   Fl_Group* tab = Gui().pages.info[i];
   if (!tab || tab->children() == 0) return "<no view>";
   auto* display = dynamic_cast<Fl_Text_Display*>(tab->child(0));
-  return display ? BufferText(display->buffer()) : "<no display>";
+  return display ? quor::gui::ZoneInfoText(i) : "<no display>";
 }
 
 std::string ReportText(u64 i) { return BufferText(quor::gui::ReportBuffer(Gui().pages.report[i])); }
