@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/shell/gui_state.h"
+#include "gui/shell/text_fit.h"
 
 namespace quor::gui {
 
@@ -23,7 +24,9 @@ namespace {
 constexpr Fl_Color kSelectionColour = 0x70E000;
 constexpr int kWindowWidth = 380;
 constexpr int kWindowHeight = 300;
-constexpr size_t kFieldCap = 99;  // characters kept of one information field
+constexpr size_t kFieldCap = 99;       // characters kept of one information field
+constexpr int kOutputTextMargins = 6;  // pixels an output keeps free beside its text
+constexpr char kUnknownNuclide[] = "Unknown nuclide";
 
 std::vector<Fl_Window*>& OpenCalculators() {
   static std::vector<Fl_Window*> windows;
@@ -44,6 +47,21 @@ Fl_Group* WindowOf(Fl_Widget* widget) {
 
 Fl_Value_Input* ValueField(Fl_Group* window, int index) {
   return static_cast<Fl_Value_Input*>(window->child(index));
+}
+
+Fl_Output* Output(Fl_Group* window, int k) {
+  return static_cast<Fl_Output*>(window->child(kCalcFirstOutput + k));
+}
+
+// One text size for all outputs, the largest at which every field shows whole (a magnetic
+// moment keeps its exponent).
+void FitOutputs(Fl_Group* window) {
+  std::vector<const char*> texts;
+  for (int k = 0; k < kCalcOutputCount; ++k) texts.push_back(Output(window, k)->value());
+  Fl_Output* first = Output(window, 0);
+  const int room = first->w() - Fl::box_dw(first->box()) - kOutputTextMargins;
+  const int size = SizeToFit(first->textfont(), FL_NORMAL_SIZE, room, texts);
+  for (int k = 0; k < kCalcOutputCount; ++k) Output(window, k)->textsize(size);
 }
 
 void SetOutputsVisible(Fl_Group* window, bool visible) {
@@ -183,6 +201,8 @@ void ShowNuclideInfo(Fl_Widget* widget, void*) {
   const char* text = nullptr;
   if (app && app->status == ZQ_OK)
     text = reinterpret_cast<const char*>(static_cast<uintptr_t>(app->result));
+  // The facts of an earlier nuclide never stay beside a name the table does not know.
+  for (int k = 0; k < kCalcOutputCount; ++k) Output(window, k)->value("");
   if (text) {
     // Fields up to the next TAB, each cut to its cap, until the text or the outputs end.
     const char* p = text;
@@ -190,13 +210,17 @@ void ShowNuclideInfo(Fl_Widget* widget, void*) {
       const char* end = std::strchr(p, '\t');
       const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
       const std::string field(p, std::min(n, kFieldCap));
-      static_cast<Fl_Output*>(window->child(kCalcFirstOutput + k))->value(field.c_str());
+      Output(window, k)->value(field.c_str());
       if (!end) break;
       p = end + 1;
     }
     // The command takes the address of the pointer it releases.
     SendRecord(ZQ_CMD_FREE_RESULT, &text);
+  } else if (nuclide && *nuclide) {
+    Output(window, 0)->value(kUnknownNuclide);
+    Output(window, 1)->value(nuclide);
   }
+  FitOutputs(window);
   window->redraw();
 }
 

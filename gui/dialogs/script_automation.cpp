@@ -68,6 +68,7 @@ StatusCode RunScriptText(const char* text) {
   if (!g.app) return ZQ_MISSING_ARGUMENTS;
   const bool undo = (g.app->flags & ZQ_APP_NO_UNDO) == 0;
   SetCursor(FL_CURSOR_WAIT);
+  const ReportLengths before = TakeReportLengths();
   BeginReportRun();
   Send(ZQ_CMD_RUN_SCRIPT, static_cast<u64>(reinterpret_cast<uintptr_t>(text)));
   const StatusCode status = g.app ? g.app->status : StatusCode{ZQ_MISSING_ARGUMENTS};
@@ -78,6 +79,7 @@ StatusCode RunScriptText(const char* text) {
     for (const u64 page : pages) AppendReport(page, kRolledBackLine);
     g.app->status = status;
   }
+  KeepRunReports(before, status == ZQ_OK && undo);
   SetCursor(FL_CURSOR_DEFAULT);
   return status;
 }

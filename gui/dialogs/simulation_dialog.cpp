@@ -18,6 +18,7 @@
 #include "gui/pages/canvas.h"
 #include "gui/shell/gui_state.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/text_fit.h"
 
 namespace quor::gui {
 
@@ -152,10 +153,15 @@ void NewLists(const FieldRow (&rows)[N], int y) {
   for (size_t k = 0; k < N; ++k) NewField(rows[k], 30 + 140 * static_cast<int>(k), y, kListSize);
 }
 
-Fl_Group* NewTab(const char* label) {
-  auto* tab = new Fl_Group(5, kTabTop, kWidth - 10, 305, label);
-  tab->selection_color(kSelectionColour);
-  return tab;
+// A tab keeps the default selection colour: the tabs draw every tab but the chosen one in
+// its own group's selection colour.
+Fl_Group* NewTab(const char* label) { return new Fl_Group(5, kTabTop, kWidth - 10, 305, label); }
+
+// The tab's labels within its columns: none reaches past the tab's edge or into the field left
+// of it.
+void EndTab(Fl_Group* tab) {
+  tab->end();
+  FitLeftLabels(tab);
 }
 
 void BuildGeneralTab() {
@@ -173,7 +179,7 @@ void BuildGeneralTab() {
            kRowTop + 3 * kRow, w);
   auto* notes = new Fl_Multiline_Input(x, kRowTop + 4 * kRow, w, 80, "Notes");
   gTable.field[kSimNotes] = notes;
-  tab->end();
+  EndTab(tab);
 }
 
 void BuildBlocksTab() {
@@ -185,7 +191,7 @@ void BuildBlocksTab() {
            48);
   NewColumn(kBlocksSecond, 325, kRowTop, 100);
   NewLists(kBlocksLists, kRowTop + 5 * kRow + 20);
-  tab->end();
+  EndTab(tab);
 }
 
 void BuildMultiblockTab() {
@@ -193,7 +199,7 @@ void BuildMultiblockTab() {
   NewColumn(kMultiFirst, 105, kRowTop, 100);
   NewColumn(kMultiSecond, 325, kRowTop, 100);
   NewLists(kMultiLists, kRowTop + 3 * kRow + 20);
-  tab->end();
+  EndTab(tab);
 }
 
 // One model: its row with the name and the count choice, and its hidden inputs below.
@@ -244,7 +250,7 @@ void BuildProfilesTab() {
   gTable.models->showroot(0);
   gTable.models->end();
   for (u32 m = 0; m < kSimModelCount; ++m) AddModelPanel(gTable.models, m);
-  tab->end();
+  EndTab(tab);
 }
 
 std::string FieldText(u32 field) {
@@ -354,6 +360,11 @@ SimulationForm ReadSimulationForm() {
 void RunSimulation(Fl_Widget*, void*) {
   if (!gTable.window) return;
   const SimulationForm form = ReadSimulationForm();
+  const std::string refused = RefusedSimulationField(form);
+  if (!refused.empty()) {
+    ShowMessage(ZQ_MESSAGE_WARNING, refused);
+    return;
+  }
   std::string text;
   if (!BuildSimulationText(form, &text)) {
     ShowMessage(ZQ_MESSAGE_WARNING, "The dwell time must not be negative.");

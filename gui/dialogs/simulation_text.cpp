@@ -92,7 +92,23 @@ bool CountIsZero(const std::string& count) {
   return count.empty() || std::strtoul(count.c_str(), nullptr, 10) == 0;
 }
 
+// A whole number of at least one, blanks around it allowed.
+bool IsPositiveCount(const std::string& text) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const long long value = std::strtoll(begin, &end, 10);
+  if (end == begin) return false;
+  while (*end == ' ') ++end;
+  return *end == 0 && value >= 1;
+}
+
 }  // namespace
+
+std::string RefusedSimulationField(const SimulationForm& form) {
+  if (SimFieldActive(form.experiment, kSimBlocks) && !IsPositiveCount(form.text[kSimBlocks]))
+    return "Blocks: the number of blocks must be a whole number of at least 1.";
+  return std::string();
+}
 
 const char* SimExperimentLabel(u32 experiment) {
   return experiment < kSimExperimentCount ? kExperimentLabels[experiment] : "";

@@ -92,6 +92,10 @@ bool SimModelHasShape(u32 model);
 // an NMRD profile.
 bool SimFieldActive(u32 experiment, u32 field);
 
+// The alert naming the field the form cannot be simulated with, empty when there is none: an
+// experiment of blocks needs a whole number of at least one in Blocks.
+std::string RefusedSimulationField(const SimulationForm& form);
+
 // Builds the text into *text. Answers false, text empty, when the dwell time is below 0; a
 // dwell time of 0 or one that is no number is taken as 1 us. The text has no size limit.
 bool BuildSimulationText(const SimulationForm& form, std::string* text);

@@ -8,14 +8,16 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Round_Button.H>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "gui/pages/canvas.h"
-#include "gui/shell/gui_state.h"
-#include "gui/pages/zone_pages.h"
 #include "gui/dialogs/script_automation.h"
+#include "gui/pages/canvas.h"
+#include "gui/pages/zone_pages.h"
+#include "gui/shell/gui_state.h"
+#include "gui/shell/text_fit.h"
 
 namespace quor::gui {
 
@@ -204,11 +206,32 @@ const Fl_Menu_Item kXScaleItems[] = {
     RADIO("Lin", 0), RADIO("Log", 0), {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
 #undef RADIO
 
-// Toggles from x rightwards at y; answers the next free x.
-int AddToggles(cCanvas* canvas, const Toggle* toggles, size_t count, int x, int y) {
+// Pixels a toggle keeps beside its round box, which is as high as the label size.
+constexpr int kToggleBoxGaps = 5;
+
+// The largest label size at which the toggle's round box and label fit its width.
+int ToggleLabelSize(const Fl_Button* b) {
+  int s = b->labelsize();
+  while (s > kSmallestFitSize &&
+         SizeToFit(b->labelfont(), s, b->w() - s - kToggleBoxGaps, {b->label()}) < s)
+    --s;
+  return s;
+}
+
+// One label size for the toggles of a panel, at which no label runs under the next control.
+void FitToggleLabels(const std::vector<Fl_Button*>& toggles) {
+  int size = FL_NORMAL_SIZE;
+  for (const Fl_Button* b : toggles) size = std::min(size, ToggleLabelSize(b));
+  for (Fl_Button* b : toggles) b->labelsize(size);
+}
+
+// Toggles from x rightwards at y, noted in made; answers the next free x.
+int AddToggles(cCanvas* canvas, const Toggle* toggles, size_t count, int x, int y,
+               std::vector<Fl_Button*>* made) {
   for (size_t k = 0; k < count; ++k) {
     const Toggle& t = toggles[k];
     auto* b = new Fl_Round_Button(x, y, t.width, 20, t.label);
+    made->push_back(b);
     b->selection_color(t.colour);
     b->value(t.on ? 1 : 0);
     b->callback(OnContentToggle, canvas);
@@ -301,31 +324,33 @@ cCanvas* BuildPlotPanel(u64 id) {
   page->resizable(middle);
   const int y = page->y() + page->h() - 20;
   int x = page->x() + 1;
+  std::vector<Fl_Button*> toggles;
   switch (kind) {
     case kBlocks:
-      x = AddToggles(canvas, kSignalToggles, 4, x, y);
-      AddToggles(canvas, kFitToggles, 2, x, y);
+      x = AddToggles(canvas, kSignalToggles, 4, x, y, &toggles);
+      AddToggles(canvas, kFitToggles, 2, x, y, &toggles);
       break;
     case kMultiblock:
     case kFreqDomain:
-      AddToggles(canvas, kSignalToggles, 4, x, y);
+      AddToggles(canvas, kSignalToggles, 4, x, y, &toggles);
       break;
     case kRelax: {
-      x = AddToggles(canvas, kRelaxToggles, 4, x, y);
+      x = AddToggles(canvas, kRelaxToggles, 4, x, y, &toggles);
       auto* scale = new Fl_Menu_Button(x, y, 45, 19, "x1");
       scale->box(FL_FLAT_BOX);
       scale->labelsize(12);
       scale->copy(kScaleItems);
       scale->callback(OnScaleMenu, canvas);
-      AddToggles(canvas, &kComponentsToggle, 1, x + 45 + 5, y);
+      AddToggles(canvas, &kComponentsToggle, 1, x + 45 + 5, y, &toggles);
       break;
     }
     case kIlt:
-      AddToggles(canvas, kIltToggles, 2, x, y);
+      AddToggles(canvas, kIltToggles, 2, x, y, &toggles);
       break;
     default:
       break;
   }
+  FitToggleLabels(toggles);
   const int right = page->x() + page->w();
   if ((kind == kBlocks || kind == kFreqDomain) && blocks >= 2) {
     auto* counter = new Fl_Counter(right - 180, y, 180, 20);

@@ -10,14 +10,15 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "gui/shell/gui_state.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/gui_state.h"
 #include "quor/app.h"
 #include "quor/number_read.h"
 
@@ -87,6 +88,16 @@ Fl_Text_Display* NewTextView(Fl_Group* tab, const std::string& text) {
   tab->resizable(display);
   Fl_Group::current(nullptr);
   return display;
+}
+
+// Where the evaluation reports of a report text start: after the header's dashed line and the
+// empty line; -1 without that mark.
+int HeaderEnd(Fl_Text_Buffer* buffer) {
+  char* text = buffer->text();
+  const char* mark = std::strstr(text, "-\n\n");
+  const int end = mark ? static_cast<int>(mark - text) + 3 : -1;
+  std::free(text);
+  return end;
 }
 
 void OnReportMenu(Fl_Widget* w, void* data) {
@@ -198,7 +209,10 @@ std::string ReportStartText(const char* header) {
 void BuildInfoPane(u64 i) {
   GuiState& g = Gui();
   if (i >= g.pages.size() || !g.pages.info[i]) return;
-  NewTextView(g.pages.info[i], ZoneInfoText(i))->box(FL_BORDER_BOX);
+  // The display would show each CR as a box at the line's end.
+  std::string text = ZoneInfoText(i);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  NewTextView(g.pages.info[i], text)->box(FL_BORDER_BOX);
 }
 
 void BuildParametersPane(u64 i) {
@@ -256,11 +270,7 @@ Fl_Text_Buffer* ReportBuffer(Fl_Group* tab) {
 
 void ClearReportToHeader(Fl_Group* tab) {
   Fl_Text_Buffer* buffer = ReportBuffer(tab);
-  if (!buffer) return;
-  char* text = buffer->text();
-  const char* mark = std::strstr(text, "-\n\n");
-  const int from = mark ? static_cast<int>(mark - text) + 3 : -1;
-  std::free(text);
+  const int from = buffer ? HeaderEnd(buffer) : -1;
   if (from >= 0) buffer->remove(from, buffer->length());
 }
 
@@ -276,6 +286,80 @@ void AppendReport(u64 i, const char* text) {
   }
   if (auto* tabs = dynamic_cast<Fl_Tabs*>(tab->parent())) tabs->value(tab);
 }
+
+namespace {
+
+// What one run appended to each pane.
+struct RunReports {
+  std::vector<std::pair<Fl_Group*, std::string>> appended;
+};
+
+// Runs kept beyond the library's undo depth are never asked for; the bound keeps the list
+// small.
+constexpr size_t kKeptRuns = 256;
+
+std::vector<RunReports>& KeptRuns() {
+  static std::vector<RunReports> runs;
+  return runs;
+}
+
+std::string BufferText(Fl_Text_Buffer* buffer, int from) {
+  char* text = buffer->text_range(from, buffer->length());
+  std::string copy = text ? text : "";
+  std::free(text);
+  return copy;
+}
+
+}  // namespace
+
+ReportLengths TakeReportLengths() {
+  ReportLengths lengths;
+  for (Fl_Group* tab : Gui().pages.report)
+    if (Fl_Text_Buffer* buffer = ReportBuffer(tab))
+      lengths.panes.emplace_back(tab, buffer->length());
+  return lengths;
+}
+
+void KeepRunReports(const ReportLengths& before, bool newVersion) {
+  auto& runs = KeptRuns();
+  if (newVersion) {
+    if (runs.size() >= kKeptRuns) runs.erase(runs.begin());
+    runs.emplace_back();
+  }
+  if (runs.empty()) return;
+  RunReports& run = runs.back();
+  for (Fl_Group* tab : Gui().pages.report) {
+    Fl_Text_Buffer* buffer = ReportBuffer(tab);
+    if (!buffer) continue;
+    // A pane built during the run (the profiles page) held its header alone.
+    auto was = std::find_if(before.panes.begin(), before.panes.end(),
+                            [tab](const auto& pane) { return pane.first == tab; });
+    const int length = was != before.panes.end() ? was->second : HeaderEnd(buffer);
+    if (length < 0 || buffer->length() <= length) continue;
+    const std::string text = BufferText(buffer, length);
+    auto kept = std::find_if(run.appended.begin(), run.appended.end(),
+                             [tab = tab](const auto& entry) { return entry.first == tab; });
+    if (kept == run.appended.end())
+      run.appended.emplace_back(tab, text);
+    else
+      kept->second += text;
+  }
+}
+
+void RemoveUndoneReports() {
+  auto& runs = KeptRuns();
+  if (runs.empty()) return;
+  for (const auto& [tab, text] : runs.back().appended) {
+    Fl_Text_Buffer* buffer = ReportBuffer(tab);
+    if (!buffer || buffer->length() < static_cast<int>(text.size())) continue;
+    const int from = buffer->length() - static_cast<int>(text.size());
+    // A pane cleared or written since keeps its text.
+    if (BufferText(buffer, from) == text) buffer->remove(from, buffer->length());
+  }
+  runs.pop_back();
+}
+
+void ForgetRunReports() { KeptRuns().clear(); }
 
 u32 ExportTextBuffer(Fl_Text_Buffer* buffer) {
   if (!buffer) return ZQ_ILLEGAL_ARGUMENT;

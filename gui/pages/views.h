@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "quor/types.h"
 
@@ -48,6 +50,19 @@ void ClearReportToHeader(Fl_Group* tab);
 void AppendReport(u64 i, const char* text);
 // Writes the buffer's text to a file the user names (command 142); answers the status.
 u32 ExportTextBuffer(Fl_Text_Buffer* buffer);
+
+// The reports of the runs that undo can take back: before a run the lengths of every report
+// pane are taken; after it, what it appended is kept, as a new version's reports when the run
+// kept an undo copy, else with the reports of the version it ran on. An undo that restored the
+// data takes the last version's reports out of the panes that still end with them.
+struct ReportLengths {
+  std::vector<std::pair<Fl_Group*, int>> panes;
+};
+ReportLengths TakeReportLengths();
+void KeepRunReports(const ReportLengths& before, bool newVersion);
+void RemoveUndoneReports();
+// Forgets every kept run (the panes were cut back or rebuilt).
+void ForgetRunReports();
 
 }  // namespace quor::gui
 

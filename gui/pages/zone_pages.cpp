@@ -107,6 +107,7 @@ void ResetZoneTabs() {
   g.profilesPage = nullptr;
   g.profilesButton = nullptr;
   g.pages.Clear();
+  ForgetRunReports();
   RebuildZoneCheckLists();
 }
 

@@ -1,12 +1,20 @@
 #include "gui/shell/fltk_services.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Native_File_Chooser.H>
-#include <FL/fl_ask.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace quor::gui {
 
@@ -21,23 +29,133 @@ char* Copy(const std::string& text) {
   return p;
 }
 
-i32 MessageBox(void*, u32 kind, const char* text, const char* caption) {
-  if (caption) fl_message_title(caption);
-  const char* t = text ? text : "";
+// The window a box belongs to: a modal dialog that is up, else the window that holds the
+// keyboard focus, else the window FLTK lists first; menus and tooltips are none of these.
+Fl_Window* RaisingWindow() {
+  auto usable = [](Fl_Window* w) { return w && w->shown() && w->visible() && !w->override(); };
+  if (usable(Fl::modal())) return Fl::modal();
+  if (Fl::focus() && usable(Fl::focus()->top_window())) return Fl::focus()->top_window();
+  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+    if (!w->parent() && usable(w)) return w;
+  return nullptr;
+}
+
+struct BoxAnswer {
+  const char* label;
+  i32 value;
+};
+
+std::vector<BoxAnswer> AnswersOf(u32 kind) {
+  switch (kind) {
+    case ZQ_MESSAGE_YES_NO:
+      return {{"No", 0}, {"Yes", 1}};
+    case ZQ_MESSAGE_YES_NO_CANCEL:
+      return {{"Cancel", -1}, {"No", 0}, {"Yes", 1}};
+    default:
+      return {{"OK", 1}};
+  }
+}
+
+const char* IconOf(u32 kind) {
   switch (kind) {
     case ZQ_MESSAGE_INFORMATION:
-      fl_message("%s", t);
-      return 1;
+      return "i";
     case ZQ_MESSAGE_YES_NO:
-      return fl_choice("%s", "No", "Yes", nullptr, t);
-    case ZQ_MESSAGE_YES_NO_CANCEL: {
-      const int a = fl_choice("%s", "Cancel", "Yes", "No", t);
-      return a == 1 ? 1 : a == 2 ? 0 : -1;
-    }
+    case ZQ_MESSAGE_YES_NO_CANCEL:
+      return "?";
     default:
-      fl_alert("%s", t);
-      return 1;
+      return "!";
   }
+}
+
+constexpr int kBoxMargin = 10;
+constexpr int kIconSize = 50;
+constexpr int kButtonWidth = 90;
+constexpr int kButtonHeight = 25;
+constexpr int kMaxTextWidth = 560;
+constexpr int kMinBoxWidth = 320;
+
+void OnBoxButton(Fl_Widget* button, void* value) {
+  auto* answer = static_cast<i32*>(button->window()->user_data());
+  *answer = static_cast<i32>(reinterpret_cast<intptr_t>(value));
+  button->window()->hide();
+}
+
+// Shown transient for the window that raised it and raised above every other: a box that
+// opens behind a dialog looks like a program that has frozen.
+void ShowOnTop(Fl_Window* box, Fl_Window* parent) {
+  if (parent) {
+    Fl::first_window(parent);  // FLTK makes a modal window transient for the first one
+    box->position(parent->x() + (parent->w() - box->w()) / 2,
+                  parent->y() + (parent->h() - box->h()) / 2);
+  }
+  box->show();
+  if (parent && parent->shown()) XSetTransientForHint(fl_display, fl_xid(box), fl_xid(parent));
+  XRaiseWindow(fl_display, fl_xid(box));
+  XFlush(fl_display);
+}
+
+// A label reads "@" as the start of a drawn symbol: the text shows as it stands.
+std::string WithoutSymbols(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) out += *p == '@' ? std::string("@@") : std::string(1, *p);
+  return out;
+}
+
+i32 AskInBox(u32 kind, const char* text, const char* caption) {
+  const std::vector<BoxAnswer> answers = AnswersOf(kind);
+  fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+  int textW = 0, textH = 0;
+  fl_measure(text, textW, textH, 0);
+  if (textW > kMaxTextWidth) {
+    textW = kMaxTextWidth;
+    fl_measure(text, textW, textH, 0);
+  }
+  const int buttonsW = static_cast<int>(answers.size()) * (kButtonWidth + kBoxMargin);
+  const int w = std::max({kMinBoxWidth, 4 * kBoxMargin + kIconSize + textW, buttonsW + kBoxMargin});
+  const int bodyH = std::max(kIconSize, textH);
+  const int h = 3 * kBoxMargin + bodyH + kButtonHeight;
+  Fl_Group* current = Fl_Group::current();
+  Fl_Group::current(nullptr);
+  // The answer of a box closed without a button: acknowledged, or cancelled for a question.
+  i32 answer = answers.size() == 1 ? 1 : -1;
+  auto* box = new Fl_Window(w, h);
+  box->copy_label(caption && *caption ? caption : "WinQuor");
+  box->user_data(&answer);
+  auto* icon = new Fl_Box(kBoxMargin, kBoxMargin, kIconSize, kIconSize, IconOf(kind));
+  icon->box(FL_THIN_UP_BOX);
+  icon->color(FL_WHITE);
+  icon->labelfont(FL_TIMES_BOLD);
+  icon->labelsize(34);
+  icon->labelcolor(FL_BLUE);
+  const int textX = 2 * kBoxMargin + kIconSize;
+  auto* message = new Fl_Box(textX, kBoxMargin, w - textX - kBoxMargin, bodyH);
+  message->copy_label(WithoutSymbols(text).c_str());
+  message->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
+  int x = w - buttonsW;
+  for (size_t k = 0; k < answers.size(); ++k, x += kButtonWidth + kBoxMargin) {
+    const bool last = k + 1 == answers.size();
+    Fl_Button* b = last ? new Fl_Return_Button(x, h - kBoxMargin - kButtonHeight, kButtonWidth,
+                                               kButtonHeight, answers[k].label)
+                        : new Fl_Button(x, h - kBoxMargin - kButtonHeight, kButtonWidth,
+                                        kButtonHeight, answers[k].label);
+    b->callback(OnBoxButton, reinterpret_cast<void*>(static_cast<intptr_t>(answers[k].value)));
+  }
+  box->end();
+  box->set_modal();
+  Fl_Group::current(current);
+  // A menu's grab would keep the events from the box.
+  Fl_Window* grab = Fl::grab();
+  if (grab) Fl::grab(nullptr);
+  ShowOnTop(box, RaisingWindow());
+  while (box->shown()) Fl::wait();
+  if (grab) Fl::grab(grab);
+  delete box;
+  return answer;
+}
+
+i32 MessageBox(void*, u32 kind, const char* text, const char* caption) {
+  return AskInBox(kind, text ? text : "", caption);
 }
 
 // The library's filter "text|a;b|..." in the chooser's form "text\t{a,b}\n...".

@@ -67,6 +67,7 @@ void InitGuiState() {
   g.progressWindow = nullptr;
   g.progressBox = nullptr;
   g.progressButton = nullptr;
+  g.fitStoppedByUser = false;
   g.aboutWindow = nullptr;
   g.copySurfaceActive = false;
   g.setup = DefaultSetupValues();

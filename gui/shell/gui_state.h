@@ -69,6 +69,7 @@ struct GuiState {
   Fl_Double_Window* progressWindow;
   Fl_Box* progressBox;
   Fl_Button* progressButton;
+  bool fitStoppedByUser;  // Stop was pressed during the fit whose step has not reported yet
   Fl_Window* aboutWindow;
   bool copySurfaceActive;  // drawing goes to a copy surface, not to a canvas window
 

@@ -14,6 +14,7 @@
 #include "gui/pages/canvas.h"
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/library_services.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/routing.h"
 
@@ -57,9 +58,20 @@ void KeepWindowInZone(u64 zone, bool quiet) {
   }
 }
 
+constexpr char kProgressTitle[] = "Fitting progress";
+constexpr char kStopLabel[] = "Stop";
+constexpr char kStoppedTitle[] = "Fitting progress: stopped";
+
+bool FitRunning() {
+  const GuiState& g = Gui();
+  return g.progressButton && g.progressButton->label() &&
+         std::strcmp(g.progressButton->label(), kStopLabel) == 0;
+}
+
 void OnStopProgress(Fl_Widget*, void*) {
   GuiState& g = Gui();
   if (!g.progressWindow) return;
+  if (FitRunning()) g.fitStoppedByUser = true;
   g.progressWindow->hide();
   Fl::delete_widget(g.progressWindow);
   g.progressWindow = nullptr;
@@ -70,12 +82,11 @@ void OnStopProgress(Fl_Widget*, void*) {
 void BuildProgressWindow() {
   GuiState& g = Gui();
   Fl_Group::current(nullptr);
-  auto* window = new Fl_Double_Window(150, 75, 300, 150, "Fitting progress");
+  auto* window = new Fl_Double_Window(150, 75, 300, 150, kProgressTitle);
   window->set_non_modal();
   g.progressBox = new Fl_Box(20, 0, 260, 110);
   g.progressBox->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
-  g.progressButton = new Fl_Button(120, 110, 60, 30, "Stop");
-  g.progressButton->color(FL_RED);
+  g.progressButton = new Fl_Button(120, 110, 60, 30);
   g.progressButton->callback(OnStopProgress);
   window->end();
   window->callback(OnStopProgress);
@@ -93,7 +104,7 @@ int RunWinQuor(const ZqHostServices* services, CommandEntry entry) {
     std::memcpy(&g.services, services,
                 services->size < sizeof g.services ? services->size : sizeof g.services);
     g.services.size = sizeof g.services;
-    ZqSetHostServices(services);
+    InstallLibraryServices();
   }
   WriteHostBanner(&g.info);
   g.app = g.entry(ZQ_CMD_CREATE, nullptr);
@@ -111,6 +122,12 @@ u32 OnHostNotification(u32 code, ZqApp* app) {
   const u64 argument = app->argument;
   u32 answer = 0;
   switch (code) {
+    case ZQ_NOTE_COMMAND_STARTS:
+      OnCommandStarts();
+      break;
+    case ZQ_NOTE_COMMAND_ENDED:
+      OnCommandEnded();
+      break;
     case ZQ_NOTE_COMMAND_FAILED:
       ShowLibraryMessage(app);
       break;
@@ -169,7 +186,7 @@ u32 OnHostNotification(u32 code, ZqApp* app) {
 
 void ShowLibraryMessage(ZqApp* app) {
   static bool showing = false;  // a failure of the message command itself shows nothing more
-  if (showing) return;
+  if (showing || FailureAlreadyAnswered()) return;
   showing = true;
   const u32 status = app->status;
   ZqMessageRequest request;
@@ -194,8 +211,11 @@ void OnEvpReport(ZqApp* app) {
   const auto* record = reinterpret_cast<const EvpRecord*>(app->argument);
   if (!record) return;
   const u32 status = app->status;
+  const bool stopped = g.fitStoppedByUser;
+  g.fitStoppedByUser = false;
   for (const u64 i : ReportPages(CurrentLayout(), *record)) {
     AppendReport(i, record->report);
+    if (stopped) AppendReport(i, kFitStoppedLine);
     NoteReportPage(i);
   }
   if (status == ZQ_OK && record->stepId == EVP_WINDOW && record->mode == 1 &&
@@ -237,6 +257,7 @@ void ShowFitProgress(ZqApp* app, u32 code) {
   // Taken first: the queries below send commands through the argument field.
   const u64 argument = app->argument;
   if (code == ZQ_NOTE_FIT_STARTS) {
+    g.fitStoppedByUser = false;
     const u64 page = CurrentPageIndex();
     if (page == kNoPage) return;
     if ((argument & 0xFF) && FindCanvas(MakeCanvasId(page, 0, kIlt)))
@@ -249,10 +270,17 @@ void ShowFitProgress(ZqApp* app, u32 code) {
   if (!g.progressWindow) BuildProgressWindow();
   g.progressWindow->show();
   g.progressBox->copy_label(text ? text : "");
+  if (code == ZQ_NOTE_FIT_PROGRESS) {
+    // A window kept from an earlier fit shows the running one.
+    g.progressWindow->label(kProgressTitle);
+    g.progressButton->label(kStopLabel);
+    g.progressButton->color(FL_RED);
+  }
   g.progressWindow->cursor(FL_CURSOR_WAIT);
   g.progressWindow->wait_for_expose();
   if (g.statusBar) g.statusBar->copy_label("");
   if (code == ZQ_NOTE_FIT_ENDED) {
+    if (g.fitStoppedByUser) g.progressWindow->label(kStoppedTitle);
     g.progressButton->label("Close");
     g.progressButton->color(FL_BACKGROUND_COLOR);
     g.progressWindow->cursor(FL_CURSOR_DEFAULT);

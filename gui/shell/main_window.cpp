@@ -37,7 +37,7 @@ namespace {
 constexpr Fl_Color kSelectionColour = 0x70E000;
 constexpr char kRecentMenu[] = "&Data/Recent files";
 constexpr char kClearRecents[] = "Clear recents";
-constexpr char kManualName[] = "WinQuor_UserGuide.pdf";
+constexpr char kManualName[] = "WinQuor_UserGuide.html";  // docs/user_guide.html
 
 void* Data(long value) { return reinterpret_cast<void*>(value); }
 
@@ -123,6 +123,13 @@ std::vector<std::unique_ptr<IconLabel>>& IconLabels() {
   return labels;
 }
 
+// FLTK draws an image label only once an image has been made the label of a menu item: that
+// registers the label type, which a multi-label's image part needs too.
+void RegisterImageLabels(Fl_Image* image) {
+  Fl_Menu_Item item{};
+  image->label(&item);
+}
+
 void AttachMenuIcons(Fl_Menu_Bar* bar) {
   auto& labels = IconLabels();
   labels.clear();
@@ -131,6 +138,7 @@ void AttachMenuIcons(Fl_Menu_Bar* bar) {
     if (!item) continue;
     auto l = std::make_unique<IconLabel>();
     l->image = std::make_unique<Fl_Pixmap>(icon.xpm);
+    RegisterImageLabels(l->image.get());
     l->label.labela = reinterpret_cast<const char*>(l->image.get());
     l->label.typea = _FL_IMAGE_LABEL;
     l->label.labelb = icon.text;
@@ -164,6 +172,16 @@ bool InsertRecentItem(int position, const std::string& path, u32 type) {
   Gui().menuBar->insert(position, RecentMenuLabel(path).c_str(), 0, OpenRecentFile,
                         reinterpret_cast<void*>(static_cast<uintptr_t>(type)));
   return true;
+}
+
+// Keys go to the widget with the focus first, and a text view keeps Ctrl+Home, Ctrl+Z and the
+// like for itself: in the main window the menus' accelerators are tried before any widget.
+int DispatchMenuShortcutsFirst(int event, Fl_Window* window) {
+  GuiState& g = Gui();
+  if (event == FL_KEYBOARD && window && window == g.mainWindow && g.menuBar && !Fl::modal() &&
+      g.menuBar->test_shortcut())
+    return 1;
+  return Fl::handle_(event, window);
 }
 
 }  // namespace
@@ -210,6 +228,7 @@ void BuildMainWindow() {
   window->resizable(container);
   window->end();
   Fl_Group::current(nullptr);
+  Fl::event_dispatch(DispatchMenuShortcutsFirst);
   BuildSetupDialog();
   BuildSimulationDialog();
 }
@@ -345,7 +364,11 @@ void DropData(Fl_Widget*, void*) {
 
 void OpenFileLocation(Fl_Widget*, void*) { Send(ZQ_CMD_OPEN_ZONE_LOCATION, CurrentPageIndex()); }
 
-void UndoStep(Fl_Widget*, void*) { Send(ZQ_CMD_UNDO); }
+void UndoStep(Fl_Widget*, void*) {
+  GuiState& g = Gui();
+  Send(ZQ_CMD_UNDO);
+  if (g.app && g.app->result) RemoveUndoneReports();
+}
 
 void RestartEvaluation(Fl_Widget*, void*) {
   GuiState& g = Gui();
@@ -353,6 +376,7 @@ void RestartEvaluation(Fl_Widget*, void*) {
     Send(ZQ_CMD_UNDO);
   } while (g.app && g.app->result);
   for (u64 i = 0; i < g.pages.size(); ++i) ClearReportToHeader(g.pages.report[i]);
+  ForgetRunReports();
 }
 
 void OpenManual(Fl_Widget*, void*) {
@@ -380,13 +404,14 @@ void ShowAbout(Fl_Widget*, void*) {
   window->set_modal();
   auto* box = new Fl_Box(20, 20, 460, 240);
   box->image(g.splash);
+  // The web-site and contact lines are the link buttons below the text, which stands at the
+  // top of the box so that no button covers it.
   char text[1400];
-  std::snprintf(text, sizeof text, "\n%s\n%s\n%s %.4f\n%s\n%s", g.info.hostBanner,
-                "developed by the Quor project", "graphics based on FLTK", Fl::version(), "Website",
-                "Contact us");
+  std::snprintf(text, sizeof text, "\n%s\n%s\n%s %.4f", g.info.hostBanner,
+                "developed by the Quor project", "graphics based on FLTK", Fl::version());
   box->copy_label(text);
   box->labelsize(16);
-  box->align(FL_ALIGN_INSIDE | FL_ALIGN_IMAGE_OVER_TEXT);
+  box->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_IMAGE_OVER_TEXT);
   const char* labels[2] = {"Website", "Contact us"};
   Fl_Callback* actions[2] = {OpenWebsite, OpenContact};
   for (int k = 0; k < 2; ++k) {
@@ -420,6 +445,7 @@ void ConfirmExit(Fl_Widget*, void*) {
 
 void ExitCleanup() {
   GuiState& g = Gui();
+  Fl::event_dispatch(nullptr);
   Send(ZQ_CMD_CLOSE_DATA);
   ResetZoneTabs();
   if (g.aboutWindow) CloseAbout(nullptr, nullptr);

@@ -72,14 +72,19 @@ inline void WriteConfig(const std::string& text) {
   std::fclose(f);
 }
 
-// The text of page's Report pane, empty without one.
-inline std::string ReportText(u64 page) {
-  Fl_Text_Buffer* buffer = quor::gui::ReportBuffer(quor::gui::Gui().pages.report[page]);
+// The text of a text view's buffer, empty without one.
+inline std::string BufferText(Fl_Text_Buffer* buffer) {
   if (!buffer) return std::string();
   char* text = buffer->text();
   std::string copy = text ? text : "";
   std::free(text);
   return copy;
+}
+
+// The text of page's Report pane, empty without one.
+inline std::string ReportText(u64 page) {
+  const auto& report = quor::gui::Gui().pages.report;
+  return page < report.size() ? BufferText(quor::gui::ReportBuffer(report[page])) : std::string();
 }
 
 // The item of the canvas's popup menu labelled label, null without one.

@@ -193,8 +193,10 @@ TEST_F(MainWindow, RestartWithoutAnEvaluationLeavesTheDataAsTheyAre) {
 }
 
 TEST_F(MainWindow, HiddenItemsHelpItemsAndAbout) {
-  const std::string manual = quor_test::ProgramFolder() + "WinQuor_UserGuide.pdf";
-  std::remove(manual.c_str());
+  // The guide shipped beside the program is put aside for the test and back after it.
+  const std::string manual = quor_test::ProgramFolder() + "WinQuor_UserGuide.html";
+  const std::string aside = manual + ".aside";
+  std::rename(manual.c_str(), aside.c_str());
   GuiSession session;
   session.steps = {[&] {
                      Fl_Menu_Bar* bar = Gui().menuBar;
@@ -233,6 +235,7 @@ TEST_F(MainWindow, HiddenItemsHelpItemsAndAbout) {
                    // Quitting with the About box open closes it too, and the loop ends.
                    session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
+  std::rename(aside.c_str(), manual.c_str());
   EXPECT_EQ(Fl::first_window(), nullptr);
 }
 

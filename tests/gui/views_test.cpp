@@ -42,11 +42,12 @@ std::string BufferText(Fl_Text_Buffer* buffer) {
   return s;
 }
 
+// The Info text of a page that shows its view (the view holds its lines without the CRs).
 std::string InfoText(u64 i) {
   Fl_Group* tab = Gui().pages.info[i];
   if (!tab || tab->children() == 0) return "<no view>";
   auto* display = dynamic_cast<Fl_Text_Display*>(tab->child(0));
-  return display ? BufferText(display->buffer()) : "<no display>";
+  return display ? quor::gui::ZoneInfoText(i) : "<no display>";
 }
 
 std::string ReportText(u64 i) { return BufferText(quor::gui::ReportBuffer(Gui().pages.report[i])); }
