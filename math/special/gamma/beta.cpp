@@ -117,16 +117,16 @@ extern "C" QUOR_API real rBeta(real a, real b) {
   if (a > b) std::swap(a, b);
   if (a > 0) {
     if (b == ___PlsINF) return ___NAN;
-    ScaledReal value;
+    GammaParts value;
     if (a + b <= kLargestScaledGamma) {
-      value = ScaledGamma(a) * ScaledGamma(b) / ScaledGammaOfSum(a, b);
+      value = GammaPartsOf(a) * GammaPartsOf(b) / GammaPartsOfSum(a, b);
     } else if (a <= kLargestShapeOfRatio) {
-      value = ScaledGamma(a) / GammaRatioOfLargeBase(b, a);
+      value = GammaPartsOf(a) / GammaRatioOfLargeBase(b, a);
     } else {
       return rExp(LnBetaPositive(a, b));
     }
     // Like Gamma, B is undefined where it passes the largest double.
-    const real result = ToReal(value);
+    const real result = ToReal(ValueOf(value));
     return std::isinf(result) ? ___NAN : result;
   }
   const real product = (rGamma(b) * r1DivGamma(a + b)) * rGamma(a);

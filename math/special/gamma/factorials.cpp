@@ -79,11 +79,13 @@ real LnFactorialOf(u64 n) {
   return rGammaLn(FromWord(n) + 1.0);
 }
 
-// n! as a scaled value for n + 1 <= kLargestScaledGamma.
-ScaledReal ScaledFactorial(u64 n) {
-  if (n <= kLastTabledFactorial) return ScaledOf(TabledFactorial(n));
-  return ScaledGamma(FromWord(n) + 1.0);
+// n! for n + 1 <= kLargestScaledGamma.
+GammaParts FactorialParts(u64 n) {
+  if (n <= kLastTabledFactorial) return PartsOf(ScaledOf(TabledFactorial(n)));
+  return GammaPartsOf(FromWord(n) + 1.0);
 }
+
+ScaledReal ScaledFactorial(u64 n) { return ValueOf(FactorialParts(n)); }
 
 // |n (n - 1) ... (n - count + 1)| / count! for count <= kLongProductCount, in double-double.
 ScaledReal FallingProductOverFactorial(real n, u64 count) {
@@ -100,21 +102,21 @@ bool BinomialByGamma(real n, u64 k, ScaledReal* out) {
   if (n >= kk) {
     // Gamma(n + 1) / (k! Gamma(n - k + 1)), n - k exact.
     if (!(n + 1.0 <= kLargestScaledGamma)) return false;
-    *out = ScaledGammaOfSum(n, 1.0) / (ScaledFactorial(k) * ScaledGammaOfSum(n - kk, 1.0));
+    *out = ValueOf(GammaPartsOfSum(n, 1.0) / (FactorialParts(k) * GammaPartsOfSum(n - kk, 1.0)));
     return true;
   }
   if (n < 0) {
     // |C(n, k)| = Gamma(s + k) / (Gamma(s) k!), s = -n.
     const real s = -n;
     if (!(s + kk <= kLargestScaledGamma)) return false;
-    *out = ScaledGammaOfSum(s, kk) / (ScaledGamma(s) * ScaledFactorial(k));
+    *out = ValueOf(GammaPartsOfSum(s, kk) / (GammaPartsOf(s) * FactorialParts(k)));
     return true;
   }
   // 0 < n < k, n not whole: Gamma(n - k + 1) by the reflection, |C(n, k)| =
   // Gamma(n + 1) Gamma(k - n) |sin(pi n)| / (pi k!).
   if (!(kk + 1.0 <= kLargestScaledGamma)) return false;
-  const ScaledReal sine = ScaledOf(RealAbs(SinPi(n)) / kPi);
-  *out = sine * ScaledGammaOfSum(n, 1.0) * ScaledGammaOfSum(kk, -n) / ScaledFactorial(k);
+  const GammaParts sine = PartsOf(ScaledOf(RealAbs(SinPi(n)) / kPi));
+  *out = ValueOf(sine * GammaPartsOfSum(n, 1.0) * GammaPartsOfSum(kk, -n) / FactorialParts(k));
   return true;
 }
 

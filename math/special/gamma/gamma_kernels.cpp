@@ -17,6 +17,7 @@
 #include "math/special/gamma/gamma_kernels.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/real_constants.h"
@@ -51,35 +52,40 @@ constexpr real kRescaleAbove = 0x1p512, kRescaleBelow = 0x1p-512;
 // stepped product below 1 in size is one of at most two next to its zero crossing, each at least
 // 2^-1074.
 constexpr i64 kHopelessExponent = 1100 + 2 * 1074;
-// ToReal: beyond these exponents the value is an infinity or a zero whatever the factor is.
-constexpr i64 kLargestExponent = 1100, kSmallestExponent = -1200;
 
 // Up to here phi(u) = (1 + u) ln(1 + u) - u is summed as its series, which does not cancel.
 constexpr real kPhiSeriesUpTo = 0.1;
 constexpr int kPhiSeriesTerms = 17;
 
-// ln Gamma(2 + s) for |s| <= 1/2.
-real LnGammaTwoPlus(real s) { return s * Horner(kLnGammaTwoPlus, s); }
+// ln Gamma(2 + s) for |s| <= 1/2: the series in its even and odd halves, two Horner chains in s^2
+// that run side by side.
+real LnGammaTwoPlus(real s) {
+  constexpr int kTerms = sizeof kLnGammaTwoPlus / sizeof kLnGammaTwoPlus[0];
+  static_assert(kTerms % 2 == 0, "the halves have one length");
+  const real t = s * s;
+  real even = kLnGammaTwoPlus[kTerms - 2], odd = kLnGammaTwoPlus[kTerms - 1];
+  for (int i = kTerms - 4; i >= 0; i -= 2) {
+    even = kLnGammaTwoPlus[i] + t * even;
+    odd = kLnGammaTwoPlus[i + 1] + t * odd;
+  }
+  return s * (even + s * odd);
+}
 
-// x^y = power * e^log_rest for x > 0: x = m 2^e with m in [1/sqrt 2, sqrt 2), e y (exactly, as
-// a double-double) split into its nearest whole number w and the rest, whose share of the
-// logarithm is log_rest, and power = m^y 2^w.
-struct PowerParts {
-  ScaledReal power;
-  DoubleDouble log_rest;
-};
-
-PowerParts PowerOf(real x, real y) {
+// x^y for x > 0 as m^y 2^w e^r: x = m 2^e with m in [1/sqrt 2, sqrt 2), e y (exactly, as a
+// double-double) split into its nearest whole number w and the rest, whose logarithm r goes
+// into `log`.
+ScaledReal PowerOf(real x, real y, LogSum* log) {
   int e = 0;
-  real m = std::frexp(x, &e);
+  real m = SplitNormal(x, &e);
   if (m < kSqrtHalf) {
     m *= 2.0;
     --e;
   }
   const DoubleDouble ey = TwoProduct(static_cast<real>(e), y);
-  const real whole = std::round(ey.hi);
+  const real whole = NearestWhole(ey.hi);
   const real fraction = ey.hi - whole;  // exact: |fraction| <= 1/2
-  const DoubleDouble log_rest = TwoProduct(fraction, kLn2) + (fraction * kLn2Rest + ey.lo * kLn2);
+  log->Add(fraction * kLn2);
+  log->AddSmall(fraction * kLn2Rest + ey.lo * kLn2);
   ScaledReal power;
   if (RealAbs(y) <= kLargestDirectPower) {
     power = ScaledOf(std::pow(m, y));
@@ -88,16 +94,7 @@ PowerParts PowerOf(real x, real y) {
     power = half * half;
   }
   power.exponent += static_cast<i64>(whole);
-  return {power, log_rest};
-}
-
-// power e^z 2^exponent; z below about 2 in size.
-ScaledReal PowerTimesExp(ScaledReal power, DoubleDouble z, i64 exponent) {
-  real value = power.factor * std::exp(z.hi);
-  value += value * z.lo;
-  ScaledReal scaled = ScaledOf(value);
-  scaled.exponent += power.exponent + exponent;
-  return scaled;
+  return power;
 }
 
 // psi(x) for x >= kStirlingGammaFrom to about 1e-5 of itself: enough for the first-order
@@ -105,15 +102,18 @@ ScaledReal PowerTimesExp(ScaledReal power, DoubleDouble z, i64 exponent) {
 real RoughDigamma(real x) { return rLog(x) - 0.5 / x; }
 
 // Gamma(x + tail) for kStirlingGammaFrom <= x <= kLargestScaledGamma.
-ScaledReal StirlingGamma(real x, real tail) {
-  const PowerParts power = PowerOf(x, x - 0.5);  // x - 1/2 is exact
+GammaParts StirlingGamma(real x, real tail) {
+  LogSum z;
+  ScaledReal power = PowerOf(x, x - 0.5, &z);  // x - 1/2 is exact
   // e^-x = 2^-k e^(k ln 2 - x), k ln 2 - x within ln 2 / 2 of 0 and exact (k kLn2Head is, and
   // lies within a factor 2 of x).
-  const real k = std::round(x * kLog2OfE);
-  DoubleDouble z = power.log_rest + (k * kLn2Head - x);
-  z = z + kLnSqrtTwoPi;
-  z = z + (k * kLn2Tail + kLnSqrtTwoPiRest + StirlingCorrection(x) + tail * RoughDigamma(x));
-  return PowerTimesExp(power.power, z, -static_cast<i64>(k));
+  const real k = NearestWhole(x * kLog2OfE);
+  z.Add(k * kLn2Head - x);
+  z.Add(kLnSqrtTwoPi);
+  z.AddSmall(k * kLn2Tail + kLnSqrtTwoPiRest + StirlingCorrection(x));
+  if (tail != 0) z.AddSmall(tail * RoughDigamma(x));
+  power.exponent -= static_cast<i64>(k);
+  return {power, z};
 }
 
 // phi(u) = (1 + u) ln(1 + u) - u for u >= 0, which is u^2/2 - u^3/6 + ... near 0.
@@ -126,6 +126,17 @@ real OnePlusLogOnePlus(real u) {
     sum = u * (c + sum);
   }
   return u * sum;
+}
+
+// Whether every partial product of ProductOfSteps stays inside [2^-500, 2^900] (or is 0), so
+// that it needs no rescaling: its factors are at most |x| + count <= 2^14 in size, and below 1 at
+// most x itself (here at least 2^-300) and the two next to a zero crossing, which are exact
+// multiples of an ulp of x, at least 2^-53 when |x| >= 1.
+bool StaysInRange(real x, u64 count) {
+  constexpr u64 kMostSteps = 64;
+  constexpr real kLargest = 0x1p13, kSmallest = 0x1p-300;
+  const real size = RealAbs(x);
+  return count <= kMostSteps && size <= kLargest && (size == 0 || size >= kSmallest);
 }
 
 // Brings a product back near 1 by a power of two, which it takes exactly.
@@ -162,7 +173,7 @@ struct NegativeForm {
 };
 
 NegativeForm NegativeFormOf(real x) {
-  const real n = std::round(-x);
+  const real n = NearestWhole(-x);
   return {LnGammaOnePlus(x + n), ProductOfExactFactors(x, n + 1.0, 1.0)};
 }
 
@@ -174,48 +185,23 @@ struct PositiveForm {
 };
 
 PositiveForm PositiveFormOf(real x) {
-  const real n = std::round(x) - 2.0;
+  const real n = NearestWhole(x) - 2.0;
   return {LnGammaTwoPlus(x - n - 2.0), ProductOfExactFactors(x - 1.0, n, -1.0)};
 }
 
 }  // namespace
 
-// ---- Scaled values
-
-ScaledReal ScaledOf(real x) {
-  if (x == 0 || !std::isfinite(x)) return {x, 0};
-  int e = 0;
-  const real f = std::frexp(x, &e);
-  return {f, e};
-}
-
-ScaledReal operator*(ScaledReal a, ScaledReal b) {
-  ScaledReal r{a.factor * b.factor, a.exponent + b.exponent};
-  if (RealAbs(r.factor) < 0.5 && r.factor != 0) {
-    r.factor *= 2.0;
-    --r.exponent;
-  }
-  return r;
-}
-
-ScaledReal operator/(ScaledReal a, ScaledReal b) {
-  ScaledReal r{a.factor / b.factor, a.exponent - b.exponent};
-  if (RealAbs(r.factor) >= 1.0 && std::isfinite(r.factor)) {
-    r.factor *= 0.5;
-    ++r.exponent;
-  }
-  return r;
-}
-
-real ToReal(ScaledReal v) {
-  if (v.factor == 0 || !std::isfinite(v.factor)) return v.factor;
-  if (v.exponent > kLargestExponent) return v.factor * ___PlsINF;
-  if (v.exponent < kSmallestExponent) return v.factor * 0.0;
-  return std::ldexp(v.factor, static_cast<int>(v.exponent));
-}
+// ---- Products
 
 SteppedProduct ProductOfSteps(real x, u64 count, bool rising) {
   ScaledProduct p{{1.0, 0.0}, 0};
+  if (StaysInRange(x, count)) {
+    for (u64 i = 0; i < count; ++i) {
+      const real step = static_cast<real>(i);
+      p.value = p.value * (rising ? TwoSum(x, step) : TwoSum(x, -step));
+    }
+    return {p, false};
+  }
   for (u64 i = 0; i < count; ++i) {
     const real step = static_cast<real>(i);
     const DoubleDouble factor = rising ? TwoSum(x, step) : TwoSum(x, -step);
@@ -284,28 +270,56 @@ real LnGammaBelowStirling(real x) {
   return f.ln_gamma_base + rLog(f.product.hi) + f.product.lo / f.product.hi;
 }
 
-ScaledReal ScaledGamma(real x, real tail) {
+GammaParts operator*(const GammaParts& a, const GammaParts& b) {
+  LogSum log = a.log;
+  log.Add(b.log.hi);
+  log.AddSmall(b.log.lo);
+  return {a.power * b.power, log};
+}
+
+GammaParts operator/(const GammaParts& a, const GammaParts& b) {
+  LogSum log = a.log;
+  log.Add(-b.log.hi);
+  log.AddSmall(-b.log.lo);
+  return {a.power / b.power, log};
+}
+
+ScaledReal ValueOf(const GammaParts& parts) {
+  // lo gathers terms up to the Stirling correction 1/(12 x) in size: it is brought back below
+  // an ulp of hi before it enters to first order.
+  const DoubleDouble log = TwoSum(parts.log.hi, parts.log.lo);
+  real value = parts.power.factor * std::exp(log.hi);
+  value += value * log.lo;
+  ScaledReal scaled = ScaledOf(value);
+  scaled.exponent += parts.power.exponent;
+  return scaled;
+}
+
+GammaParts GammaPartsOf(real x, real tail) {
   if (x >= kStirlingGammaFrom) return StirlingGamma(x, tail);
   // 1/Gamma(x) = x (1 + ...) keeps tiny arguments whose Gamma(x) passes the largest double.
-  if (x <= ___SqrtEpsReal) return ScaledOf(1.0) / ScaledOf(r1DivGamma(x));
+  if (x <= ___SqrtEpsReal) return PartsOf(ScaledOf(1.0) / ScaledOf(r1DivGamma(x)));
   real g = x == std::floor(x) && tail == 0 ? TabledFactorial(static_cast<u64>(x) - 1)
                                            : GammaBelowStirling(x);
   if (tail != 0) g += g * (tail * rPsi0(x));
-  return ScaledOf(g);
+  return PartsOf(ScaledOf(g));
 }
 
-ScaledReal ScaledGammaOfSum(real a, real b) {
+GammaParts GammaPartsOfSum(real a, real b) {
   const DoubleDouble sum = TwoSum(a, b);
-  return ScaledGamma(sum.hi, sum.lo);
+  return GammaPartsOf(sum.hi, sum.lo);
 }
 
-ScaledReal GammaRatioOfLargeBase(real b, real a) {
-  const PowerParts power = PowerOf(b, a);
+ScaledReal ScaledGamma(real x, real tail) { return ValueOf(GammaPartsOf(x, tail)); }
+
+GammaParts GammaRatioOfLargeBase(real b, real a) {
+  LogSum z;
+  const ScaledReal power = PowerOf(b, a, &z);
   const real u = a / b;
   // ln(Gamma(b + a) / Gamma(b)) - a ln b = b phi(u) - ln(1 + u)/2 + S(b + a) - S(b).
-  const real rest = b * OnePlusLogOnePlus(u) - 0.5 * rLog1p(u) +
-                    (StirlingCorrection(b + a) - StirlingCorrection(b));
-  return PowerTimesExp(power.power, power.log_rest + rest, 0);
+  z.Add(b * OnePlusLogOnePlus(u) - 0.5 * rLog1p(u));
+  z.AddSmall(StirlingCorrection(b + a) - StirlingCorrection(b));
+  return {power, z};
 }
 
 }  // namespace quor

@@ -7,6 +7,8 @@
 #define QUOR_MATH_SPECIAL_GAMMA_KERNELS_H
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "math/special/elementary/double_double.h"
 #include "math/special/real_constants.h"
@@ -30,6 +32,54 @@ inline real SinPi(real x) {
 // pi / tan(pi x), from the offset above (the tangent has period pi): +infinity at the integers.
 inline real PiCotPi(real x) { return kPi / rTan(kPi * OffsetFromNearestInteger(x)); }
 
+// ---- Bits of doubles: the C library's frexp, ldexp and round are calls, and these few bit
+// operations on the normal doubles the kernels meet are a good part of the time of a gamma value.
+
+inline constexpr int kExponentBias = 1023;
+inline constexpr int kMantissaBits = 52;
+inline constexpr u64 kExponentMask = 0x7ff;
+
+inline u64 BitsOf(real x) {
+  u64 bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+inline real RealOfBits(u64 bits) {
+  real x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+// The biased exponent field: 0 for zeros and subnormals, kExponentMask beyond the finite.
+inline int ExponentField(real x) {
+  return static_cast<int>((BitsOf(x) >> kMantissaBits) & kExponentMask);
+}
+
+inline bool IsNormalNumber(real x) {
+  const int field = ExponentField(x);
+  return field != 0 && field != static_cast<int>(kExponentMask);
+}
+
+// x = m 2^e with m in [1/2, 1) of the sign of x, for a normal x.
+inline real SplitNormal(real x, int* e) {
+  *e = ExponentField(x) - (kExponentBias - 1);
+  const u64 mask = kExponentMask << kMantissaBits;
+  return RealOfBits((BitsOf(x) & ~mask) | (static_cast<u64>(kExponentBias - 1) << kMantissaBits));
+}
+
+// 2^n for -1022 <= n <= 1023.
+inline real TwoToThe(int n) {
+  return RealOfBits(static_cast<u64>(n + kExponentBias) << kMantissaBits);
+}
+
+// A whole number nearest x (a tie either way) for |x| < 2^51: adding 1.5 2^52 rounds away the
+// fraction, and subtracting it again is exact.
+inline real NearestWhole(real x) {
+  constexpr real kShift = 0x1.8p52;
+  return (x + kShift) - kShift;
+}
+
 // ---- Numbers beyond the range of doubles
 
 // factor * 2^exponent, the factor in [1/2, 1) or 0 (or not finite, which the value then is).
@@ -38,12 +88,49 @@ struct ScaledReal {
   i64 exponent;
 };
 
-ScaledReal ScaledOf(real x);
-ScaledReal operator*(ScaledReal a, ScaledReal b);
-ScaledReal operator/(ScaledReal a, ScaledReal b);
+inline ScaledReal ScaledOf(real x) {
+  int e = 0;
+  if (IsNormalNumber(x)) {
+    const real f = SplitNormal(x, &e);
+    return {f, e};
+  }
+  if (x == 0 || !std::isfinite(x)) return {x, 0};
+  const real f = std::frexp(x, &e);  // subnormal
+  return {f, e};
+}
+
+inline ScaledReal operator*(ScaledReal a, ScaledReal b) {
+  ScaledReal r{a.factor * b.factor, a.exponent + b.exponent};
+  if (std::fabs(r.factor) < 0.5 && r.factor != 0) {
+    r.factor *= 2.0;
+    --r.exponent;
+  }
+  return r;
+}
+
+inline ScaledReal operator/(ScaledReal a, ScaledReal b) {
+  ScaledReal r{a.factor / b.factor, a.exponent - b.exponent};
+  if (std::fabs(r.factor) >= 1.0 && std::isfinite(r.factor)) {
+    r.factor *= 0.5;
+    ++r.exponent;
+  }
+  return r;
+}
+
 // The double nearest the value (rounded once more where it is subnormal): an infinity or a zero
 // of the factor's sign beyond the range.
-real ToReal(ScaledReal v);
+inline real ToReal(ScaledReal v) {
+  // Beyond these exponents the value is an infinity or a zero whatever the factor is.
+  constexpr i64 kLargestExponent = 1100, kSmallestExponent = -1200;
+  if (v.factor == 0 || !std::isfinite(v.factor)) return v.factor;
+  if (v.exponent > kLargestExponent) return v.factor * std::numeric_limits<real>::infinity();
+  if (v.exponent < kSmallestExponent) return v.factor * 0.0;
+  // factor 2^e is normal for e from -1021 on, and rounds once below (ldexp).
+  if (v.exponent >= -1021 && v.exponent <= kExponentBias) {
+    return v.factor * TwoToThe(static_cast<int>(v.exponent));
+  }
+  return std::ldexp(v.factor, static_cast<int>(v.exponent));
+}
 
 // A product of many factors as a double-double times 2^exponent.
 struct ScaledProduct {
@@ -76,11 +163,39 @@ real LnGammaOnePlus(real t);
 // 1/2)) with m in [1/sqrt 2, sqrt 2), and m^y stays inside the doubles up to y = 2046.
 inline constexpr real kLargestScaledGamma = 4000;
 
+// A logarithm of a few units at most as hi + lo: its larger terms enter through TwoSum, so that
+// no rounding of their sum is lost, the small ones (below 0.01 or so) straight into lo.
+struct LogSum {
+  real hi = 0;
+  real lo = 0;
+
+  void Add(real term) {
+    const DoubleDouble s = TwoSum(hi, term);
+    hi = s.hi;
+    lo += s.lo;
+  }
+  void AddSmall(real term) { lo += term; }
+};
+
+// A gamma value, or a product or quotient of gamma values, as power e^(log): the exponential is
+// taken once, when the value is asked for, so a quotient of three gamma values costs three
+// powers and one exponential and rounds once at the end.
+struct GammaParts {
+  ScaledReal power;
+  LogSum log;
+};
+
+inline GammaParts PartsOf(ScaledReal v) { return {v, LogSum{}}; }
+GammaParts operator*(const GammaParts& a, const GammaParts& b);
+GammaParts operator/(const GammaParts& a, const GammaParts& b);
+ScaledReal ValueOf(const GammaParts& parts);
+
 // Gamma(x + tail) for 0 < x <= kLargestScaledGamma, within a few ulp. tail is what a double does
 // not hold of an argument formed by a sum (|tail| <= half an ulp of x); 0 for a double argument.
+GammaParts GammaPartsOf(real x, real tail = 0);
 ScaledReal ScaledGamma(real x, real tail = 0);
 // Gamma(a + b) for a sum that a double may not hold: its rounding goes into the tail.
-ScaledReal ScaledGammaOfSum(real a, real b);
+GammaParts GammaPartsOfSum(real a, real b);
 
 // Gamma(x) for ___SqrtEpsReal < x < kStirlingGammaFrom (a double, finite there), and for
 // -kStirlingGammaFrom < x < -___SqrtEpsReal not a negative integer: the series of ln Gamma near 2
@@ -105,7 +220,7 @@ real StirlingCorrection(real z);
 // Gamma(b + a) / Gamma(b) for b >= kStirlingGammaFrom and 0 <= a with a^2 / b of order 1 at
 // most (the error grows with it): b^a from the power of exact arguments, times the exponential
 // of a remainder of the size of a^2 / (2 b).
-ScaledReal GammaRatioOfLargeBase(real b, real a);
+GammaParts GammaRatioOfLargeBase(real b, real a);
 
 }  // namespace quor
 
