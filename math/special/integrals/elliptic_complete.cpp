@@ -12,6 +12,7 @@
 // more steps than the mean where p starts far from it: small k, n near 1 or large |n|).
 #include <cmath>
 
+#include "math/special/elementary/elementary_kernels.h"
 #include "math/special/integrals/elliptic_kernels.h"
 #include "math/special/real_constants.h"
 #include "quor/reals.h"
@@ -28,11 +29,27 @@ namespace {
 // from the largest double, and a few dozen more to converge.
 constexpr u64 kMostMeanSteps = 1200;
 
-// q = exp(-pi K(1 - m) / K(m)), given m and its complement m1 = 1 - m without rounding; each
-// quarter period comes from the complement of its own parameter.
-real Nome(real m, real m1) {
-  return rExp(-kPi * QuarterPeriodFromComplement(m) / QuarterPeriodFromComplement(m1));
+// Jacobi's series of the nome in eps = (1 - r) / (2 (1 + r)), r = (1 - m)^(1/4):
+// q = eps + 2 eps^5 + 15 eps^9 + 150 eps^13 + 1707 eps^17 + 20910 eps^21 + ...
+constexpr real kNomeSeries[6] = {1, 2, 15, 150, 1707, 20910};
+
+// q(m) for 0 <= m <= 1/2 by the series above: eps <= 0.0433 there, and the terms left out are
+// below 1e-23 of q. The exponential of -pi K(1 - m) / K(m), which reaches -16.6 at m = 1e-6,
+// would carry the rounding of that exponent into q (8 ulp there). 1 - r is taken as
+// -expm1(ln(1 - m) / 4), which keeps its digits for small m; below 2 ___SqrtEpsReal the series
+// m (1/16 + m (1/32 + m 21/1024)) is exact to double precision.
+real SmallNome(real m) {
+  if (m < 2.0 * ___SqrtEpsReal) return m * (1.0 / 16.0 + m * (1.0 / 32.0 + m * (21.0 / 1024.0)));
+  const real one_minus_r = -rExpM1(0.25 * rLog1p(-m));
+  const real eps = one_minus_r / (2.0 * (2.0 - one_minus_r));
+  const real eps4 = (eps * eps) * (eps * eps);
+  return eps * Horner(kNomeSeries, eps4);
 }
+
+// q(1 - m1) for 0 <= m1 <= 1/2 from the complementary nome q' = q(m1): ln q ln q' = pi^2, and
+// the relative error of q' becomes an error of the exponent pi^2 / ln q' of at most its own
+// size (|ln q'| >= pi >= |ln q|). 1 at m1 = 0, where ln q' is -infinity.
+real LargeNome(real m1) { return rExp(kPi * kPi / std::log(SmallNome(m1))); }
 
 // The complementary parameter 1 - k^2 of a modulus 0 <= |k| <= 1, without the cancellation of
 // 1 - k^2 near |k| = 1.
@@ -131,18 +148,15 @@ extern "C" QUOR_API real rEllipticPm(real n, real m) {
   return ReportedThirdKind(n, m, 1.0 - m);
 }
 
+// (1 - m is exact for m >= 1/2, so each side takes its parameter without rounding.)
 extern "C" QUOR_API real rEllipticNomeQ(real m) {
   if (rIsNAN(m)) return m;
   if (m < 0 || m > 1) return ___NAN;
-  if (m > 0.5) return rEllipticNomeQ1(1.0 - m);
-  // Below it the series m (1/16 + m (1/32 + m 21/1024)) is exact to double precision.
-  if (m < 2.0 * ___SqrtEpsReal) return m * (1.0 / 16.0 + m * (1.0 / 32.0 + m * (21.0 / 1024.0)));
-  return Nome(m, 1.0 - m);
+  return m > 0.5 ? LargeNome(1.0 - m) : SmallNome(m);
 }
 
 extern "C" QUOR_API real rEllipticNomeQ1(real m) {
   if (rIsNAN(m)) return m;
   if (m < 0 || m > 1) return ___NAN;
-  if (m > 0.5) return rEllipticNomeQ(1.0 - m);
-  return Nome(1.0 - m, m);
+  return m < 0.5 ? LargeNome(m) : SmallNome(1.0 - m);
 }
