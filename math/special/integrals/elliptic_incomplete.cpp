@@ -101,7 +101,10 @@ extern "C" QUOR_API real rIncompleteEllipticFm(real x, real m) { return rSnInv(m
 extern "C" QUOR_API real rIncompleteEllipticP(real n, real phi, real k) {
   if (std::isnan(n) || !(k >= 0 && k <= 1) || !(phi >= 0 && phi <= kHalfPi)) return ___NAN;
   const real s = std::sin(phi), s2 = s * s, c2 = std::pow(std::cos(phi), 2);
-  const real q = (1.0 - s * k) * (1.0 + s * k);
+  // q = 1 - k^2 s^2 = c^2 + (1 - k^2) s^2, a sum of two positive terms: 1 - s k would cancel
+  // near k = 1 and phi = pi/2, where q decides the size of the integral (the rounding of s k alone
+  // cost 1e-4 of q at k = 1 - 1e-12).
+  const real q = c2 + (1.0 - k) * (1.0 + k) * s2;
   const real p = 1.0 - n * s2;
   if (p == 0) return ___PlsINF;  // the integrand has a pole at the upper end
   if (n < 0 || p < 0) {
