@@ -87,12 +87,14 @@ GammaParts FactorialParts(u64 n) {
 
 ScaledReal ScaledFactorial(u64 n) { return ValueOf(FactorialParts(n)); }
 
-// |n (n - 1) ... (n - count + 1)| / count! for count <= kLongProductCount, in double-double.
-ScaledReal FallingProductOverFactorial(real n, u64 count) {
+// |n (n - 1) ... (n - count + 1)| / count! for count <= kLongProductCount, in double-double;
+// false where the product is out of reach.
+bool FallingProductOverFactorial(real n, u64 count, ScaledReal* out) {
   const SteppedProduct p = ProductOfSteps(n, count, false);
-  if (p.overflows) return {1.0, kLongProductCount * 4096};  // far beyond the doubles
+  if (p.overflows) return false;
   const ScaledReal size = ScaledOf(p.product);
-  return ScaledReal{RealAbs(size.factor), size.exponent} / ScaledFactorial(count);
+  *out = ScaledReal{RealAbs(size.factor), size.exponent} / ScaledFactorial(count);
+  return true;
 }
 
 // |C(n, k)| through gamma values for a finite real n, whole k >= 1 and no zero factor, where every
@@ -122,8 +124,8 @@ bool BinomialByGamma(real n, u64 k, ScaledReal* out) {
 
 // |C(n, k)| for a finite real n and whole k >= 1 without a zero factor, within a few ulp, as a
 // scaled value; false where it is out of reach (a count beyond kLongProductCount with arguments
-// beyond kLargestScaledGamma: the value is then far outside the doubles, or the caller's
-// logarithm serves).
+// beyond kLargestScaledGamma, or a product far beyond the doubles: the caller's logarithm
+// serves).
 bool ScaledBinomial(real n, u64 k, ScaledReal* out) {
   u64 count = k;
   // A whole n has the shorter product of C(n, n - k); its factors are exact whole numbers.
@@ -132,14 +134,9 @@ bool ScaledBinomial(real n, u64 k, ScaledReal* out) {
     *out = ScaledOf(1.0);
     return true;
   }
-  if (count <= kShortProductCount) {
-    *out = FallingProductOverFactorial(n, count);
-    return true;
-  }
+  if (count <= kShortProductCount) return FallingProductOverFactorial(n, count, out);
   if (BinomialByGamma(n, k, out)) return true;
-  if (count > kLongProductCount) return false;
-  *out = FallingProductOverFactorial(n, count);
-  return true;
+  return count <= kLongProductCount && FallingProductOverFactorial(n, count, out);
 }
 
 // ln Gamma(b + d) - ln Gamma(b) for b > 0 and d >= 0.
@@ -315,12 +312,18 @@ extern "C" QUOR_API real rMulByFactLn(real x, u64 n) { return LnScaledByFactoria
 
 extern "C" QUOR_API real rDivByFactLn(real x, u64 n) { return LnScaledByFactorial(x, n, false); }
 
+// The logarithm of the scaled value where it reaches: the difference of log-gammas cancels where
+// the coefficient is small beside them (11 ulp at C(26.7, 28)).
 extern "C" QUOR_API real rBinomialLn(real n, i64 k) {
   if (std::isnan(n)) return ___NAN;
   if (k < 0) return ___MnsINF;
   if (k == 0) return 0.0;
   if (std::isinf(n)) return ___PlsINF;
-  return LnRealBinomial(n, static_cast<u64>(k));
+  const u64 count = static_cast<u64>(k);
+  if (n >= 0 && IsWhole(n) && n < FromWord(count)) return ___MnsINF;  // the factor n - n is 0
+  ScaledReal value;
+  if (ScaledBinomial(n, count, &value)) return LnOfScaled(value);
+  return LnRealBinomial(n, count);
 }
 
 extern "C" QUOR_API real rBinomial(real n, i64 k) {
@@ -387,6 +390,13 @@ extern "C" QUOR_API real rPochhammerLn(real x, i64 n) {
   if (m == 1) return LnOfPositive(y);
   // The symbol of a negative x is, up to its sign, that of -x with -n.
   const bool rising = (n > 0) == (x > 0);
+  // The product itself where it is short, as rPochhammer: the log-gammas cancel (7 ulp at
+  // x = 1.5e-6, n = -7).
+  if (m <= kLongProductCount) {
+    const SteppedProduct p = ProductOfSteps(y, m, rising);
+    if (p.product.value.hi == 0) return ___MnsINF;
+    if (!p.overflows) return LnOfScaled(ScaledOf(p.product));
+  }
   if (rising) return LnGammaRatio(y, FromWord(m));
   // y (y - 1) ... (y - m + 1) = Gamma(y + 1) / Gamma(y - m + 1).
   if (HasZeroFactor(-y, m)) return ___MnsINF;

@@ -227,6 +227,18 @@ ScaledReal ScaledOf(const ScaledProduct& p) {
 
 real TabledFactorial(u64 n) { return kFactorials[n]; }
 
+real LnOfScaled(ScaledReal v) {
+  // The factor in [1/sqrt 2, sqrt 2): a value near 1 has the exponent 0 and its own logarithm.
+  real f = std::fabs(v.factor);
+  i64 exponent = v.exponent;
+  if (f < kSqrtHalf) {
+    f *= 2.0;
+    --exponent;
+  }
+  const real e = static_cast<real>(exponent);
+  return (e * kLn2Head + std::log(f)) + e * kLn2Tail;
+}
+
 real LnGammaOnePlus(real t) {
   if (t > 0.5) return LnGammaTwoPlus(t - 1.0);  // exact: t is in (1/2, 3/2]
   return LnGammaTwoPlus(t) - rLog1p(t);
@@ -296,11 +308,12 @@ ScaledReal ValueOf(const GammaParts& parts) {
 }
 
 GammaParts GammaPartsOf(real x, real tail) {
+  const bool tabled = tail == 0 && x >= 1 && x <= kLastTabledFactorial + 1 && x == std::floor(x);
+  if (tabled) return PartsOf(ScaledOf(TabledFactorial(static_cast<u64>(x) - 1)));
   if (x >= kStirlingGammaFrom) return StirlingGamma(x, tail);
   // 1/Gamma(x) = x (1 + ...) keeps tiny arguments whose Gamma(x) passes the largest double.
   if (x <= ___SqrtEpsReal) return PartsOf(ScaledOf(1.0) / ScaledOf(r1DivGamma(x)));
-  real g = x == std::floor(x) && tail == 0 ? TabledFactorial(static_cast<u64>(x) - 1)
-                                           : GammaBelowStirling(x);
+  real g = GammaBelowStirling(x);
   if (tail != 0) g += g * (tail * rPsi0(x));
   return PartsOf(ScaledOf(g));
 }

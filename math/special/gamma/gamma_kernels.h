@@ -132,6 +132,10 @@ inline real ToReal(ScaledReal v) {
   return std::ldexp(v.factor, static_cast<int>(v.exponent));
 }
 
+// ln |v|: the logarithm of the factor and the exponent times ln 2, whose product keeps its digits
+// for every exponent (ln 2 in two parts, the first exact times a whole number below 2^20).
+real LnOfScaled(ScaledReal v);
+
 // A product of many factors as a double-double times 2^exponent.
 struct ScaledProduct {
   DoubleDouble value;

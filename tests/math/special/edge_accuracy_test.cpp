@@ -33,7 +33,7 @@ constexpr double kEps = std::numeric_limits<double>::epsilon();
 
 // Tolerance classes: ulps of the reference rounded to a double, which lies within half an ulp of
 // the exact value.
-constexpr double kUlps1 = 1, kUlps4 = 4, kUlps8 = 8;
+constexpr double kUlps1 = 1, kUlps2 = 2, kUlps4 = 4, kUlps8 = 8;
 // For Y: eps of the local amplitude.
 constexpr double kAmplitude16 = 16, kAmplitude32 = 32, kAmplitude64 = 64;
 
@@ -101,6 +101,9 @@ const std::map<std::string, Function>& Functions() {
       {"rMulByFact", {RealAndWord(rMulByFact), {Anywhere(kUlps4)}}},
       {"rDivByFact", {RealAndWord(rDivByFact), {Anywhere(kUlps4)}}},
       {"rBinomial", {RealAndCount(rBinomial), {Anywhere(kUlps4)}}},
+      // The logarithms where the values are within reach of the scaled forms.
+      {"rBinomialLn", {RealAndCount(rBinomialLn), {Anywhere(kUlps4)}}},
+      {"rPochhammerLn", {RealAndCount(rPochhammerLn), {Anywhere(kUlps2)}}},
       {"riBinomial",
        {[](const Args& a) { return riBinomial(static_cast<i64>(a[0]), static_cast<i64>(a[1])); },
         {Anywhere(kUlps4)}}},
