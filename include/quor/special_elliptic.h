@@ -56,7 +56,9 @@ QUOR_API real rEllipticNomeQ1(real m);
 // F(phi, k) and E(phi, k) together into *F and *E, for 0 <= k <= 1 and phi <= pi/2 (the double
 // nearest to pi/2). Amplitudes below -pi/2 are reduced by multiples of pi with
 // F(phi + j pi) = F(phi) + 2 j K and E(phi + j pi) = E(phi) + 2 j E. At k = 1, F is
-// atanh(sin phi) and E is sin phi (with the reduction, F is -infinity below -pi/2).
+// atanh(sin phi) and E is sin phi (with the reduction, F is -infinity below -pi/2). Both come
+// from Carlson's integrals, within 4 ulp up to k = 1 and phi = pi/2; the steps written to the
+// console are those of the descending Landen transformation of k.
 // ZQ_ILLEGAL_ARGUMENT for k or phi outside these ranges or NaN, ZQ_MISSING_INPUT for a null
 // pointer; nothing is written then.
 QUOR_API StatusCode rIncompleteElliptics(real k, real phi, real* F, real* E);

@@ -129,7 +129,7 @@ bool BinomialByGamma(real n, u64 k, ScaledReal* out) {
 bool ScaledBinomial(real n, u64 k, ScaledReal* out) {
   u64 count = k;
   // A whole n has the shorter product of C(n, n - k); its factors are exact whole numbers.
-  if (n >= 0 && IsWhole(n) && n < kTwoTo53) count = std::min(k, static_cast<u64>(n) - k);
+  if (n >= FromWord(k) && IsWhole(n) && n < kTwoTo53) count = std::min(k, static_cast<u64>(n) - k);
   if (count == 0) {
     *out = ScaledOf(1.0);
     return true;

@@ -88,6 +88,10 @@ const std::map<std::string, Function>& Functions() {
       {"rEllipticNomeQ", {Of(rEllipticNomeQ), {FirstIn(0, 0.5, kUlps4), FirstIn(0.5, 1, kUlps8)}}},
       {"rEllipticNomeQ1",
        {Of(rEllipticNomeQ1), {FirstIn(0.5, 1, kUlps4), FirstIn(0, 0.5, kUlps8)}}},
+      {"rIncompleteEllipticF",
+       {[](const Args& a) { return rIncompleteEllipticF(a[0], a[1]); }, {Anywhere(kUlps8)}}},
+      {"rIncompleteEllipticE",
+       {[](const Args& a) { return rIncompleteEllipticE(a[0], a[1]); }, {Anywhere(kUlps8)}}},
       {"rIncompleteEllipticP",
        {[](const Args& a) { return rIncompleteEllipticP(a[0], a[1], a[2]); }, {Anywhere(kUlps8)}}},
       // Gamma and 1/Gamma from the smallest arguments through the top of the range, where they
