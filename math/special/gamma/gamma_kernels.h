@@ -164,7 +164,9 @@ real TabledFactorial(u64 n);
 real LnGammaOnePlus(real t);
 
 // The largest argument of ScaledGamma: its power x^(x - 1/2) is formed as m^(x - 1/2) 2^(e (x -
-// 1/2)) with m in [1/sqrt 2, sqrt 2), and m^y stays inside the doubles up to y = 2046.
+// 1/2)) with m in [1/sqrt 2, sqrt 2); m^y stays inside the doubles up to y = 2046 and is the square
+// of m^(y/2) (a scaled value) beyond, one rounding more. Beyond 4000 every gamma value a finite
+// binomial coefficient, beta value or product by a factorial needs has another form.
 inline constexpr real kLargestScaledGamma = 4000;
 
 // A logarithm of a few units at most as hi + lo: its larger terms enter through TwoSum, so that
