@@ -30,10 +30,10 @@ QUOR_END_C
 // ---- Bessel functions of the second kind ----
 //
 // Y_nu(x) within 1e-12 of the local amplitude sqrt(J^2 + Y^2) (of |Y| where the order exceeds
-// x) for x up to 1000 and orders up to 100; below x = 14, at orders that are not integers, within
-// 16 eps of it (negative orders from x = 6 on: 64 eps). Y is defined for x > 0: x <= 0 (a pole at
-// 0), a NaN or infinite argument, and a value beyond the largest double (Y of large orders at small
-// x) give ___NAN. Only rBesselYnuSmallTemme prints.
+// x) for x up to 1000 and orders up to 100; below x = 14 at positive orders that are not
+// integers, and below x = 6 at negative ones, within 16 eps of it. Y is defined for x > 0: x <= 0
+// (a pole at 0), a NaN or infinite argument, and a value beyond the largest double (Y of large
+// orders at small x) give ___NAN. Only rBesselYnuSmallTemme prints.
 QUOR_BEGIN_C
 // Y_n(x) = rBesselYnuDefinitive(x, n); Y_-n = (-1)^n Y_n.
 QUOR_API real rBesselYn(real x, i64 n);
