@@ -35,7 +35,7 @@ constexpr double kEps = std::numeric_limits<double>::epsilon();
 // the exact value.
 constexpr double kUlps1 = 1, kUlps2 = 2, kUlps4 = 4, kUlps8 = 8;
 // For Y: eps of the local amplitude.
-constexpr double kAmplitude16 = 16, kAmplitude32 = 32, kAmplitude64 = 64;
+constexpr double kAmplitude16 = 16, kAmplitude32 = 32, kAmplitude512 = 512;
 
 using Args = std::vector<double>;
 using Evaluate = std::function<double(const Args&)>;
@@ -115,14 +115,18 @@ const std::map<std::string, Function>& Functions() {
       {"rPochhammer", {RealAndCount(rPochhammer), {Anywhere(kUlps1)}}},
       {"rBeta", {Of(rBeta), {Anywhere(kUlps4)}}},
       // Y below x = 14 at orders that are not integers; negative orders from x = 6 on add the
-      // rounding of J_a to cos(pi a) Y_a + sin(pi a) J_a, and integer orders below x = 6 that of
-      // the series of Y_0 and Y_1.
+      // rounding of J_a to cos(pi a) Y_a + sin(pi a) J_a (some 500 eps of the amplitude about
+      // x = 12), and integer orders below x = 6 that of the series of Y_0 and Y_1.
       {"rBesselYnuDefinitive",
        {Of(rBesselYnuDefinitive),
         {{0, 14, 0, kInf, kAmplitude16}, {0, 6, -kInf, 0, kAmplitude16}},
         true}},
       {"rBesselYnu",
-       {Of(rBesselYnu), {{0, 14, 0, kInf, kAmplitude16}, {0, 14, -kInf, 0, kAmplitude64}}, true}},
+       {Of(rBesselYnu),
+        {{0, 14, 0, kInf, kAmplitude16},
+         {0, 6, -kInf, 0, kAmplitude16},
+         {6, 14, -kInf, 0, kAmplitude512}},
+        true}},
       {"rBesselYnuCloseIntegers",
        {Of(rBesselYnuCloseIntegers), {{0, 14, -kInf, kInf, kAmplitude32}}, true}},
   };
