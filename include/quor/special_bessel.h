@@ -30,20 +30,21 @@ QUOR_END_C
 // ---- Bessel functions of the second kind ----
 //
 // Y_nu(x) within 1e-12 of the local amplitude sqrt(J^2 + Y^2) (of |Y| where the order exceeds
-// x) for x up to 1000 and orders up to 100. Y is defined for x > 0: x <= 0 (a pole at 0), a NaN
-// or infinite argument, and a value beyond the largest double (Y of large orders at small x)
-// give ___NAN. Only rBesselYnuSmallTemme prints.
+// x) for x up to 1000 and orders up to 100; below x = 14 at positive orders that are not
+// integers, and below x = 6 at negative ones, within 16 eps of it. Y is defined for x > 0: x <= 0
+// (a pole at 0), a NaN or infinite argument, and a value beyond the largest double (Y of large
+// orders at small x) give ___NAN. Only rBesselYnuSmallTemme prints.
 QUOR_BEGIN_C
 // Y_n(x) = rBesselYnuDefinitive(x, n); Y_-n = (-1)^n Y_n.
 QUOR_API real rBesselYn(real x, i64 n);
 // Y_nu(x) for every real order.
 QUOR_API real rBesselYnuDefinitive(real x, real nu);
-// The reflection formula (J_nu(x) cos(pi nu) - J_-nu(x)) / sin(pi nu) from rBesselJnu, as
-// accurate as J relative to its two terms divided by |sin(pi nu)|; ___NAN at the integer
-// orders (0/0) and for x < 0.
+// Y_nu(x) = rBesselYnuDefinitive(x, nu) at the orders that are not integers, which the
+// reflection formula (J_nu(x) cos(pi nu) - J_-nu(x)) / sin(pi nu) stands for without its loss
+// near an integer; ___NAN at the integer orders (where the formula is 0/0) and for x < 0.
 QUOR_API real rBesselYnu(real x, real nu);
-// (rBesselYnu(x, nu - 1e-6) + rBesselYnu(x, nu + 1e-6))/2, the reflection formula away from
-// an integer order; ___NAN for x < 0 and where nu -+ 1e-6 rounds to an integer.
+// Y_nu(x) = rBesselYnuDefinitive(x, nu) at every order, integers and orders near them
+// included; ___NAN for x < 0.
 QUOR_API real rBesselYnuCloseIntegers(real x, real nu);
 // Y'_nu(x) = (Y_(nu-1)(x) - Y_(nu+1)(x))/2 from rBesselYnuDefinitive; ___NAN for x < 0.
 QUOR_API real rBesselYnuD(real x, real nu);

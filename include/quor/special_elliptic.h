@@ -28,12 +28,14 @@
 
 QUOR_BEGIN_C
 // ---- Complete integrals ----
-// K(k) = (pi/2) / AGM(1 - k, 1 + k); +infinity at k = 1, ___NAN for k < 0 and k > 1.
+// Each is taken from the complementary parameter m1 = 1 - m (for the modulus (1 - k)(1 + k)),
+// which keeps the logarithmic growth of K and Pi near m = 1 exact: K and E within 4 ulp, Pi
+// within 8, up to the largest double below 1.
+// K(k) = (pi/2) / AGM(1, sqrt(m1)); +infinity at k = 1, ___NAN for k < 0 and k > 1.
 QUOR_API real rEllipticK(real k);
-// E(k) = (pi/2) MAGM(1, 1 - k^2) / AGM(1 - k, 1 + k); 1 at k = 1, ___NAN for k < 0 and k > 1.
+// E(k) = (pi/2) MAGM(1, m1) / AGM(1, sqrt(m1)); 1 at k = 1, ___NAN for k < 0 and k > 1.
 QUOR_API real rEllipticE(real k);
-// K and E of the parameter m = k^2: rEllipticK(sqrt m) and rEllipticE(sqrt m); ___NAN for m < 0
-// and m > 1.
+// K and E of the parameter m = k^2; ___NAN for m < 0 and m > 1.
 QUOR_API real rEllipticKm(real m);
 QUOR_API real rEllipticEm(real m);
 // Pi(n, k), the complete integral of the third kind, for |k| <= 1 (even in k); the principal
@@ -44,7 +46,8 @@ QUOR_API real rEllipticP(real n, real k);
 QUOR_API real rEllipticPm(real n, real m);
 
 // ---- Nome ----
-// q(m) = exp(-pi K(1 - m) / K(m)) for 0 <= m <= 1 (0 at m = 0, 1 at m = 1), else ___NAN.
+// q(m) = exp(-pi K(1 - m) / K(m)) for 0 <= m <= 1 (0 at m = 0, 1 at m = 1), else ___NAN; within
+// 4 ulp up to q = e^-pi (Jacobi's series) and 8 above it.
 QUOR_API real rEllipticNomeQ(real m);
 // The complementary nome q(1 - m) = exp(-pi K(m) / K(1 - m)), the same domain.
 QUOR_API real rEllipticNomeQ1(real m);
@@ -53,7 +56,9 @@ QUOR_API real rEllipticNomeQ1(real m);
 // F(phi, k) and E(phi, k) together into *F and *E, for 0 <= k <= 1 and phi <= pi/2 (the double
 // nearest to pi/2). Amplitudes below -pi/2 are reduced by multiples of pi with
 // F(phi + j pi) = F(phi) + 2 j K and E(phi + j pi) = E(phi) + 2 j E. At k = 1, F is
-// atanh(sin phi) and E is sin phi (with the reduction, F is -infinity below -pi/2).
+// atanh(sin phi) and E is sin phi (with the reduction, F is -infinity below -pi/2). Both come
+// from Carlson's integrals, within 4 ulp up to k = 1 and phi = pi/2; the steps written to the
+// console are those of the descending Landen transformation of k.
 // ZQ_ILLEGAL_ARGUMENT for k or phi outside these ranges or NaN, ZQ_MISSING_INPUT for a null
 // pointer; nothing is written then.
 QUOR_API StatusCode rIncompleteElliptics(real k, real phi, real* F, real* E);

@@ -1,10 +1,13 @@
 // Factorials, double factorials, products and quotients by factorials, binomial coefficients,
 // Catalan numbers and Pochhammer symbols as doubles, with their logarithms.
 //
-// Arguments within the exact tables of quor/special_combinatorics.h (0! to 20!, 0!! to 33!!, and
-// binomial coefficients below 2^64) give the table value rounded to the nearest double; beyond
-// them the values come from log-gamma, to about 1e-13 relative, and a value formed as the
-// exponential of a logarithm L carries the rounding of L, a few eps |L| relative.
+// Arguments within the exact tables of quor/special_combinatorics.h (0!! to 33!!, and binomial
+// coefficients below 2^64) give the table value rounded to the nearest double, and so do n! up to
+// 170! and the Pochhammer symbols (products in double-double); beyond them the values come
+// within 4 ulp (Catalan numbers 8) from gamma values or products of their factors, up to the
+// largest double. Only arguments beyond 4000 with more than 300 factors take the exponential of
+// a logarithm L, which carries the rounding of L, a few eps |L| relative; the logarithms
+// themselves come from log-gamma.
 //
 // A result past the largest double is the infinity of its sign; a value below the smallest
 // normal double that goes through a logarithm comes out as a zero of its sign. The logarithms of

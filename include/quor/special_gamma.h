@@ -3,10 +3,13 @@
 //
 // Poles: Gamma and ln|Gamma| are the undefined real ___NAN at 0 and at every negative integer, and
 // 1/Gamma is 0 there. Gamma is ___NAN where it overflows (above x = 171.6243769563027, and for
-// |x| below 1/___MaxReal), as the exponential of the library is above ___LnMaxReal; 1/Gamma is 0
-// where Gamma overflows for positive x and an infinity of the sign of the sine of pi x where the
-// reciprocal overflows for negative x. Results below ___MinReal in magnitude come out as zeros
-// of their sign. A NaN argument gives ___NAN. Nothing sets a status or prints.
+// |x| below 1/___MaxReal), as the exponential of the library is above ___LnMaxReal; 1/Gamma is an
+// infinity of the sign of the sine of pi x where the reciprocal overflows for negative x. Above
+// x = 171.62 1/Gamma, and below x = -171.6 Gamma, pass through the subnormal numbers to zeros of
+// their sign. A NaN argument gives ___NAN. Nothing sets a status or prints.
+//
+// Accuracy (against mpmath): Gamma and 1/Gamma within 4 ulp over the whole range, whole
+// arguments up to 171 exactly rounded; ln|Gamma| within 8 ulp away from its zeros.
 #ifndef QUOR_SPECIAL_GAMMA_H
 #define QUOR_SPECIAL_GAMMA_H
 

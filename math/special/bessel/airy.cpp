@@ -19,7 +19,7 @@
 // rounding of x.
 #include <cmath>
 
-#include "math/special/integrals/orthogonal_polynomials.h"
+#include "math/special/elementary/double_double.h"
 #include "math/special/real_constants.h"
 #include "quor/console.h"
 #include "quor/reals.h"

@@ -6,16 +6,17 @@
 //    beyond them the upward recurrence from two values of the form near the anchor bound
 //    (BesselRecurrenceAnchors): Y grows with the order beyond x and oscillates below it, so the
 //    upward direction is stable at every order;
-//  - below x = 6, integer orders from the power series of Y_0 and Y_1 and the upward recurrence,
-//    and orders at least 0.01 from an integer by the reflection formula from J, whose rounding
-//    the sine of pi nu magnifies nearer an integer (and J's own, grown by the cancelling
-//    series, from x = 6 on);
+//  - below x = 6, integer orders from the power series of Y_0 and Y_1 and the upward recurrence;
 //  - every other order below x = 14 recurs upward from Y at mu = nu - round(nu) and at mu + 1,
-//    which Temme's series gives up to x = 2 and Temme's continued fractions above.
-// Negative orders that are not integers take Hankel's form where it serves and the reflection
-// formula from J where it holds (as above); otherwise Y_-a = cos(pi a) Y_a + sin(pi a) J_a with
-// a = -nu, in which the cosine and the sine are exact zeros at the half-integers and the
-// integers (so Y_-n = (-1)^n Y_n exactly).
+//    which Temme's series gives up to x = 2 and Temme's continued fractions above. (The
+//    reflection formula from J divides the rounding of two values of J by sin(pi nu): it lost up
+//    to 500 eps of the amplitude 0.01 from an integer, and 9 digits at 1e-6 from one.)
+// Negative orders that are not integers take Hankel's form where it serves; otherwise
+// Y_-a = cos(pi a) Y_a + sin(pi a) J_a with a = -nu, in which the cosine and the sine are exact
+// zeros at the half-integers and the integers (so Y_-n = (-1)^n Y_n exactly).
+// rBesselYnu, the reflection formula, and rBesselYnuCloseIntegers, its mean over the orders
+// 1e-6 on either side, were ways to reach Y near integer orders; both give Y_nu itself from the
+// methods above (rBesselYnu keeps the formula's undefined value at the integers).
 // Where |Y| passes the largest double the result is ___NAN, as at x = 0.
 #include <cmath>
 
@@ -40,10 +41,6 @@ constexpr real kAnchoredFrom = 14;
 constexpr real kDirectFormsBelow = 6;
 // Up to here Temme's series, above it his continued fractions.
 constexpr real kTemmeSeriesUpTo = 2;
-// Orders nearer than this to an integer leave the reflection formula, which divides by sin(pi nu).
-constexpr real kNearInteger = 0.01;
-// The offsets of the mean over neighbouring orders.
-constexpr real kNeighbourOffset = 1e-06;
 // ln of the largest double is 709.78; Debye's leading term may exceed ln |Y| by about 0.5 at
 // the smallest orders, so an estimate beyond this value is an overflow.
 constexpr real kLnOverflow = 712;
@@ -90,10 +87,7 @@ real IntegerOrderBySeries(real x, real n) {
 // nu >= 0, 0 < x < kAnchoredFrom.
 real BelowAnchors(real x, real nu) {
   const real mu = OffsetFromNearestInteger(nu);
-  if (x < kDirectFormsBelow) {
-    if (mu == 0) return IntegerOrderBySeries(x, nu);
-    if (RealAbs(mu) >= kNearInteger) return rBesselYnu(x, nu);
-  }
+  if (x < kDirectFormsBelow && mu == 0) return IntegerOrderBySeries(x, nu);
   const real n = nu - mu;
   if (x <= kTemmeSeriesUpTo) return UpFromPair(x, nu, n, BesselYTemme(x, mu, n > 0, nullptr));
   return UpFromPair(x, nu, n, BesselYSteed(x, mu));
@@ -123,15 +117,9 @@ real NegativeOrder(real x, real nu) {
   const real offset = OffsetFromNearestInteger(a);
   const real c = CosPi(a);
   // Integer orders always take Y_-n = (-1)^n Y_n below, which keeps that symmetry exact.
-  if (offset != 0) {
-    if (x >= kAnchoredFrom) {
-      const HankelReach reach = BesselHankelReach(x);
-      if (a <= reach.bound) return rBesselYnuAsympt(x, nu, reach.count);
-    } else if (x < kDirectFormsBelow && c != 0 && RealAbs(offset) >= kNearInteger) {
-      // (At the half-integers Y_-a = +-J_a, which the formula would lose where c J_-a, with
-      // J_-a beyond the largest double, is undefined.)
-      return rBesselYnu(x, nu);
-    }
+  if (offset != 0 && x >= kAnchoredFrom) {
+    const HankelReach reach = BesselHankelReach(x);
+    if (a <= reach.bound) return rBesselYnuAsympt(x, nu, reach.count);
   }
   // A factor that is exactly 0 leaves its function out (Y_a may overflow where Y_-a = +-J_a).
   const real s = SinPi(a);
@@ -153,15 +141,14 @@ extern "C" QUOR_API real rBesselYn(real x, i64 n) {
 }
 
 extern "C" QUOR_API real rBesselYnu(real x, real nu) {
-  const real sine = SinPi(nu);
-  // At an integer order the sine is 0 and the two values of J agree (up to their rounding).
-  if (x < 0 || sine == 0) return ___NAN;
-  return (rBesselJnu(x, nu) * CosPi(nu) - rBesselJnu(x, -nu)) / sine;
+  // At an integer order the formula's sine is 0, and so is (up to its rounding) its numerator.
+  if (x < 0 || SinPi(nu) == 0) return ___NAN;
+  return rBesselYnuDefinitive(x, nu);
 }
 
 extern "C" QUOR_API real rBesselYnuCloseIntegers(real x, real nu) {
   if (x < 0) return ___NAN;
-  return (rBesselYnu(x, nu - kNeighbourOffset) + rBesselYnu(x, nu + kNeighbourOffset)) / 2;
+  return rBesselYnuDefinitive(x, nu);
 }
 
 extern "C" QUOR_API real rBesselYnuD(real x, real nu) {

@@ -112,6 +112,16 @@ real ArithmeticGeometricMean(real a, real b, Step step) {
   return HalfSum(t.x, t.y) / scale;
 }
 
+// y' = z + r with r = sqrt((x - z)(y - z)) cancels as z (0 at the start, then falling) grows
+// beside y: the error it leaves in y, a few ulp of |z|, doubles with |z| at every step, keeps
+// x - y from meeting the stopping test and grows to the cap (3.7e-9 of E(k) at k = 1 - 3e-7).
+// z + r = (x y - z (x + y)) / (r - z) adds terms of one sign, each divided first so that no
+// product of two arguments is formed.
+real MagmNextY(const MeanTriple& t, real r) {
+  const real d = r - t.z;
+  return t.x * (t.y / d) - t.z * ((t.x + t.y) / d);
+}
+
 }  // namespace
 
 extern "C" QUOR_API real rMeanA(real a, real b) { return HalfSum(a, b); }
@@ -270,8 +280,9 @@ extern "C" QUOR_API real rMeanAGM(real a, real b) {
 extern "C" QUOR_API real rMeanMAGM(real a, real b) {
   return ArithmeticGeometricMean(a, b, [](MeanTriple& t) {
     const real r = RootOfProduct(t.x - t.z, t.y - t.z);
+    const real y = MagmNextY(t, r);
     t.x = HalfSum(t.x, t.y);
-    t.y = t.z + r;
+    t.y = y;
     t.z = t.z - r;
   });
 }

@@ -1,8 +1,11 @@
 // The beta function, its logarithm and the logarithms of the multivariate beta function.
 //
-// B(a, b) is the product of three gamma values for positive a + b up to 100 and, for negative
-// arguments, wherever they are all finite; elsewhere it is the exponential of ln B, so that values
-// such as B(100, 100) = 2.2e-61, whose Gamma(200) overflows, still come out. ln B subtracts
+// B(a, b) of positive arguments is the quotient of three gamma values kept as factors and powers
+// of two (gamma_kernels.cpp), so that B(100, 100) = 2.2e-61, whose Gamma(200) overflows, rounds
+// once and keeps its last digits, which the exponential of ln B = -139.7 would not; with a + b
+// beyond their reach, Gamma(b) / Gamma(a + b) comes from the power b^-a and a small remainder.
+// Negative arguments take the product of three gamma values wherever they are all finite, and
+// logarithms elsewhere. ln B subtracts
 // log-gammas only for shape parameters below 10; from there up it is Stirling's formula with the
 // terms of order a ln a combined before they are added, because ln Gamma(1e5) = 1.05e6 would leave
 // ln B(1e5, 1e5) with an absolute error of 2e-10.
@@ -22,13 +25,6 @@
 using namespace quor;
 
 namespace {
-
-// B_2k / (2k (2k - 1)) for k = 1 ... 8: the coefficients of Stirling's series
-// ln Gamma(z) - ((z - 1/2) ln z - z + ln sqrt(2 pi)) ~ sum c_k / z^(2k - 1). At z = 10 the first
-// term left out is below 2e-18.
-constexpr real kStirlingSeries[8] = {1.0 / 12,   -1.0 / 360,        1.0 / 1260, -1.0 / 1680,
-                                     1.0 / 1188, -691.0 / 360360.0, 1.0 / 156,  -3617.0 / 122400.0};
-constexpr int kStirlingTerms = 8;
 
 // StirlingCorrection(a + b) - StirlingCorrection(a) for a >= kStirlingShape and b >= 0: term by
 // term, a^(1 - 2k) ((1 + b/a)^(1 - 2k) - 1), whose bracket is an expm1 and so keeps its digits
@@ -59,10 +55,9 @@ real StirlingLnBeta(real a, real b) {
          StirlingCorrection(a) + StirlingCorrection(b) - StirlingCorrection(sum);
 }
 
-// Up to this a + b the product of three gamma values is kept: each carries the rounding of a
-// logarithm up to ln Gamma(100) = 359, about 1e-13 together; beyond it, and where a gamma value
-// overflows (Gamma(200) for B(100, 100) = 2.2e-61), ln B keeps more digits.
-constexpr real kLargestProductSum = 100;
+// Beyond this smaller shape parameter (with a + b beyond kLargestScaledGamma) B underflows:
+// B(1000, 3000) is about e^-2250.
+constexpr real kLargestShapeOfRatio = 1000;
 
 bool IsPoleOfGamma(real x) { return x <= 0 && x == std::round(x); }
 
@@ -92,11 +87,6 @@ namespace quor {
 
 real LnOfPositive(real v) { return v > ___MinReal ? rLog(v) : c_Log(v); }
 
-real StirlingCorrection(real z) {
-  const real inverse = 1.0 / z;
-  return inverse * Horner(kStirlingSeries, inverse * inverse);
-}
-
 real LnGammaRatio(real a, real b) {
   if (a >= kStirlingShape) return StirlingGammaRatio(a, b);
   // Gamma(a + b)/Gamma(a) = Gamma(a + n + b)/Gamma(a + n) times the n factors
@@ -125,8 +115,20 @@ real LnShapeTimesBeta(real a, real b) {
 extern "C" QUOR_API real rBeta(real a, real b) {
   if (std::isnan(a) || std::isnan(b)) return ___NAN;
   if (a > b) std::swap(a, b);
-  if (a > 0 && a + b > kLargestProductSum)
-    return b == ___PlsINF ? ___NAN : rExp(LnBetaPositive(a, b));
+  if (a > 0) {
+    if (b == ___PlsINF) return ___NAN;
+    GammaParts value;
+    if (a + b <= kLargestScaledGamma) {
+      value = GammaPartsOf(a) * GammaPartsOf(b) / GammaPartsOfSum(a, b);
+    } else if (a <= kLargestShapeOfRatio) {
+      value = GammaPartsOf(a) / GammaRatioOfLargeBase(b, a);
+    } else {
+      return rExp(LnBetaPositive(a, b));
+    }
+    // Like Gamma, B is undefined where it passes the largest double.
+    const real result = ToReal(ValueOf(value));
+    return std::isinf(result) ? ___NAN : result;
+  }
   const real product = (rGamma(b) * r1DivGamma(a + b)) * rGamma(a);
   if (std::isfinite(product) && product != 0) return product;
   // A gamma value overflowed, or the product left the range of doubles.

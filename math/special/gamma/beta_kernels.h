@@ -4,6 +4,7 @@
 #ifndef QUOR_MATH_SPECIAL_BETA_KERNELS_H
 #define QUOR_MATH_SPECIAL_BETA_KERNELS_H
 
+#include "math/special/gamma/gamma_kernels.h"
 #include "quor/types.h"
 
 namespace quor {
@@ -13,9 +14,6 @@ real LnOfPositive(real v);
 
 // From this shape parameter up, gamma values enter through Stirling's formula.
 inline constexpr real kStirlingShape = 10.0;
-
-// ln Gamma(z) - ((z - 1/2) ln z - z + ln sqrt(2 pi)) for z >= kStirlingShape.
-real StirlingCorrection(real z);
 
 // ln B(a, b) for finite a, b > 0. From shape parameters of 10 up, Stirling's formula with the
 // large logarithms combined before they are summed, so that ln B(1e5, 1e5) keeps its digits.

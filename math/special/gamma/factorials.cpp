@@ -1,11 +1,15 @@
 // Factorials, double factorials, products by factorials, binomial coefficients and Pochhammer
 // symbols as doubles.
 //
-// The exact 64-bit tables answer where they reach; beyond them the values are logarithms of
-// gamma functions. A difference of two log-gammas whose arguments are large and close (a
-// binomial coefficient with a small k, a Pochhammer symbol of a large x) would cancel the
-// leading digits of both, so it is formed as one quantity from Stirling's series
-// (LnGammaRatio); every other value takes log-gamma as it is.
+// The values come within a few ulp up to the top of the range of doubles: factorials up to 170!
+// from a table of the nearest doubles, products of up to a few hundred factors (small binomial
+// counts, Pochhammer symbols) in double-double, and everything else from the gamma values of
+// gamma_kernels.cpp, which are kept as a factor and a power of two so that a quotient of values
+// far beyond the doubles (C(1000, 500) = Gamma(1001) / Gamma(501)^2) rounds once. The exponential
+// of a logarithm near 700 would lose 700 eps; it serves only where those forms do not reach, and
+// the logarithms themselves: a difference of two log-gammas whose arguments are large and close
+// (a binomial coefficient with a small k, a Pochhammer symbol of a large x) would cancel the
+// leading digits of both, so it is formed as one quantity from Stirling's series (LnGammaRatio).
 #include <algorithm>
 #include <cmath>
 
@@ -25,23 +29,25 @@ using namespace quor;
 namespace {
 
 // The last entries of the exact tables, and the last arguments whose values are finite.
-constexpr u64 kLastTableFactorial = 20;
 constexpr i64 kLastFiniteFactorial = 170;
 constexpr i64 kLastTableDoubleFactorial = 33;
 constexpr i64 kLastFiniteDoubleFactorial = 300;
 
 // 2^64: every whole double below it converts to an unsigned word exactly.
 constexpr real kTwoTo64 = 18446744073709551616.0;
+// 2^53: below it every whole number is a double, and so are their differences.
+constexpr real kTwoTo53 = 9007199254740992.0;
 
 // Subnormal arguments of a logarithm are first scaled by this power of two, exactly.
 constexpr int kSubnormalScale = 64;
 
-// ln Gamma(z) - ((z - 1/2) ln z - z + ln sqrt(2 pi)) = sum of B_2k / (2k (2k - 1) z^(2k - 1)),
-// k = 1 ... 8, taken from z = kStirlingFrom on, where the first term left out is below 2e-18.
-constexpr real kStirlingSeries[8] = {
-    0.08333333333333333,   -0.002777777777777778,  0.0007936507936507937, -0.0005952380952380953,
-    0.0008417508417508417, -0.0019175269175269176, 0.00641025641025641,   -0.029550653594771242};
+// ln Gamma differences take Stirling's series from here on.
 constexpr real kStirlingFrom = 10.0;
+
+// Binomial counts up to this are always a product of their factors; up to kLongProductCount only
+// where the gamma values are out of the reach of ScaledGamma.
+constexpr u64 kShortProductCount = 32;
+constexpr u64 kLongProductCount = 300;
 
 real FromWord(u64 v) { return static_cast<real>(v); }
 
@@ -66,16 +72,71 @@ real ExpOfLn(real L) {
   return rExp(L);
 }
 
-// ln n!: the logarithm of the table value up to 20!, ln Gamma(n + 1) beyond (n + 1 formed in
+// ln n!: the logarithm of the table value up to 170!, ln Gamma(n + 1) beyond (n + 1 formed in
 // reals, so that the largest n does not wrap to 0).
 real LnFactorialOf(u64 n) {
-  if (n <= kLastTableFactorial) return rLog(FromWord(uFactorial(n, nullptr)));
+  if (n <= kLastTabledFactorial) return rLog(TabledFactorial(n));
   return rGammaLn(FromWord(n) + 1.0);
 }
 
-real StirlingRemainder(real z) {
-  const real w = 1.0 / z;
-  return w * Horner(kStirlingSeries, w * w);
+// n! for n + 1 <= kLargestScaledGamma.
+GammaParts FactorialParts(u64 n) {
+  if (n <= kLastTabledFactorial) return PartsOf(ScaledOf(TabledFactorial(n)));
+  return GammaPartsOf(FromWord(n) + 1.0);
+}
+
+ScaledReal ScaledFactorial(u64 n) { return ValueOf(FactorialParts(n)); }
+
+// |n (n - 1) ... (n - count + 1)| / count! for count <= kLongProductCount, in double-double;
+// false where the product is out of reach.
+bool FallingProductOverFactorial(real n, u64 count, ScaledReal* out) {
+  const SteppedProduct p = ProductOfSteps(n, count, false);
+  if (p.overflows) return false;
+  const ScaledReal size = ScaledOf(p.product);
+  *out = ScaledReal{RealAbs(size.factor), size.exponent} / ScaledFactorial(count);
+  return true;
+}
+
+// |C(n, k)| through gamma values for a finite real n, whole k >= 1 and no zero factor, where every
+// argument is within kLargestScaledGamma; false elsewhere.
+bool BinomialByGamma(real n, u64 k, ScaledReal* out) {
+  const real kk = FromWord(k);
+  if (n >= kk) {
+    // Gamma(n + 1) / (k! Gamma(n - k + 1)), n - k exact.
+    if (!(n + 1.0 <= kLargestScaledGamma)) return false;
+    *out = ValueOf(GammaPartsOfSum(n, 1.0) / (FactorialParts(k) * GammaPartsOfSum(n - kk, 1.0)));
+    return true;
+  }
+  if (n < 0) {
+    // |C(n, k)| = Gamma(s + k) / (Gamma(s) k!), s = -n.
+    const real s = -n;
+    if (!(s + kk <= kLargestScaledGamma)) return false;
+    *out = ValueOf(GammaPartsOfSum(s, kk) / (GammaPartsOf(s) * FactorialParts(k)));
+    return true;
+  }
+  // 0 < n < k, n not whole: Gamma(n - k + 1) by the reflection, |C(n, k)| =
+  // Gamma(n + 1) Gamma(k - n) |sin(pi n)| / (pi k!).
+  if (!(kk + 1.0 <= kLargestScaledGamma)) return false;
+  const GammaParts sine = PartsOf(ScaledOf(RealAbs(SinPi(n)) / kPi));
+  *out = ValueOf(sine * GammaPartsOfSum(n, 1.0) * GammaPartsOfSum(kk, -n) / FactorialParts(k));
+  return true;
+}
+
+// |C(n, k)| for a finite real n and whole k >= 1 without a zero factor, within a few ulp, as a
+// scaled value; false where it is out of reach (a count beyond kLongProductCount with arguments
+// beyond kLargestScaledGamma, or a product far beyond the doubles: the caller's logarithm
+// serves).
+bool ScaledBinomial(real n, u64 k, ScaledReal* out) {
+  u64 count = k;
+  // A whole n has the shorter product of C(n, n - k); its factors are exact whole numbers.
+  if (n >= FromWord(k) && IsWhole(n) && n < kTwoTo53) count = std::min(k, static_cast<u64>(n) - k);
+  if (count == 0) {
+    *out = ScaledOf(1.0);
+    return true;
+  }
+  if (count <= kShortProductCount) return FallingProductOverFactorial(n, count, out);
+  if (BinomialByGamma(n, k, out)) return true;
+  return count <= kLongProductCount && FallingProductOverFactorial(n, count, out);
 }
 
 // ln Gamma(b + d) - ln Gamma(b) for b > 0 and d >= 0.
@@ -86,7 +147,7 @@ real LnGammaRatio(real b, real d) {
   // (a - 1/2) ln a - (b - 1/2) ln b - d of Stirling's formula, grouped so that no term of the
   // size of ln Gamma(a) is formed: every term is positive, and nothing cancels.
   return (a - 0.5) * rLog1p(d / b) + d * (rLog(b) - 1.0) +
-         (StirlingRemainder(a) - StirlingRemainder(b));
+         (StirlingCorrection(a) - StirlingCorrection(b));
 }
 
 // ln Gamma(y + 1) + ln |sin(pi y)| - ln pi for y > 0 not whole: with the reflection
@@ -110,7 +171,14 @@ real LnBinomialOfCounts(u64 k, real R) {
 // ln C(n, k) for whole 0 < k <= n - k.
 real LnWholeBinomial(u64 n, u64 k) { return LnBinomialOfCounts(k, FromWord(n - k)); }
 
-// C(n, k) of whole n, k >= 0: exact while it fits a word, through its logarithm beyond.
+// C(n, k) of whole n >= 2k >= 2 beyond a word, as a scaled value (n converted to the nearest
+// double, within 2^-54 of itself); false where the value is out of reach.
+bool ScaledWholeBinomial(u64 n, u64 k, ScaledReal* out) {
+  return ScaledBinomial(FromWord(n), k, out);
+}
+
+// C(n, k) of whole n, k >= 0: exact while it fits a word, from gamma values or products beyond,
+// and through its logarithm where those do not reach.
 real WholeBinomial(u64 n, u64 k) {
   if (k > n) return 0.0;
   k = std::min(k, n - k);
@@ -118,6 +186,8 @@ real WholeBinomial(u64 n, u64 k) {
   u32 status = 0;
   const u64 exact = uBinomial(n, k, &status);
   if (status == 0) return FromWord(exact);
+  ScaledReal value;
+  if (ScaledWholeBinomial(n, k, &value)) return ToReal(value);
   return ExpOfLn(LnWholeBinomial(n, k));
 }
 
@@ -154,23 +224,26 @@ bool RisingProductIsNegative(real x, u64 m) {
   return negatives % 2 != 0;
 }
 
-// x (x + 1) ... (x + m - 1) for m >= 2. Without a zero factor at most two factors are below 1 in
-// size and the others grow like the whole numbers, so a product that stays finite has a few
-// hundred factors at the most: the loop ends at the first infinity, whatever m is, and the
-// infinity takes the sign of the whole product.
+// x (x + 1) ... (x + m - 1) for m >= 2, in double-double. Without a zero factor at most two
+// factors are below 1 in size and the others grow like the whole numbers, so a product that
+// stays finite has a few hundred factors at the most: the walk ends once the product is out of
+// reach, whatever m is, and the infinity takes the sign of the whole product.
 real RisingProduct(real x, u64 m) {
   if (HasZeroFactor(x, m)) return 0.0;
-  real p = x;
-  for (u64 i = 1; i < m; ++i) {
-    p *= x + FromWord(i);
-    if (std::isnan(p)) return ___NAN;
-    if (std::isinf(p)) return RisingProductIsNegative(x, m) ? ___MnsINF : ___PlsINF;
-  }
-  return p;
+  if (std::isinf(x)) return RisingProductIsNegative(x, m) ? ___MnsINF : ___PlsINF;
+  const SteppedProduct p = ProductOfSteps(x, m, true);
+  if (p.overflows) return RisingProductIsNegative(x, m) ? ___MnsINF : ___PlsINF;
+  return ToReal(p.product);
 }
 
-// x n! (up = true) or x / n! beyond the factorial table, through logarithms.
+// x n! (up = true) or x / n! beyond the factorial table: from the scaled gamma value while it
+// reaches (every finite result lies there: 300! times the smallest subnormal passes the largest
+// double), through logarithms beyond.
 real ScaleByFactorial(real x, u64 n, bool up) {
+  if (FromWord(n) + 1.0 <= kLargestScaledGamma) {
+    const ScaledReal factorial = ScaledFactorial(n);
+    return ToReal(up ? ScaledOf(x) * factorial : ScaledOf(x) / factorial);
+  }
   const real ln_factorial = LnFactorialOf(n);
   const real ln_x = LnOfPositive(RealAbs(x));
   const real size = ExpOfLn(up ? ln_x + ln_factorial : ln_x - ln_factorial);
@@ -189,9 +262,7 @@ real LnScaledByFactorial(real x, u64 n, bool up) {
 
 extern "C" QUOR_API real rFactorial(i64 n) {
   if (n < 0) return 0.0;
-  if (n <= static_cast<i64>(kLastTableFactorial))
-    return FromWord(uFactorial(static_cast<u64>(n), nullptr));
-  if (n <= kLastFiniteFactorial) return rExp(rGammaLn(static_cast<real>(n) + 1.0));
+  if (n <= kLastFiniteFactorial) return TabledFactorial(static_cast<u64>(n));
   return ___PlsINF;
 }
 
@@ -200,18 +271,18 @@ extern "C" QUOR_API real rFactorialLn(i64 n) {
   return LnFactorialOf(static_cast<u64>(n));
 }
 
-// Beyond the table, an odd n gives Gamma(n/2 + 1) sqrt(2^(n+1) / pi) and an even n = 2m gives
-// m! 2^m.
+// Beyond the table, an even n = 2m gives m! 2^m (a table value scaled exactly) and an odd
+// n = 2m + 1 gives n! / (m! 2^m).
 extern "C" QUOR_API real rDoubleFactorial(i64 n) {
   if (n < 0) return 0.0;
   if (n <= kLastTableDoubleFactorial)
     return FromWord(uDoubleFactorial(static_cast<u64>(n), nullptr));
   if (n > kLastFiniteDoubleFactorial) return ___PlsINF;
-  const i64 m = n / 2;
-  if (n % 2 != 0)
-    return rGamma(static_cast<real>(n) / 2.0 + 1.0) *
-           rSqrt(ruPower(2.0, static_cast<u64>(n) + 1) / kPi);
-  return rFactorial(m) * ruPower(2.0, static_cast<u64>(m));
+  const u64 m = static_cast<u64>(n) / 2;
+  const int power = static_cast<int>(m);
+  if (n % 2 == 0) return std::ldexp(TabledFactorial(m), power);
+  const ScaledReal quotient = ScaledFactorial(static_cast<u64>(n)) / ScaledOf(TabledFactorial(m));
+  return ToReal(ScaledReal{quotient.factor, quotient.exponent - power});
 }
 
 extern "C" QUOR_API real rDoubleFactorialLn(i64 n) {
@@ -227,13 +298,13 @@ extern "C" QUOR_API real rDoubleFactorialLn(i64 n) {
 
 extern "C" QUOR_API real rMulByFact(real x, u64 n) {
   if (x == 0) return x;
-  if (n <= kLastTableFactorial) return x * FromWord(uFactorial(n, nullptr));
+  if (n <= kLastTabledFactorial) return x * TabledFactorial(n);
   return ScaleByFactorial(x, n, true);
 }
 
 extern "C" QUOR_API real rDivByFact(real x, u64 n) {
   if (x == 0) return x;
-  if (n <= kLastTableFactorial) return x / FromWord(uFactorial(n, nullptr));
+  if (n <= kLastTabledFactorial) return x / TabledFactorial(n);
   return ScaleByFactorial(x, n, false);
 }
 
@@ -241,15 +312,28 @@ extern "C" QUOR_API real rMulByFactLn(real x, u64 n) { return LnScaledByFactoria
 
 extern "C" QUOR_API real rDivByFactLn(real x, u64 n) { return LnScaledByFactorial(x, n, false); }
 
+// The logarithm of the scaled value where it reaches: the difference of log-gammas cancels where
+// the coefficient is small beside them (11 ulp at C(26.7, 28)).
 extern "C" QUOR_API real rBinomialLn(real n, i64 k) {
   if (std::isnan(n)) return ___NAN;
   if (k < 0) return ___MnsINF;
   if (k == 0) return 0.0;
   if (std::isinf(n)) return ___PlsINF;
-  return LnRealBinomial(n, static_cast<u64>(k));
+  const u64 count = static_cast<u64>(k);
+  if (n >= 0 && IsWhole(n) && n < FromWord(count)) return ___MnsINF;  // the factor n - n is 0
+  ScaledReal value;
+  if (ScaledBinomial(n, count, &value)) return LnOfScaled(value);
+  return LnRealBinomial(n, count);
 }
 
-extern "C" QUOR_API real rBinomial(real n, i64 k) { return ExpOfLn(rBinomialLn(n, k)); }
+extern "C" QUOR_API real rBinomial(real n, i64 k) {
+  if (k <= 0 || !std::isfinite(n)) return ExpOfLn(rBinomialLn(n, k));
+  const u64 count = static_cast<u64>(k);
+  if (n >= 0 && IsWhole(n) && n < FromWord(count)) return 0.0;  // the factor n - n is 0
+  ScaledReal value;
+  if (ScaledBinomial(n, count, &value)) return ToReal(value);
+  return ExpOfLn(rBinomialLn(n, k));
+}
 
 extern "C" QUOR_API real riBinomial(i64 n, i64 k) {
   if (k == 0) return 1.0;
@@ -268,6 +352,8 @@ extern "C" QUOR_API real riCatalanNumber(i64 n) {
   const real central = WholeBinomial(2 * m, m);
   const real count = FromWord(m) + 1.0;
   if (!std::isinf(central)) return central / count;
+  ScaledReal value;
+  if (ScaledWholeBinomial(2 * m, m, &value)) return ToReal(value / ScaledOf(count));
   return ExpOfLn(LnWholeBinomial(2 * m, m) - rLog(count));
 }
 
@@ -304,6 +390,13 @@ extern "C" QUOR_API real rPochhammerLn(real x, i64 n) {
   if (m == 1) return LnOfPositive(y);
   // The symbol of a negative x is, up to its sign, that of -x with -n.
   const bool rising = (n > 0) == (x > 0);
+  // The product itself where it is short, as rPochhammer: the log-gammas cancel (7 ulp at
+  // x = 1.5e-6, n = -7).
+  if (m <= kLongProductCount) {
+    const SteppedProduct p = ProductOfSteps(y, m, rising);
+    if (p.product.value.hi == 0) return ___MnsINF;
+    if (!p.overflows) return LnOfScaled(ScaledOf(p.product));
+  }
   if (rising) return LnGammaRatio(y, FromWord(m));
   // y (y - 1) ... (y - m + 1) = Gamma(y + 1) / Gamma(y - m + 1).
   if (HasZeroFactor(-y, m)) return ___MnsINF;

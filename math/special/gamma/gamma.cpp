@@ -1,10 +1,17 @@
 // The gamma function, its reciprocal and its logarithm, with their forms near x = 0.
 //
+// Gamma and 1/Gamma come from the kernels of gamma_kernels.cpp, never as the exponential of ln
+// Gamma (which would lose up to 700 eps near the top of the range): whole arguments up to 171
+// from the table of factorials, the others below 13 in size from the series of ln Gamma about 2
+// and a product of exact factors, from 13 up from Stirling's formula with its power taken apart,
+// and below -13 through the reflection Gamma(x) Gamma(-x) = -pi / (x sin(pi x)), whose -x is
+// exact where 1 - x would be rounded. The values pass smoothly into the subnormal numbers.
+//
 // ln Gamma of positive arguments is Stirling's series (as a continued fraction) at 8.5 and
-// above, reached by the recurrence from below; between 1/2 and 5/2, where ln Gamma has its
-// zeros at 1 and 2 and the recurrence would cancel, it is its Taylor series about 2. Negative
-// arguments go through the reflection Gamma(x) Gamma(1 - x) = pi / sin(pi x), arguments within
-// ___SqrtEpsReal of 0 through Gamma(x) = 1/x + (Gamma(x) - 1/x) and its small polynomial.
+// above; between 1/2 and 5/2, where ln Gamma has its zeros at 1 and 2, its Taylor series about
+// 2; elsewhere below 8.5 in size the logarithm of the series and the product above, which do not
+// cancel as the recurrence down from 8.5 did. Arguments within ___SqrtEpsReal of 0 go through
+// Gamma(x) = 1/x + (Gamma(x) - 1/x) and its small polynomial.
 #include <cmath>
 
 #include "math/special/elementary/elementary_kernels.h"
@@ -18,8 +25,6 @@
 using namespace quor;
 
 namespace {
-
-#include "math/special/gamma/gamma_series.inc"
 
 // ln Gamma(z) - ((z - 1/2) ln z - z + ln sqrt(2 pi)) = a0/(z + a1/(z + a2/(z + ... a6/z))):
 // the Stieltjes continued fraction of Stirling's series, cut after a6.
@@ -41,9 +46,16 @@ constexpr real kLnGammaT1Series[6] = {-0.5772156649015329,  0.8224670334241132,
 constexpr real kSeriesOffsetLow = -0.5;
 constexpr real kSeriesOffsetHigh = 1.5;
 
+// Gamma(x) passes the largest double here.
+constexpr real kLargestFiniteGamma = 171.62437695630272;
+// The smallest normal double.
+constexpr real kSmallestNormal = 0x1p-1022;
+
 bool InSeriesRange(real t) { return t >= kSeriesOffsetLow && t <= kSeriesOffsetHigh; }
 
 bool IsNegativeInteger(real x) { return x == std::round(x); }
+
+bool IsWhole(real x) { return x == std::floor(x); }
 
 // No value at a NaN and none at -infinity, where Gamma has no limit.
 bool HasNoValue(real x) { return std::isnan(x) || x == ___MnsINF; }
@@ -58,28 +70,13 @@ real LnGammaStirling(real z) {
   return (z - 0.5) * log_z + kLnSqrtTwoPi - z + fraction;
 }
 
-// ln Gamma(2 + s) for |s| <= 1/2.
-real LnGammaTwoPlus(real s) { return s * Horner(kLnGammaTwoPlus, s); }
-
-// ln Gamma(1 + t) for t in the series range, from t itself: 1 + t is never formed, so t keeps
-// all its digits near 0, and the zeros at t = 0 and t = 1 come out exactly.
-real LnGammaOnePlus(real t) {
-  if (t > 0.5) return LnGammaTwoPlus(t - 1.0);  // exact: t is in (1/2, 3/2]
-  return LnGammaTwoPlus(t) - std::log1p(t);
-}
-
-// ln Gamma(x) for x > ___SqrtEpsReal.
+// ln Gamma(x) for x > ___SqrtEpsReal. (LnGammaOnePlus takes t itself: 1 + t is never formed,
+// so t keeps all its digits near 0, and the zeros at t = 0 and t = 1 come out exactly.)
 real LnGammaPositive(real x) {
   const real offset = x - 1.0;  // exact for x up to 5/2
   if (InSeriesRange(offset)) return LnGammaOnePlus(offset);
-  real z = x;
-  real product = 1.0;
-  while (z < kStirlingStart) {
-    product *= z;
-    z += 1.0;
-  }
-  const real stirling = LnGammaStirling(z);
-  return x < kStirlingStart ? stirling - rLog(product) : stirling;
+  if (x < kStirlingStart) return LnGammaBelowStirling(x);
+  return LnGammaStirling(x);
 }
 
 // ln |Gamma(x)| = ln Gamma(1 + x) - ln |x| for 0 < |x| <= ___SqrtEpsReal; the C library's
@@ -154,36 +151,47 @@ extern "C" QUOR_API real rGammaLn(real x) {
   if (x > ___SqrtEpsReal) return x == ___PlsINF ? x : LnGammaPositive(x);
   if (RealAbs(x) <= ___SqrtEpsReal) return LnGammaNearZero(x);
   if (IsNegativeInteger(x)) return ___NAN;
-  return kLnPi - rLog(RealAbs(SinPi(x))) - LnGammaPositive(1.0 - x);
+  if (x > -kStirlingGammaFrom) return LnGammaBelowStirling(x);
+  // ln |Gamma(x)| = ln pi - ln |x sin(pi x)| - ln Gamma(-x).
+  return kLnPi - rLog(RealAbs(x * SinPi(x))) - LnGammaPositive(-x);
 }
 
 extern "C" QUOR_API real rGamma(real x) {
   if (HasNoValue(x)) return ___NAN;
-  if (x > ___SqrtEpsReal) return rExp(rGammaLn(x));
+  if (x > ___SqrtEpsReal) {
+    if (x > kLargestFiniteGamma) return ___NAN;
+    if (IsWhole(x)) return TabledFactorial(static_cast<u64>(x) - 1);
+    if (x < kStirlingGammaFrom) return GammaBelowStirling(x);
+    const real value = ToReal(ScaledGamma(x));
+    return std::isinf(value) ? ___NAN : value;
+  }
   if (RealAbs(x) <= ___SqrtEpsReal) return x == 0 ? ___NAN : GammaNearZero(x);
   if (IsNegativeInteger(x)) return ___NAN;
-  const real sine = SinPi(x);
-  const real mirror = rGamma(1.0 - x);
-  if (!rIsNAN(mirror)) return kPi / (sine * mirror);
-  // Gamma(1 - x) overflows (x below about -170.6): the quotient is taken through logarithms,
-  // and comes out as a zero of its sign below the range of the exponential.
-  const real size = rExp(kLnPi - rLog(RealAbs(sine)) - rGammaLn(1.0 - x));
-  return sine < 0 ? -size : size;
+  if (x > -kStirlingGammaFrom) return GammaBelowStirling(x);
+  // -pi / (x sin(pi x) Gamma(-x)), a zero of its sign once Gamma(-x) is out of reach.
+  const real denominator = x * SinPi(x);
+  if (-x > kLargestScaledGamma) return denominator < 0 ? 0.0 : -0.0;
+  return ToReal(ScaledOf(-kPi / denominator) / ScaledGamma(-x));
 }
 
 extern "C" QUOR_API real r1DivGamma(real x) {
   if (HasNoValue(x)) return ___NAN;
   if (x > ___SqrtEpsReal) {
-    const real gamma = rExp(rGammaLn(x));
-    return rIsNAN(gamma) ? 0.0 : 1.0 / gamma;
+    if (x > kLargestScaledGamma) return 0.0;
+    if (IsWhole(x) && x <= kLastTabledFactorial + 1) {
+      return 1.0 / TabledFactorial(static_cast<u64>(x) - 1);
+    }
+    if (x < kStirlingGammaFrom) return ReciprocalGammaBelowStirling(x);
+    return ToReal(ScaledOf(1.0) / ScaledGamma(x));
   }
   // x / Gamma(1 + x): no logarithm of |x|, whose rounding would grow with |ln x|.
   if (RealAbs(x) <= ___SqrtEpsReal) return x / (1.0 + x * Horner(kGammaT1Series, x));
   if (IsNegativeInteger(x)) return 0.0;
-  const real sine = SinPi(x);
-  const real size = rExp(rGammaLn(1.0 - x) + rLog(RealAbs(sine)) - kLnPi);
-  if (rIsNAN(size)) return sine < 0 ? ___MnsINF : ___PlsINF;
-  return sine < 0 ? -size : size;
+  if (x > -kStirlingGammaFrom) return ReciprocalGammaBelowStirling(x);
+  // -x sin(pi x) Gamma(-x) / pi, an infinity of its sign once Gamma(-x) is out of reach.
+  const real factor = -x * SinPi(x) / kPi;
+  if (-x > kLargestScaledGamma) return factor < 0 ? ___MnsINF : ___PlsINF;
+  return ToReal(ScaledOf(factor) * ScaledGamma(-x));
 }
 
 extern "C" QUOR_API real rGammaT1(real x) {
@@ -208,7 +216,8 @@ extern "C" QUOR_API real r1DivGammaT1(real x, i64 n) {
   const real start = ReciprocalGammaOnePlus(x);
   if (n == 0) return start;
   if (n > 0) {
-    if (start == 0 && x > 0) return ReciprocalPastUnderflow(x, n);
+    // (A subnormal start would carry its lost digits into every product.)
+    if (RealAbs(start) < kSmallestNormal && x > 0) return ReciprocalPastUnderflow(x, n);
     return DescendingProduct(start, x, static_cast<u64>(n));
   }
   // Beyond the range of 1/Gamma(1 + x) (a pole of Gamma(1 + x), or x below about -171) the

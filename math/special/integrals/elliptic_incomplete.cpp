@@ -1,12 +1,19 @@
-// The incomplete elliptic integrals: F and E by the descending Landen transformation, Pi from
-// Carlson's integrals, and F in algebraic form through the inverse of sn.
+// The incomplete elliptic integrals: F and E from Carlson's integrals, with the step count of the
+// descending Landen transformation; Pi from Carlson's integrals, and F in algebraic form through
+// the inverse of sn.
 //
-// The Landen transformation runs the arithmetic-geometric mean of (1, sqrt(1 - k^2)) and turns
-// the amplitude at each step so that the integrand of the new modulus c/a gives the same F:
-// psi -> psi + arctan((g/a) tan psi), written as 2 psi - arctan((a - g) tan psi /
-// (a + g tan^2 psi)), which does not jump at the branches of the arctangent. At k = 1 the mean
-// is 0 and the amplitude never turns; there the integrals have the closed forms
-// F = atanh(sin phi) = asinh(tan phi) and E = sin phi.
+// The Landen transformation (the arithmetic-geometric mean of (1, sqrt(1 - k^2)) with the
+// amplitude turned at every step) adds the rounding of a tangent and an arctangent to the
+// amplitude at each of its steps, about 30 next to k = 1, and E = S F + T cancels at small
+// amplitudes: F was 35 ulp off near k = 1 and phi = pi/2, E 20 ulp at phi = 1e-9. Carlson's
+// forms, with s = sin phi, c = cos phi, k'^2 = 1 - k^2 and q = c^2 + k'^2 s^2 = 1 - k^2 s^2,
+//   F = s R_F(c^2, q, 1),
+//   E = k'^2 s R_F(c^2, q, 1) + (k^2 k'^2 / 3) s^3 R_D(c^2, 1, q) + k^2 s |c| / sqrt(q)
+// (R_D(x, y, z) = R_J(x, y, z, z)), add terms of one sign and keep both within a few ulp. The
+// count of the Landen steps depends on k alone (the mean, not the amplitude, decides when the
+// transformation stops), so it is counted on the mean. At k = 1 the integrals have the closed
+// forms F = atanh(sin phi) = asinh(tan phi) and E = sin phi, and the transformation takes no
+// step.
 #include <cmath>
 
 #include "math/special/integrals/elliptic_kernels.h"
@@ -29,32 +36,44 @@ struct Integrals {
   real F, E;
 };
 
-// F and E for 0 <= k < 1 and |phi| <= pi/2.
-Integrals Landen(real k, real phi, u64* steps) {
-  real a = 1.0, g = std::sqrt((1.0 - k) * (1.0 + k)), c = k, psi = phi;
-  real S = 1.0 - k * k / 2.0, T = 0.0, w = 1.0;
-  int n = 0;
-  while (RealAbs(c) > ___5EpsReal && *steps < kMostLandenSteps) {
-    const real t = std::tan(psi);
-    psi = 2.0 * psi - std::atan((a - g) * t / (a + g * t * t));
+// 1 - k^2 sin^2 phi = cos^2 phi + (1 - k)(1 + k) sin^2 phi, a sum of two positive terms: 1 - k s
+// would cancel near k = 1 and phi = pi/2, where it decides the size of the integrals (the
+// rounding of k s alone cost 1e-4 of it at k = 1 - 1e-12).
+real OneMinusKSquaredSinSquared(real k, real s2, real c2) {
+  return c2 + (1.0 - k) * (1.0 + k) * s2;
+}
+
+// The number of steps the descending Landen transformation takes for the modulus 0 <= k < 1:
+// c = (a - g)/2 of the mean of (1, sqrt(1 - k^2)) falls below ___5EpsReal (c starts at k).
+u64 LandenSteps(real k) {
+  real a = 1.0, g = std::sqrt((1.0 - k) * (1.0 + k)), c = k;
+  u64 steps = 0;
+  while (RealAbs(c) > ___5EpsReal && steps < kMostLandenSteps) {
     const real mean = (a + g) / 2.0;
     c = (a - g) / 2.0;
     g = std::sqrt(a * g);
     a = mean;
-    S -= w * c * c;
-    T += c * std::sin(psi);
-    w *= 2.0;
-    ++n;
-    ++*steps;
+    ++steps;
   }
-  const real F = psi / (std::ldexp(1.0, n) * a);
-  return {F, S * F + T};
+  return steps;
 }
 
-// F and E for 0 <= k <= 1 and |phi| <= pi/2.
+// F and E for 0 <= k < 1 and |phi| <= pi/2 from Carlson's forms above; both are phi at k = 0.
+Integrals ByCarlson(real k, real phi) {
+  if (k == 0) return {phi, phi};
+  const real s = std::sin(phi), c = std::cos(phi), s2 = s * s, c2 = std::pow(c, 2);
+  const real k2 = k * k, m1 = (1.0 - k) * (1.0 + k);
+  const real q = OneMinusKSquaredSinSquared(k, s2, c2);
+  const real rf = rCarlsonIntegralRf(c2, q, 1.0);
+  const real rd = rCarlsonIntegralRj(c2, 1.0, q, q);
+  return {s * rf, m1 * s * rf + (k2 * m1 / 3.0) * s * s2 * rd + k2 * s * RealAbs(c) / std::sqrt(q)};
+}
+
+// F and E for 0 <= k <= 1 and |phi| <= pi/2, with the step count.
 Integrals InCentralRange(real k, real phi, u64* steps) {
   if (k == 1) return {std::asinh(std::tan(phi)), std::sin(phi)};
-  return Landen(k, phi, steps);
+  *steps = LandenSteps(k);
+  return ByCarlson(k, phi);
 }
 
 }  // namespace
@@ -101,7 +120,7 @@ extern "C" QUOR_API real rIncompleteEllipticFm(real x, real m) { return rSnInv(m
 extern "C" QUOR_API real rIncompleteEllipticP(real n, real phi, real k) {
   if (std::isnan(n) || !(k >= 0 && k <= 1) || !(phi >= 0 && phi <= kHalfPi)) return ___NAN;
   const real s = std::sin(phi), s2 = s * s, c2 = std::pow(std::cos(phi), 2);
-  const real q = (1.0 - s * k) * (1.0 + s * k);
+  const real q = OneMinusKSquaredSinSquared(k, s2, c2);
   const real p = 1.0 - n * s2;
   if (p == 0) return ___PlsINF;  // the integrand has a pole at the upper end
   if (n < 0 || p < 0) {

@@ -139,7 +139,8 @@ TEST(GammaEdges, OverflowAndUnderflow) {
       {"rGamma(-200.5)", rGamma(-200.5), -0.0},
       {"rGamma(-201.5)", rGamma(-201.5), 0.0},
       {"r1DivGamma(200)", r1DivGamma(200.0), 0.0},
-      {"r1DivGamma(171.63)", r1DivGamma(171.63), 0.0},
+      // 1/Gamma(180) = 9.0e-328 lies below half the smallest subnormal.
+      {"r1DivGamma(180)", r1DivGamma(180.0), 0.0},
       {"r1DivGamma(+inf)", r1DivGamma(kInf), 0.0},
       {"r1DivGamma(-200.5)", r1DivGamma(-200.5), -kInf},
       {"r1DivGamma(-201.5)", r1DivGamma(-201.5), kInf},
