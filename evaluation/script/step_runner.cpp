@@ -18,6 +18,8 @@ namespace quor {
 namespace {
 
 constexpr u64 kEveryChild = ~0ull;
+// What a step tells the runner about its run; cleared before every run.
+constexpr u32 kStepOutcomeFlags = EVP_RESULT_READY | EVP_STOPPED;
 
 // The passes of the step's row; a step without a row is unknown.
 StatusCode PrepareEvp(const StepRow* row, cZqData* node, EvpRecord* record, ZqApp* app) {
@@ -42,7 +44,7 @@ bool FrameReport(EvpRecord* record, StatusCode status) {
   try {
     std::string head = std::string("#") + (name ? name : "");
     if (status == ZQ_OK)
-      head += ": completed\n";
+      head += (record->flags & EVP_STOPPED) ? ": stopped by the user\n" : ": completed\n";
     else
       head += std::string("\n Error: ") + ZqErrorStringA(status) + "\n Stop evaluation\n";
     return WrapReport(record, head.c_str(), "\n") == ZQ_OK;
@@ -192,7 +194,7 @@ StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* reco
 
 StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, ZqApp* app) {
   if (!record) return ZQ_OK;
-  record->flags &= ~EVP_RESULT_READY;
+  record->flags &= ~kStepOutcomeFlags;
   if (record->stepId == EVP_NONE || record->mode == 0 || !node) return ZQ_OK;
   if (!FindStep(record->stepId)) {
     AppendReport(record, " Unknown step id: %llu\n",
@@ -224,7 +226,7 @@ StatusCode ReportEvp(EvpRecord* record, StatusCode status, ZqApp* app) {
 
 StatusCode RunEvp(cZqData* node, EvpRecord* record, ZqApp* app) {
   if (!record) return ZQ_OK;
-  record->flags &= ~EVP_RESULT_READY;
+  record->flags &= ~kStepOutcomeFlags;
   if (record->mode == 0) return ZQ_OK;
   StatusCode status = ZQ_OK;
   {

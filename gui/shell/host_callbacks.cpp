@@ -211,11 +211,9 @@ void OnEvpReport(ZqApp* app) {
   const auto* record = reinterpret_cast<const EvpRecord*>(app->argument);
   if (!record) return;
   const u32 status = app->status;
-  const bool stopped = g.fitStoppedByUser;
   g.fitStoppedByUser = false;
   for (const u64 i : ReportPages(CurrentLayout(), *record)) {
     AppendReport(i, record->report);
-    if (stopped) AppendReport(i, kFitStoppedLine);
     NoteReportPage(i);
   }
   if (status == ZQ_OK && record->stepId == EVP_WINDOW && record->mode == 1 &&

@@ -45,10 +45,6 @@ RefreshPlan PlanRefresh(const ZoneLayout& layout, const EvpRecord& record);
 // The line a Report pane gets after a run that failed and was taken back.
 constexpr char kRolledBackLine[] = " Evaluation rolled back: the data are as before this run.\n";
 
-// The line a Report pane gets after the report of a step whose fit the user stopped.
-constexpr char kFitStoppedLine[] =
-    " Stopped by the user: the fit ended early, with the best values found until then.\n";
-
 // The pages whose report panes received step reports during a script run: a run begins,
 // every report notes its pages, and the end answers them in the order they first received one.
 // Runs nest; a report outside every run is not kept.

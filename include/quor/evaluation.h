@@ -52,6 +52,7 @@ enum EvpId QUOR_U32_BASE {
 #define EVP_POWER 0x400u              // QUANTIFY, QARRAY: quantify the power
 #define EVP_SECOND_FROM_ALL 0x800u    // QUANTIFY, QARRAY: second value over the whole first channel
 #define EVP_RESULT_READY 0x80000000u  // set by a step that produced a result
+#define EVP_STOPPED 0x40000000u       // set by a step whose fit the host stopped early
 
 // One step. Texts marked owned are malloc'd and belong to the record (the script runner
 // releases them after the step); pointers marked caller's are never released by the library.

@@ -25,7 +25,7 @@ constexpr char kIltAllZones[] = "# ILT, 1, 0, 1, , 0, -1, , , , , 0, 20000";
 struct Heard {
   u32 code;
   u64 argument;
-  std::string text;    // 63 and 64
+  std::string text;    // 63 and 64; 20: the step's report
   EvpRecord record{};  // 53
 };
 
@@ -36,6 +36,10 @@ class IltCommand : public testing::Test {
       Heard h{code, host.app->argument, {}, {}};
       if (code == ZQ_NOTE_FIT_PROGRESS || code == ZQ_NOTE_FIT_ENDED)
         h.text = reinterpret_cast<const char*>(host.app->argument);
+      if (code == ZQ_NOTE_STEP_REPORT) {
+        const char* report = reinterpret_cast<const EvpRecord*>(host.app->argument)->report;
+        h.text = report ? report : "";
+      }
       if (code == ZQ_NOTE_RESULT_READY) {
         h.record = *reinterpret_cast<const EvpRecord*>(host.app->argument);
         h.record.report = h.record.selector = h.record.parameters = nullptr;
@@ -66,6 +70,12 @@ class IltCommand : public testing::Test {
   ZqApp* Run(const char* script) { return host.Send(ZQ_CMD_RUN_SCRIPT, script); }
   cZqData* Root() const { return host.app->dataRoot; }
   cZqData* Zone(u64 z) const { return Root()->GetChild(z); }
+  // The text of the last step report heard.
+  std::string StepReport() const {
+    for (auto h = heard.rbegin(); h != heard.rend(); ++h)
+      if (h->code == ZQ_NOTE_STEP_REPORT) return h->text;
+    return "(no step report)";
+  }
   // The fits heard: from each 60 to its 64.
   std::vector<std::vector<Heard>> Fits() const {
     std::vector<std::vector<Heard>> fits;
@@ -187,6 +197,18 @@ TEST_F(IltCommand, StopInTheFirstProgressEndsThatFitOnly) {
   u64 reports = 0;
   for (const Heard& h : fits[1]) reports += h.code == ZQ_NOTE_FIT_PROGRESS;
   EXPECT_GT(reports, 1u);
+  // The step's report says that a fit of it was stopped, not that it completed.
+  const std::string report = StepReport();
+  EXPECT_EQ(report.rfind("#ILT: stopped by the user\n", 0), 0u) << report;
+  EXPECT_NE(report.find(" Stopped by the user: the fit ended early"), std::string::npos) << report;
+}
+
+TEST_F(IltCommand, AFitThatRanToItsEndCompletes) {
+  Run(kIltAllZones);
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  const std::string report = StepReport();
+  EXPECT_EQ(report.rfind("#ILT: completed\n", 0), 0u) << report;
+  EXPECT_EQ(report.find("Stopped by the user"), std::string::npos) << report;
 }
 
 TEST_F(IltCommand, QuietRunIsTheFullRunWithoutNotifications) {

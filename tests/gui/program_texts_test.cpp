@@ -151,11 +151,12 @@ TEST(FitProgressTexts, AStoppedFitSaysSoAndTheNextFitShowsStopAgain) {
                      ASSERT_NE(Gui().progressWindow, nullptr);
                      EXPECT_STREQ(Gui().progressWindow->label(), "Fitting progress: stopped");
                      EXPECT_STREQ(Gui().progressButton->label(), "Close");
-                     ReportFitStep("#FIT: completed\n");
+                     // The library says the fit was stopped; the pane shows its report as sent.
+                     const char* stopped = "#ILT: stopped by the user\n Stopped by the user.\n";
+                     ReportFitStep(stopped);
                      const std::string report = ReportText(0);
-                     EXPECT_NE(report.find(std::string("#FIT: completed\n") + kFitStoppedLine),
-                               std::string::npos)
-                         << report;
+                     ASSERT_GE(report.size(), std::strlen(stopped));
+                     EXPECT_EQ(report.substr(report.size() - std::strlen(stopped)), stopped);
 
                      // Second fit in the window kept open: running, it offers Stop, and it ends
                      // normally.

@@ -29,6 +29,9 @@ constexpr real kLargestBudget = 1e8;
 // A distribution whose residuals exceed this many times those of the discrete components when
 // the call budget ends its search is reported as far from a fit.
 constexpr real kFarFromFit = 10.0;
+// The line of a fit that the host stopped: it keeps the best distribution found until then.
+constexpr char kStoppedByHostLine[] =
+    " Stopped by the user: the fit ended early, with the best values found until then.\n";
 
 using Reals = SignalBlock<real>;
 
@@ -83,12 +86,14 @@ StatusCode ReadSettings(const cZqData& node, EvpRecord* record, IltSettings* s) 
   return ZQ_OK;
 }
 
-// The progress bridge's callback, noting how many calls the search made against its budget. Its
-// context is the watch, which hands the bridge the application object.
+// The progress bridge's callback, noting how many calls the search made against its budget and
+// whether the host stopped it. Its context is the watch, which hands the bridge the application
+// object.
 struct BudgetWatch {
   ZqApp* app;
   u64 calls = 0;
   u64 budget = 0;
+  bool stopped = false;
   bool Spent() const { return calls >= budget; }
 };
 
@@ -99,6 +104,7 @@ u32 WatchedProgress(FitMinimizer* minimizer, u32 event) {
   minimizer->callbackContext = watch->app;
   const u32 answer = FitProgress(minimizer, event);
   minimizer->callbackContext = watch;
+  if (answer == ZQ_TOO_MANY_CALLS) watch->stopped = true;
   return answer;
 }
 
@@ -204,6 +210,10 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app) {
   if (!status && simplex && watch.Spent() && residual_rms > kFarFromFit * rms)
     status = AppendReport(record, " Stopped by the call budget of %llu calls, far from a fit\n",
                           static_cast<unsigned long long>(watch.budget));
+  if (!status && watch.stopped) {
+    SetEvpFlags(record, EVP_STOPPED);
+    status = AppendReport(record, "%s", kStoppedByHostLine);
+  }
   return status;
 }
 
