@@ -1,9 +1,9 @@
 // The unitary Fourier transform of split complex values by decimation in frequency: radix-4
-// passes (after one radix-2 pass when log2 n is odd) on four neighbouring offsets at a time,
-// with twiddles from tables made once per pass size and thread; the passes of each block of
-// kCacheBlock values are done together while it stays in the cache. The last, twiddle-free
-// radix-4 step is done during the bit-reversal reordering, which also scales. The centring
-// costs no pass: for the inverse, the first pass reads the two halves crosswise; for the
+// passes (after one radix-2 pass when log2 n is odd) on neighbouring offsets, four (AVX2) or two
+// (baseline) at a time, with twiddles from tables made once per pass size and thread; the passes of
+// each block of kCacheBlock values are done together while it stays in the cache. The last,
+// twiddle-free radix-4 step is done during the bit-reversal reordering, which also scales. The
+// centring costs no pass: for the inverse, the first pass reads the two halves crosswise; for the
 // forward, the last step writes the two values of each pair crosswise (in bit-reversed order
 // the pair 2p, 2p + 1 holds the frequencies k and k + n/2).
 #include "evaluation/fourier_kernels.h"
@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-// The helpers below take and return Lanes4 and are always inlined into one of the two
+// The helpers below take and return vectors and are always inlined into one of the two
 // compilations of the kernel (see vector_isa.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -142,23 +142,9 @@ QUOR_INLINE void Butterfly4(T& r0, T& i0, T& r1, T& i1, T& r2, T& i2, T& r3, T& 
   i3 = t1i - t3i;
 }
 
-// The vectors of the two compilations: four values for AVX2, two for the baseline, which has
-// half as many lanes per register. Every value takes the same operations in the same order in
+// The AVX2 compilation works on vectors of four values, the baseline on vectors of two, as many
+// as one of its registers holds; every value takes the same operations in the same order in
 // both.
-typedef real Lanes2 __attribute__((vector_size(2 * sizeof(real))));
-template <class V>
-constexpr u64 kLanes = sizeof(V) / sizeof(real);
-
-template <class V>
-QUOR_INLINE V Load(const real* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class V>
-QUOR_INLINE void Store(real* p, const V& v) {
-  std::memcpy(p, &v, sizeof v);
-}
 
 // One radix-4 pass over the blocks of 4m values (m a multiple of 4) of len values: quarter 1
 // turned by the twiddle of 2j, quarter 2 by that of j, quarter 3 by that of 3j. With

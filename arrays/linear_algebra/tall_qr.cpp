@@ -43,10 +43,10 @@ QUOR_INLINE void DotBlock(u64 m, const real* y, u64 ldy, const real* c, u64 ldc,
   for (; i + 4 <= m; i += 4) {
     Lanes4 cv[KB];
     QUOR_UNROLL
-    for (int k = 0; k < KB; ++k) cv[k] = LoadLanes(c + k * ldc + i);
+    for (int k = 0; k < KB; ++k) cv[k] = Load<Lanes4>(c + k * ldc + i);
     QUOR_UNROLL
     for (int j = 0; j < JB; ++j) {
-      const Lanes4 yv = LoadLanes(y + j * ldy + i);
+      const Lanes4 yv = Load<Lanes4>(y + j * ldy + i);
       QUOR_UNROLL
       for (int k = 0; k < KB; ++k) acc[j][k] += yv * cv[k];
     }
@@ -80,14 +80,14 @@ QUOR_INLINE void UpdateBlock(u64 m, u64 b, const real* y, u64 ldy, const real* u
     Lanes4 acc[RB][KB];
     QUOR_UNROLL
     for (int g = 0; g < RB; ++g) {
-      const Lanes4 yv = LoadLanes(y + i + 4 * g);
+      const Lanes4 yv = Load<Lanes4>(y + i + 4 * g);
       QUOR_UNROLL
       for (int k = 0; k < KB; ++k) acc[g][k] = yv * u[k * b];
     }
     for (u64 j = 1; j < b; ++j) {
       QUOR_UNROLL
       for (int g = 0; g < RB; ++g) {
-        const Lanes4 yv = LoadLanes(y + j * ldy + i + 4 * g);
+        const Lanes4 yv = Load<Lanes4>(y + j * ldy + i + 4 * g);
         QUOR_UNROLL
         for (int k = 0; k < KB; ++k) acc[g][k] += yv * u[k * b + j];
       }
@@ -96,7 +96,7 @@ QUOR_INLINE void UpdateBlock(u64 m, u64 b, const real* y, u64 ldy, const real* u
     for (int g = 0; g < RB; ++g) QUOR_UNROLL
     for (int k = 0; k < KB; ++k) {
       real* ck = c + k * ldc + i + 4 * g;
-      StoreLanes(ck, LoadLanes(ck) - acc[g][k]);
+      Store(ck, Load<Lanes4>(ck) - acc[g][k]);
     }
   }
   for (; i < m; ++i) {
@@ -156,7 +156,7 @@ QUOR_INLINE void Reflect(u64 len, const real* head, real* target) {
   const real t = -dot / head[0];
   u64 i = 0;
   for (; i + 4 <= len; i += 4)
-    StoreLanes(target + i, LoadLanes(target + i) + t * LoadLanes(head + i));
+    Store(target + i, Load<Lanes4>(target + i) + t * Load<Lanes4>(head + i));
   for (; i < len; ++i) target[i] += t * head[i];
 }
 

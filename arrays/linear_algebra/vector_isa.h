@@ -23,23 +23,33 @@ inline VectorIsa ProcessorVectorIsa() {
   return isa;
 }
 
-// Four doubles, the kernels' unit of work in both compilations (two SSE2 registers or one AVX2
-// register). The helpers that take or return one are always inlined into a kernel of one
-// compilation, so no call passes it across the two, and GCC's note on the passing convention of
-// such values (-Wpsabi) does not apply.
+// Vectors of four and of two doubles: one AVX2 register or two SSE2 registers, one SSE2
+// register. The helpers that take or return them are always inlined into a kernel of one
+// compilation, so no call passes them across the two, and GCC's note on the passing convention
+// of such values (-Wpsabi) does not apply.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef real Lanes4 __attribute__((vector_size(4 * sizeof(real))));
+typedef real Lanes2 __attribute__((vector_size(2 * sizeof(real))));
+
+template <class V>
+constexpr u64 kLanes = sizeof(V) / sizeof(real);
 
 // Loads and stores of any alignment.
-inline Lanes4 LoadLanes(const real* p) __attribute__((always_inline));
-inline Lanes4 LoadLanes(const real* p) {
-  Lanes4 v;
+template <class V>
+inline V Load(const real* p) __attribute__((always_inline));
+template <class V>
+inline V Load(const real* p) {
+  V v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void StoreLanes(real* p, const Lanes4& v) __attribute__((always_inline));
-inline void StoreLanes(real* p, const Lanes4& v) { std::memcpy(p, &v, sizeof v); }
+template <class V>
+inline void Store(real* p, const V& v) __attribute__((always_inline));
+template <class V>
+inline void Store(real* p, const V& v) {
+  std::memcpy(p, &v, sizeof v);
+}
 #pragma GCC diagnostic pop
 
 }  // namespace quor
