@@ -10,7 +10,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
+#include <exception>
 #include <vector>
 
 // The helpers below take and return vectors and are always inlined into one of the two
@@ -97,7 +97,7 @@ class PlanCache {
     if (table->empty()) {
       try {
         table->resize(2 * multiples * m);
-      } catch (const std::bad_alloc&) {
+      } catch (const std::exception&) {  // no memory, or more items than a vector takes
         return nullptr;
       }
       for (u64 q = 1; q <= multiples; ++q) {

@@ -11,6 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "quor/signal_fourier.h"
+#include "quor/status.h"
+
 namespace evaluation_fourier_kernels_test {
 
 using quor::VectorIsa;
@@ -102,6 +105,16 @@ TEST(FourierKernels, BothCompilationsGiveTheSameBits) {
       EXPECT_EQ(wide, narrow) << (inverse ? "inverse" : "forward");
     }
   }
+}
+
+// A size whose twiddle table no vector can hold is refused before anything is allocated or
+// written (the array here is far smaller than the size claims, and is not read).
+TEST(FourierKernels, SizesBeyondAnyTableAreRefused) {
+  Values a = {1, 2, 3, 4};
+  const Values kept = a;
+  EXPECT_EQ(SArrFT(u64{1} << 62, a.data(), 0), ZQ_NO_MEMORY);
+  EXPECT_EQ(SArrFT(u64{1} << 63, a.data(), 1), ZQ_NO_MEMORY);
+  EXPECT_EQ(a, kept);
 }
 
 }  // namespace evaluation_fourier_kernels_test
