@@ -1,5 +1,6 @@
-// Frequency-domain operations on split complex arrays: the unitary radix-2 transform, the
-// real-to-complex conversions, phase rotation and the automatic phase and baseline estimates.
+// Frequency-domain operations on split complex arrays: the unitary transform (its kernel in
+// fourier_kernels.cpp), the real-to-complex conversions, phase rotation and the automatic phase
+// and baseline estimates.
 #include "quor/signal_fourier.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "evaluation/fitting/fit_data.h"
 #include "evaluation/fitting/minimizer.h"
+#include "evaluation/fourier_kernels.h"
 #include "evaluation/signal_support.h"
 #include "quor/arrays_search.h"
 #include "quor/arrays_sort.h"
@@ -29,207 +31,6 @@ constexpr real kPi = 3.14159265358979323846;
 
 bool IsPowerOfTwo(u64 n) { return n != 0 && (n & (n - 1)) == 0; }
 
-// The twiddles e^{i pi j / m}, j < m, of every butterfly span m = 1, 2, 4, ... up to the largest
-// span used so far on this thread, span m at offset m - 1. Each value is computed directly from
-// its angle, so no error accumulates along a stage; a table serves every smaller transform.
-class Twiddles {
- public:
-  // False when the table cannot grow to span m.
-  bool Reserve(u64 m) {
-    if (m <= span_) return true;
-    try {
-      cos_.resize(2 * m - 1);
-      sin_.resize(2 * m - 1);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    for (u64 s = span_ ? 2 * span_ : 1; s <= m; s *= 2) {
-      for (u64 j = 0; j < s; ++j) {
-        const real angle = kPi * static_cast<real>(j) / static_cast<real>(s);
-        cos_[s - 1 + j] = std::cos(angle);
-        sin_[s - 1 + j] = std::sin(angle);
-      }
-    }
-    span_ = m;
-    return true;
-  }
-  const real* Cos(u64 m) const { return cos_.data() + (m - 1); }
-  const real* Sin(u64 m) const { return sin_.data() + (m - 1); }
-
- private:
-  u64 span_ = 0;
-  std::vector<real> cos_, sin_;
-};
-
-u64 ReverseBits(u64 x, int bits) {
-  u64 r = 0;
-  for (int b = 0; b < bits; ++b, x >>= 1) r = (r << 1) | (x & 1);
-  return r;
-}
-
-// The tiles of BitReverse: 2^kTileBits x 2^kTileBits values.
-constexpr int kTileBits = 4;
-constexpr u64 kTile = u64{1} << kTileBits;
-
-// Copies the tile (h, mid, l) of one channel, h and l over the tile, into buffer[h][l].
-void LoadTile(const real* channel, u64 mid, int mid_bits, real (*buffer)[kTile]) {
-  for (u64 h = 0; h < kTile; ++h) {
-    const real* run = channel + ((h << (kTileBits + mid_bits)) | (mid << kTileBits));
-    for (u64 l = 0; l < kTile; ++l) buffer[h][l] = run[l];
-  }
-}
-
-// Writes buffer[h][l], the value of index (h, mid, l), to index (rev l, rev mid, rev h).
-void StoreTileReversed(real* channel, u64 partner, int mid_bits, const u64* reversed,
-                       const real (*buffer)[kTile]) {
-  for (u64 h = 0; h < kTile; ++h) {
-    real* run = channel + ((h << (kTileBits + mid_bits)) | (partner << kTileBits));
-    for (u64 l = 0; l < kTile; ++l) run[l] = buffer[reversed[l]][reversed[h]];
-  }
-}
-
-// Puts value i at the position of its index with the bits reversed. Large arrays are walked in
-// tiles: with i = (h, mid, l), h and l of kTileBits bits each, the reversed index is (rev l,
-// rev mid, rev h). A tile and its partner tile (rev mid) are copied into two small buffers by
-// contiguous runs and written back crosswise, reversed, by contiguous runs.
-void BitReverse(u64 n, real* re, real* im) {
-  const int bits = __builtin_ctzll(n);
-  if (bits < 2 * kTileBits + 2) {
-    // j counts up in reversed bit order alongside i.
-    for (u64 i = 0, j = 0; i < n; ++i) {
-      if (i < j) {
-        std::swap(re[i], re[j]);
-        std::swap(im[i], im[j]);
-      }
-      u64 bit = n >> 1;
-      while (bit && (j & bit)) {
-        j ^= bit;
-        bit >>= 1;
-      }
-      j |= bit;
-    }
-    return;
-  }
-  const int mid_bits = bits - 2 * kTileBits;
-  u64 reversed[kTile];
-  for (u64 x = 0; x < kTile; ++x) reversed[x] = ReverseBits(x, kTileBits);
-  real first[kTile][kTile], second[kTile][kTile];
-  for (u64 mid = 0; mid < (u64{1} << mid_bits); ++mid) {
-    const u64 partner = ReverseBits(mid, mid_bits);
-    if (partner < mid) continue;  // exchanged with its partner already
-    for (real* channel : {re, im}) {
-      LoadTile(channel, mid, mid_bits, first);
-      if (partner != mid) LoadTile(channel, partner, mid_bits, second);
-      StoreTileReversed(channel, partner, mid_bits, reversed, first);
-      if (partner != mid) StoreTileReversed(channel, mid, mid_bits, reversed, second);
-    }
-  }
-}
-
-// Two doubles in one vector register; loads and stores through memcpy take any alignment.
-typedef real Pair __attribute__((vector_size(2 * sizeof(real))));
-
-inline Pair Load(const real* p) {
-  Pair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store(real* p, Pair v) { std::memcpy(p, &v, sizeof v); }
-
-// Multiplies value j by (-1)^j scale: on the input of the forward transform this moves the zero
-// frequency of the result to n/2, on the output of the inverse it undoes that move.
-void ModulateAndScale(u64 n, real* re, real* im, real scale) {
-  if (n == 1) {
-    re[0] *= scale;
-    im[0] *= scale;
-    return;
-  }
-  const Pair f = {scale, -scale};
-  for (u64 j = 0; j < n; j += 2) {
-    Store(re + j, f * Load(re + j));
-    Store(im + j, f * Load(im + j));
-  }
-}
-
-// One radix-4 step on the four quarters q0 ... q3 of a block at offsets j (see Butterflies),
-// for one value (T = real) or two neighbouring values (T = Pair).
-template <class T>
-inline void Radix4(T tr, T ti, T ur, T ui, real sign, T& r0, T& i0, T& r1, T& i1, T& r2, T& i2,
-                   T& r3, T& i3) {
-  const T br = tr * r1 - ti * i1, bi = tr * i1 + ti * r1;
-  const T dr = tr * r3 - ti * i3, di = tr * i3 + ti * r3;
-  const T ar = r0 + br, ai = i0 + bi;
-  const T er = r0 - br, ei = i0 - bi;
-  const T cr = r2 + dr, ci = i2 + di;
-  const T fr = r2 - dr, fi = i2 - di;
-  const T ucr = ur * cr - ui * ci, uci = ur * ci + ui * cr;
-  const T vr = ur * fr - ui * fi, vi = ur * fi + ui * fr;
-  const T wr = -sign * vi, wi = sign * vr;
-  r0 = ar + ucr;
-  i0 = ai + uci;
-  r2 = ar - ucr;
-  i2 = ai - uci;
-  r1 = er + wr;
-  i1 = ei + wi;
-  r3 = er - wr;
-  i3 = ei - wi;
-}
-
-// Decimation-in-time butterflies on bit-reversed input, kernel e^{sign 2 pi i j k / n}. Two
-// spans are done per pass over the data (m and 2m on blocks of 4m), after one pass of span 1
-// when log2 n is odd. Per offset j the span-m twiddle t = e^{sign i pi j / m} turns the second
-// and fourth quarters, u = e^{sign i pi j / 2m} the third and sign i u the fourth.
-void Butterflies(u64 n, real* re, real* im, real sign, const Twiddles& tw) {
-  u64 m = 1;
-  if (n >= 2 && (__builtin_ctzll(n) % 2) == 1) {
-    for (u64 s = 0; s < n; s += 2) {
-      const real tr = re[s + 1], ti = im[s + 1];
-      re[s + 1] = re[s] - tr;
-      im[s + 1] = im[s] - ti;
-      re[s] += tr;
-      im[s] += ti;
-    }
-    m = 2;
-  }
-  if (m == 1 && n >= 4) {  // spans 1 and 2: every twiddle is 1 or sign i
-    for (u64 s = 0; s < n; s += 4) {
-      real* r = re + s;
-      real* i = im + s;
-      const real ar = r[0] + r[1], ai = i[0] + i[1], er = r[0] - r[1], ei = i[0] - i[1];
-      const real cr = r[2] + r[3], ci = i[2] + i[3], fr = r[2] - r[3], fi = i[2] - i[3];
-      const real wr = -sign * fi, wi = sign * fr;
-      r[0] = ar + cr;
-      i[0] = ai + ci;
-      r[2] = ar - cr;
-      i[2] = ai - ci;
-      r[1] = er + wr;
-      i[1] = ei + wi;
-      r[3] = er - wr;
-      i[3] = ei - wi;
-    }
-    m = 4;
-  }
-  for (; 4 * m <= n; m *= 4) {
-    const real* tc = tw.Cos(m);
-    const real* ts = tw.Sin(m);
-    const real* uc = tw.Cos(2 * m);
-    const real* us = tw.Sin(2 * m);
-    for (u64 s = 0; s < n; s += 4 * m) {
-      real* q[8] = {re + s,         im + s,         re + s + m,     im + s + m,
-                    re + s + 2 * m, im + s + 2 * m, re + s + 3 * m, im + s + 3 * m};
-      // m is even here: two offsets at a time.
-      const Pair sign_pair = {sign, sign};
-      for (u64 j = 0; j < m; j += 2) {
-        Pair v[8];
-        for (int k = 0; k < 8; ++k) v[k] = Load(q[k] + j);
-        Radix4<Pair>(Load(tc + j), sign_pair * Load(ts + j), Load(uc + j), sign_pair * Load(us + j),
-                     sign, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-        for (int k = 0; k < 8; ++k) Store(q[k] + j, v[k]);
-      }
-    }
-  }
-}
-
 void SwapChannelHalves(u64 n, real* array) {
   RArrIpSwapHalfs(n, array);
   RArrIpSwapHalfs(n, array + n);
@@ -246,18 +47,7 @@ extern "C" QUOR_API StatusCode SArrSwapHalfs(u64 n, real* array) {
 extern "C" QUOR_API StatusCode SArrFT(u64 n, real* array, u32 inverse) {
   if (!array || n == 0) return ZQ_MISSING_INPUT;
   if (!IsPowerOfTwo(n)) return ZQ_ILLEGAL_ARGUMENT;
-  thread_local Twiddles twiddles;
-  if (!twiddles.Reserve(n / 2 > 0 ? n / 2 : 1)) return ZQ_NO_MEMORY;
-  real* re = array;
-  real* im = array + n;
-  // The centring half swap is the factor (-1)^j on the input of the forward transform and on
-  // the output of the inverse, applied together with the factor 1/sqrt n.
-  const real scale = 1.0 / std::sqrt(static_cast<real>(n));
-  if (!inverse) ModulateAndScale(n, re, im, scale);
-  BitReverse(n, re, im);
-  Butterflies(n, re, im, inverse ? -1.0 : 1.0, twiddles);
-  if (inverse) ModulateAndScale(n, re, im, scale);
-  return ZQ_OK;
+  return CentredUnitaryFourier(n, array, array + n, inverse != 0) ? ZQ_OK : ZQ_NO_MEMORY;
 }
 
 extern "C" QUOR_API StatusCode SArrRealToComplexFID(u64 n, real* array) {

@@ -69,6 +69,11 @@ inline void SetUnitColumn(real* a, u64 rows, u64 j) {
   column[j] = 1.0;
 }
 
+// Turns v (len items) into the vector of the Householder reflection that takes v to a multiple
+// of the first unit vector, scaled so that v . v = 2 v[0], and answers that multiple: minus the
+// norm with the sign of v[0] (0 when v is 0, which is left as it is).
+real MakeReflector(u64 len, real* v);
+
 // The least-squares solution of A x = b (A n x p, column-major) with the singular values below
 // threshold times the largest dropped, as SolveLinearSystemBySVD, but overwriting A: for callers
 // that own a large matrix and need it no more (svd.cpp).

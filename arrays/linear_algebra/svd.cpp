@@ -6,6 +6,7 @@
 
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
 #include "arrays/linear_algebra/matrix_products.h"
+#include "arrays/linear_algebra/tall_qr.h"
 #include "quor/arrays_means.h"
 #include "quor/arrays_sums.h"
 #include "quor/arrays_svd.h"
@@ -34,20 +35,6 @@ struct Columns {
 // Divides n items by d.
 void DivideItems(u64 n, real* x, real d) {
   for (u64 i = 0; i < n; ++i) x[i] /= d;
-}
-
-// Turns v (len items) into the vector of the Householder reflection that takes v to a multiple
-// of the first unit vector, scaled so that v . v = 2 v[0], and answers that multiple: minus the
-// norm with the sign of v[0] (0 when v is 0, which is left as it is).
-real MakeReflector(u64 len, real* v) {
-  // The norm with a running scale, so that no square overflows or underflows.
-  real norm = len ? RArrNormL2(len, v) : 0.0;
-  if (norm != 0) {
-    if (v[0] != 0) norm = WithSignOf(norm, v[0]);
-    DivideItems(len, v, norm);
-    v[0] += 1.0;
-  }
-  return -norm;
 }
 
 void ReflectAgainst(u64 n, const real* head, real* target) {
@@ -335,29 +322,6 @@ void TruncateSingularValues(real* s, u64 p, real threshold) {
     if (threshold * s[0] > s[j]) s[j] = 0.0;
 }
 
-// Columns factored together in the tall solve: each later column takes the reflections of a
-// whole panel while it lies in cache, instead of streaming the matrix once per reflection.
-constexpr u64 kPanelColumns = 16;
-
-// head . target over n items with four running sums, which keep the adder's pipeline full.
-real PanelDot(u64 n, const real* head, const real* target) {
-  real s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-  u64 i = 0;
-  for (; i + 4 <= n; i += 4) {
-    s0 += head[i] * target[i];
-    s1 += head[i + 1] * target[i + 1];
-    s2 += head[i + 2] * target[i + 2];
-    s3 += head[i + 3] * target[i + 3];
-  }
-  for (; i < n; ++i) s0 += head[i] * target[i];
-  return (s0 + s1) + (s2 + s3);
-}
-
-// The reflection of ReflectAgainst, its product taken by PanelDot.
-void ReflectPanel(u64 n, const real* head, real* target) {
-  AddScaled(n, -PanelDot(n, head, target) / head[0], head, target);
-}
-
 // The tall system (n at least 2p) by a Householder QR factorisation first: A = Q R gives A's
 // singular values and right vectors as those of the p x p matrix R, and U^T b = U_R^T (Q^T b),
 // so only R is decomposed and Q is never formed. This costs about 2 n p^2 operations where the
@@ -371,25 +335,7 @@ StatusCode SolveTallBySVD(real* a, real* x, const real* b, u64 n, u64 p, real th
       !v.Allocate(&status, p, p))
     return status;
   CopyItems(b, n, c.get());
-  const Columns q{a, n}, rr{r.get(), p};
-  for (u64 j0 = 0; j0 < p; j0 += kPanelColumns) {
-    const u64 j1 = p - j0 < kPanelColumns ? p : j0 + kPanelColumns;
-    // The panel's own columns, and b, one reflection after the other.
-    for (u64 j = j0; j < j1; ++j) {
-      real* head = q.col(j) + j;
-      rr.at(j, j) = MakeReflector(n - j, head);
-      if (rr.at(j, j) == 0) continue;
-      for (u64 k = j + 1; k < j1; ++k) ReflectPanel(n - j, head, q.col(k) + j);
-      ReflectPanel(n - j, head, c.get() + j);
-    }
-    // Every later column takes the panel's reflections in their order.
-    for (u64 k = j1; k < p; ++k)
-      for (u64 j = j0; j < j1; ++j)
-        if (rr.at(j, j) != 0) ReflectPanel(n - j, q.col(j) + j, q.col(k) + j);
-    // Rows j0 to j1 - 1 of R are final once the panel's reflections have been applied.
-    for (u64 j = j0; j < j1; ++j)
-      for (u64 k = j + 1; k < p; ++k) rr.at(j, k) = q.at(j, k);
-  }
+  FactorTallQR(a, n, p, r.get(), c.get(), 1);
   status = RMatThinSVD(r.get(), p, p, ur.get(), s.get(), v.get());
   if (status != ZQ_OK) return status;
   TruncateSingularValues(s.get(), p, threshold);
@@ -397,6 +343,17 @@ StatusCode SolveTallBySVD(real* a, real* x, const real* b, u64 n, u64 p, real th
 }
 
 }  // namespace
+
+real quor::MakeReflector(u64 len, real* v) {
+  // The norm with a running scale, so that no square overflows or underflows.
+  real norm = len ? RArrNormL2(len, v) : 0.0;
+  if (norm != 0) {
+    if (v[0] != 0) norm = WithSignOf(norm, v[0]);
+    DivideItems(len, v, norm);
+    v[0] += 1.0;
+  }
+  return -norm;
+}
 
 StatusCode quor::SolveBySVDInPlace(real* a, real* x, const real* b, u64 n, u64 p, real threshold) {
   if (!a || !b) return ZQ_MISSING_INPUT;
