@@ -198,22 +198,21 @@ QUOR_INLINE void Radix2Pass(real* re, real* im, u64 h, const real* tw, bool swap
   }
 }
 
-// Rows to columns: lane k of v[e] becomes lane e of v[k].
+// Rows to columns: lane k of v[e] becomes lane e of v[k]. __builtin_shufflevector is known to
+// both compilers that build the library (GCC from 12, clang).
 QUOR_INLINE void Transpose(Lanes4* v) {
-  typedef long long Picks __attribute__((vector_size(4 * sizeof(long long))));
-  const Lanes4 t0 = __builtin_shuffle(v[0], v[1], Picks{0, 4, 2, 6});
-  const Lanes4 t1 = __builtin_shuffle(v[0], v[1], Picks{1, 5, 3, 7});
-  const Lanes4 t2 = __builtin_shuffle(v[2], v[3], Picks{0, 4, 2, 6});
-  const Lanes4 t3 = __builtin_shuffle(v[2], v[3], Picks{1, 5, 3, 7});
-  v[0] = __builtin_shuffle(t0, t2, Picks{0, 1, 4, 5});
-  v[1] = __builtin_shuffle(t1, t3, Picks{0, 1, 4, 5});
-  v[2] = __builtin_shuffle(t0, t2, Picks{2, 3, 6, 7});
-  v[3] = __builtin_shuffle(t1, t3, Picks{2, 3, 6, 7});
+  const Lanes4 t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 2, 6);
+  const Lanes4 t1 = __builtin_shufflevector(v[0], v[1], 1, 5, 3, 7);
+  const Lanes4 t2 = __builtin_shufflevector(v[2], v[3], 0, 4, 2, 6);
+  const Lanes4 t3 = __builtin_shufflevector(v[2], v[3], 1, 5, 3, 7);
+  v[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  v[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  v[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 QUOR_INLINE void Transpose(Lanes2* v) {
-  typedef long long Picks __attribute__((vector_size(2 * sizeof(long long))));
-  const Lanes2 t0 = __builtin_shuffle(v[0], v[1], Picks{0, 2});
-  v[1] = __builtin_shuffle(v[0], v[1], Picks{1, 3});
+  const Lanes2 t0 = __builtin_shufflevector(v[0], v[1], 0, 2);
+  v[1] = __builtin_shufflevector(v[0], v[1], 1, 3);
   v[0] = t0;
 }
 
