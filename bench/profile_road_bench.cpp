@@ -2,7 +2,9 @@
 // loaded, then command 122 with QARRAY (every zone's relaxation curve), FFCPROFILE with one
 // component (every zone's multi-exponential fit and the profile) and FIT mode 11 with one BPP
 // term on the profile, the command's undo copy included. The reference in the same run is the
-// load alone. A second pair times one mode-11 fit of a translation term on 40 points.
+// load alone. BM_ProfileRoadPerZone runs the same script on 10, 100 and 1,000 small zones and
+// gives its time per zone. A second pair times one mode-11 fit of a translation term on 40
+// points.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -40,20 +42,20 @@ double ZoneRate(double f) {
 }
 
 // Non-polarised build-up sampled on a logarithmic delay grid; every block a decaying signal.
-void WriteFile(const std::string& path) {
+void WriteRecoveryFile(const std::string& path, int zones, int blocks, int points) {
   std::ofstream out(path, std::ios::binary);
   out << "STELAR Data File\r\n";
   char line[64];
-  for (int z = 1; z <= kZones; ++z) {
-    const double f = 0.01 * std::pow(4000.0, (z - 1) / (kZones - 1.0));
+  for (int z = 1; z <= zones; ++z) {
+    const double f = 0.01 * std::pow(4000.0, (z - 1) / (zones - 1.0));
     out << "ZONE = " << z << "\r\nEXP = NP/S\r\nEXPT = 0\r\nBRLX = MHz = " << f
-        << "\r\nNBLK = " << kBlocks << "\r\nBS = " << kPoints
+        << "\r\nNBLK = " << blocks << "\r\nBS = " << points
         << "\r\nDW = 2\r\nXOFF = 1e-5\r\nBGRD = LOG\r\nBINI = 0.002\r\nBEND = 8\r\n"
         << "VFAC = 1e-3\r\nDATA\r\n";
-    for (int k = 0; k < kBlocks; ++k) {
-      const double tau = 0.002 * std::pow(4000.0, k / (kBlocks - 1.0));
+    for (int k = 0; k < blocks; ++k) {
+      const double tau = 0.002 * std::pow(4000.0, k / (blocks - 1.0));
       const double m = 1.0 - std::exp(-tau * ZoneRate(f));
-      for (int i = 0; i < kPoints; ++i) {
+      for (int i = 0; i < points; ++i) {
         const double re = 1e6 * m * std::exp(-(1e-5 + 2e-6 * i) * 2000.0);
         std::snprintf(line, sizeof line, "%.0f\t%.0f\r\n", re, 0.1 * re);
         out << line;
@@ -61,6 +63,8 @@ void WriteFile(const std::string& path) {
     }
   }
 }
+
+void WriteFile(const std::string& path) { WriteRecoveryFile(path, kZones, kBlocks, kPoints); }
 
 // Message boxes answered at once, so that nothing waits for a user.
 class SilentHost {
@@ -136,6 +140,60 @@ BENCHMARK(BM_LoadAndProfileRoad_100x32x512)->Unit(benchmark::kMillisecond)->UseR
 // The script alone, the load of every iteration outside the timing.
 void BM_ProfileRoadScriptOnly_100x32x512(benchmark::State& state) { RunRoad(state, true); }
 BENCHMARK(BM_ProfileRoadScriptOnly_100x32x512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The road over 10, 100 and 1,000 zones: the script's work per zone ----
+// Small zones (kScaleBlocks blocks of kScalePoints points), so that the largest case stays
+// quick; the load of each iteration stays outside the timing, the undo copy of command 122 is
+// inside it, and a host receives every report and result notification.
+
+constexpr int kScaleBlocks = 16;
+constexpr int kScalePoints = 32;
+
+// A host that takes every notification (the step reports and the results) and does nothing.
+u32 AcceptNotification(u32, ZqApp*) { return 0; }
+
+// The whole script by command 122, undo on, on state.range(0) zones.
+void BM_ProfileRoadPerZone(benchmark::State& state) {
+  const SilentHost silent;
+  const int zones = static_cast<int>(state.range(0));
+  const quor_bench::StelarFile file("scale.sdf", [zones](const std::string& path) {
+    WriteRecoveryFile(path, zones, kScaleBlocks, kScalePoints);
+  });
+  ZqApp* app = LibCommand(ZQ_CMD_CREATE, nullptr);
+  app->flags &= ~ZQ_APP_NO_UNDO;
+  app->hostCallback = AcceptNotification;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* root = new quor::cZqData(0);
+    const bool loaded = LoadZqDataEx(root, DATA_SOURCE_STELAR, file.Path()) == ZQ_OK &&
+                        root->GetChildCount() == static_cast<u64>(zones);
+    app->dataRoot = root;
+    state.ResumeTiming();
+    if (!loaded) {
+      state.SkipWithError("the file did not load");
+      break;
+    }
+    app->argument = reinterpret_cast<u64>(kScript);
+    LibCommand(ZQ_CMD_RUN_SCRIPT, app);
+    const quor::cZqData* set = app->dataRoot;
+    const bool done = app->status == ZQ_OK && set->Rows() == 4 &&
+                      set->Points() == static_cast<u64>(zones) && set->PreviousVersion();
+    state.PauseTiming();
+    app->dataRoot = nullptr;
+    delete set;
+    state.ResumeTiming();
+    if (!done) {
+      state.SkipWithError("the script did not build and fit the profile");
+      break;
+    }
+  }
+  app->hostCallback = nullptr;
+  LibCommand(ZQ_CMD_DESTROY, app);
+  // Time per zone: the inverted rate of zones per iteration.
+  state.counters["per_zone"] = benchmark::Counter(
+      zones, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ProfileRoadPerZone)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // One mode-11 fit (automatic starts, relative residuals) of offset + a translation term.
 void BM_TranslationProfileFit_40(benchmark::State& state) {

@@ -55,6 +55,10 @@ StatusCode EvaluateNode(cZqData* target, EvpRecord* record, ZqApp* app);
 // EvaluateNode with the passes of row (null: an unknown step, kUnknownStepStatus from the
 // first pass that runs).
 StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* record, ZqApp* app);
+// node.Height() == level, told without walking the whole subtree: the search goes at most one
+// level deeper than level and stops at the first line of descent that decides, so a data set
+// whose first zone holds blocks is told apart from its zones' level at once.
+bool HasHeight(const cZqData& node, u64 level);
 // The first child whose squared modulus of the complex signal (row 1 and 2) is largest.
 cZqData* FindStrongestChild(cZqData* node);
 

@@ -136,9 +136,18 @@ StatusCode EvaluateTarget(cZqData* node, const Place& place, EvpRecord* record, 
   return status;
 }
 
+// True when some line of descent goes levels generations down from node (always for 0); the
+// search ends at the first such line and never looks deeper.
+bool ReachesDown(const cZqData* node, u64 levels) {
+  if (levels == 0) return true;
+  for (const cZqData* child = node->FirstChild(); child; child = child->NextSibling())
+    if (ReachesDown(child, levels - 1)) return true;
+  return false;
+}
+
 // Walks from node to the nodes of the target level; *targets counts the nodes evaluated.
 StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, ZqApp* app, u64* targets) {
-  if (node->Height() == record->targetLevel) {
+  if (HasHeight(*node, record->targetLevel)) {
     ++*targets;
     return EvaluateTarget(node, place, record, app);
   }
@@ -156,6 +165,12 @@ StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, ZqApp* app
 }
 
 }  // namespace
+
+bool HasHeight(const cZqData& node, u64 level) {
+  // No tree is that high, and one level more would wrap.
+  if (level == ~0ull) return false;
+  return !ReachesDown(&node, level + 1) && ReachesDown(&node, level);
+}
 
 cZqData* FindStrongestChild(cZqData* node) {
   cZqData* strongest = node->FirstChild();

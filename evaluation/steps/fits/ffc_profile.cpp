@@ -53,8 +53,9 @@ StatusCode ChooseZones(const cZqData* set, const EvpRecord* record, std::vector<
     ++*count;
   }
   if (*count > 0) return ZQ_OK;
-  for (u64 z = 0; z < zones; ++z) {
-    if (IsRelaxationExperiment(set->GetChild(z)->GetExperimentName())) {
+  u64 z = 0;
+  for (const cZqData* zone = set->FirstChild(); zone; zone = zone->NextSibling(), ++z) {
+    if (IsRelaxationExperiment(zone->GetExperimentName())) {
       (*chosen)[z] = 1;
       ++*count;
     }
@@ -62,9 +63,9 @@ StatusCode ChooseZones(const cZqData* set, const EvpRecord* record, std::vector<
   return ZQ_OK;
 }
 
-// Fits zone z's relaxation curve with mode 3 of the FIT step: K components, or as many as the
-// data support when K is unset.
-StatusCode FitZone(cZqData* set, u64 z, u64 K, ZqApp* app) {
+// Fits the relaxation curve of zone, child z of set, with mode 3 of the FIT step: K components,
+// or as many as the data support when K is unset.
+StatusCode FitZone(cZqData* set, cZqData* zone, u64 z, u64 K, ZqApp* app) {
   char parameters[48];
   std::snprintf(parameters, sizeof parameters, "0,-1, %lli",
                 K == kUnset ? -1ll : static_cast<long long>(K));
@@ -78,7 +79,11 @@ StatusCode FitZone(cZqData* set, u64 z, u64 K, ZqApp* app) {
   fit.parameters = static_cast<char*>(std::malloc(length));
   if (!fit.parameters) return ZQ_NO_MEMORY;
   std::memcpy(fit.parameters, parameters, length);
-  const StatusCode status = RunEvp(set, &fit, app);
+  // A zone of level 1 is the node the walk from the data set reaches for zone z (the data set
+  // is then higher than its zones): the run starts there, so that no fit walks the whole data
+  // set. Any other zone leaves the walk to decide, as for any record.
+  cZqData* start = HasHeight(*zone, fit.targetLevel) ? zone : set;
+  const StatusCode status = RunEvp(start, &fit, app);
   ReleaseEvpTexts(&fit);
   return status;
 }
@@ -111,9 +116,9 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, ZqApp* app) {
                                                        : nullptr;
   // Every chosen zone needs its curve, and for a field or temperature profile its field or
   // temperature, before the first one is fitted.
-  for (u64 z = 0; z < zones; ++z) {
+  u64 z = 0;
+  for (const cZqData* zone = set->FirstChild(); zone; zone = zone->NextSibling(), ++z) {
     if (!chosen[z]) continue;
-    const cZqData* zone = set->GetChild(z);
     if (!zone->HasMatrix()) {
       OsMessagefA(ZQ_MESSAGE_ERROR, "Need to build Relax curve in zone %u",
                   static_cast<unsigned>(z + 1));
@@ -125,11 +130,11 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, ZqApp* app) {
   }
   std::vector<real> profile;  // K + 1 rows of P points
   u64 point = 0;
-  for (u64 z = 0; z < zones; ++z) {
+  z = 0;
+  for (cZqData* zone = set->FirstChild(); zone; zone = zone->NextSibling(), ++z) {
     if (!chosen[z]) continue;
-    status = FitZone(set, z, K, app);
+    status = FitZone(set, zone, z, K, app);
     if (status != ZQ_OK) return status;
-    cZqData* zone = set->GetChild(z);
     if (point == 0) {
       if (K == kUnset) K = ComponentCount(zone);
       if (K == 0) return ZQ_MISSING_INPUT;
