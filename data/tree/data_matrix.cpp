@@ -80,15 +80,16 @@ void* MatrixBlockGrow(u32* status, void* block, u64* capacity, u64 needed, u64 i
 // ---- Shared blocks ----
 
 template <class T>
-StatusCode SharedItems<T>::Adopt(T* items, u64 capacity) {
+T* SharedItems<T>::Adopt(T* items, u64 capacity, u32* status) {
   auto* holder = new (std::nothrow) Holder{{1}, items, capacity};
   if (!holder) {
     Free(&items);
-    return ZQ_NO_MEMORY;
+    *status = ZQ_NO_MEMORY;
+    return nullptr;
   }
   Release();
   holder_ = holder;
-  return ZQ_OK;
+  return items;
 }
 
 template <class T>
@@ -111,44 +112,38 @@ void SharedItems<T>::Share(const SharedItems& other) {
 }
 
 template <class T>
-StatusCode SharedItems<T>::Allocate(u64 count) {
+T* SharedItems<T>::Allocate(u64 count, u32* status) {
   Release();
-  u32 status;
-  T* items = static_cast<T*>(MatrixBlockAlloc(&status, count, sizeof(T)));
-  return items ? Adopt(items, count) : status;
+  T* items = static_cast<T*>(MatrixBlockAlloc(status, count, sizeof(T)));
+  return items ? Adopt(items, count, status) : nullptr;
 }
 
 template <class T>
-StatusCode SharedItems<T>::CopyToOwnBlock(u64 needed, u64 count) {
-  u32 status;
-  T* items = static_cast<T*>(MatrixBlockAlloc(&status, needed, sizeof(T)));
-  if (!items) return status ? status : ZQ_NO_MEMORY;
+T* SharedItems<T>::CopyToOwnBlock(u64 needed, u64 count, u32* status) {
+  T* items = static_cast<T*>(MatrixBlockAlloc(status, needed, sizeof(T)));
+  if (!items) return nullptr;
   CopyItems(static_cast<const T*>(holder_->items), count, items);
-  return Adopt(items, needed);
+  return Adopt(items, needed, status);
 }
 
 template <class T>
 T* SharedItems<T>::Write(u64 count, u32* status) {
-  SetStatus(status, ZQ_OK);
+  u32 ignored;
+  if (!status) status = &ignored;
+  *status = ZQ_OK;
   if (!holder_) return nullptr;
-  if (IsShared()) {
-    const StatusCode copied = CopyToOwnBlock(count, count);
-    if (copied != ZQ_OK) {
-      SetStatus(status, copied);
-      return nullptr;
-    }
-  }
-  return holder_->items;
+  return IsShared() ? CopyToOwnBlock(count, count, status) : holder_->items;
 }
 
 template <class T>
-StatusCode SharedItems<T>::Reserve(u64 needed, u64 count) {
-  if (!holder_) return Allocate(needed);
-  if (IsShared()) return CopyToOwnBlock(needed, count);
-  u32 status;
-  holder_->items = static_cast<T*>(
-      MatrixBlockGrow(&status, holder_->items, &holder_->capacity, needed, sizeof(T)));
-  return status;
+T* SharedItems<T>::Reserve(u64 needed, u64 count, u32* status) {
+  if (!holder_) return Allocate(needed, status);
+  if (IsShared()) return CopyToOwnBlock(needed, count, status);
+  T* grown = static_cast<T*>(
+      MatrixBlockGrow(status, holder_->items, &holder_->capacity, needed, sizeof(T)));
+  if (*status != ZQ_OK) return nullptr;
+  holder_->items = grown;
+  return grown;
 }
 
 template class SharedItems<real>;
@@ -170,22 +165,23 @@ StatusCode cZqData::AllocateMatrix() {
   FreeBlocks();
   if (rows_ == 0 || points_ == 0) return ZQ_OK;
   u64 values = 0, stats = 0;
-  StatusCode status = ZQ_NO_MEMORY;
+  u32 status = ZQ_NO_MEMORY;
+  real *matrix = nullptr, *row_stats = nullptr;
+  u32 *row_kinds = nullptr, *point_flags = nullptr;
   if (CheckedMul(rows_, points_, &values) && CheckedMul(rows_, kRowStatisticCount, &stats)) {
-    status = values_.Allocate(values);
-    if (!status) status = row_stats_.Allocate(stats);
-    if (!status) status = row_kinds_.Allocate(rows_);
-    if (!status) status = point_flags_.Allocate(points_);
+    matrix = values_.Allocate(values, &status);
+    if (matrix) row_stats = row_stats_.Allocate(stats, &status);
+    if (row_stats) row_kinds = row_kinds_.Allocate(rows_, &status);
+    if (row_kinds) point_flags = point_flags_.Allocate(points_, &status);
   }
-  if (status) {
+  if (!point_flags) {
     ClearMatrix();
-    return status;
+    return status ? status : ZQ_NO_MEMORY;
   }
-  // Fresh blocks belong to this node alone: written through the holders directly.
-  FillWith(WritableValues(nullptr), values, 0.0);
-  FillWith(WritableStatistics(nullptr), stats, ___NAN);
-  FillWith(WritableKinds(nullptr), rows_, u32{0});
-  FillWith(WritableFlags(nullptr), points_, u32{0});
+  FillWith(matrix, values, 0.0);
+  FillWith(row_stats, stats, ___NAN);
+  FillWith(row_kinds, rows_, u32{0});
+  FillWith(point_flags, points_, u32{0});
   return ZQ_OK;
 }
 
@@ -246,13 +242,16 @@ StatusCode cZqData::ResizeRows(u64 new_rows) {
   // it cannot, so a failure anywhere leaves every row as it was (some blocks merely roomier or
   // no longer shared).
   const u64 old_values = rows_ * points_, old_stats = rows_ * kRowStatisticCount;
-  if (StatusCode status = values_.Reserve(values, old_values)) return status;
-  if (StatusCode status = row_stats_.Reserve(stats, old_stats)) return status;
-  if (StatusCode status = row_kinds_.Reserve(new_rows, rows_)) return status;
-  // All three are now this node's own.
-  FillWith(WritableValues(nullptr) + old_values, values - old_values, 0.0);
-  FillWith(WritableStatistics(nullptr) + old_stats, stats - old_stats, ___NAN);
-  FillWith(WritableKinds(nullptr) + rows_, new_rows - rows_, u32{0});
+  u32 status;
+  real* matrix = values_.Reserve(values, old_values, &status);
+  if (!matrix) return status;
+  real* row_stats = row_stats_.Reserve(stats, old_stats, &status);
+  if (!row_stats) return status;
+  u32* row_kinds = row_kinds_.Reserve(new_rows, rows_, &status);
+  if (!row_kinds) return status;
+  FillWith(matrix + old_values, values - old_values, 0.0);
+  FillWith(row_stats + old_stats, stats - old_stats, ___NAN);
+  FillWith(row_kinds + rows_, new_rows - rows_, u32{0});
   rows_ = new_rows;
   return ZQ_OK;
 }
@@ -273,6 +272,7 @@ StatusCode cZqData::AppendRow(const real* values, u64 n, u64* index) {
     row = rows_;
     if (StatusCode status = ResizeRows(rows_ + 1)) return status;
   }
+  // The blocks were just made or grown: this node's own.
   if (n > 0) CopyItems(values, n, WritableValues(nullptr) + row * points_);
   if (index) *index = row;
   return ZQ_OK;

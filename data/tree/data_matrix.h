@@ -43,11 +43,12 @@ class SharedItems {
   // when that copy cannot be had). Null with ZQ_OK without a block.
   T* Write(u64 count, u32* status);
   // A new block of count uninitialised items held alone, the old one let go; count 0 leaves
-  // no block. ZQ_NO_MEMORY leaves no block either.
-  StatusCode Allocate(u64 count);
-  // Room for `needed` items keeping the first `count`: a block of its own grows geometrically in
-  // place, a shared block is copied into a new one. On failure nothing changes.
-  StatusCode Reserve(u64 needed, u64 count);
+  // no block and gives null with ZQ_OK. Null with ZQ_NO_MEMORY leaves no block either.
+  T* Allocate(u64 count, u32* status);
+  // Room for `needed` items (at least 1) keeping the first `count`, in a block of its own: its
+  // own block grows geometrically in place, a shared block is copied into a new one. Null with
+  // ZQ_NO_MEMORY, and nothing changed, when the room cannot be had.
+  T* Reserve(u64 needed, u64 count, u32* status);
   // Holds other's block (none when other has none), letting go of its own.
   void Share(const SharedItems& other);
   void Release();
@@ -64,11 +65,12 @@ class SharedItems {
     T* items;
     u64 capacity;
   };
-  // Holds items (capacity of them) alone; without memory for the holder the items are freed
-  // and ZQ_NO_MEMORY returned.
-  StatusCode Adopt(T* items, u64 capacity);
-  // A new block of its own holding the first count items of the shared one, room for needed.
-  StatusCode CopyToOwnBlock(u64 needed, u64 count);
+  // Holds items (capacity of them) alone and returns them; without memory for the holder the
+  // items are freed and null returned with ZQ_NO_MEMORY.
+  T* Adopt(T* items, u64 capacity, u32* status);
+  // A new block of its own with room for needed items, the first count copied from the block
+  // held now; null with ZQ_NO_MEMORY (nothing changed) without memory.
+  T* CopyToOwnBlock(u64 needed, u64 count, u32* status);
 
   Holder* holder_ = nullptr;
 };
