@@ -112,13 +112,17 @@ std::vector<Write> Writes() {
   };
 }
 
-// The written node changed exactly its blocks, in blocks of its own; the other node still
-// holds every value it had.
+// The written node changed exactly its blocks, in blocks of its own, and holds what a node
+// with blocks of its own holds after the same write; the other node still holds every value it
+// had.
 void ExpectWriteStaysWithTheWriter(const Write& w, cZqData* writer, const cZqData& other) {
   const std::unique_ptr<cZqData> before = OwnCopy(other);
+  const std::unique_ptr<cZqData> expected = OwnCopy(*writer);
+  w.write(expected.get());
   const Addresses shared(other);
   w.write(writer);
   EXPECT_EQ(Addresses(*writer).SameAs(shared), kAllBlocks & ~w.blocks);
+  ExpectSameContent(*expected, *writer);
   EXPECT_EQ(Addresses(other).SameAs(shared), kAllBlocks);
   ExpectSameContent(*before, other);
 }
