@@ -26,8 +26,10 @@ void SetMatrixAllocationBudget(u64 successes);
 // A block of items that several nodes hold after a copy (a node and its undo versions) until
 // one of them writes: Write first gives the writer a copy of its own (copy on write), so a
 // block that is shared is never written. The holders are counted atomically, so copies may be
-// released in any order and on any thread; a block is only ever written by the one thread that
-// owns the tree it belongs to. The holder tells how many items are in use where it needs them.
+// released in any order and on any thread. Sharing and writing stay with the one thread that
+// uses the tree (two application objects never share one), so a block found held alone stays
+// so while it is written. The callers say how many items are in use; the holder keeps only
+// its capacity.
 template <class T>
 class SharedItems {
  public:
