@@ -1,11 +1,24 @@
 // The evaluation commands: one step (95), the data set's own script (118), a given script
 // (122), each run on an undo copy of the data set, and undo (115).
+#include <new>
+
 #include "app/commands.h"
 #include "evaluation/script/runner.h"
 
 namespace quor {
 
 namespace {
+
+// The status of the run; a step that ran out of memory on the way (a matrix block it could
+// not make its own, a working array) ends it with ZQ_NO_MEMORY.
+template <class Run>
+StatusCode RunCatchingNoMemory(cZqData* data_set, Run run) {
+  try {
+    return run(data_set);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+}
 
 // Runs the evaluation on a new version of the data set, which a failure takes away again.
 // With the no-undo bit the evaluation runs on the data set itself and a failure stays. When
@@ -21,7 +34,7 @@ void RunOnNewVersion(ZqApp* app, Run run) {
     app->status = ZQ_NO_MEMORY;
     return;
   }
-  app->status = run(DataRoot(app));
+  app->status = RunCatchingNoMemory(DataRoot(app), run);
   if (app->status && undo) PopUndo(&app->dataRoot);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ffc_road_file.h"
 #include "bench/stelar_bench_file.h"
 #include "data/tree/data_node.h"
 #include "quor/app.h"
@@ -35,50 +36,9 @@ constexpr const char* kScript =
     "# FFCProfile, 1, 0, 2, , 1\n"
     "# Fit, 11, 0, 2, , 0, -1, 1, 1, 0.25, 1\n";
 
-// The zone's R1 at f MHz: offset 0.5 plus a BPP term of c = 5 and tau = 0.05 us.
-double ZoneRate(double f) {
-  const double u = 0.05 * f;
-  return 0.5 + 5 * (1 / (1 + u * u) + 4 / (1 + 4 * u * u));
+void WriteFile(const std::string& path) {
+  quor_bench::WriteRoadFile(path, kZones, kBlocks, kPoints);
 }
-
-// Non-polarised build-up sampled on a logarithmic delay grid; every block a decaying signal.
-void WriteRecoveryFile(const std::string& path, int zones, int blocks, int points) {
-  std::ofstream out(path, std::ios::binary);
-  out << "STELAR Data File\r\n";
-  char line[64];
-  for (int z = 1; z <= zones; ++z) {
-    const double f = 0.01 * std::pow(4000.0, (z - 1) / (zones - 1.0));
-    out << "ZONE = " << z << "\r\nEXP = NP/S\r\nEXPT = 0\r\nBRLX = MHz = " << f
-        << "\r\nNBLK = " << blocks << "\r\nBS = " << points
-        << "\r\nDW = 2\r\nXOFF = 1e-5\r\nBGRD = LOG\r\nBINI = 0.002\r\nBEND = 8\r\n"
-        << "VFAC = 1e-3\r\nDATA\r\n";
-    for (int k = 0; k < blocks; ++k) {
-      const double tau = 0.002 * std::pow(4000.0, k / (blocks - 1.0));
-      const double m = 1.0 - std::exp(-tau * ZoneRate(f));
-      for (int i = 0; i < points; ++i) {
-        const double re = 1e6 * m * std::exp(-(1e-5 + 2e-6 * i) * 2000.0);
-        std::snprintf(line, sizeof line, "%.0f\t%.0f\r\n", re, 0.1 * re);
-        out << line;
-      }
-    }
-  }
-}
-
-void WriteFile(const std::string& path) { WriteRecoveryFile(path, kZones, kBlocks, kPoints); }
-
-// Message boxes answered at once, so that nothing waits for a user.
-class SilentHost {
- public:
-  SilentHost() {
-    services_.size = sizeof services_;
-    services_.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
-    ZqSetHostServices(&services_);
-  }
-  ~SilentHost() { ZqSetHostServices(nullptr); }
-
- private:
-  ZqHostServices services_{};
-};
 
 bool Load(quor::cZqData* root, const quor_bench::StelarFile& file) {
   return LoadZqDataEx(root, DATA_SOURCE_STELAR, file.Path()) == ZQ_OK &&
@@ -86,7 +46,7 @@ bool Load(quor::cZqData* root, const quor_bench::StelarFile& file) {
 }
 
 void BM_Load_100x32x512(benchmark::State& state) {
-  const SilentHost silent;
+  const quor_bench::SilentHost silent;
   const quor_bench::StelarFile file("road.sdf", WriteFile);
   for (auto _ : state) {
     quor::cZqData root(0);
@@ -122,7 +82,7 @@ bool LoadAndRunRoad(benchmark::State& state, const quor_bench::StelarFile& file,
 }
 
 void RunRoad(benchmark::State& state, bool scriptOnly) {
-  const SilentHost silent;
+  const quor_bench::SilentHost silent;
   const quor_bench::StelarFile file("road.sdf", WriteFile);
   ZqApp* app = LibCommand(ZQ_CMD_CREATE, nullptr);
   for (auto _ : state) {
@@ -154,10 +114,10 @@ u32 AcceptNotification(u32, ZqApp*) { return 0; }
 
 // The whole script by command 122, undo on, on state.range(0) zones.
 void BM_ProfileRoadPerZone(benchmark::State& state) {
-  const SilentHost silent;
+  const quor_bench::SilentHost silent;
   const int zones = static_cast<int>(state.range(0));
   const quor_bench::StelarFile file("scale.sdf", [zones](const std::string& path) {
-    WriteRecoveryFile(path, zones, kScaleBlocks, kScalePoints);
+    quor_bench::WriteRoadFile(path, zones, kScaleBlocks, kScalePoints);
   });
   ZqApp* app = LibCommand(ZQ_CMD_CREATE, nullptr);
   app->flags &= ~ZQ_APP_NO_UNDO;

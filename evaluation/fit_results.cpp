@@ -78,9 +78,10 @@ u64 cZqData::StoredComponentCount(u64 limit) const {
 }
 
 StatusCode cZqData::StoreFitRow(const real* values) {
+  const u32* kinds = row_kinds_.Read();
   u64 index = rows_;
   for (u64 r = rows_; r-- > 1;)
-    if (row_kinds_ && row_kinds_[r] == FitRow) index = r;
+    if (kinds && kinds[r] == FitRow) index = r;
   StatusCode status;
   if (index < rows_) {
     status = SetRow(values, points_, index);
@@ -88,40 +89,51 @@ StatusCode cZqData::StoreFitRow(const real* values) {
     status = AppendRow(values, points_, &index);
     if (index == ~0ull) return status;
   }
-  if (status != ZQ_OK || !values || !row_kinds_ || index >= rows_) return status;
-  row_kinds_[index] = FitRow;
+  if (status != ZQ_OK || !values || !row_kinds_.Read() || index >= rows_) return status;
+  u32* writable_kinds = WritableKinds(&status);
+  real* stats = writable_kinds ? WritableStatistics(&status) : nullptr;
+  if (!stats) return status;
+  writable_kinds[index] = FitRow;
   // What was cached for the curve it replaced no longer holds.
   const real undefined = ___NAN;
-  FillItems(row_stats_ + index * kRowStatisticCount, kRowStatisticCount, &undefined);
+  FillItems(stats + index * kRowStatisticCount, kRowStatisticCount, &undefined);
   return ZQ_OK;
 }
 
 StatusCode cZqData::ReplaceRowsOfKind(u32 kind, const real* values, u64 count) {
   if (count > 0 && !values) return ZQ_MISSING_ARGUMENTS;
+  const real* matrix = values_.Read();
+  const real* row_stats = row_stats_.Read();
+  const u32* row_kinds = row_kinds_.Read();
+  const u32* point_flags = point_flags_.Read();
   u64 keep = 0;
   for (u64 r = 0; r < rows_; ++r)
-    if (r == 0 || !row_kinds_ || row_kinds_[r] != kind) ++keep;
+    if (r == 0 || !row_kinds || row_kinds[r] != kind) ++keep;
   u64 new_rows;
   if (!CheckedAdd(keep, count, &new_rows)) return ZQ_NO_MEMORY;
   cZqData fresh(0);
   fresh.points_ = points_;
   fresh.rows_ = new_rows;
   if (StatusCode status = fresh.AllocateMatrix()) return status;
-  if (fresh.matrix_) {
+  if (fresh.HasMatrix()) {
+    // The fresh blocks are the new node's alone.
+    real* fresh_matrix = fresh.Matrix();
+    real* fresh_stats = fresh.RowStatistics();
+    u32* fresh_kinds = fresh.RowKinds();
     u64 to = 0;
     for (u64 r = 0; r < rows_; ++r) {
-      if (r != 0 && row_kinds_ && row_kinds_[r] == kind) continue;
-      if (matrix_) CopyItems(matrix_ + r * points_, points_, fresh.matrix_ + to * points_);
-      if (row_stats_)
-        CopyItems(row_stats_ + r * kRowStatisticCount, kRowStatisticCount,
-                  fresh.row_stats_ + to * kRowStatisticCount);
-      if (row_kinds_) fresh.row_kinds_[to] = row_kinds_[r];
+      if (r != 0 && row_kinds && row_kinds[r] == kind) continue;
+      if (matrix) CopyItems(matrix + r * points_, points_, fresh_matrix + to * points_);
+      if (row_stats)
+        CopyItems(row_stats + r * kRowStatisticCount, kRowStatisticCount,
+                  fresh_stats + to * kRowStatisticCount);
+      if (row_kinds) fresh_kinds[to] = row_kinds[r];
       ++to;
     }
-    if (point_flags_) CopyItems(point_flags_, points_, fresh.point_flags_);
+    if (point_flags) CopyItems(point_flags, points_, fresh.PointFlags());
     for (u64 j = 0; j < count; ++j) {
-      CopyItems(values + j * points_, points_, fresh.matrix_ + (keep + j) * points_);
-      fresh.row_kinds_[keep + j] = kind;
+      CopyItems(values + j * points_, points_, fresh_matrix + (keep + j) * points_);
+      fresh_kinds[keep + j] = kind;
     }
   }
   SwapMatrix(fresh);

@@ -3,6 +3,8 @@
 #include "data/tree/data_matrix.h"
 
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "arrays/basics/array_storage.h"
@@ -26,17 +28,6 @@ constexpr real kNoiseSigmas = 3.0;
 
 u64 g_allocation_budget = ~0ull;
 
-// False once the test budget is spent.
-bool TakeFromBudget(u32* status) {
-  if (g_allocation_budget == ~0ull) return true;
-  if (g_allocation_budget > 0) {
-    --g_allocation_budget;
-    return true;
-  }
-  SetStatus(status, ZQ_NO_MEMORY);
-  return false;
-}
-
 template <class T>
 void Free(T** block) {
   MemKill(reinterpret_cast<void**>(block));
@@ -47,23 +38,118 @@ void FillWith(T* block, u64 n, T value) {
   FillItems(block, n, &value);
 }
 
+// What writable (one of the node's Writable... members) gives, or std::bad_alloc when the
+// block could not be made the node's own: the accessors built on it have no status to answer,
+// and a null row would be written through.
+template <class T>
+T* OrThrow(cZqData* node, T* (cZqData::*writable)(u32*)) {
+  u32 status;
+  T* items = (node->*writable)(&status);
+  if (status != ZQ_OK) throw std::bad_alloc();
+  return items;
+}
+
 }  // namespace
+
+bool TakeMatrixAllocation(u32* status) {
+  if (g_allocation_budget == ~0ull) return true;
+  if (g_allocation_budget > 0) {
+    --g_allocation_budget;
+    return true;
+  }
+  SetStatus(status, ZQ_NO_MEMORY);
+  return false;
+}
 
 void SetMatrixAllocationBudget(u64 successes) { g_allocation_budget = successes; }
 
 void* MatrixBlockAlloc(u32* status, u64 count, u64 item_size) {
   SetStatus(status, ZQ_OK);
   if (count == 0) return nullptr;
-  if (!TakeFromBudget(status)) return nullptr;
+  if (!TakeMatrixAllocation(status)) return nullptr;
   return AllocItems(status, count, item_size);
 }
 
 void* MatrixBlockGrow(u32* status, void* block, u64* capacity, u64 needed, u64 item_size) {
   SetStatus(status, ZQ_OK);
   if (needed <= *capacity) return block;
-  if (!TakeFromBudget(status)) return block;
+  if (!TakeMatrixAllocation(status)) return block;
   return GrowItems(status, block, capacity, needed, item_size);
 }
+
+// ---- Shared blocks ----
+
+template <class T>
+T* SharedItems<T>::Adopt(T* items, u64 capacity, u32* status) {
+  auto* holder = new (std::nothrow) Holder{{1}, items, capacity};
+  if (!holder) {
+    Free(&items);
+    *status = ZQ_NO_MEMORY;
+    return nullptr;
+  }
+  Release();
+  holder_ = holder;
+  return items;
+}
+
+template <class T>
+void SharedItems<T>::Release() {
+  if (!holder_) return;
+  // The last holder frees the block, whichever order the holders go in.
+  if (holder_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    Free(&holder_->items);
+    delete holder_;
+  }
+  holder_ = nullptr;
+}
+
+template <class T>
+void SharedItems<T>::Share(const SharedItems& other) {
+  if (other.holder_ == holder_) return;
+  if (other.holder_) other.holder_->holders.fetch_add(1, std::memory_order_relaxed);
+  Release();
+  holder_ = other.holder_;
+}
+
+template <class T>
+T* SharedItems<T>::Allocate(u64 count, u32* status) {
+  Release();
+  T* items = static_cast<T*>(MatrixBlockAlloc(status, count, sizeof(T)));
+  return items ? Adopt(items, count, status) : nullptr;
+}
+
+template <class T>
+T* SharedItems<T>::CopyToOwnBlock(u64 needed, u64 count, u32* status) {
+  T* items = static_cast<T*>(MatrixBlockAlloc(status, needed, sizeof(T)));
+  if (!items) return nullptr;
+  CopyItems(static_cast<const T*>(holder_->items), count, items);
+  return Adopt(items, needed, status);
+}
+
+template <class T>
+T* SharedItems<T>::Write(u64 count, u32* status) {
+  u32 ignored;
+  if (!status) status = &ignored;
+  *status = ZQ_OK;
+  if (!holder_) return nullptr;
+  return IsShared() ? CopyToOwnBlock(count, count, status) : holder_->items;
+}
+
+template <class T>
+T* SharedItems<T>::Reserve(u64 needed, u64 count, u32* status) {
+  if (!holder_) return Allocate(needed, status);
+  if (IsShared()) return CopyToOwnBlock(needed, count, status);
+  T* grown = static_cast<T*>(
+      MatrixBlockGrow(status, holder_->items, &holder_->capacity, needed, sizeof(T)));
+  if (*status != ZQ_OK) return nullptr;
+  holder_->items = grown;
+  return grown;
+}
+
+template class SharedItems<real>;
+template class SharedItems<u32>;
+
+// ---- The matrix of a node ----
 
 StatusCode cZqData::SetData(u64 points, u64 rows, u64 grid_type, real start, real end) {
   ClearMatrix();
@@ -80,33 +166,30 @@ StatusCode cZqData::AllocateMatrix() {
   if (rows_ == 0 || points_ == 0) return ZQ_OK;
   u64 values = 0, stats = 0;
   u32 status = ZQ_NO_MEMORY;
+  real *matrix = nullptr, *row_stats = nullptr;
+  u32 *row_kinds = nullptr, *point_flags = nullptr;
   if (CheckedMul(rows_, points_, &values) && CheckedMul(rows_, kRowStatisticCount, &stats)) {
-    matrix_ = static_cast<real*>(MatrixBlockAlloc(&status, values, sizeof(real)));
-    if (matrix_) row_stats_ = static_cast<real*>(MatrixBlockAlloc(&status, stats, sizeof(real)));
-    if (row_stats_) row_kinds_ = static_cast<u32*>(MatrixBlockAlloc(&status, rows_, sizeof(u32)));
-    if (row_kinds_)
-      point_flags_ = static_cast<u32*>(MatrixBlockAlloc(&status, points_, sizeof(u32)));
+    matrix = values_.Allocate(values, &status);
+    if (matrix) row_stats = row_stats_.Allocate(stats, &status);
+    if (row_stats) row_kinds = row_kinds_.Allocate(rows_, &status);
+    if (row_kinds) point_flags = point_flags_.Allocate(points_, &status);
   }
-  if (!point_flags_) {
+  if (!point_flags) {
     ClearMatrix();
     return status ? status : ZQ_NO_MEMORY;
   }
-  FillWith(matrix_, values, 0.0);
-  FillWith(row_stats_, stats, ___NAN);
-  FillWith(row_kinds_, rows_, u32{0});
-  FillWith(point_flags_, points_, u32{0});
-  matrix_capacity_ = values;
-  stats_capacity_ = stats;
-  kinds_capacity_ = rows_;
+  FillWith(matrix, values, 0.0);
+  FillWith(row_stats, stats, ___NAN);
+  FillWith(row_kinds, rows_, u32{0});
+  FillWith(point_flags, points_, u32{0});
   return ZQ_OK;
 }
 
 void cZqData::FreeBlocks() {
-  Free(&matrix_);
-  Free(&row_stats_);
-  Free(&row_kinds_);
-  Free(&point_flags_);
-  matrix_capacity_ = stats_capacity_ = kinds_capacity_ = 0;
+  values_.Release();
+  row_stats_.Release();
+  row_kinds_.Release();
+  point_flags_.Release();
 }
 
 void cZqData::ClearMatrix() {
@@ -114,17 +197,35 @@ void cZqData::ClearMatrix() {
   rows_ = points_ = 0;
 }
 
+void cZqData::ShareMatrixOf(const cZqData& source) {
+  rows_ = source.rows_;
+  points_ = source.points_;
+  values_.Share(source.values_);
+  row_stats_.Share(source.row_stats_);
+  row_kinds_.Share(source.row_kinds_);
+  point_flags_.Share(source.point_flags_);
+}
+
 void cZqData::SwapMatrix(cZqData& other) {
   std::swap(rows_, other.rows_);
   std::swap(points_, other.points_);
-  std::swap(matrix_, other.matrix_);
-  std::swap(point_flags_, other.point_flags_);
-  std::swap(row_stats_, other.row_stats_);
-  std::swap(row_kinds_, other.row_kinds_);
-  std::swap(matrix_capacity_, other.matrix_capacity_);
-  std::swap(stats_capacity_, other.stats_capacity_);
-  std::swap(kinds_capacity_, other.kinds_capacity_);
+  values_.Swap(other.values_);
+  point_flags_.Swap(other.point_flags_);
+  row_stats_.Swap(other.row_stats_);
+  row_kinds_.Swap(other.row_kinds_);
 }
+
+real* cZqData::WritableValues(u32* status) { return values_.Write(rows_ * points_, status); }
+real* cZqData::WritableStatistics(u32* status) {
+  return row_stats_.Write(rows_ * kRowStatisticCount, status);
+}
+u32* cZqData::WritableKinds(u32* status) { return row_kinds_.Write(rows_, status); }
+u32* cZqData::WritableFlags(u32* status) { return point_flags_.Write(points_, status); }
+
+real* cZqData::Matrix() { return OrThrow(this, &cZqData::WritableValues); }
+u32* cZqData::PointFlags() { return OrThrow(this, &cZqData::WritableFlags); }
+real* cZqData::RowStatistics() { return OrThrow(this, &cZqData::WritableStatistics); }
+u32* cZqData::RowKinds() { return OrThrow(this, &cZqData::WritableKinds); }
 
 StatusCode cZqData::ResizeRows(u64 new_rows) {
   if (new_rows < rows_) return ZQ_ILLEGAL_ARGUMENT;
@@ -137,22 +238,20 @@ StatusCode cZqData::ResizeRows(u64 new_rows) {
   u64 values, stats;
   if (!CheckedMul(new_rows, points_, &values) || !CheckedMul(new_rows, kRowStatisticCount, &stats))
     return ZQ_NO_MEMORY;
-  // Each block grows in place of the old one and keeps it when it cannot grow, so a failure
-  // anywhere leaves every row as it was (some blocks merely roomier).
+  // Each block grows (or, when shared, is copied into a new block) and keeps the old one when
+  // it cannot, so a failure anywhere leaves every row as it was (some blocks merely roomier or
+  // no longer shared).
+  const u64 old_values = rows_ * points_, old_stats = rows_ * kRowStatisticCount;
   u32 status;
-  matrix_ = static_cast<real*>(
-      MatrixBlockGrow(&status, matrix_, &matrix_capacity_, values, sizeof(real)));
-  if (status) return status;
-  row_stats_ = static_cast<real*>(
-      MatrixBlockGrow(&status, row_stats_, &stats_capacity_, stats, sizeof(real)));
-  if (status) return status;
-  row_kinds_ = static_cast<u32*>(
-      MatrixBlockGrow(&status, row_kinds_, &kinds_capacity_, new_rows, sizeof(u32)));
-  if (status) return status;
-  const u64 old_values = rows_ * points_;
-  FillWith(matrix_ + old_values, values - old_values, 0.0);
-  FillWith(row_stats_ + rows_ * kRowStatisticCount, stats - rows_ * kRowStatisticCount, ___NAN);
-  FillWith(row_kinds_ + rows_, new_rows - rows_, u32{0});
+  real* matrix = values_.Reserve(values, old_values, &status);
+  if (!matrix) return status;
+  real* row_stats = row_stats_.Reserve(stats, old_stats, &status);
+  if (!row_stats) return status;
+  u32* row_kinds = row_kinds_.Reserve(new_rows, rows_, &status);
+  if (!row_kinds) return status;
+  FillWith(matrix + old_values, values - old_values, 0.0);
+  FillWith(row_stats + old_stats, stats - old_stats, ___NAN);
+  FillWith(row_kinds + rows_, new_rows - rows_, u32{0});
   rows_ = new_rows;
   return ZQ_OK;
 }
@@ -173,7 +272,8 @@ StatusCode cZqData::AppendRow(const real* values, u64 n, u64* index) {
     row = rows_;
     if (StatusCode status = ResizeRows(rows_ + 1)) return status;
   }
-  if (n > 0) CopyItems(values, n, matrix_ + row * points_);
+  // The blocks were just made or grown: this node's own.
+  if (n > 0) CopyItems(values, n, WritableValues(nullptr) + row * points_);
   if (index) *index = row;
   return ZQ_OK;
 }
@@ -182,25 +282,34 @@ StatusCode cZqData::SetRow(const real* values, u64 n, u64 r) {
   if (!values) return ZQ_OK;
   if (n != points_) return ZQ_ILLEGAL_DATA_SIZE;
   if (points_ == 0) return ZQ_OK;
-  if (r >= rows_ || !matrix_) return ZQ_MISSING_INPUT;
-  CopyItems(values, n, matrix_ + r * points_);
+  if (r >= rows_ || !HasMatrix()) return ZQ_MISSING_INPUT;
+  u32 status;
+  real* matrix = WritableValues(&status);
+  if (!matrix) return status;
+  CopyItems(values, n, matrix + r * points_);
   return ZQ_OK;
 }
 
-real* cZqData::GetRow(u64 r) const {
-  if (r >= rows_ || !matrix_) return nullptr;
-  return matrix_ + r * points_;
+const real* cZqData::GetRow(u64 r) const {
+  if (r >= rows_ || !HasMatrix()) return nullptr;
+  return values_.Read() + r * points_;
+}
+
+real* cZqData::GetRow(u64 r) {
+  if (r >= rows_ || !HasMatrix()) return nullptr;
+  return Matrix() + r * points_;
 }
 
 real cZqData::RowScale(u64 r) { return GetRowStatistic(r, ROW_STAT_SCALE); }
 
 real cZqData::GetRowStatistic(u64 r, u64 k) {
-  if (r >= rows_ || k >= kRowStatisticCount || !row_stats_) return ___NAN;
-  const real& entry = row_stats_[r * kRowStatisticCount + k];
+  if (r >= rows_ || k >= kRowStatisticCount || !row_stats_.Read()) return ___NAN;
+  const u64 at = r * kRowStatisticCount + k;
   // A noise level that a step has stored stands until it is computed anew on purpose.
-  if (k == ROW_STAT_NOISE && !rIsNAN(entry)) return entry;
+  if (k == ROW_STAT_NOISE && !rIsNAN(row_stats_.Read()[at])) return row_stats_.Read()[at];
+  // Read again afterwards: storing the statistic may have given the node a block of its own.
   ComputeRowStatistic(r, k, 0, kWholeRow);
-  return entry;
+  return row_stats_.Read()[at];
 }
 
 StatusCode cZqData::ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last) {
@@ -210,52 +319,63 @@ StatusCode cZqData::ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last) {
   const u64 count = last - first + 1;
   if (count == 0) return ZQ_OK;
   if (count > points_) return ZQ_ILLEGAL_PARAMETERS;
-  if (!matrix_ || !row_stats_) return ZQ_MISSING_INPUT;
-  real* entries = row_stats_ + r * kRowStatisticCount;
-  const real* values = matrix_ + r * points_ + first;
+  const real* matrix = values_.Read();
+  if (!matrix || !row_stats_.Read()) return ZQ_MISSING_INPUT;
+  // The row's entries are computed aside and stored only when they changed, so that a
+  // statistic that cannot be had, or one the cache already holds, leaves the cache (and its
+  // sharing with other versions) as it was.
+  const real* cached = row_stats_.Read() + r * kRowStatisticCount;
+  real entries[kRowStatisticCount];
+  CopyItems(cached, kRowStatisticCount, entries);
+  const real* values = matrix + r * points_ + first;
   switch (k) {
     case ROW_STAT_NOISE: {
-      real noise;
-      const StatusCode status = RArrNoiseEstimateBySavitskyGolay(
-          count, values, &noise, nullptr, kNoiseOrder, kNoiseWindow, kNoiseClippings, kNoiseSigmas);
+      const StatusCode status =
+          RArrNoiseEstimateBySavitskyGolay(count, values, &entries[k], nullptr, kNoiseOrder,
+                                           kNoiseWindow, kNoiseClippings, kNoiseSigmas);
       if (status != ZQ_OK) return status;
-      entries[ROW_STAT_NOISE] = noise;
-      return ZQ_OK;
+      break;
     }
     case ROW_STAT_MEAN:
-      entries[ROW_STAT_MEAN] = RArrMeanA(count, values);
-      return ZQ_OK;
+      entries[k] = RArrMeanA(count, values);
+      break;
     case ROW_STAT_MINIMUM:
     case ROW_STAT_MAXIMUM: {
       u64 low, high;
       if (!std::isfinite(RArrRangeMinMax(count, values, &low, &high))) return ZQ_MISSING_INPUT;
       entries[ROW_STAT_MINIMUM] = values[low];
       entries[ROW_STAT_MAXIMUM] = values[high];
-      return ZQ_OK;
+      break;
     }
     case ROW_STAT_MAX_MODULUS:
     case ROW_STAT_MAX_POWER: {
       // The complex signal of rows 1 and 2, whichever row is asked.
       if (rows_ < 3) return ZQ_MISSING_INPUT;
       u32 status;
-      real* signal = SArrNewFromTwoRArrs(&status, count, matrix_ + points_ + first,
-                                         matrix_ + 2 * points_ + first);
+      real* signal = SArrNewFromTwoRArrs(&status, count, matrix + points_ + first,
+                                         matrix + 2 * points_ + first);
       if (!signal) return status ? status : ZQ_NO_MEMORY;
       entries[k] = k == ROW_STAT_MAX_MODULUS ? SArrMaxMagnitude(count, signal, nullptr)
                                              : SArrMaxPower(count, signal, nullptr);
       SArrKill(reinterpret_cast<void**>(&signal));
-      return ZQ_OK;
+      break;
     }
     case ROW_STAT_SCALE:
       if (rIsNAN(entries[k])) entries[k] = 1.0;
-      return ZQ_OK;
+      break;
     default:
       return ZQ_OK;  // 0 to 2 are never computed
   }
+  if (std::memcmp(entries, cached, sizeof entries) == 0) return ZQ_OK;
+  u32 status;
+  real* stats = WritableStatistics(&status);
+  if (!stats) return status;
+  CopyItems(static_cast<const real*>(entries), kRowStatisticCount, stats + r * kRowStatisticCount);
+  return ZQ_OK;
 }
 
 real cZqData::GetValue(u64 i, u64 r, bool scaled) {
-  const real* row = GetRow(r);
+  const real* row = std::as_const(*this).GetRow(r);
   if (!row || i >= points_) return ___NAN;
   return scaled ? row[i] * RowScale(r) : row[i];
 }
@@ -280,7 +400,7 @@ StatusCode cZqData::GetRowsAsSArr(real** array, u64* count, u64 r, real factor) 
   if (!array) return ZQ_MISSING_OUTPUT_BUFFER;
   *array = nullptr;
   // r < rows - 1 rather than r + 1 < rows, which wraps for r = all ones.
-  if (!matrix_ || points_ == 0 || rows_ < 2 || r >= rows_ - 1) return ZQ_MISSING_INPUT;
+  if (!HasMatrix() || points_ == 0 || rows_ < 2 || r >= rows_ - 1) return ZQ_MISSING_INPUT;
   u32 status;
   real* out = SArrNew(&status, points_);
   if (!out) return status;

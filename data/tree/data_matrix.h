@@ -1,7 +1,9 @@
 // Allocation of the blocks of a node's data matrix (values, row statistics, row kinds, point
-// flags). Every block goes through these two, so a test can make any one of them fail.
+// flags). Every block goes through these, so a test can make any one of them fail.
 #ifndef QUOR_DATA_DATA_MATRIX_H
 #define QUOR_DATA_DATA_MATRIX_H
+
+#include <atomic>
 
 #include "quor/types.h"
 
@@ -13,10 +15,70 @@ void* MatrixBlockAlloc(u32* status, u64 count, u64 item_size);
 // Room for at least needed items, growing *capacity geometrically; on failure the old block
 // and *capacity stay and the status is ZQ_NO_MEMORY.
 void* MatrixBlockGrow(u32* status, void* block, u64* capacity, u64 needed, u64 item_size);
+// Takes one allocation from the test budget: false (status ZQ_NO_MEMORY) once it is spent. The
+// block allocations above take theirs themselves; a deep copy takes one for every node it makes.
+bool TakeMatrixAllocation(u32* status);
 
-// For tests: the next `successes` block allocations succeed, every later one fails as if
-// memory had run out; ~0 (the default) lifts the limit.
+// For tests: the next `successes` allocations (blocks, and the nodes of deep copies) succeed,
+// every later one fails as if memory had run out; ~0 (the default) lifts the limit.
 void SetMatrixAllocationBudget(u64 successes);
+
+// A block of items that several nodes hold after a copy (a node and its undo versions) until
+// one of them writes: Write first gives the writer a copy of its own (copy on write), so a
+// block that is shared is never written. The holders are counted atomically, so copies may be
+// released in any order and on any thread. Sharing and writing stay with the one thread that
+// uses the tree (two application objects never share one), so a block found held alone stays
+// so while it is written. The callers say how many items are in use; the holder keeps only
+// its capacity.
+template <class T>
+class SharedItems {
+ public:
+  SharedItems() = default;
+  ~SharedItems() { Release(); }
+  SharedItems(const SharedItems&) = delete;
+  SharedItems& operator=(const SharedItems&) = delete;
+
+  // The items for reading; null without a block.
+  const T* Read() const { return holder_ ? holder_->items : nullptr; }
+  // The items for writing. When another holder shares the block, its first `count` items are
+  // first copied into a block of this holder's own (null with ZQ_NO_MEMORY and nothing changed
+  // when that copy cannot be had). Null with ZQ_OK without a block.
+  T* Write(u64 count, u32* status);
+  // A new block of count uninitialised items held alone, the old one let go; count 0 leaves
+  // no block and gives null with ZQ_OK. Null with ZQ_NO_MEMORY leaves no block either.
+  T* Allocate(u64 count, u32* status);
+  // Room for `needed` items (at least 1) keeping the first `count`, in a block of its own: its
+  // own block grows geometrically in place, a shared block is copied into a new one. Null with
+  // ZQ_NO_MEMORY, and nothing changed, when the room cannot be had.
+  T* Reserve(u64 needed, u64 count, u32* status);
+  // Holds other's block (none when other has none), letting go of its own.
+  void Share(const SharedItems& other);
+  void Release();
+  void Swap(SharedItems& other) {
+    Holder* h = holder_;
+    holder_ = other.holder_;
+    other.holder_ = h;
+  }
+  bool IsShared() const { return holder_ && holder_->holders.load(std::memory_order_acquire) > 1; }
+
+ private:
+  struct Holder {
+    std::atomic<u64> holders;
+    T* items;
+    u64 capacity;
+  };
+  // Holds items (capacity of them) alone and returns them; without memory for the holder the
+  // items are freed and null returned with ZQ_NO_MEMORY.
+  T* Adopt(T* items, u64 capacity, u32* status);
+  // A new block of its own with room for needed items, the first count copied from the block
+  // held now; null with ZQ_NO_MEMORY (nothing changed) without memory.
+  T* CopyToOwnBlock(u64 needed, u64 count, u32* status);
+
+  Holder* holder_ = nullptr;
+};
+
+extern template class SharedItems<real>;
+extern template class SharedItems<u32>;
 
 }  // namespace quor
 

@@ -6,6 +6,7 @@
 #ifndef QUOR_DATA_DATA_NODE_H
 #define QUOR_DATA_DATA_NODE_H
 
+#include "data/tree/data_matrix.h"
 #include "data/tree/params.h"
 #include "quor/status.h"
 #include "quor/types.h"
@@ -151,8 +152,15 @@ class cZqData : public cZqListItem, public cZqList {
   // Null values: ZQ_OK; n other than points: ZQ_ILLEGAL_DATA_SIZE; no points: ZQ_OK; row r
   // missing: ZQ_MISSING_INPUT.
   StatusCode SetRow(const real* values, u64 n, u64 r);
-  // Row r, or null when it does not exist.
-  real* GetRow(u64 r) const;
+  // Row r for reading, or null when it does not exist.
+  const real* GetRow(u64 r) const;
+  // Row r for writing, or null when it does not exist. The matrix blocks of a copy (an undo
+  // version) are shared with its source until one of them writes: every accessor that hands
+  // out writable memory (this one, Matrix, PointFlags, RowStatistics and RowKinds on a node
+  // that is not const) first gives the node a copy of that block of its own, and throws
+  // std::bad_alloc when the copy cannot be had. So read through a const node, and fetch
+  // writable pointers again after the node was copied.
+  real* GetRow(u64 r);
   // Point i of row r, with scaled set multiplied by the row's Scale; the undefined real for a
   // point or row outside the matrix.
   real GetValue(u64 i, u64 r, bool scaled);
@@ -188,8 +196,9 @@ class cZqData : public cZqListItem, public cZqList {
 
   u64 Rows() const { return rows_; }
   u64 Points() const { return points_; }
-  bool HasMatrix() const { return matrix_ != nullptr; }
-  // Exchanges the matrix blocks, row count and point count with other; the x grid stays.
+  bool HasMatrix() const { return values_.Read() != nullptr; }
+  // Exchanges the matrix blocks, row count and point count with other; the x grid stays. Blocks
+  // change hands without being written, so shared ones stay shared.
   void SwapMatrix(cZqData& other);
 
   // ---- Fit results (evaluation/fit_results.cpp) ----
@@ -221,11 +230,16 @@ class cZqData : public cZqListItem, public cZqList {
   StatusCode AppendResultDistribution(const real* xs, const real* ys, u64 n);
 
   // The blocks themselves (null without matrix): row r starts at r * Points(); statistic k of
-  // row r is entry r * kRowStatisticCount + k.
-  real* Matrix() const { return matrix_; }
-  u32* PointFlags() const { return point_flags_; }
-  real* RowStatistics() const { return row_stats_; }
-  u32* RowKinds() const { return row_kinds_; }
+  // row r is entry r * kRowStatisticCount + k. On a node that is not const they are for
+  // writing, and made the node's own first (see GetRow).
+  const real* Matrix() const { return values_.Read(); }
+  const u32* PointFlags() const { return point_flags_.Read(); }
+  const real* RowStatistics() const { return row_stats_.Read(); }
+  const u32* RowKinds() const { return row_kinds_.Read(); }
+  real* Matrix();
+  u32* PointFlags();
+  real* RowStatistics();
+  u32* RowKinds();
 
   // ---- Loading (source_types.cpp, text_import.cpp) ----
   // Loads what the library reads itself into this root: the text tables (1, 14, 15, 16) and
@@ -237,10 +251,11 @@ class cZqData : public cZqListItem, public cZqList {
   StatusCode ImportTextData(u64 type, const wchar* path);
 
   // ---- Deep copy and undo (undo_chain.cpp) ----
-  // Copies every member, the matrix blocks, the parameters, all descendants and the linked
-  // result node of source into this fresh or reset node; never the previous version. On
-  // ZQ_NO_MEMORY the copy is incomplete and the caller discards the node. Copying a node into
-  // itself does nothing.
+  // Copies every member, the parameters, all descendants and the linked result node of source
+  // into this fresh or reset node, never the previous version; the matrix blocks are shared
+  // with the source until either writes them (see GetRow), so a copy costs its nodes, names
+  // and parameters, not its data. On ZQ_NO_MEMORY the copy is incomplete and the caller
+  // discards the node. Copying a node into itself does nothing.
   StatusCode CopyFrom(const cZqData& source);
   // Becomes a deep copy of source, keeping its place among its siblings; its former linked
   // result node and previous versions are deleted. The copy is made before anything is
@@ -288,9 +303,16 @@ class cZqData : public cZqListItem, public cZqList {
   // Takes over every member of other but the parameters and the previous version, children
   // included; other is left without them.
   void TakeContentsOf(cZqData& other);
-  StatusCode CopyMatrixFrom(const cZqData& source);
+  // Shares the source's matrix blocks (see GetRow).
+  void ShareMatrixOf(const cZqData& source);
   // Releases the four matrix blocks; rows and points stay.
   void FreeBlocks();
+  // The blocks for writing, each first made the node's own when it is shared: null with
+  // *status ZQ_NO_MEMORY when that copy cannot be had, null with ZQ_OK without a block.
+  real* WritableValues(u32* status);
+  real* WritableStatistics(u32* status);
+  u32* WritableKinds(u32* status);
+  u32* WritableFlags(u32* status);
   // True when node is this node or one of its ancestors.
   bool IsSelfOrAncestor(const cZqData* node) const;
   // Makes room for new_rows rows (more than now), keeping every row, its statistics and its
@@ -301,14 +323,12 @@ class cZqData : public cZqListItem, public cZqList {
   u32 node_flags_ = 0;
   u64 rows_ = 0;
   u64 points_ = 0;
-  real* matrix_ = nullptr;
-  u32* point_flags_ = nullptr;
-  real* row_stats_ = nullptr;
-  u32* row_kinds_ = nullptr;
-  // Items the three row blocks have room for; rows grow geometrically.
-  u64 matrix_capacity_ = 0;
-  u64 stats_capacity_ = 0;
-  u64 kinds_capacity_ = 0;
+  // rows x points values, rows x kRowStatisticCount statistics, rows kinds, points flags; the
+  // three row blocks grow geometrically.
+  SharedItems<real> values_;
+  SharedItems<u32> point_flags_;
+  SharedItems<real> row_stats_;
+  SharedItems<u32> row_kinds_;
   cZqData* previous_ = nullptr;
   cZqData* linked_ = nullptr;
 };

@@ -1,29 +1,21 @@
-// Deep copies of data nodes and the undo chain of a data set built on them.
+// Deep copies of data nodes and the undo chain of a data set built on them. A copy shares the
+// matrix blocks of its source until either writes them, so an undo version costs the nodes of
+// the tree and what the evaluation changed, not a second copy of the data.
 #include <new>
 
-#include "arrays/basics/array_storage.h"
 #include "data/tree/data_matrix.h"
 #include "data/tree/data_node.h"
+#include "runtime/core/memory.h"
 
 namespace quor {
 
 namespace {
 
-// A new block holding a copy of n items of source; null with status ZQ_OK for n = 0.
-template <class T>
-T* NewBlockCopy(u32* status, const T* source, u64 n) {
-  T* block = static_cast<T*>(MatrixBlockAlloc(status, n, sizeof(T)));
-  if (block) CopyItems(source, n, block);
-  return block;
-}
-
 // A new node holding a deep copy of source, or null without memory.
 cZqData* NewDeepCopy(const cZqData& source, StatusCode* status) {
-  auto* copy = new (std::nothrow) cZqData(0);
-  if (!copy) {
-    *status = ZQ_NO_MEMORY;
-    return nullptr;
-  }
+  *status = ZQ_NO_MEMORY;
+  auto* copy = TakeMatrixAllocation(status) ? new (std::nothrow) cZqData(0) : nullptr;
+  if (!copy) return nullptr;
   *status = copy->CopyFrom(source);
   if (*status) KillObject(&copy);
   return copy;
@@ -34,28 +26,6 @@ cZqData* NewDeepCopy(const cZqData& source, StatusCode* status) {
 // Delegating, so that a throw from the body runs the destructor and frees the partial copy.
 cZqData::cZqData(const cZqData& source) : cZqData(0u) {
   if (CopyFrom(source)) throw std::bad_alloc();
-}
-
-StatusCode cZqData::CopyMatrixFrom(const cZqData& source) {
-  ClearMatrix();
-  rows_ = source.rows_;
-  points_ = source.points_;
-  if (!source.matrix_) return ZQ_OK;
-  const u64 values = rows_ * points_;  // the source holds this many, so it cannot wrap
-  const u64 stats = rows_ * kRowStatisticCount;
-  u32 status;
-  matrix_ = NewBlockCopy(&status, source.matrix_, values);
-  if (matrix_) row_stats_ = NewBlockCopy(&status, source.row_stats_, stats);
-  if (row_stats_) row_kinds_ = NewBlockCopy(&status, source.row_kinds_, rows_);
-  if (row_kinds_) point_flags_ = NewBlockCopy(&status, source.point_flags_, points_);
-  if (!point_flags_) {
-    ClearMatrix();
-    return status ? status : ZQ_NO_MEMORY;
-  }
-  matrix_capacity_ = values;
-  stats_capacity_ = stats;
-  kinds_capacity_ = rows_;
-  return ZQ_OK;
 }
 
 StatusCode cZqData::CopyFrom(const cZqData& source) {
@@ -70,7 +40,7 @@ StatusCode cZqData::CopyFrom(const cZqData& source) {
   if (!status) status = x_unit.CopyFrom(source.x_unit);
   if (!status) status = parameters.Assign(source.parameters);
   if (status) return status;
-  if ((status = CopyMatrixFrom(source))) return status;
+  ShareMatrixOf(source);
   for (const cZqData* child = source.FirstChild(); child; child = child->NextSibling()) {
     cZqData* copy = NewDeepCopy(*child, &status);
     if (!copy) return status;

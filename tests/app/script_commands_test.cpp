@@ -292,7 +292,10 @@ TEST_F(ScriptCommands, WithoutDataOrWithoutRoomForACopy) {
   EXPECT_EQ(host.app->status, ZQ_OK);
 
   Load(ThreeZones());
-  const cZqData before(*Root());
+  // A value, not a copy of the data set: a copy would share the block the step writes, and
+  // without memory the block could not be made the data set's own.
+  const cZqData& first_block = *Root()->GetChild(0)->GetChild(0);
+  const double value_before = first_block.GetRow(1)[15];
   {
     // No undo copy can be made: nothing runs.
     AllocationBudget budget(0);
@@ -308,7 +311,7 @@ TEST_F(ScriptCommands, WithoutDataOrWithoutRoomForACopy) {
   EXPECT_EQ(ChainLength(Root()), 0u);
   const double mean = Root()->GetChild(0)->GetChild(0)->GetRow(1)[0];
   EXPECT_EQ(Root()->GetChild(0)->GetChild(0)->GetRow(1)[15], mean);  // overwritten
-  EXPECT_NE(before.GetChild(0)->GetChild(0)->GetRow(1)[15], mean);
+  EXPECT_NE(value_before, mean);
 }
 
 }  // namespace app_script_commands_test

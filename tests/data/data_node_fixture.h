@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,9 @@ std::basic_string<C> Text(const C* s) {
 // Bit equality, so that undefined reals compare equal to themselves.
 inline bool SameReal(real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// a and b hold the same content in separate storage: every member, every matrix block, the
-// children in order and the linked result nodes.
+// a and b hold the same content: every member, every matrix block, the children in order and
+// the linked result nodes. Against a plain copy that shares its blocks with the data compared
+// (see OwnCopy) a write into a shared block goes unseen.
 inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
   ASSERT_NE(&a, &b);
   EXPECT_EQ(a.NodeFlagsWord(), b.NodeFlagsWord());
@@ -110,7 +112,7 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
   ASSERT_EQ(a.Points(), b.Points());
   ASSERT_EQ(a.HasMatrix(), b.HasMatrix());
   if (a.HasMatrix()) {
-    EXPECT_NE(a.Matrix(), b.Matrix());
+    // Equal values; copies share their blocks until one of them writes.
     for (u64 i = 0; i < a.GetValueCount(); ++i)
       EXPECT_TRUE(SameReal(a.Matrix()[i], b.Matrix()[i])) << "value " << i;
     for (u64 i = 0; i < a.Rows() * quor::kRowStatisticCount; ++i)
@@ -126,6 +128,26 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
     ExpectSameContent(*ca, *cb);
   ASSERT_EQ(a.LinkedResult() == nullptr, b.LinkedResult() == nullptr);
   if (a.LinkedResult()) ExpectSameContent(*a.LinkedResult(), *b.LinkedResult());
+}
+
+// Gives node and its descendants and linked result nodes matrix blocks of their own: the
+// writable accessors copy a block that is shared.
+inline void MakeBlocksOwn(cZqData* node) {
+  node->Matrix();
+  node->PointFlags();
+  node->RowStatistics();
+  node->RowKinds();
+  for (cZqData* child = node->FirstChild(); child; child = child->NextSibling())
+    MakeBlocksOwn(child);
+  if (node->LinkedResult()) MakeBlocksOwn(node->LinkedResult());
+}
+
+// A copy of source in storage of its own, so that ExpectSameContent against it sees every
+// change, a write into a block that source shares with other copies included.
+inline std::unique_ptr<cZqData> OwnCopy(const cZqData& source) {
+  auto copy = std::make_unique<cZqData>(source);
+  MakeBlocksOwn(copy.get());
+  return copy;
 }
 
 // Number of versions behind root.

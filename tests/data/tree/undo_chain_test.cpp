@@ -153,7 +153,7 @@ TEST(UndoChain, FailedPushLeavesTheRootAsItWas) {
     ASSERT_EQ(set.root, before) << budget;
     ASSERT_EQ(ChainLength(set.root), 1u);
   }
-  EXPECT_GT(budget, 20u);  // 4 blocks for each of 3 nodes with a matrix, at least
+  EXPECT_GT(budget, 8u);  // a node for each zone and block, at least
   EXPECT_EQ(set.root->PreviousVersion(), before);
   ExpectSameContent(*reference.root, *before);
   ExpectSameContent(*before, *set.root);
@@ -200,11 +200,17 @@ TEST(Assign, FailureLeavesTheNodeAsItWas) {
   DataSet set(NewDataSet(2, 2, 3));
   DataSet other(NewDataSet(1, 3, 5));
   const DataSet reference(new cZqData(*set.root));
-  for (u64 budget = 0; budget < 8; ++budget) {
+  // Let the copy run out of memory at every point in turn until it gets through.
+  u64 budget = 0;
+  for (;; ++budget) {
     AllocationBudget limit(budget);
-    EXPECT_EQ(set.root->GetChild(0)->Assign(*other.root->GetChild(0)), ZQ_NO_MEMORY);
+    const StatusCode status = set.root->GetChild(0)->Assign(*other.root->GetChild(0));
+    if (status == ZQ_OK) break;
+    EXPECT_EQ(status, ZQ_NO_MEMORY);
     ExpectSameContent(*reference.root, *set.root);
   }
+  EXPECT_GT(budget, 3u);  // a node for the zone and each of its blocks, at least
+  ExpectSameContent(*other.root->GetChild(0), *set.root->GetChild(0));
 }
 
 TEST(RestoreZone, FromThePreviousOrTheOldestVersionWithThatZone) {
