@@ -50,6 +50,10 @@ void Log10InPlace(real* values, u64 n) {
 }
 
 // A row's kind, 0 for a node without kinds.
+// A row read through a const node: a version that shares its blocks with the undo copies keeps
+// sharing them while it is drawn.
+const real* ReadRow(const cZqData* node, u64 r) { return node->GetRow(r); }
+
 u32 KindOf(const cZqData* node, u64 r) {
   const u32* kinds = node->RowKinds();
   return kinds && r < node->Rows() ? kinds[r] : ROW_DATA;
@@ -57,7 +61,7 @@ u32 KindOf(const cZqData* node, u64 r) {
 
 // A new array holding row r of node, or null.
 real* CopyOfRow(const cZqData* node, u64 r) {
-  const real* row = node->GetRow(r);
+  const real* row = ReadRow(node, r);
   if (!row || node->Points() == 0) return nullptr;
   u32 status = 0;
   return RArrNewCopy(&status, node->Points(), row);
@@ -206,8 +210,8 @@ StatusCode cZqDataPlot::AddChannelCurves(cZqData* zone, u64 block_index) {
   cZqData* block = zone ? zone->GetChild(block_index) : nullptr;
   if (!block) return ZQ_MISSING_INPUT;
   const u64 n = block->Points();
-  const real* re = block->GetRow(1);
-  const real* im = block->GetRow(2);
+  const real* re = ReadRow(block, 1);
+  const real* im = ReadRow(block, 2);
   AddBorrowed(curves, re, n, block_index, "real", kRed, kBorrowedLinesSymbols);
   AddBorrowed(curves, im, n, block_index, "imag", kGreen, kBorrowedLinesSymbols);
   AddMagnitudeCurves(curves, mode, re, im, n, block_index);
@@ -219,14 +223,14 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
   real* tau = CopyOfRow(node, 0);
   if (tau && XLog()) Log10InPlace(tau, n);
   if (!AddOwned(curves, tau, n, 1, "tau", kBlack, kOwnedHidden)) return ZQ_MISSING_INPUT;
-  const real* data = node->GetRow(1);
+  const real* data = ReadRow(node, 1);
   cGwArr* data_curve = AddBorrowed(curves, data, n, 1, "data", kRed, kBorrowedSymbols);
   if (!data_curve) return ZQ_MISSING_INPUT;
   data_curve->symbol_kind = 1;
   data_curve->symbol_size = 3;
   if ((mode & kModeImaginaryCurve) && node->Rows() > 2 && KindOf(node, 2) != ROW_FIT) {
     if (cGwArr* imag =
-            AddBorrowed(curves, node->GetRow(2), n, 1, "imag", kGreen, kBorrowedSymbols)) {
+            AddBorrowed(curves, ReadRow(node, 2), n, 1, "imag", kGreen, kBorrowedSymbols)) {
       imag->symbol_kind = 3;
       imag->symbol_size = 6;
     }
@@ -240,9 +244,9 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
     if ((mode & kModeComponents) && IsNumber(r0) && result && result->Rows() >= 2) {
       const u64 c = node->StoredComponentCount(result->Points());
       const real o = IsNumber(node->results[1]) ? node->results[1] : 0.0;
-      const real* rates = result->GetRow(0);
-      const real* amplitudes = result->GetRow(1);
-      const real* t = node->GetRow(0);
+      const real* rates = ReadRow(result, 0);
+      const real* amplitudes = ReadRow(result, 1);
+      const real* t = ReadRow(node, 0);
       for (u64 j = 0; j < c && t; ++j) {
         u32 status = 0;
         real* comp = RArrNew(&status, n);
@@ -256,7 +260,7 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
         AddOwned(curves, offset, n, 1, "comp", kGrey, kOwnedLines);
       }
     }
-    const real* fit = node->GetRow(fit_row);
+    const real* fit = ReadRow(node, fit_row);
     AddBorrowed(curves, fit, n, 1, "fit", kBlue, kBorrowedLines);
     real* delta = Difference(data, fit, n);
     if (!delta) return ZQ_NO_MEMORY;
@@ -271,17 +275,17 @@ StatusCode cZqDataPlot::BuildSignal(cZqData* zone) {
   cZqData* block = zone->GetChild(b);
   if (!block) return ZQ_MISSING_INPUT;
   const u64 n = block->Points();
-  if (!AddBorrowed(curves, block->GetRow(0), n, b, "time", kBlack, kBorrowedHidden)) {
+  if (!AddBorrowed(curves, ReadRow(block, 0), n, b, "time", kBlack, kBorrowedHidden)) {
     return ZQ_INTERNAL_ERROR;
   }
   AddChannelCurves(zone, b);
   u64 k = 0;
   for (u64 r = 1; r < block->Rows(); ++r) {
     if (KindOf(block, r) != ROW_FIT) continue;
-    const real* fit = block->GetRow(r);
+    const real* fit = ReadRow(block, r);
     if (!AddBorrowed(curves, fit, n, b, "fit", kBlue, kBorrowedLines)) return ZQ_INTERNAL_ERROR;
     // The first fit row is compared with the real channel, the second with the imaginary one.
-    if (const real* channel = k + 1 < block->Rows() ? block->GetRow(k + 1) : nullptr) {
+    if (const real* channel = k + 1 < block->Rows() ? ReadRow(block, k + 1) : nullptr) {
       real* delta = Difference(channel, fit, n);
       if (!delta) return ZQ_NO_MEMORY;
       if (!AddOwned(curves, delta, n, b, "delta", k == 0 ? kMagenta : kLightGreen, kOwnedLines)) {
@@ -305,11 +309,11 @@ StatusCode cZqDataPlot::BuildSpectrum(cZqData* zone) {
   cZqData* spectrum = block ? block->LinkedResult() : nullptr;
   if (!spectrum) return ZQ_MISSING_INPUT;
   const u64 n = spectrum->Points();
-  if (!AddBorrowed(curves, spectrum->GetRow(0), n, b, "ppm", kBlack, kBorrowedHidden)) {
+  if (!AddBorrowed(curves, ReadRow(spectrum, 0), n, b, "ppm", kBlack, kBorrowedHidden)) {
     return ZQ_INTERNAL_ERROR;
   }
-  const real* re = spectrum->GetRow(1);
-  const real* im = spectrum->GetRow(2);
+  const real* re = ReadRow(spectrum, 1);
+  const real* im = ReadRow(spectrum, 2);
   if (!AddBorrowed(curves, re, n, b, "real", kRed, kBorrowedLinesSymbols) ||
       !AddBorrowed(curves, im, n, b, "imag", kGreen, kBorrowedLinesSymbols)) {
     return ZQ_INTERNAL_ERROR;
@@ -327,8 +331,8 @@ StatusCode cZqDataPlot::BuildSpectrum(cZqData* zone) {
 
 StatusCode cZqDataPlot::BuildDistribution(cZqData* node) {
   const u64 n = node->Points();
-  const real* rates = node->GetRow(0);
-  const real* amplitudes = node->GetRow(1);
+  const real* rates = ReadRow(node, 0);
+  const real* amplitudes = ReadRow(node, 1);
   if (n == 0 || !rates || !amplitudes) return ZQ_MISSING_INPUT;
   const u64 m = node->StoredComponentCount(n);
 
@@ -468,7 +472,7 @@ StatusCode cZqDataPlot::BuildProfile(cZqData* node) {
       cGwArr* fit = AddOwned(curves, copy, n, 1, "fit", kBlue, kOwnedLines);
       if (!fit) return ZQ_MISSING_INPUT;
       if (!y_log) {
-        real* delta = Difference(node->GetRow(1), fit->values, n);
+        real* delta = Difference(ReadRow(node, 1), fit->values, n);
         if (!AddOwned(curves, delta, n, 1, "delta", kMagenta, kOwnedLines)) {
           return ZQ_INTERNAL_ERROR;
         }
@@ -486,18 +490,18 @@ StatusCode cZqDataPlot::BuildApodization(cZqData* zone) {
   cZqData* block = zone->GetChild(b);
   if (!block) return ZQ_MISSING_INPUT;
   const u64 n = block->Points();
-  if (!AddBorrowed(curves, block->GetRow(0), n, 1, "time", kBlack, kBorrowedLinesSymbols)) {
+  if (!AddBorrowed(curves, ReadRow(block, 0), n, 1, "time", kBlack, kBorrowedLinesSymbols)) {
     return ZQ_INTERNAL_ERROR;
   }
   const cZqData* first = zone->FirstChild();
   if (const cZqData* reference = first ? first->LinkedResult() : nullptr) {
-    if (!AddBorrowed(curves, reference->GetRow(1), reference->Points(), 0, "refreal", kGrey,
+    if (!AddBorrowed(curves, ReadRow(reference, 1), reference->Points(), 0, "refreal", kGrey,
                      kBorrowedLinesSymbols)) {
       return ZQ_INTERNAL_ERROR;
     }
   }
-  if (!AddBorrowed(curves, block->GetRow(1), n, b, "real", kRed, kBorrowedLinesSymbols) ||
-      !AddBorrowed(curves, block->GetRow(2), n, b, "imag", kGreen, kBorrowedLinesSymbols)) {
+  if (!AddBorrowed(curves, ReadRow(block, 1), n, b, "real", kRed, kBorrowedLinesSymbols) ||
+      !AddBorrowed(curves, ReadRow(block, 2), n, b, "imag", kGreen, kBorrowedLinesSymbols)) {
     return ZQ_INTERNAL_ERROR;
   }
   LimitsFromAbscissa();
@@ -518,8 +522,8 @@ StatusCode cZqDataPlot::BuildQuantities(cZqData* node) {
     for (u64 i = 0; i < count; ++i) tau[i] = rLog10(tau[i]);
   }
   cGwArr* abscissa = AddOwned(curves, tau, count, 1, "tau", kBlack, kOwnedHidden);
-  if (!abscissa || !AddBorrowed(curves, node->GetRow(2), n, 1, "qtot", kGrey, kBorrowedLines) ||
-      !AddBorrowed(curves, node->GetRow(1), n, 1, "qr", kRed, kBorrowedLines)) {
+  if (!abscissa || !AddBorrowed(curves, ReadRow(node, 2), n, 1, "qtot", kGrey, kBorrowedLines) ||
+      !AddBorrowed(curves, ReadRow(node, 1), n, 1, "qr", kRed, kBorrowedLines)) {
     return ZQ_MISSING_INPUT;
   }
   mode |= kModeAutoX | kModeAutoY;
@@ -537,7 +541,7 @@ StatusCode cZqDataPlot::BuildAllBlocks(cZqData* zone) {
   if (plot_type != kTypeAllBlocks) return ZQ_OK;
   cZqData* first = zone->FirstChild();
   if (!first) return ZQ_MISSING_INPUT;
-  if (!AddBorrowed(curves, first->GetRow(0), first->Points(), 0, "time", kBlack,
+  if (!AddBorrowed(curves, ReadRow(first, 0), first->Points(), 0, "time", kBlack,
                    kBorrowedLinesSymbols)) {
     return ZQ_INTERNAL_ERROR;
   }

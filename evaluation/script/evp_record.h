@@ -58,6 +58,16 @@ inline bool ReportEmpty(const EvpRecord* record) { return !record->report || !*r
 // Releases the selector, parameter and report texts and the coefficients (count 0).
 void ReleaseEvpTexts(EvpRecord* record);
 
+// A record whose texts are released when it goes out of scope, also when a step's write into
+// shared data runs out of memory and throws.
+struct ScopedEvpRecord {
+  EvpRecord record;
+  ScopedEvpRecord() { EvpRecordInit(&record); }
+  ~ScopedEvpRecord() { ReleaseEvpTexts(&record); }
+  ScopedEvpRecord(const ScopedEvpRecord&) = delete;
+  ScopedEvpRecord& operator=(const ScopedEvpRecord&) = delete;
+};
+
 }  // namespace quor
 
 #endif

@@ -153,12 +153,11 @@ StatusCode ReadEvpLine(char* section, EvpRecord* record, bool* runs) {
 }
 
 StatusCode ParseEvpLine(cZqData* node, char* section, ZqApp* app) {
-  EvpRecord record;
-  EvpRecordInit(&record);
+  ScopedEvpRecord scoped;
+  EvpRecord* record = &scoped.record;
   bool runs;
-  StatusCode status = ReadEvpLine(section, &record, &runs);
-  if (runs) status = status ? ReportEvp(&record, status, app) : RunEvp(node, &record, app);
-  ReleaseEvpTexts(&record);
+  StatusCode status = ReadEvpLine(section, record, &runs);
+  if (runs) status = status ? ReportEvp(record, status, app) : RunEvp(node, record, app);
   return status;
 }
 
@@ -170,16 +169,18 @@ StatusCode RunEvpScript(cZqData* data_set, const char* script, ZqApp* app) {
   if (!mark) return ZQ_MISSING_SCRIPT;
   // The script may be the data set's own, which a step could replace: run from a copy.
   u32 status;
-  char* copy = NewTextCopyA(&status, script, std::strlen(script));
-  if (!copy) return status;
-  char* section = copy + (mark - script);
+  struct Copy {
+    char* text;
+    ~Copy() { MemKill(reinterpret_cast<void**>(&text)); }
+  } copy{NewTextCopyA(&status, script, std::strlen(script))};
+  if (!copy.text) return status;
+  char* section = copy.text + (mark - script);
   while (section && !status) {
     char* next = std::strchr(section + 1, '#');
     if (next) *next = 0;
     status = ParseEvpLine(data_set, section + 1, app);
     section = next;
   }
-  MemKill(reinterpret_cast<void**>(&copy));
   return status;
 }
 

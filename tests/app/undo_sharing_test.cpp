@@ -89,6 +89,30 @@ TEST_F(UndoSharing, ResultsOnlyScriptsShareEveryBlockAlongTheWholeChain) {
   EXPECT_EQ(Root()->Rows(), 2u);  // the oldest version kept holds the first run's results
 }
 
+// Drawing the data after a run reads its blocks and leaves them shared with the version behind:
+// the plots of a zone's blocks, of all its blocks and of its relaxation curve.
+TEST_F(UndoSharing, DrawingTheDataKeepsTheBlocksShared) {
+  StartDesktopHost(host);
+  Load(Zones());
+  ASSERT_EQ(Run(kResultsOnly)->status, ZQ_OK);
+  for (const u32 kind : {1u, 2u, 3u}) {
+    u64 id = ZQ_CANVAS_ID(kind, 0, 0);
+    host.Send(ZQ_CMD_CREATE_PLOT, &id);
+    ZqDataPlot* plot = ResultAs<ZqDataPlot>(host.app);
+    ASSERT_NE(plot, nullptr) << kind;
+    ZqPlotDrawRequest view{};
+    view.plot = plot;
+    view.value = &id;
+    view.optionFlags = ZQ_VIEW_REAL | ZQ_VIEW_IMAG | ZQ_VIEW_DATA | ZQ_VIEW_FIT;
+    host.Send(ZQ_CMD_SET_PLOT_VIEW, &view);
+    EXPECT_EQ(host.app->status, ZQ_OK) << kind;
+    host.Send(ZQ_CMD_DELETE_PLOT, &plot);
+  }
+  ForEachBlockPair(
+      *Root()->PreviousVersion(), *Root(),
+      [](const cZqData& before, const cZqData& now) { EXPECT_EQ(before.Matrix(), now.Matrix()); });
+}
+
 // A script that writes blocks, and which of their blocks it writes.
 struct BlockWrite {
   const char* what;
