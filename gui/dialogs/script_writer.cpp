@@ -64,7 +64,7 @@ using ull = unsigned long long;
 class StepWriter {
  public:
   StepWriter(const ScriptContext& context, u64 id)
-      : c_(context), z_(PageOfId(id)), b_(BlockOfId(id)), kind_(KindOfId(id)) {}
+      : c_(context), z_(ZQ_CANVAS_ZONE(id)), b_(ZQ_CANVAS_BLOCK(id)), kind_(ZQ_CANVAS_KIND(id)) {}
 
   ScriptStepText Write(u32 code);
 
@@ -127,7 +127,7 @@ class StepWriter {
 };
 
 void StepWriter::Window(u32 code) {
-  const bool relax = kind_ == kRelax;
+  const bool relax = kind_ == ZQ_PLOT_RELAXATION;
   const ull level = relax ? L1() : 0;
   if (code == kStepRemoveFirstPoint) {
     Line(FormatC("%s, %u, %u, %lluz%llu, %s, %i, %i\r\n", "#WINDOW", 1u, 0u, level, z_, "", 1, -1));
@@ -248,22 +248,22 @@ void StepWriter::Report() {
   std::string target;
   const ull two = c_.zones == 0 ? 0 : 2;
   switch (kind_) {
-    case kBlocks:
+    case ZQ_PLOT_SIGNAL:
       target = FormatC("%lluz%llub%llu%s", 0ull, z_, b_, "");
       break;
-    case kFreqDomain:
+    case ZQ_PLOT_SPECTRUM:
       target = FormatC("%lluz%llub%llu%s", 0ull, z_, b_, "e");
       break;
-    case kRelax:
+    case ZQ_PLOT_RELAXATION:
       target = FormatC("%lluz%llu%s", L1(), z_, "");
       break;
-    case kIlt:
+    case ZQ_PLOT_DISTRIBUTION:
       target = FormatC("%lluz%llu%s", L1(), z_, "e");
       break;
-    case kVF:
+    case ZQ_PLOT_FIELD_PROFILE:
       target = FormatC("%llu", two);
       break;
-    case kVT:
+    case ZQ_PLOT_TEMPERATURE_PROFILE:
       target = FormatC("%llue", two);
       break;
     default:
@@ -299,11 +299,11 @@ ScriptStepText StepWriter::Write(u32 code) {
       Line(FormatC("%s, %u, %u, %lluz%llu", "#GROUPDELAY", 1u, 0u, 0ull, z_));
       break;
     case kStepNormalize:
-      if (kind_ == kBlocks || kind_ == kMultiblock) {
+      if (kind_ == ZQ_PLOT_SIGNAL || kind_ == ZQ_PLOT_CONCATENATED) {
         const std::string scale = Field(kTdNormScale);
         Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s\r\n", "#NORMALIZE", 1u, 9u, 1ull, z_, "",
                      scale.c_str()));
-      } else if (kind_ == kRelax) {
+      } else if (kind_ == ZQ_PLOT_RELAXATION) {
         const std::string scale = Field(kRlxNormScale);
         Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s\r\n", "#NORMALIZE", 1u, 0u, L1(), z_, "",
                      scale.c_str()));
@@ -318,17 +318,17 @@ ScriptStepText StepWriter::Write(u32 code) {
       Phasing();
       break;
     case kStepDenoising: {
-      const bool relax = kind_ == kRelax;
+      const bool relax = kind_ == ZQ_PLOT_RELAXATION;
       const unsigned mode = Value(relax ? kRlxDenoisMode : kTdDenoisMode) == 0 ? 1u : 0u;
       const std::string points = Field(relax ? kRlxDenoisNp : kTdDenoisNp);
       const std::string order = Field(relax ? kRlxDenoisOrd : kTdDenoisOrd);
       Line(FormatC("%s, %u, %u, %lluz%llu%s, %s, %i, %i, %s, %s\r\n", "#DENOISING", mode, 0u,
-                   relax ? L1() : 0ull, z_, kind_ == kFreqDomain ? "e" : "", "", 0, -1,
+                   relax ? L1() : 0ull, z_, kind_ == ZQ_PLOT_SPECTRUM ? "e" : "", "", 0, -1,
                    points.c_str(), order.c_str()));
       break;
     }
     case kStepDerivative:
-      if (kind_ != kRelax && kind_ != kIlt)
+      if (kind_ != ZQ_PLOT_RELAXATION && kind_ != ZQ_PLOT_DISTRIBUTION)
         Line(FormatC("%s, %u, %u, %lluz%llu, %s, %i, %i, %u\r\n", "#DERIVATIVE", 1u, 0u, 0ull, z_,
                      "", 0, -1, 1u));
       break;
@@ -477,7 +477,7 @@ ScriptContext LiveScriptContext(const SetupSnapshot& setup, u64 id) {
   ScriptContext context;
   context.setup = &setup;
   context.zones = QueryZoneCount();
-  const u64 z = PageOfId(id);
+  const u64 z = ZQ_CANVAS_ZONE(id);
   context.blocks = z < context.zones ? QueryBlockCount(z) : 0;
   context.zone0Blocks = context.zones > 0 && QueryBlockCount(0) > 0;
   return context;
