@@ -36,9 +36,9 @@ std::vector<u64> EndReportRun() {
   return pages;
 }
 
-u64 DataSetLevel(const ZoneLayout& layout) {
-  if (layout.Zones() == 0) return 0;
-  return layout.blocks[0] > 0 ? 2 : 1;
+u64 DataSetLevel(u64 zones, bool zone0Blocks) {
+  if (zones == 0) return 0;
+  return zone0Blocks ? 2 : 1;
 }
 
 std::vector<u64> ReportPages(const ZoneLayout& layout, const EvpRecord& record) {
