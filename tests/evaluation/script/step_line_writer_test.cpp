@@ -42,6 +42,16 @@ EvpRecord RecordOf(const LineCase& c) {
   return r;
 }
 
+// A record of the step on zone 3, switched on (mode 1).
+EvpRecord OnZone3(u64 id) {
+  EvpRecord r;
+  EvpRecordInit(&r);
+  r.stepId = id;
+  r.mode = 1;
+  r.zoneIndex = 3;
+  return r;
+}
+
 std::string Written(const EvpRecord& r, u32 layout) {
   std::vector<char> buffer(256, 'x');
   const u64 n = EvpLineToBuffer(&r, layout, buffer.data(), buffer.size());
@@ -124,19 +134,13 @@ TEST(StepLineWriter, TheParserReadsEveryLineBackIntoItsRecord) {
 }
 
 TEST(StepLineWriter, ParametersWithoutASelectorKeepAnEmptySelectorField) {
-  EvpRecord r;
-  EvpRecordInit(&r);
-  r.stepId = EVP_ZEROFILL;
-  r.mode = 1;
-  r.zoneIndex = 3;
+  EvpRecord r = OnZone3(EVP_ZEROFILL);
   r.parameters = const_cast<char*>("0, 4096");
   EXPECT_EQ(Written(r, EVP_LINE_CRLF), "#ZEROFILL, 1, 0, 0z3, , 0, 4096\r\n");
 }
 
 TEST(StepLineWriter, NothingIsWrittenForARecordWithoutAStepName) {
-  EvpRecord r;
-  EvpRecordInit(&r);  // the unknown id
-  r.mode = 1;
+  EvpRecord r = OnZone3(EVP_UNKNOWN);
   for (const u64 id : {u64{EVP_UNKNOWN}, kAll, u64{EVP_NONE}, u64{30}, u64{0x100000001ull}}) {
     r.stepId = id;
     char buffer[16] = "unchanged";
@@ -149,11 +153,7 @@ TEST(StepLineWriter, NothingIsWrittenForARecordWithoutAStepName) {
 }
 
 TEST(StepLineWriter, AShortBufferHoldsTheLineCutAndTheAnswerIsTheWholeLength) {
-  EvpRecord r;
-  EvpRecordInit(&r);
-  r.stepId = EVP_GROUPDELAY;
-  r.mode = 1;
-  r.zoneIndex = 3;
+  const EvpRecord r = OnZone3(EVP_GROUPDELAY);
   const std::string line = "#GROUPDELAY, 1, 0, 0z3";
   EXPECT_EQ(EvpLineToBuffer(&r, 0, nullptr, 0), line.size());
   for (const size_t capacity : {size_t{1}, size_t{5}, line.size(), line.size() + 1}) {
