@@ -71,6 +71,7 @@ fuzz_readers() {
 
 # Every test source can share a unity batch with any other (the rule is in the script).
 sh scripts/check_unity_safe.sh
+sh scripts/check_boundary_names.sh  # gui/ keeps no copy of what include/quor/ defines
 
 # The fuzzing campaigns run first, so that the test runs' summaries close the output.
 build_fuzz
