@@ -25,10 +25,23 @@ namespace {
 constexpr char16_t kHostName[] = u"WinQuor";
 constexpr u64 kAll = ~u64{0};
 
+// The zones' block counts, read once per report run (see OpenReportRun) and anew outside runs.
+const std::vector<u64>& ZoneBlocks() {
+  static std::vector<u64> blocks;
+  static u64 run = 0;
+  const u64 open = OpenReportRun();
+  if (open == 0 || open != run) {
+    blocks.clear();
+    const u64 n = QueryZoneCount();
+    for (u64 i = 0; i < n; ++i) blocks.push_back(QueryBlockCount(i));
+    run = open;
+  }
+  return blocks;
+}
+
 ZoneLayout CurrentLayout() {
   ZoneLayout layout;
-  const u64 n = QueryZoneCount();
-  for (u64 i = 0; i < n; ++i) layout.blocks.push_back(QueryBlockCount(i));
+  layout.blocks = ZoneBlocks();
   layout.profilesPage = Gui().profilesPage != nullptr;
   return layout;
 }

@@ -16,9 +16,19 @@ std::vector<std::vector<u64>>& OpenRuns() {
   return runs;
 }
 
+u64& LastRunNumber() {
+  static u64 number = 0;
+  return number;
+}
+
 }  // namespace
 
-void BeginReportRun() { OpenRuns().emplace_back(); }
+void BeginReportRun() {
+  if (OpenRuns().empty()) ++LastRunNumber();
+  OpenRuns().emplace_back();
+}
+
+u64 OpenReportRun() { return OpenRuns().empty() ? 0 : LastRunNumber(); }
 
 void NoteReportPage(u64 page) {
   for (std::vector<u64>& pages : OpenRuns()) {

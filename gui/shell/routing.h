@@ -55,6 +55,11 @@ void BeginReportRun();
 void NoteReportPage(u64 page);
 std::vector<u64> EndReportRun();
 
+// A number of the outermost open run, new for every run; 0 while no run is open. Steps add
+// results, never zones or blocks, so the zones' block counts a run's notifications route by are
+// read once per run (each count is a command whose zone lookup walks the zones).
+u64 OpenReportRun();
+
 }  // namespace quor::gui
 
 #endif

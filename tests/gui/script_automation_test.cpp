@@ -33,16 +33,24 @@ using quor_test::GuiSession;
 std::vector<std::string> g_scripts;
 bool g_swallow = false;
 
+// The block-count queries sent while a script runs (from the program's notification
+// handlers): each walks the zones to its own.
+u64 g_blockCountQueries = 0;
+bool g_inScript = false;
+
 ZqApp* RecordingEntry(u32 code, ZqApp* app) {
-  if (code == ZQ_CMD_RUN_SCRIPT && app) {
-    const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(app->argument));
-    g_scripts.push_back(text ? text : "");
-    if (g_swallow) {
-      app->status = 0;
-      return app;
-    }
+  if (code == ZQ_CMD_BLOCK_COUNT && g_inScript) ++g_blockCountQueries;
+  if (code != ZQ_CMD_RUN_SCRIPT || !app) return LibCommand(code, app);
+  const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(app->argument));
+  g_scripts.push_back(text ? text : "");
+  if (g_swallow) {
+    app->status = 0;
+    return app;
   }
-  return LibCommand(code, app);
+  g_inScript = true;
+  ZqApp* answer = LibCommand(code, app);
+  g_inScript = false;
+  return answer;
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -185,6 +193,32 @@ TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
                      EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 2, 0)), nullptr);
                      auto* root = reinterpret_cast<quor::cZqData*>(Gui().app->dataRoot);
                      EXPECT_EQ(root->Points(), 2u);
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(RecordingEntry), 0);
+}
+
+// A run of one step per zone routes every step's report and result by the zones' block counts:
+// they are read once for the run, not once for each notification (which made a run over many
+// zones cubic in the zones).
+TEST_F(ScriptRuns, ARunReadsTheZonesBlockCountsOnce) {
+  constexpr unsigned kZones = 30;
+  const std::string path = WriteZones(dir, kZones, "NP/S", 4);
+  GuiSession session;
+  session.limit = 120;
+  session.steps = {[&] {
+                     ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     SetChecks({kDoBuildRelax});
+                     CheckAllAutomationZones();
+                     g_blockCountQueries = 0;
+                     ASSERT_TRUE(quor_test::PickMenu("&Automation/@> Plain"));
+                     ASSERT_EQ(g_scripts.size(), 1u);
+                     EXPECT_EQ(Gui().app->status, 0u);
+                     ASSERT_NE(Zone(kZones - 1), nullptr);
+                     EXPECT_EQ(Zone(kZones - 1)->Points(), 4u);  // its curve of 4 blocks
+                     // The run's one reading of the layout, and each new page's own zone.
+                     EXPECT_LE(g_blockCountQueries, 2u * kZones);
                      session.Checked();
                    },
                    session.QuitStep()};
