@@ -65,17 +65,18 @@ void* MatrixBlockGrow(u32* status, void* block, u64* capacity, u64 needed, u64 i
   return GrowItems(status, block, capacity, needed, item_size);
 }
 
-StatusCode cZqData::SetData(u64 points, u64 rows, u64 grid_type, real start, real end) {
+StatusCode cZqData::SetData(u64 points, u64 rows, u64 grid_type, real start, real end,
+                            bool zero_values) {
   ClearMatrix();
   points_ = points;
   rows_ = rows;
   x_grid_type = grid_type;
   x_start = start;
   x_end = end;
-  return AllocateMatrix();
+  return AllocateMatrix(zero_values);
 }
 
-StatusCode cZqData::AllocateMatrix() {
+StatusCode cZqData::AllocateMatrix(bool zero_values) {
   FreeBlocks();
   if (rows_ == 0 || points_ == 0) return ZQ_OK;
   u64 values = 0, stats = 0;
@@ -91,7 +92,7 @@ StatusCode cZqData::AllocateMatrix() {
     ClearMatrix();
     return status ? status : ZQ_NO_MEMORY;
   }
-  FillWith(matrix_, values, 0.0);
+  if (zero_values) FillWith(matrix_, values, 0.0);
   FillWith(row_stats_, stats, ___NAN);
   FillWith(row_kinds_, rows_, u32{0});
   FillWith(point_flags_, points_, u32{0});
