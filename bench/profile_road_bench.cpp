@@ -18,7 +18,6 @@
 #include "quor/app.h"
 #include "quor/arrays_integration.h"
 #include "quor/data_io.h"
-#include "quor/host_services.h"
 #include "quor/profiles.h"
 #include "quor/special_bessel.h"
 #include "quor/status.h"
@@ -62,27 +61,13 @@ void WriteFile(const std::string& path) {
   }
 }
 
-// Message boxes answered at once, so that nothing waits for a user.
-class SilentHost {
- public:
-  SilentHost() {
-    services_.size = sizeof services_;
-    services_.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
-    ZqSetHostServices(&services_);
-  }
-  ~SilentHost() { ZqSetHostServices(nullptr); }
-
- private:
-  ZqHostServices services_{};
-};
-
 bool Load(quor::cZqData* root, const quor_bench::StelarFile& file) {
   return LoadZqDataEx(root, DATA_SOURCE_STELAR, file.Path()) == ZQ_OK &&
          root->GetChildCount() == kZones;
 }
 
 void BM_Load_100x32x512(benchmark::State& state) {
-  const SilentHost silent;
+  const quor_bench::SilentHost silent;
   const quor_bench::StelarFile file("road.sdf", WriteFile);
   for (auto _ : state) {
     quor::cZqData root(0);
@@ -118,7 +103,7 @@ bool LoadAndRunRoad(benchmark::State& state, const quor_bench::StelarFile& file,
 }
 
 void RunRoad(benchmark::State& state, bool scriptOnly) {
-  const SilentHost silent;
+  const quor_bench::SilentHost silent;
   const quor_bench::StelarFile file("road.sdf", WriteFile);
   ZqApp* app = LibCommand(ZQ_CMD_CREATE, nullptr);
   for (auto _ : state) {

@@ -111,6 +111,35 @@ StatusCode ReadRestInto(cZqFile* file, Room room) {
 
 }  // namespace
 
+namespace {
+
+// Texts from this size on get a mapping of their own in whole huge pages, so that the kernel
+// can back them with few large pages and a part that has been read goes back to the system
+// without leaving holes in the heap.
+constexpr u64 kHugePage = u64{2} << 20;
+
+u64 RoundUpTo(u64 n, u64 unit) { return (n + unit - 1) / unit * unit; }
+
+// A new mapping of at least bytes bytes (whole pages) that starts at a huge page, so that every
+// whole huge page of it can be one; null when there is none.
+char* MapText(u64 bytes, u64* length) {
+  static const u64 page = static_cast<u64>(sysconf(_SC_PAGESIZE));
+  if (bytes > (~0ull >> 2)) return nullptr;
+  *length = RoundUpTo(bytes, page);
+  const u64 span = *length + kHugePage;  // room to start at a huge page
+  void* map = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(map);
+  const uintptr_t aligned = RoundUpTo(start, kHugePage);
+  if (aligned > start) munmap(map, aligned - start);
+  const uintptr_t end = aligned + *length;
+  if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
+  madvise(reinterpret_cast<void*>(aligned), *length, MADV_HUGEPAGE);
+  return reinterpret_cast<char*>(aligned);
+}
+
+}  // namespace
+
 bool FileText::Reserve(u64 n) {
   u64 needed;
   if (!CheckedAdd(size_, n, &needed) || needed == ~0ull) return false;
@@ -119,10 +148,24 @@ bool FileText::Reserve(u64 n) {
   // in small pieces grows a logarithmic number of times.
   u64 capacity = needed;
   if (capacity_ > needed / 2 && !CheckedMul(capacity_, 2, &capacity)) capacity = needed;
-  u32 status = ZQ_OK;
-  void* grown = ReallocItems(&status, bytes_, capacity + 1, 1);
-  if (!grown) return false;
-  bytes_ = static_cast<char*>(grown);
+  if (capacity + 1 < kHugePage && !mapped_) {
+    u32 status = ZQ_OK;
+    void* grown = ReallocItems(&status, bytes_, capacity + 1, 1);
+    if (!grown) return false;
+    bytes_ = static_cast<char*>(grown);
+  } else {
+    u64 length = 0;
+    char* map = MapText(capacity + 1, &length);
+    if (!map) return false;
+    if (bytes_) std::memcpy(map + released_, bytes_ + released_, size_ - released_);
+    const u64 size = size_, released = released_;
+    Clear();
+    bytes_ = map;
+    size_ = size;
+    mapped_ = length;
+    released_ = released;
+    capacity = length - 1;
+  }
   bytes_[size_] = '\0';
   capacity_ = capacity;
   return true;
@@ -133,26 +176,20 @@ void FileText::Extend(u64 n) {
   bytes_[size_] = '\0';
 }
 
-void FileText::Truncate(u64 n) {
-  if (n >= size_) return;
-  size_ = n;
-  bytes_[size_] = '\0';
-}
-
 void FileText::Clear() {
-  MemKill(reinterpret_cast<void**>(&bytes_));
-  size_ = capacity_ = released_ = 0;
+  if (mapped_)
+    munmap(bytes_ + released_, mapped_ - released_);
+  else
+    std::free(bytes_);
+  bytes_ = nullptr;
+  size_ = capacity_ = mapped_ = released_ = 0;
 }
 
 void FileText::ReleaseBefore(u64 offset) {
-  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  if (!bytes_ || page == 0 || offset <= released_) return;
-  const uintptr_t base = reinterpret_cast<uintptr_t>(bytes_);
-  const uintptr_t from = (base + released_ + page - 1) / page * page;
-  const uintptr_t to = (base + std::min(offset, size_)) / page * page;
-  if (to <= from || to - from < kReleaseStep) return;
-  // The pages lie wholly inside the block, so the allocator's own words around it stay.
-  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) released_ = to - base;
+  if (!mapped_) return;
+  const u64 to = std::min(offset, size_) / kHugePage * kHugePage;
+  if (to < released_ + kReleaseStep) return;
+  if (munmap(bytes_ + released_, to - released_) == 0) released_ = to;
 }
 
 StatusCode CheckReadableKind(const cZqFile& file) {

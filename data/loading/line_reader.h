@@ -13,8 +13,9 @@ namespace quor {
 class cZqFile;
 
 // A file's bytes in memory with a terminator after them. The room is taken without being
-// filled first (the read writes every byte of it), and a reader that is done with the start of
-// the text can hand the memory of that part back while it works on the rest.
+// filled first (the read writes every byte of it). A large text has a mapping of its own, and a
+// reader that is done with the start of such a text can give that part back to the system while
+// it works on the rest.
 class FileText {
  public:
   FileText() = default;
@@ -32,19 +33,18 @@ class FileText {
   // The text grows by n bytes written after it (within what Reserve made room for) and is
   // terminated again.
   void Extend(u64 n);
-  // Ends the text after its first n bytes (n not above Size()).
-  void Truncate(u64 n);
   void Clear();
-  // Gives the whole pages of memory below offset back to the system once they make at least
-  // kReleaseStep bytes; the bytes there are lost (they read as zero), so only a reader that
-  // never looks at them again calls it.
+  // Gives the memory of the text below offset back to the system once it makes at least
+  // kReleaseStep bytes (a text of its own mapping only); the bytes there are gone, so only a
+  // reader that never looks at them again calls it.
   void ReleaseBefore(u64 offset);
-  static constexpr u64 kReleaseStep = u64{1} << 20;
+  static constexpr u64 kReleaseStep = u64{2} << 20;
 
  private:
   char* bytes_ = nullptr;
   u64 size_ = 0;
   u64 capacity_ = 0;  // bytes the block holds besides the terminator
+  u64 mapped_ = 0;    // the length of the text's own mapping; 0 for a block of the heap
   u64 released_ = 0;  // the text below this offset has been given back
   char empty_[1] = {0};
 };

@@ -214,6 +214,7 @@ bool BeyondExpressionBounds(real value) {
 struct ZoneItems {
   u64 nblk, bs, expt;
   real xoff, dw, bini, bend, vfac;
+  bool log_grid;  // "BGRD" is "LOG"
 };
 
 // Whether each of the n names is the name of an item of the list (the text before an item's
@@ -239,14 +240,14 @@ void FindItemNames(const cZqAsciPars& parameters, const std::string_view* names,
 
 StatusCode ReadZoneItems(const cZqAsciPars& parameters, ZoneItems* items) {
   real nblk, bs, expt;
-  constexpr size_t kCount = 8;
-  constexpr std::string_view kNames[kCount] = {"NBLK", "BS",   "EXPT", "XOFF",
-                                               "DW",   "BINI", "BEND", "VFAC"};
-  real* const values[kCount] = {&nblk,      &bs,          &expt,        &items->xoff,
+  constexpr size_t kReals = 8;
+  constexpr std::string_view kNames[kReals + 1] = {"NBLK", "BS",   "EXPT", "XOFF", "DW",
+                                                   "BINI", "BEND", "VFAC", "BGRD"};
+  real* const values[kReals] = {&nblk,      &bs,          &expt,        &items->xoff,
                                 &items->dw, &items->bini, &items->bend, &items->vfac};
-  bool held[kCount];
-  FindItemNames(parameters, kNames, kCount, held);
-  for (size_t k = 0; k < kCount; ++k) {
+  bool held[kReals + 1];
+  FindItemNames(parameters, kNames, kReals + 1, held);
+  for (size_t k = 0; k < kReals; ++k) {
     // An item the list does not hold reads as the undefined real.
     *values[k] = held[k] ? parameters.GetReal(kNames[k].data()) : ___NAN;
     if (BeyondExpressionBounds(*values[k])) return ZQ_TOO_MANY_ITERATIONS;
@@ -254,6 +255,7 @@ StatusCode ReadZoneItems(const cZqAsciPars& parameters, ZoneItems* items) {
   items->nblk = cZqAsciPars::QwordOf(nblk);
   items->bs = cZqAsciPars::QwordOf(bs);
   items->expt = cZqAsciPars::QwordOf(expt);
+  items->log_grid = held[kReals] && ValueOf(parameters, kNames[kReals].data()) == "LOG";
   return ZQ_OK;
 }
 
@@ -529,7 +531,7 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node, const char** left_out)
     return ZQ_WRONG_INPUT_FORMAT;
   }
 
-  zone_node->x_grid_type = ValueOf(parameters, "BGRD") == "LOG" ? GRID_LOGARITHMIC : GRID_LINEAR;
+  zone_node->x_grid_type = items.log_grid ? GRID_LOGARITHMIC : GRID_LINEAR;
   zone_node->x_start = items.bini;
   zone_node->x_end = items.bend;
   status = zone_node->parameters.Assign(parameters);
