@@ -75,7 +75,7 @@ TEST(FileText, ReleasesTheStartOfALargeText) {
   large.ReleaseBefore(17 * kMiB + 3);
   EXPECT_EQ(FirstWrongByte(large, 16 * kMiB), large.Size());
   EXPECT_EQ(large.Data()[large.Size()], '\0');
-  EXPECT_GE(resident - ResidentBytes(), 15 * kMiB) << "the start of the text is still resident";
+  EXPECT_LE(ResidentBytes() + 15 * kMiB, resident) << "the start of the text is still resident";
   large.ReleaseBefore(large.Size());  // once more, up to the end, then cleared
   large.Clear();
 
