@@ -1,7 +1,7 @@
 // The Stelar data file of the FFC road benchmarks: zones of a non-polarised "NP/S" recovery at
 // fields log-spaced from 0.01 to 40 MHz, each zone relaxing at the rate of a BPP dispersion
-// (offset 0.5, c = 5, tau = 0.05 us), every block a decaying signal; and a host whose message
-// boxes answer at once, so that nothing waits for a user.
+// (offset 0.5, c = 5, tau = 0.05 us), every block a decaying signal. The benchmarks that load it
+// take their silent host from stelar_bench_file.h.
 #ifndef QUOR_BENCH_FFC_ROAD_FILE_H
 #define QUOR_BENCH_FFC_ROAD_FILE_H
 
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "quor/host_services.h"
+#include "bench/stelar_bench_file.h"
 
 namespace quor_bench {
 
@@ -43,21 +43,6 @@ inline void WriteRoadFile(const std::string& path, int zones, int blocks, int po
     }
   }
 }
-
-class SilentHost {
- public:
-  SilentHost() {
-    services_.size = sizeof services_;
-    services_.message_box = [](void*, u32, const char*, const char*) -> i32 { return 1; };
-    ZqSetHostServices(&services_);
-  }
-  ~SilentHost() { ZqSetHostServices(nullptr); }
-  SilentHost(const SilentHost&) = delete;
-  SilentHost& operator=(const SilentHost&) = delete;
-
- private:
-  ZqHostServices services_{};
-};
 
 }  // namespace quor_bench
 

@@ -21,7 +21,6 @@
 #include "quor/app.h"
 #include "quor/arrays_integration.h"
 #include "quor/data_io.h"
-#include "quor/host_services.h"
 #include "quor/profiles.h"
 #include "quor/special_bessel.h"
 #include "quor/status.h"

@@ -1,5 +1,5 @@
-// Bessel functions of the library (J, K and I) against GSL's functions of the same meaning, on the same
-// arrays of 4096 (order, argument) pairs (fixed seeds) in one run. Each iteration sums the
+// Bessel functions of the library (J, K and I) against GSL's functions of the same meaning, on the
+// same arrays of 4096 (order, argument) pairs (fixed seeds) in one run. Each iteration sums the
 // results over the whole array, so every call is made and none can be dropped. GSL's error
 // handler is switched off, so a value GSL cannot compute costs a status, not an abort.
 //

@@ -37,10 +37,15 @@ class cZqAsciZone : public cZqListItem {
   // Appends line, a CR and a line feed to the data text and counts it. 0, or ZQ_NO_MEMORY
   // with the text as it was. The text starts with the room its first line needs and doubles
   // when full, so long zones read in linear time and a file of many short zones takes memory
-  // in proportion to its size.
+  // in proportion to its size. A zone that takes its data from a file's text (UseDataText)
+  // first gets a copy of them.
   StatusCode AppendDataLine(const char* line);
   // The same for the n characters at line.
   StatusCode AppendDataLine(const char* line, u64 n);
+  // The data are the length characters at text, lines of a file as it stands (any line end,
+  // blanks before a line, lines without a character that is not white), of which lines hold
+  // a character that is not white. The text is not copied: it must outlive the zone's reads.
+  void UseDataText(const char* text, u64 length, u64 lines);
 
   // Reads this zone's header items and data lines from the file's lines (stelar_reader.cpp).
   StatusCode ReadStelarHeader(LineReader* lines);
@@ -52,9 +57,10 @@ class cZqAsciZone : public cZqListItem {
   // not finite, such as 1e999 (ZQ_WRONG_INPUT_FORMAT).
   StatusCode BuildZoneNode(cZqData* zone_node, const char** left_out = nullptr);
   // Fills one block node with points x rows values read from the data text at *offset,
-  // which it advances; the values are scaled by the zone's VFAC as BuildZoneNode read it
-  // (stelar_reader.cpp). ZQ_ILLEGAL_DATA for a line without the numbers a point needs,
-  // ZQ_WRONG_INPUT_FORMAT for a value that is not finite (the block then has no matrix).
+  // which it advances; each point is the next line that holds a character that is not white.
+  // The values are scaled by the zone's VFAC as BuildZoneNode read it (stelar_reader.cpp).
+  // ZQ_ILLEGAL_DATA for a line without the numbers a point needs, ZQ_WRONG_INPUT_FORMAT for a
+  // value that is not finite (the block then has no matrix).
   StatusCode ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,
                        real x_start, real x_end);
   // Turns the layout-2 item "TAU" = [grid:first:last:count] into BGRD, BINI, BEND and NBLK.
@@ -69,9 +75,11 @@ class cZqAsciZone : public cZqListItem {
   // file's layout.
   u64 section_kind = 0;
 
-  // The data lines, each ended by CR LF; null while none is stored.
+  // The data lines: those appended, each ended by CR LF, or the file's text UseDataText
+  // gave; null while there are none.
   const char* DataText() const { return data_text_; }
   u64 DataLength() const { return data_length_; }
+  // The room of appended lines (0 for a file's text).
   u64 DataCapacity() const { return data_capacity_; }
 
  private:
@@ -83,9 +91,14 @@ class cZqAsciZone : public cZqListItem {
   std::vector<real> grid_;
   u64 grid_type_ = 0;
   real grid_start_ = 0, grid_end_ = 0;
-  char* data_text_ = nullptr;
-  u64 data_capacity_ = 0;  // characters the text can take (the block has one more byte)
+  // Room for needed characters of appended lines (a file's text copied into it first).
+  StatusCode ReserveOwnText(u64 needed);
+  void FreeOwnText();
+
+  const char* data_text_ = nullptr;  // own_text_, or a file's text
   u64 data_length_ = 0;
+  char* own_text_ = nullptr;
+  u64 data_capacity_ = 0;  // characters own_text_ can take (the block has one more byte)
 };
 
 // The zones of one file, in file order; deleting the list deletes them.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "data/loading/source_types.h"
 #include "quor/arrays_grids.h"
@@ -17,6 +18,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/platform/os_error.h"
 #include "runtime/text/string_groom.h"
+#include "runtime/text/string_ops.h"
 
 namespace quor {
 
@@ -131,7 +133,9 @@ void cZqReaderState::Reset() {
   state &= ~kLoaded;
   file.Close();
   DeleteAll();
-  std::string().swap(text);
+  text.Clear();
+  zone_file_name_.Clear();
+  zone_folder_.Clear();
 }
 
 StatusCode cZqReaderState::ChooseFile(const wchar* path, const FileChoice& choice) {
@@ -143,10 +147,17 @@ StatusCode cZqReaderState::ChooseFile(const wchar* path, const FileChoice& choic
 }
 
 cZqData* cZqReaderState::NewZoneNode(u64 source_type, u64 zone_number) {
+  if (!zone_file_name_.IsSet() && (TakeWide(file.NewFileName(), &zone_file_name_, true) != ZQ_OK ||
+                                   TakeWide(file.NewFolder(), &zone_folder_, false) != ZQ_OK))
+    return nullptr;
   auto* node = new (std::nothrow) cZqData(0);
   if (!node) return nullptr;
   node->zone_number = zone_number;
-  if (StampSource(node, source_type, file) != ZQ_OK) {
+  node->source_type = source_type;
+  node->source_type_name = DataSourceTypeName(source_type);
+  if (node->file_name.CopyFrom(zone_file_name_) != ZQ_OK ||
+      node->source_folder.CopyFrom(zone_folder_) != ZQ_OK ||
+      node->source_path.Set(file.Path()) != ZQ_OK) {
     delete node;
     return nullptr;
   }
@@ -184,6 +195,26 @@ void cZqReaderState::ShowNotes(const char* caption) const {
   OsMessageA(ZQ_MESSAGE_WARNING, text.c_str(), caption);
 }
 
+namespace {
+
+// part, cleaned, into *into, whose room is used again. A part that holds no control character
+// and no two blanks in a row inside its white ends is what the clean-up leaves of it once they
+// are cut off.
+void CleanInto(std::string_view part, std::string* into) {
+  size_t first = 0, end = part.size();
+  while (first < end && IsWhite(part[first])) ++first;
+  while (end > first && IsWhite(part[end - 1])) --end;
+  bool plain = true;
+  for (size_t i = first; i < end && plain; ++i)
+    plain = !IsControl(part[i]) && !(part[i] == ' ' && part[i + 1] == ' ');
+  into->assign(part.data() + first, end - first);
+  if (plain) return;
+  Groom(into->data(), 0);
+  into->resize(std::strlen(into->c_str()));
+}
+
+}  // namespace
+
 std::string CleanedText(std::string part) {
   Groom(part.data(), 0);
   part.resize(std::strlen(part.c_str()));
@@ -191,27 +222,27 @@ std::string CleanedText(std::string part) {
 }
 
 void SplitHeaderLine(const char* line, char alternative, HeaderLine* item) {
-  const std::string text = line ? line : "";
+  const std::string_view text = line ? line : "";
   size_t separator = text.find('=');
-  if (separator == std::string::npos && alternative) separator = text.find(alternative);
-  if (separator == std::string::npos) {
-    item->name = CleanedText(text);
+  if (separator == std::string_view::npos && alternative) separator = text.find(alternative);
+  if (separator == std::string_view::npos) {
+    CleanInto(text, &item->name);
     item->unit.clear();
     item->value.clear();
     return;
   }
-  item->name = CleanedText(text.substr(0, separator));
-  const std::string rest = text.substr(separator + 1);
+  CleanInto(text.substr(0, separator), &item->name);
+  const std::string_view rest = text.substr(separator + 1);
   // A value can hold no "=" (a parameter list ends a value there), a unit can: with more than
   // two separators the unit runs to the last one, so the item reads back the same once it has
   // been written to a file again.
   const size_t last = rest.rfind('=');
-  if (last == std::string::npos) {
+  if (last == std::string_view::npos) {
     item->unit.clear();
-    item->value = CleanedText(rest);
+    CleanInto(rest, &item->value);
   } else {
-    item->unit = CleanedText(rest.substr(0, last));
-    item->value = CleanedText(rest.substr(last + 1));
+    CleanInto(rest.substr(0, last), &item->unit);
+    CleanInto(rest.substr(last + 1), &item->value);
   }
 }
 

@@ -66,8 +66,8 @@ class cZqReaderState : public cZqAsciZones {
   StatusCode ChooseFile(const wchar* path, const FileChoice& choice);
   // The file's bytes from its position on into text; the file is closed.
   StatusCode ReadText() { return ReadRestOfFile(&file, &text); }
-  // A new zone node (node flags 0) of the source type, with the file's name, folder and path.
-  // Null without memory.
+  // A new zone node (node flags 0) of the source type, with the file's name, folder and path
+  // (taken from the file once for all the zones of a load). Null without memory.
   cZqData* NewZoneNode(u64 source_type, u64 zone_number);
   // Notes a zone that was read but is not loaded, or a chosen file that is not; ShowNotes names
   // the first kNamedLeftOut of each and counts the others, so that the warning stays short
@@ -84,7 +84,7 @@ class cZqReaderState : public cZqAsciZones {
   u32 state = 0;
   OwnedTextW folder;
   cZqFile file;
-  std::string text;  // the file's text, read whole
+  FileText text;  // the file's text, read whole
 
  private:
   // The lines that name what was left out of one kind, and the count of the others.
@@ -102,6 +102,10 @@ class cZqReaderState : public cZqAsciZones {
     std::vector<std::string> named_;
     u64 more_ = 0;
   };
+
+  // The file's name and folder as every zone node gets a copy of them; empty until the first.
+  OwnedTextW zone_file_name_;
+  OwnedTextW zone_folder_;
 
   std::vector<std::string> notes_;
   LeftOut zones_{"zone", "zones"};

@@ -93,7 +93,7 @@ StatusCode cZqResSysData::ReadHeader() {
     Append(zone);
   else
     delete zone;
-  std::string().swap(text);
+  text.Clear();
   return status;
 }
 

@@ -1,12 +1,16 @@
 // The Stelar data file reader, and the zone and block builders the Spin Track reader shares.
 #include "data/loading/stelar_reader.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -59,31 +63,100 @@ bool IsLayout2Kind(u64 kind) {
   return kind == STELAR_SECTION_VERSION || kind == STELAR_SECTION_SEQUENCE;
 }
 
-// Reads the next number of the data line [line, end) from *at on, which it advances; false
-// when the line holds no further number.
-bool NextNumberInLine(const char* line, const char* end, u64* at, real* value) {
-  u64 i = *at;
-  while (line + i < end && IsWhite(line[i])) ++i;
+// A white character that does not end the line.
+bool IsBlankInLine(char c) { return IsWhite(c) && !EndsLine(c); }
+
+// Passes over white characters, line ends and lines without anything else, to the first
+// character of the next line that holds one (or end).
+const char* NextLineWithText(const char* p, const char* end) {
+  while (p < end && static_cast<u8>(*p) <= 32) ++p;
+  return p;
+}
+
+// ReadReal for the forms std::from_chars does not read as strtod does.
+__attribute__((noinline)) bool ReadOtherNumber(const char** at, real* value) {
+  u32 flags = 0;
   u64 used = 0;
-  if (line + i == end || !ReadRealWithin(line + i, end, value, &used)) return false;
-  *at = i + used;
+  *value = ReadReal(*at, &flags, &used);
+  if (flags & NUM_UNDEFINED) return false;
+  *at += used;
   return true;
 }
 
-// The n-th number (from 1) of the text, reading the numbers one after the other across lines;
-// the undefined real when the text has fewer.
-real NthNumber(const char* text, u64 n) {
+// Reads the number that starts at *at (a character that is not white), looking no further than
+// end, and moves *at past it; false when no number stands there. The plain decimal form is read
+// once, by std::from_chars (no locale, correctly rounded as strtod is); what it reads otherwise
+// (a leading '+', hexadecimal, inf and nan, a value beyond the range of a real) ReadReal reads
+// as strtod in the C locale does.
+inline bool ReadDataNumber(const char** at, const char* end, real* value) {
+  const std::from_chars_result read = std::from_chars(*at, end, *value);
+  // "0x1A" reads as 0 up to the 'x': strtod reads it as hexadecimal.
+  const bool hexadecimal = read.ptr < end && (*read.ptr == 'x' || *read.ptr == 'X');
+  if (read.ec != std::errc() || hexadecimal || !std::isfinite(*value))
+    return ReadOtherNumber(at, value);
+  *at = read.ptr;
+  return true;
+}
+
+// The next number of a data line at *at (blanks before it passed over) times factor into
+// *value, *at moved past it: ZQ_ILLEGAL_DATA when the line holds none, ZQ_WRONG_INPUT_FORMAT
+// when the value is not finite.
+inline StatusCode ReadPointValue(const char** at, const char* end, real factor, real* value) {
+  const char* p = *at;
+  while (p < end && IsBlankInLine(*p)) ++p;
+  real read = 0;
+  if (p == end || EndsLine(*p) || !ReadDataNumber(&p, end, &read)) return ZQ_ILLEGAL_DATA;
+  *at = p;
+  *value = read * factor;
+  return std::isfinite(*value) ? ZQ_OK : ZQ_WRONG_INPUT_FORMAT;
+}
+
+// The n-th number (from 1) of the data text, reading the numbers one after the other across
+// lines; the undefined real when the text has fewer.
+real NthNumber(const char* text, u64 length, u64 n) {
   if (!text) return ___NAN;
-  u64 offset = 0;
+  const char* p = text;
+  const char* const end = text + length;
   real value = ___NAN;
   for (u64 k = 0; k < n; ++k) {
-    u32 flags = 0;
-    u64 used = 0;
-    value = ReadReal(text + offset, &flags, &used);
-    if (flags & NUM_UNDEFINED) return ___NAN;
-    offset += used;
+    p = NextLineWithText(p, end);
+    if (p == end || !ReadDataNumber(&p, end, &value)) return ___NAN;
   }
   return value;
+}
+
+// The data lines of a zone in text from offset from (a line's start) on. They end at the end of
+// the text or before the line whose first character that is not white is a letter.
+struct DataLines {
+  u64 first = 0;   // the first character of the first data line
+  u64 end = 0;     // the end of the last data line, its line end not included
+  u64 count = 0;   // lines that hold a character that is not white
+  u64 resume = 0;  // where the lines after the data begin
+};
+
+DataLines ScanDataLines(const char* text, u64 from, u64 length) {
+  DataLines lines;
+  const char* const end = text + length;
+  const char* p = text + from;
+  const char* after_last = p;  // where the last data line ended (or the scan began)
+  for (;;) {
+    p = NextLineWithText(p, end);
+    if (p == end) {
+      lines.resume = length;
+      break;
+    }
+    if (IsLetter(Code(*p))) {
+      const char* start = p;
+      while (start > after_last && !EndsLine(start[-1])) --start;
+      lines.resume = static_cast<u64>(start - text);
+      break;
+    }
+    if (lines.count++ == 0) lines.first = static_cast<u64>(p - text);
+    p = FindLineEnd(p, end);
+    after_last = p;
+    lines.end = static_cast<u64>(p - text);
+  }
+  return lines;
 }
 
 std::string ValueOf(const cZqAsciPars& parameters, const char* name) {
@@ -141,24 +214,48 @@ bool BeyondExpressionBounds(real value) {
 struct ZoneItems {
   u64 nblk, bs, expt;
   real xoff, dw, bini, bend, vfac;
+  bool log_grid;  // "BGRD" is "LOG"
 };
 
+// Whether each of the n names is the name of an item of the list (the text before an item's
+// first "="), found in one walk over its items rather than one search per name.
+void FindItemNames(const cZqAsciPars& parameters, const std::string_view* names, size_t n,
+                   bool* held) {
+  std::fill(held, held + n, false);
+  const std::string_view text = parameters.Text()
+                                    ? std::string_view(parameters.Text(), parameters.UsedLength())
+                                    : std::string_view();
+  for (size_t at = text.find(cZqAsciPars::kItemEnd); at != std::string_view::npos;) {
+    const size_t start = at + 1;
+    at = text.find(cZqAsciPars::kItemEnd, start);
+    const std::string_view item =
+        text.substr(start, at == std::string_view::npos ? at : at - start);
+    const size_t separator = item.find(cZqAsciPars::kSeparator);
+    if (separator == std::string_view::npos) continue;
+    const std::string_view name = item.substr(0, separator);
+    for (size_t k = 0; k < n; ++k)
+      if (!held[k] && names[k] == name) held[k] = true;
+  }
+}
+
 StatusCode ReadZoneItems(const cZqAsciPars& parameters, ZoneItems* items) {
-  struct Item {
-    const char* name;
-    real* value;
-  };
   real nblk, bs, expt;
-  const Item reals[] = {{"NBLK", &nblk},        {"BS", &bs},           {"EXPT", &expt},
-                        {"XOFF", &items->xoff}, {"DW", &items->dw},    {"BINI", &items->bini},
-                        {"BEND", &items->bend}, {"VFAC", &items->vfac}};
-  for (const Item& item : reals) {
-    *item.value = parameters.GetReal(item.name);
-    if (BeyondExpressionBounds(*item.value)) return ZQ_TOO_MANY_ITERATIONS;
+  constexpr size_t kReals = 8;
+  constexpr std::string_view kNames[kReals + 1] = {"NBLK", "BS",   "EXPT", "XOFF", "DW",
+                                                   "BINI", "BEND", "VFAC", "BGRD"};
+  real* const values[kReals] = {&nblk,      &bs,          &expt,        &items->xoff,
+                                &items->dw, &items->bini, &items->bend, &items->vfac};
+  bool held[kReals + 1];
+  FindItemNames(parameters, kNames, kReals + 1, held);
+  for (size_t k = 0; k < kReals; ++k) {
+    // An item the list does not hold reads as the undefined real.
+    *values[k] = held[k] ? parameters.GetReal(kNames[k].data()) : ___NAN;
+    if (BeyondExpressionBounds(*values[k])) return ZQ_TOO_MANY_ITERATIONS;
   }
   items->nblk = cZqAsciPars::QwordOf(nblk);
   items->bs = cZqAsciPars::QwordOf(bs);
   items->expt = cZqAsciPars::QwordOf(expt);
+  items->log_grid = held[kReals] && ValueOf(parameters, kNames[kReals].data()) == "LOG";
   return ZQ_OK;
 }
 
@@ -174,7 +271,8 @@ bool NextField(const std::string& text, char stop, size_t* from, std::string* fi
 // The items of a layout-2 zone, where a header line replaces the item of its name: the item
 // named again moves to the end with its new value and unit. An index by name keeps a header
 // of n lines at time in proportion to n (replacing in the parameter text itself searches the
-// whole text for every line).
+// whole text for every line), and a replaced item's entry is used again, so that a header
+// that names the same items over and over takes room for the items it ends with.
 class ReplacedItems {
  public:
   // Starts from the items the zone already holds.
@@ -190,18 +288,18 @@ class ReplacedItems {
     if (item.name.empty()) return;
     const auto same = by_name_.find(item.name);
     if (same != by_name_.end() && same->second.first != kNone) {
-      Entry& replaced = items_[same->second.first];
-      replaced.item.name.clear();
-      same->second.first = replaced.next;
+      const size_t replaced = same->second.first;
+      same->second.first = entries_[replaced].next_same;
+      Unlink(replaced);
+      free_.push_back(replaced);
     }
     Add(item);
   }
   // The items, in their order, as the parameter list's items (the list cleared first).
   StatusCode WriteInto(cZqAsciPars* parameters) const {
     parameters->Clear();
-    for (const Entry& entry : items_) {
-      const HeaderLine& item = entry.item;
-      if (item.name.empty()) continue;
+    for (size_t at = head_; at != kNone; at = entries_[at].next) {
+      const HeaderLine& item = entries_[at].item;
       const StatusCode status =
           parameters->Append(item.name.c_str(), item.value.c_str(), item.unit.c_str());
       if (status != ZQ_OK) return status;
@@ -212,24 +310,43 @@ class ReplacedItems {
  private:
   static constexpr size_t kNone = ~size_t{0};
   struct Entry {
-    HeaderLine item;  // a replaced item keeps its place with an empty name
-    size_t next;      // the next live item of the same name
+    HeaderLine item;
+    size_t prev, next;  // the items in their order
+    size_t next_same;   // the next item of the same name
   };
 
   void Add(const HeaderLine& item) {
     if (item.name.empty()) return;
-    const size_t at = items_.size();
-    items_.push_back({item, kNone});
-    // The live items of a name, first and last, linked through their entries.
+    size_t at = entries_.size();
+    if (free_.empty()) {
+      entries_.push_back({item, kNone, kNone, kNone});
+    } else {
+      at = free_.back();
+      free_.pop_back();
+      entries_[at].item = item;
+    }
+    Entry& entry = entries_[at];
+    entry.prev = tail_;
+    entry.next = entry.next_same = kNone;
+    (tail_ == kNone ? head_ : entries_[tail_].next) = at;
+    tail_ = at;
+    // The items of a name, first and last, linked through their entries.
     auto& ends = by_name_.try_emplace(item.name, kNone, kNone).first->second;
     if (ends.first == kNone)
       ends.first = at;
     else
-      items_[ends.second].next = at;
+      entries_[ends.second].next_same = at;
     ends.second = at;
   }
+  void Unlink(size_t at) {
+    const Entry& entry = entries_[at];
+    (entry.prev == kNone ? head_ : entries_[entry.prev].next) = entry.next;
+    (entry.next == kNone ? tail_ : entries_[entry.next].prev) = entry.prev;
+  }
 
-  std::vector<Entry> items_;
+  std::vector<Entry> entries_;
+  std::vector<size_t> free_;  // entries of replaced items
+  size_t head_ = kNone, tail_ = kNone;
   std::unordered_map<std::string, std::pair<size_t, size_t>> by_name_;
 };
 
@@ -270,17 +387,11 @@ StatusCode cZqAsciZone::ReadStelarHeader(LineReader* lines) try {
     if (!lines->Next()) return ZQ_OK;  // the column titles
   }
   // The end of the file ends the data; so does a line that starts with a letter, which is read
-  // again as the first line of what follows.
-  while (lines->NextNonEmpty()) {
-    const char* line = lines->Text();
-    const char* from = line + FirstNonWhite(line);
-    if (IsLetter(Code(*from))) {
-      lines->StepBack();
-      return ZQ_OK;
-    }
-    const u64 skipped = static_cast<u64>(from - line);
-    if (const StatusCode status = AppendDataLine(from, lines->Length() - skipped)) return status;
-  }
+  // again as the first line of what follows. The zone keeps where its data stand in the text.
+  const DataLines data =
+      ScanDataLines(lines->Whole(), lines->NextLineStart(), lines->WholeLength());
+  if (data.count) UseDataText(lines->Whole() + data.first, data.end - data.first, data.count);
+  lines->MoveTo(data.resume);
   return ZQ_OK;
 } catch (const std::bad_alloc&) {
   return ZQ_NO_MEMORY;
@@ -412,14 +523,15 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node, const char** left_out)
   zone_node->experiment_type = items.expt == kNoCount ? 0 : items.expt;
 
   const real x_start =
-      layout2 ? NthNumber(data_text_, kLayout2StartNumber) * kSecondsPerMicrosecond : items.xoff;
+      layout2 ? NthNumber(data_text_, data_length_, kLayout2StartNumber) * kSecondsPerMicrosecond
+              : items.xoff;
   const real x_end = x_start + static_cast<real>(bs - 1) * kSecondsPerMicrosecond * items.dw;
   if (AnyInfinite({x_start, x_end, items.bini, items.bend})) {
     if (left_out) *left_out = kTimesNotFinite;
     return ZQ_WRONG_INPUT_FORMAT;
   }
 
-  zone_node->x_grid_type = ValueOf(parameters, "BGRD") == "LOG" ? GRID_LOGARITHMIC : GRID_LINEAR;
+  zone_node->x_grid_type = items.log_grid ? GRID_LOGARITHMIC : GRID_LINEAR;
   zone_node->x_start = items.bini;
   zone_node->x_end = items.bend;
   status = zone_node->parameters.Assign(parameters);
@@ -465,11 +577,10 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
   if (!block || !offset) return ZQ_MISSING_INPUT;
   if (!data_text_) return ZQ_OK;
   if (rows == 0 || points == 0) return ZQ_ILLEGAL_DATA_SIZE;
-  // Each point is a line of at least one character and CR LF: the text left must hold them.
-  if (*offset > data_length_ || points > (data_length_ - *offset) / 3)
+  // Each point is a line of at least one character and its end (the last line needs none): the
+  // text left must hold them.
+  if (*offset > data_length_ || points > (data_length_ - *offset + 1) / 2)
     return ZQ_UNEXPECTED_FILE_END;
-  const real vfac = vfac_;
-  const bool scaled = std::isfinite(vfac);
   const bool x_from_grid =
       block->source_type != DATA_SOURCE_RS &&
       !(block->source_type == DATA_SOURCE_STELAR && block->experiment_type != 0);
@@ -484,38 +595,33 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
   } catch (const std::bad_alloc&) {
     return ZQ_NO_MEMORY;
   }
-  StatusCode status = block->SetData(points, rows, grid_type, x_start, x_end);
+  // Every value is written below before the matrix is used (a failure takes it away).
+  StatusCode status = block->SetData(points, rows, grid_type, x_start, x_end, false);
   if (status != ZQ_OK) return status;
 
   real* matrix = block->Matrix();
-  const char* const text_end = data_text_ + data_length_;
-  u64 at = *offset;
-  for (u64 i = 0; i < points; ++i) {
-    if (at >= data_length_) status = ZQ_UNEXPECTED_FILE_END;
-    // The line runs to its line feed; its CR is white to the number reader.
-    const char* line = data_text_ + at;
-    const char* feed = static_cast<const char*>(std::memchr(line, '\n', text_end - line));
-    const char* end = feed ? feed : text_end;
-    u64 in_line = 0;
-    for (u64 r = 0; r < rows && status == ZQ_OK; ++r) {
-      real value = 0;
-      if (r == 0 && x_from_grid) {
-        value = grid[i];
-      } else if (!NextNumberInLine(line, end, &in_line, &value)) {
-        status = ZQ_ILLEGAL_DATA;
-      } else {
-        value *= r == 0 ? x_factor : (scaled ? vfac : 1.0);
-        if (!std::isfinite(value)) status = ZQ_WRONG_INPUT_FORMAT;
-      }
-      matrix[r * points + i] = value;
+  const u64 first_read = x_from_grid ? 1 : 0;
+  if (x_from_grid) std::copy(grid, grid + points, matrix);
+  const real value_factor = std::isfinite(vfac_) ? vfac_ : 1.0;
+  const char* const end = data_text_ + data_length_;
+  const char* p = data_text_ + *offset;
+  for (u64 i = 0; i < points && status == ZQ_OK; ++i) {
+    p = NextLineWithText(p, end);
+    if (p == end) {
+      status = ZQ_UNEXPECTED_FILE_END;
+      break;
     }
-    if (status != ZQ_OK) {
-      block->ClearMatrix();
-      return status;
+    for (u64 r = first_read; r < rows; ++r) {
+      status = ReadPointValue(&p, end, r == 0 ? x_factor : value_factor, &matrix[r * points + i]);
+      if (status != ZQ_OK) break;
     }
-    at = static_cast<u64>(end - data_text_) + (feed ? 1 : 0);
+    while (p < end && !EndsLine(*p)) ++p;  // what the line holds beyond the point's numbers
   }
-  *offset = at;
+  if (status != ZQ_OK) {
+    block->ClearMatrix();
+    return status;
+  }
+  *offset = static_cast<u64>(p - data_text_);
   if (!std::isfinite(block->x_start) || !std::isfinite(block->x_end)) {
     block->x_start = matrix[0];
     block->x_end = matrix[points - 1];
@@ -540,9 +646,10 @@ StatusCode cZqStelarData::BuildNodes(cZqData* root) {
   if (!root || Count() == 0) return ZQ_MISSING_INPUT;
   StatusCode first_left_out = ZQ_OK;
   u64 built = 0, ordinal = 0;
-  // Each file zone goes once its node is built, so the zones and the nodes made of them are
-  // not all held at once.
-  for (cZqAsciZone* zone; (zone = FirstZone()) != nullptr; RemoveItem(zone)) {
+  // Each file zone goes once its node is built, and with it the memory of the file's text up to
+  // the next zone's data, so that the zones, the text and the nodes made of them are not all
+  // held at once.
+  for (cZqAsciZone* zone; (zone = FirstZone()) != nullptr; ReleaseBuiltZone(zone)) {
     ++ordinal;
     cZqData* node = NewZoneNode(DATA_SOURCE_STELAR, zone->zone_number);
     if (!node) return ZQ_NO_MEMORY;
@@ -561,6 +668,16 @@ StatusCode cZqStelarData::BuildNodes(cZqData* root) {
   return built ? ZQ_OK : first_left_out;
 }
 
+void cZqStelarData::ReleaseBuiltZone(cZqAsciZone* zone) {
+  RemoveItem(zone);
+  const cZqAsciZone* next = FirstZone();
+  if (!next) return;
+  // The zones' data stand in the text (UseDataText), but a pointer is tested before it is used.
+  const auto data = reinterpret_cast<uintptr_t>(next->DataText());
+  const auto whole = reinterpret_cast<uintptr_t>(text.Data());
+  if (data >= whole && data <= whole + text.Size()) text.ReleaseBefore(data - whole);
+}
+
 StatusCode LoadStelarData(cZqData* root, const wchar* path) {
   if (!root) return ZQ_MISSING_OUTPUT_BUFFER;
   cZqStelarData reader;
@@ -574,7 +691,6 @@ StatusCode LoadStelarData(cZqData* root, const wchar* path) {
     reader.Reset();
   } else {
     reader.state |= cZqReaderState::kLoaded;
-    std::string().swap(reader.text);  // the zones hold what is needed of it
     status = reader.BuildNodes(root);
   }
   if (status == ZQ_OK) status = AttachDefaultScript(root);

@@ -16,6 +16,11 @@ class cZqStelarData : public cZqReaderState {
   // One zone node per complete file zone, appended to root. Zones whose data are cut short
   // are left out and noted; without any complete zone the status of the first one left out.
   StatusCode BuildNodes(cZqData* root);
+
+ private:
+  // Deletes a zone whose node has been built and gives back the memory of the text before the
+  // next zone's data.
+  void ReleaseBuiltZone(cZqAsciZone* zone);
 };
 
 // Reads the Stelar data file at path (null: a dialog asks for it) into root and puts the

@@ -151,17 +151,18 @@ template class SharedItems<u32>;
 
 // ---- The matrix of a node ----
 
-StatusCode cZqData::SetData(u64 points, u64 rows, u64 grid_type, real start, real end) {
+StatusCode cZqData::SetData(u64 points, u64 rows, u64 grid_type, real start, real end,
+                            bool zero_values) {
   ClearMatrix();
   points_ = points;
   rows_ = rows;
   x_grid_type = grid_type;
   x_start = start;
   x_end = end;
-  return AllocateMatrix();
+  return AllocateMatrix(zero_values);
 }
 
-StatusCode cZqData::AllocateMatrix() {
+StatusCode cZqData::AllocateMatrix(bool zero_values) {
   FreeBlocks();
   if (rows_ == 0 || points_ == 0) return ZQ_OK;
   u64 values = 0, stats = 0;
@@ -178,7 +179,7 @@ StatusCode cZqData::AllocateMatrix() {
     ClearMatrix();
     return status ? status : ZQ_NO_MEMORY;
   }
-  FillWith(matrix, values, 0.0);
+  if (zero_values) FillWith(matrix, values, 0.0);
   FillWith(row_stats, stats, ___NAN);
   FillWith(row_kinds, rows_, u32{0});
   FillWith(point_flags, points_, u32{0});

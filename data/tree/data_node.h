@@ -138,11 +138,13 @@ class cZqData : public cZqListItem, public cZqList {
 
   // ---- Data matrix (data_matrix.cpp) ----
   // ClearMatrix, stores the shape and grid, then AllocateMatrix.
-  StatusCode SetData(u64 points, u64 rows, u64 grid_type, real x_start, real x_end);
+  StatusCode SetData(u64 points, u64 rows, u64 grid_type, real x_start, real x_end,
+                     bool zero_values = true);
   // Allocates the matrix (0.0), the row statistics (undefined), the row kinds and the point
   // flags (0) for the current rows and points; nothing for an empty shape. On failure all
-  // four are released (ClearMatrix) and ZQ_NO_MEMORY returned.
-  StatusCode AllocateMatrix();
+  // four are released (ClearMatrix) and ZQ_NO_MEMORY returned. Without zero_values the values
+  // are left as the heap gives them, for a caller that writes every one at once.
+  StatusCode AllocateMatrix(bool zero_values = true);
   // Releases the four blocks; rows and points become 0, the x grid stays.
   void ClearMatrix();
   // Appends n values as a new row; *index (may be null) gets its row number, all ones when
