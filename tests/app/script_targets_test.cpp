@@ -203,34 +203,48 @@ TEST_F(ScriptTargets, ZonesWithoutBlocksAreChosenByTheZoneIndex) {
             " Target 0z5: no zone 5 in 3 zones\n\n");
 }
 
-// REPORT over a zone of 2,000 blocks writes a report of more than a megabyte, one block's table
-// at a time: well under a second when each table is appended in place, several seconds when
-// every table copies all that was written before it.
-TEST_F(ScriptTargets, ALongReportIsWrittenWellUnderASecond) {
-  constexpr unsigned kBlocks = 2000, kPoints = 16;
-  constexpr double kSecondsAllowed = 1.0;
+// REPORT over a zone of 8,000 blocks writes a report of 4 MB, one line at a time. Appended in
+// place, the time grows with the blocks (8x for 8x the blocks); when every line measures and
+// copies all that was written before it, with their square (35x and more). The ratio of the two
+// zones' times, each the best of three runs, does not depend on the machine's speed or load the
+// way a time does (a bound of one second failed under the sanitizers on a loaded machine).
+TEST_F(ScriptTargets, ALongReportGrowsLinearlyWithItsBlocks) {
+  constexpr unsigned kBlocks = 8000, kFewBlocks = kBlocks / 8, kPoints = 16;
+  constexpr double kRatioAllowed = 24.0;
   auto* data_set = new cZqData(0);
-  auto* zone = new cZqData(0);
-  for (unsigned k = 0; k < kBlocks; ++k) zone->AppendChild(NewCurve(k, kPoints));
-  data_set->AppendChild(zone);
+  for (const unsigned blocks : {kFewBlocks, kBlocks}) {
+    auto* zone = new cZqData(0);
+    for (unsigned k = 0; k < blocks; ++k) zone->AppendChild(NewCurve(k, kPoints));
+    data_set->AppendChild(zone);
+  }
   host.app->dataRoot = data_set;
   host.app->flags |= ZQ_APP_NO_UNDO;  // the report changes nothing: time the report alone
   // Wall-clock time: on a virtual machine much of the cost of copying into fresh memory is not
   // charged to the process's CPU time.
-  const auto start = std::chrono::steady_clock::now();
-  Run("# Report, 1, 0, 0z0");
-  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(seconds.count(), kSecondsAllowed);
-  ASSERT_EQ(host.app->status, ZQ_OK);
+  auto best_seconds = [&](const char* script) {
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+      Forget();
+      const auto start = std::chrono::steady_clock::now();
+      Run(script);
+      const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(host.app->status, ZQ_OK) << script;
+      best = std::min(best, seconds.count());
+    }
+    return best;
+  };
+  const double few = best_seconds("# Report, 1, 0, 0z0");
+  const double many = best_seconds("# Report, 1, 0, 0z1");
+  EXPECT_LT(many, kRatioAllowed * few) << few << " s for " << kFewBlocks << " blocks";
   ASSERT_EQ(reports.size(), 1u);
   const std::string& report = reports[0];
-  EXPECT_GT(report.size(), 1000000u);
-  EXPECT_EQ(report.rfind("#REPORT: completed\n Zone: 1\n Channels: 3\n Points: 16\n 0\t0.000000 "
+  EXPECT_GT(report.size(), 4000000u);
+  EXPECT_EQ(report.rfind("#REPORT: completed\n Zone: 2\n Channels: 3\n Points: 16\n 0\t0.000000 "
                          "0.000000 0.000000\n 1\t1.000000 1.000000 0.000000\n",
                          0),
             0u);
-  // The last block's last line: x = 15, real channel 1999 + 15.
-  const std::string end = "\n 15\t15.000000 2014.000000 0.000000\n\n";
+  // The last block's last line: x = 15, real channel 7999 + 15.
+  const std::string end = "\n 15\t15.000000 8014.000000 0.000000\n\n";
   EXPECT_EQ(report.compare(report.size() - end.size(), end.size(), end), 0);
   u64 tables = 0;
   for (u64 at = report.find(" Points: 16\n"); at != std::string::npos;
