@@ -38,7 +38,13 @@ struct ComplexKernels {
   static void AddScaled(u64 n, Complex t, const Complex* x, Complex* y) {
     CArrAdd(static_cast<u32>(n), x, y, t);
   }
-  static void DivideItems(u64 n, Complex* x, Complex d) { ScaleItems(n, x, Complex(1.0) / d); }
+  // By the conjugate phase of d and then its modulus: 1 / d would need |d|^2, which underflows
+  // or overflows for moduli beyond about 1e+-154.
+  static void DivideItems(u64 n, Complex* x, Complex d) {
+    const real m = cAbs(d);
+    const Complex unit = Conj(d) / m;
+    for (u64 i = 0; i < n; ++i) x[i] = (x[i] * unit) / m;
+  }
   static void ScaleItems(u64 n, Complex* x, Complex t) {
     CArrMulConst(static_cast<u32>(n), x, x, t);
   }

@@ -200,12 +200,15 @@ class BidiagonalSvd {
         const Scalar r = s_[i] / t;
         s_[i] = Scalar(t);
         if (i + 1 < order) e_[i] = e_[i] / r;
-        if (u_) K::ScaleItems(n_, uc(0, i), r);
+        // U has min(n, p) or n columns, so none for the last value when p > n.
+        if (u_ && i < ncu_) K::ScaleItems(n_, uc(0, i), r);
       }
       if (i + 1 == order) break;
       if (!K::IsZero(e_[i])) {
         const real t = K::Abs(e_[i]);
-        const Scalar r = t / e_[i];
+        // The conjugate phase without |e|^2, which would underflow or overflow at the
+        // extremes of the range.
+        const Scalar r = K::Conj(e_[i]) / t;
         e_[i] = Scalar(t);
         s_[i + 1] = s_[i + 1] * r;
         if (v_) K::ScaleItems(p_, vc(0, i + 1), r);
