@@ -1,7 +1,7 @@
 // The complex singular value decomposition: singular values against numpy
 // (tests/fixtures/complex/svd.txt, gen_svd.py) for every job code, U S V^H against the input,
-// the columns of U and V orthonormal, the factors not asked for untouched, closed forms for 1 x 1
-// and zero matrices, and the statuses.
+// the columns of U and V orthonormal, the factors not asked for untouched, the same matrices
+// scaled near the ends of the range, closed forms for 1 x 1 and zero matrices, and the statuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +86,20 @@ double OrthogonalityResidual(const std::vector<Complex>& a, u32 rows, u32 k) {
   return worst;
 }
 
+// max |(U S V^H)(i, j) - X(i, j)| over the first min(n, p) columns of U and V.
+double ReconstructionError(const SvdCase& c, const Result& r) {
+  const u32 k = std::min(c.n, c.p);
+  double worst = 0;
+  for (u32 i = 0; i < c.n; ++i)
+    for (u32 j = 0; j < c.p; ++j) {
+      C a = 0;
+      for (u32 l = 0; l < k; ++l)
+        a += Std(r.u[size_t(l) * c.n + i]) * r.s[l].re * std::conj(Std(r.v[size_t(l) * c.p + j]));
+      worst = std::max(worst, std::abs(a - Std(c.x[size_t(j) * c.n + i])));
+    }
+  return worst;
+}
+
 TEST(ComplexSvd, SingularValuesFactorsAndResidualsForEveryJob) {
   const u32 jobs[] = {0, 1, 10, 11, 20, 21, 111, 321};
   for (const SvdCase& c : ReadCases()) {
@@ -123,14 +137,7 @@ TEST(ComplexSvd, SingularValuesFactorsAndResidualsForEveryJob) {
       // X = U S V^H, or, with one factor alone, |X^H u_i| = s_i and |X v_i| = s_i.
       double worst = 0;
       if (want_u && want_v) {
-        for (u32 i = 0; i < c.n; ++i)
-          for (u32 j = 0; j < c.p; ++j) {
-            C a = 0;
-            for (u32 l = 0; l < k; ++l)
-              a += Std(r.u[size_t(l) * c.n + i]) * r.s[l].re *
-                   std::conj(Std(r.v[size_t(l) * c.p + j]));
-            worst = std::max(worst, std::abs(a - Std(c.x[size_t(j) * c.n + i])));
-          }
+        worst = ReconstructionError(c, r);
       } else if (want_u) {
         for (u32 l = 0; l < k; ++l) {
           double norm2 = 0;
@@ -157,6 +164,38 @@ TEST(ComplexSvd, SingularValuesFactorsAndResidualsForEveryJob) {
       EXPECT_LT(worst, tol);
     }
   }
+}
+
+// Scaled by powers of two (exact, so the values scale exactly too) to where the squared modulus
+// of an entry underflows or overflows: every value and both factors must still come out.
+TEST(ComplexSvd, MatricesNearTheEndsOfTheRangeKeepTheirValuesAndFactors) {
+  for (const double scale : {std::ldexp(1.0, -560), std::ldexp(1.0, 560)}) {
+    for (SvdCase c : ReadCases()) {
+      SCOPED_TRACE(c.name + " scale " + std::to_string(std::log2(scale)));
+      for (Complex& z : c.x) z = Complex(z.re * scale, z.im * scale);
+      const u32 k = std::min(c.n, c.p);
+      const double tol = 1e-12 * std::max(c.s.empty() ? 0 : c.s[0], 1.0) * scale;
+      const Result r = Decompose(c, 11);
+      ASSERT_EQ(r.status, ZQ_OK);
+      for (u32 i = 0; i < k; ++i) EXPECT_NEAR(r.s[i].re, c.s[i] * scale, tol) << i;
+      EXPECT_LT(OrthogonalityResidual(r.u, c.n, c.n), 1e-13 * c.n);
+      EXPECT_LT(OrthogonalityResidual(r.v, c.p, c.p), 1e-13 * c.p);
+      EXPECT_LT(ReconstructionError(c, r), tol);
+    }
+  }
+}
+
+// A wide matrix has one value more than U has columns; a NaN, which no test of zero catches, must
+// not carry the phase step into the column after U.
+TEST(ComplexSvd, AWideMatrixWithANaNWritesNothingPastU) {
+  const u32 n = 2, p = 3;
+  std::vector<Complex> x(n * p, Complex(1.0, -1.0));
+  x[3] = Complex(std::numeric_limits<double>::quiet_NaN(), 0.0);
+  std::vector<Complex> u(n * (n + 1), kSentinel), s(n + 1), v(p * p);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(CMatSVD(x.data(), n, p, u.data(), s.data(), v.data(), 11), ZQ_SOLUTION_NOT_FOUND);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(Untouched(u, n * n));
 }
 
 TEST(ComplexSvd, OneByOneAndZeroMatricesHaveClosedForms) {
