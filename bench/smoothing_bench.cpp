@@ -39,8 +39,10 @@ std::vector<double> GaussKernel(double w) {
   return kernel;
 }
 
-void PlainConvolution(const std::vector<double>& x, const std::vector<double>& kernel,
-                      std::vector<double>* out) {
+// Out of line, so that an instruction count (callgrind) finds the reference under one name.
+__attribute__((noinline)) void PlainConvolution(const std::vector<double>& x,
+                                                const std::vector<double>& kernel,
+                                                std::vector<double>* out) {
   const long n = static_cast<long>(x.size()), k = static_cast<long>(kernel.size());
   const long h = (k - 1) / 2;
   for (long i = 0; i < n; ++i) {
