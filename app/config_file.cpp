@@ -200,6 +200,12 @@ Sections FindSections(const std::string& text, const Lines& lines) {
   return Walk(text, lines).sections;
 }
 
+// Whether section id of text is there and holds exactly entries.
+bool SectionHolds(const std::string& text, SectionId id, const std::string& entries) {
+  const Span span = FindSections(text, SplitLines(text))[id];
+  return span.found && text.compare(span.begin, span.end - span.begin, entries) == 0;
+}
+
 // The text with a sound structure: its last line ends and every script block is closed, so
 // that no section written after a block can be taken into it.
 std::string Repaired(std::string text) {
@@ -491,14 +497,20 @@ StatusCode ApplySplice(cZqFile* file, const Splice& splice) {
   return ZQ_OK;
 }
 
-// Writes planned into the existing configuration file, whose text is old_text.
+// Writes planned into the existing configuration file, whose text is old_text. Entries the
+// repaired text holds already are written all the same when the file as it is does not hold them:
+// a script block that only the repair closes reads back as nothing until it is written.
 StatusCode EditConfig(cZqFile* file, const std::string& old_text, Planned* planned,
                       const SectionWrite& write) {
   planned->text = Repaired(old_text);
   planned->section = PlanSection(&planned->text, write, &planned->entries);
   if (!planned->section) {
-    *planned = Planned();  // the section holds its entries already
-    return ZQ_OK;
+    if (!SectionHolds(planned->text, write.id, planned->entries) ||
+        SectionHolds(old_text, write.id, planned->entries)) {
+      *planned = Planned();  // the section holds its entries already, or is not written
+      return ZQ_OK;
+    }
+    planned->section = true;
   }
   return ApplySplice(file, SpliceBetween(old_text, planned->text));
 }
@@ -539,10 +551,7 @@ StatusCode CheckReadsBack(const std::u16string& path, SectionId id, const Planne
   if (const StatusCode status = ReadConfigAt(path, &text, &found)) return status;
   if (!found) return ZQ_ILLEGAL_FILE;
   if (!planned.section) return ZQ_OK;
-  const Span span = FindSections(text, SplitLines(text))[id];
-  return span.found && text.compare(span.begin, span.end - span.begin, planned.entries) == 0
-             ? ZQ_OK
-             : ZQ_ILLEGAL_FILE;
+  return SectionHolds(text, id, planned.entries) ? ZQ_OK : ZQ_ILLEGAL_FILE;
 }
 
 StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {

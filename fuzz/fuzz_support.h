@@ -1,6 +1,6 @@
-// What the reader fuzz targets share: a private temporary folder for their input files, a silent
-// host whose boxes answer OK and whose unexpected dialogs stop the run as a finding, and the
-// check of a zone's blocks.
+// What the fuzz targets share: a private temporary folder for their input files, a silent host
+// whose boxes answer OK and whose unexpected dialogs stop the run as a finding, the check of a
+// zone's blocks, a check that names itself when it stops the run, and the mark of oracle code.
 #ifndef QUOR_FUZZ_SUPPORT_H
 #define QUOR_FUZZ_SUPPORT_H
 
@@ -14,6 +14,19 @@
 #include "data/tree/data_node.h"
 #include "quor/host_services.h"
 #include "quor/status.h"
+
+// Stops the run as a finding when cond does not hold, naming the check.
+#define QUOR_FUZZ_CHECK(cond)                                                        \
+  do {                                                                               \
+    if (!(cond)) {                                                                   \
+      fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+      __builtin_trap();                                                              \
+    }                                                                                \
+  } while (0)
+
+// Marks a function of an oracle: the campaign's coverage counts the library's paths only, so
+// that inputs are not kept for the paths they take through the checks.
+#define QUOR_FUZZ_ORACLE __attribute__((no_sanitize("coverage")))
 
 namespace quor_fuzz {
 

@@ -51,19 +51,20 @@ struct KindRow {
   u32 axis_word;
 };
 
-// The fixed choices of each kind; kind 64 picks its axis word from the zone's grid.
+// The fixed choices of each PlotKind (quor/app.h); ZQ_PLOT_QUANTITIES picks its axis word from the
+// zone's grid.
 constexpr KindRow kKinds[] = {
-    {kKindSignal, kTypeSignal, 0x06000001u, 3, 0x00010200u},
-    {kKindConcatenated, kTypeAllBlocks, 0x06800022u, 0, 0},
-    {kKindRelaxation, kTypeRelaxation, 0x09000001u, 0, 0x02010200u},
-    {kKindDistribution, kTypeDistribution, 0x00000001u, 0, 0x02011210u},
-    {kKindSpectrum, kTypeSpectrum, 0x06000001u, 1, 0x00000600u},
-    {kKindFieldProfile, kTypeFieldProfile, 0x00000401u, 0, 0x12011210u},
-    {kKindTemperatureProfile, kTypeTemperatureProfile, 0x00000401u, 0, 0x12111200u},
-    {kKindApodization, kTypeApodization, 0x00000001u, 1, 0},
-    {kKindStacked, kTypeAllBlocks, 0x00000042u, 0, 0},
-    {kKindQuantities, kTypeQuantities, 0x20000001u, 0, 0},
-    {kKindDataSetRelaxation, kTypeRelaxation, 0x01000001u, 0, 0x02010200u},
+    {ZQ_PLOT_SIGNAL, kTypeSignal, 0x06000001u, 3, 0x00010200u},
+    {ZQ_PLOT_CONCATENATED, kTypeAllBlocks, 0x06800022u, 0, 0},
+    {ZQ_PLOT_RELAXATION, kTypeRelaxation, 0x09000001u, 0, 0x02010200u},
+    {ZQ_PLOT_DISTRIBUTION, kTypeDistribution, 0x00000001u, 0, 0x02011210u},
+    {ZQ_PLOT_SPECTRUM, kTypeSpectrum, 0x06000001u, 1, 0x00000600u},
+    {ZQ_PLOT_FIELD_PROFILE, kTypeFieldProfile, 0x00000401u, 0, 0x12011210u},
+    {ZQ_PLOT_TEMPERATURE_PROFILE, kTypeTemperatureProfile, 0x00000401u, 0, 0x12111200u},
+    {ZQ_PLOT_APODIZATION, kTypeApodization, 0x00000001u, 1, 0},
+    {ZQ_PLOT_STACKED, kTypeAllBlocks, 0x00000042u, 0, 0},
+    {ZQ_PLOT_QUANTITIES, kTypeQuantities, 0x20000001u, 0, 0},
+    {ZQ_PLOT_DATA_SET_RELAXATION, kTypeRelaxation, 0x01000001u, 0, 0x02010200u},
 };
 
 const KindRow* FindKind(u32 kind) {
@@ -114,12 +115,12 @@ cZqDataPlot::~cZqDataPlot() {
 StatusCode cZqDataPlot::Construct(cZqData* node) {
   u64 id = 0;
   if (window && window->handle) id = *reinterpret_cast<const u64*>(window->handle);
-  const CanvasIdFields canvas = DecodeCanvasId(id);
-  cZqData* zone = node->GetChild(canvas.zone);
+  const u32 kind = ZQ_CANVAS_KIND(id);
+  cZqData* zone = node->GetChild(ZQ_CANVAS_ZONE(id));
   if (curves) curves->plot = this;
   block_number = ~0ull;
 
-  const KindRow* row = FindKind(canvas.kind);
+  const KindRow* row = FindKind(kind);
   if (!row) return ZQ_NOT_IMPLEMENTED;
   plot_type = row->type;
   mode = row->mode;
@@ -130,20 +131,20 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
   cZqData* source = zone;
   const cZqData* units = nullptr;
   cZqData* first_block = zone ? zone->FirstChild() : nullptr;
-  switch (canvas.kind) {
-    case kKindSignal:
-    case kKindConcatenated:
-    case kKindApodization:
-    case kKindStacked:
+  switch (kind) {
+    case ZQ_PLOT_SIGNAL:
+    case ZQ_PLOT_CONCATENATED:
+    case ZQ_PLOT_APODIZATION:
+    case ZQ_PLOT_STACKED:
       if (!first_block) return ZQ_MISSING_DATA_OBJECT;
       units = first_block;
       break;
-    case kKindDistribution:
+    case ZQ_PLOT_DISTRIBUTION:
       source = zone ? zone->LinkedResult() : nullptr;
       if (!source) return ZQ_MISSING_DATA_OBJECT;
       units = source;
       break;
-    case kKindSpectrum: {
+    case ZQ_PLOT_SPECTRUM: {
       cZqData* spectrum = first_block ? first_block->LinkedResult() : nullptr;
       if (!spectrum) return ZQ_MISSING_DATA_OBJECT;
       unit_text = spectrum->x_unit.Get();
@@ -155,7 +156,7 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
       }
       break;
     }
-    case kKindQuantities: {
+    case ZQ_PLOT_QUANTITIES: {
       if (!zone) return ZQ_MISSING_DATA_OBJECT;
       if (window) window->flags = cZqGw::kTurnLeft;
       std::string grid;
@@ -173,19 +174,18 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
       units = zone;
       break;
     }
-    case kKindFieldProfile:
-    case kKindDataSetRelaxation:
+    case ZQ_PLOT_FIELD_PROFILE:
+    case ZQ_PLOT_DATA_SET_RELAXATION:
       source = node;
       break;
-    case kKindTemperatureProfile:
+    case ZQ_PLOT_TEMPERATURE_PROFILE:
       source = node->LinkedResult();
       break;
     default:
       break;
   }
-  if (canvas.kind == kKindSignal || canvas.kind == kKindSpectrum ||
-      canvas.kind == kKindApodization) {
-    block_number = canvas.block;
+  if (kind == ZQ_PLOT_SIGNAL || kind == ZQ_PLOT_SPECTRUM || kind == ZQ_PLOT_APODIZATION) {
+    block_number = ZQ_CANVAS_BLOCK(id);
   }
   if (units) {
     unit_text = units->x_unit.Get();
@@ -194,8 +194,8 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
   }
   // A plot in ppm knows the spectrometer frequency, so that its read-outs add Hz.
   if (IsPpm(unit_text)) frequency = first_block ? first_block->SpectrometerFrequency() : ___NAN;
-  if (canvas.kind == kKindStacked && axes) axes->Hide();
-  if (canvas.kind == kKindDataSetRelaxation) unit_text = "%";
+  if (kind == ZQ_PLOT_STACKED && axes) axes->Hide();
+  if (kind == ZQ_PLOT_DATA_SET_RELAXATION) unit_text = "%";
 
   if (axes) axes->SetAxisFlags(axis_word);
   NameAxes();

@@ -7,25 +7,11 @@
 
 #include "data/tree/data_node.h"
 #include "graphics/graphic_objects.h"
+#include "quor/app.h"
 #include "quor/status.h"
 #include "quor/types.h"
 
 namespace quor {
-
-// The plot kinds of a canvas id (bits 32-63).
-enum DataPlotKind : u32 {
-  kKindSignal = 1,
-  kKindConcatenated = 2,
-  kKindRelaxation = 3,
-  kKindDistribution = 4,
-  kKindSpectrum = 5,
-  kKindFieldProfile = 6,
-  kKindTemperatureProfile = 7,
-  kKindApodization = 16,
-  kKindStacked = 32,
-  kKindQuantities = 64,
-  kKindDataSetRelaxation = 256,
-};
 
 // The plot types: which recipe of the curve builder runs.
 enum DataPlotType : u32 {
@@ -56,16 +42,6 @@ constexpr char kPointUnit[] = "point";
 // (bit 1).
 constexpr u32 kRangeAllBlocks = 1u;
 constexpr u32 kRangeBothChannels = 2u;
-
-// Decoded canvas id: bits 0-11 the zone index, bits 12-31 the block number, 32-63 the kind.
-struct CanvasIdFields {
-  u64 zone;
-  u64 block;
-  u32 kind;
-};
-inline CanvasIdFields DecodeCanvasId(u64 id) {
-  return {id & 0xFFFu, (id >> 12) & 0xFFFFFu, static_cast<u32>(id >> 32)};
-}
 
 class cZqDataPlot : public cPlot {
  public:

@@ -63,7 +63,7 @@ cZqGw::cZqGw(u64 new_handle, DrawCallback draw) {
 void cZqGw::Reset() {
   flags = 0;
   handle = 0;
-  style = GwStyle{};
+  style = kDefaultGwStyle;
   pixel_width = kPlotUnits;
   pixel_height = kPlotUnits;
   x_offset = 0;
@@ -91,8 +91,8 @@ void cZqGw::Attach(u64 new_handle) {
     handle = new_handle;
   }
   if (!handle || !callback) return;
-  pixel_height = AskPixels(kGwPixelHeight);
-  pixel_width = AskPixels(kGwPixelWidth);
+  pixel_height = AskPixels(ZQ_GW_PIXEL_HEIGHT);
+  pixel_width = AskPixels(ZQ_GW_PIXEL_WIDTH);
   SendStyle();
 }
 
@@ -169,37 +169,37 @@ real cZqGw::VPixelToValue(i64 p) const {
   return IsRotated() ? XUnitsToValue(u.x, true) : YUnitsToValue(u.y, true);
 }
 
-void cZqGw::SendStyle() { Send(kGwBegin, 0, 0, 0, 0, &style); }
+void cZqGw::SendStyle() { Send(ZQ_GW_BEGIN, 0, 0, 0, 0, &style); }
 
-void cZqGw::SendFont() { Send(kGwFont, 0, 0, 0, 0, &style); }
+void cZqGw::SendFont() { Send(ZQ_GW_FONT, 0, 0, 0, 0, &style); }
 
 void cZqGw::SetFill(u32 colour, u32 word6, u32 word7) {
-  style.fill_colour = colour;
-  style.fill_word1 = word6;
-  style.fill_word2 = word7;
+  style.fillColour = colour;
+  style.fillWord1 = word6;
+  style.fillWord2 = word7;
   SendFill();
 }
 
-void cZqGw::SendFill() { Send(kGwFill, static_cast<i32>(style.fill_colour), 0, 0, 0, &style); }
+void cZqGw::SendFill() { Send(ZQ_GW_FILL, static_cast<i32>(style.fillColour), 0, 0, 0, &style); }
 
 void cZqGw::SetPen(u32 colour, u32 width, u32 dashed, u32 fourth) {
-  style.pen_colour = colour;
-  style.line_width = width;
+  style.penColour = colour;
+  style.lineWidth = width;
   style.dashed = dashed;
-  style.pen_word = fourth;
+  style.penWord = fourth;
   SendPen();
 }
 
 void cZqGw::SendPen() {
-  Send(kGwPen, static_cast<i32>(style.pen_colour), static_cast<i32>(style.line_width),
-       static_cast<i32>(style.dashed), static_cast<i32>(style.pen_word), &style);
+  Send(ZQ_GW_PEN, static_cast<i32>(style.penColour), static_cast<i32>(style.lineWidth),
+       static_cast<i32>(style.dashed), static_cast<i32>(style.penWord), &style);
 }
 
 void cZqGw::Line(i64 ux1, i64 uy1, i64 ux2, i64 uy2) {
   if (!callback) return;
   const GwPoint a = UnitsToPixels(ux1, uy1);
   const GwPoint b = UnitsToPixels(ux2, uy2);
-  Send(kGwLine, a.x, a.y, b.x, b.y, &style);
+  Send(ZQ_GW_LINE, a.x, a.y, b.x, b.y, &style);
 }
 
 void cZqGw::LineValues(real x1, real y1, real x2, real y2) {
@@ -216,7 +216,7 @@ void cZqGw::FillRect(i64 ux1, i64 uy1, i64 ux2, i64 uy2) {
     a.x = b.x;
     b.x = t;
   }
-  Send(kGwFillRect, a.x, a.y, b.x, b.y, &style);
+  Send(ZQ_GW_FILL_RECT, a.x, a.y, b.x, b.y, &style);
 }
 
 void cZqGw::Clear(u32 colour) {
@@ -227,7 +227,7 @@ void cZqGw::Clear(u32 colour) {
 void cZqGw::Text(i64 ux, i64 uy, const char* text) {
   if (!callback || !text || !*text) return;
   const GwPoint p = UnitsToPixels(ux, uy);
-  Send(kGwText, p.x, p.y, 0, style.pen_colour, text);
+  Send(ZQ_GW_TEXT, p.x, p.y, 0, style.penColour, text);
 }
 
 void cZqGw::Marker(i64 ux, i64 uy, u32 kind, i64 r) {
@@ -236,7 +236,7 @@ void cZqGw::Marker(i64 ux, i64 uy, u32 kind, i64 r) {
   const i64 x = p.x;
   const i64 y = p.y;
   r = Clamp(r, 0, kPixelLimit);
-  auto line = [this](i64 x1, i64 y1, i64 x2, i64 y2) { Send(kGwLine, x1, y1, x2, y2, &style); };
+  auto line = [this](i64 x1, i64 y1, i64 x2, i64 y2) { Send(ZQ_GW_LINE, x1, y1, x2, y2, &style); };
   switch (kind) {
     case 1:  // square outline
       line(x - r, y - r, x - r, y + r);
@@ -258,7 +258,7 @@ void cZqGw::Marker(i64 ux, i64 uy, u32 kind, i64 r) {
       break;
     }
     default:
-      Send(kGwDot, x, y, 0, 0, &style);
+      Send(ZQ_GW_DOT, x, y, 0, 0, &style);
       break;
   }
 }
@@ -269,11 +269,11 @@ void cZqGw::MarkerValues(real x, real y, u32 kind, i64 r) {
 
 void cZqGw::DotAtPixel(i64 px, i64 py) {
   const i64 limit = kUnitLimit * kPixelLimit / kPlotUnits;
-  Send(kGwDot, Clamp(px, -limit, limit), Clamp(py, -limit, limit), 0, 0, &style);
+  Send(ZQ_GW_DOT, Clamp(px, -limit, limit), Clamp(py, -limit, limit), 0, 0, &style);
 }
 
 i64 cZqGw::FontHeightPixels() {
-  return Clamp(Send(kGwFontHeight, 0, 0, 0, 0, &style), 0, kMetricLimit);
+  return Clamp(Send(ZQ_GW_FONT_HEIGHT, 0, 0, 0, 0, &style), 0, kMetricLimit);
 }
 
 i64 cZqGw::FontHeightUnits() {
@@ -281,7 +281,7 @@ i64 cZqGw::FontHeightUnits() {
 }
 
 i64 cZqGw::TextWidthUnits(const char* text) {
-  const i64 answer = Clamp(Send(kGwTextWidth, 0, 0, 0, 0, text), 0, kMetricLimit);
+  const i64 answer = Clamp(Send(ZQ_GW_TEXT_WIDTH, 0, 0, 0, 0, text), 0, kMetricLimit);
   return answer * kPlotUnits / Clamp(pixel_width, 1, kPixelLimit);
 }
 

@@ -17,53 +17,9 @@ constexpr i64 kPlotUnits = 32768;
 constexpr i64 kUnitLimit = i64{1} << 29;
 constexpr i64 kPixelLimit = i64{1} << 16;
 
-// The primitive opcodes handed to a drawing callback.
-enum GwPrimitive : u32 {
-  kGwBegin = 10,
-  kGwFont = 11,
-  kGwFill = 12,
-  kGwPen = 13,
-  kGwDot = 20,
-  kGwLine = 21,
-  kGwFillRect = 22,
-  kGwRect = 23,
-  kGwPathStart = 24,
-  kGwPathLine = 25,
-  kGwPathArc = 26,
-  kGwPathClose = 27,
-  kGwText = 31,
-  kGwFontHeight = 32,
-  kGwTextWidth = 33,
-  kGwPixelHeight = 41,
-  kGwPixelWidth = 42,
-};
-
-// The curve names a plot shows, by mask bit.
-enum GwContent : u32 {
-  kContentReal = 1,
-  kContentImag = 2,
-  kContentMagn = 4,
-  kContentPowr = 8,
-  kContentData = 16,
-  kContentFit = 32,
-  kContentDelta = 64,
-  kContentComp = 128,
-  kContentDilt = 256,
-  kContentCilt = 512,
-  kContentApod = 4096,
-};
-
-// The drawing style, passed by address with most primitives.
-struct GwStyle {
-  u32 pen_colour = 0;  // 0xRRGGBB00
-  u32 line_width = 1;
-  u32 dashed = 0;
-  u32 pen_word = 0;
-  u32 fill_colour = 0xFFFFFF00u;
-  u32 fill_word1 = 0;
-  u32 fill_word2 = 0;
-  u32 font_size = 12;
-};
+// The drawing style a window starts with (GwStyle and the opcodes of the drawing callback are
+// in quor/app.h).
+constexpr GwStyle kDefaultGwStyle = ZQ_GW_STYLE_DEFAULTS;
 
 // A point in units or pixels.
 struct GwPoint {
@@ -154,7 +110,7 @@ class cZqGw {
 
   u32 flags = 0;
   u64 handle = 0;
-  GwStyle style;
+  GwStyle style = kDefaultGwStyle;
   i64 pixel_width = kPlotUnits;
   i64 pixel_height = kPlotUnits;
   i64 x_offset = 0;

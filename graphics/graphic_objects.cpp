@@ -32,10 +32,10 @@ struct ContentName {
 
 // The order in which a content mask is applied.
 constexpr ContentName kContentNames[] = {
-    {kContentReal, "real"},   {kContentImag, "imag"}, {kContentMagn, "magn"},
-    {kContentPowr, "powr"},   {kContentData, "data"}, {kContentFit, "fit"},
-    {kContentDelta, "delta"}, {kContentComp, "comp"}, {kContentApod, "apod"},
-    {kContentDilt, "dilt"},   {kContentCilt, "cilt"},
+    {ZQ_VIEW_REAL, "real"},   {ZQ_VIEW_IMAG, "imag"}, {ZQ_VIEW_MAGN, "magn"},
+    {ZQ_VIEW_POWR, "powr"},   {ZQ_VIEW_DATA, "data"}, {ZQ_VIEW_FIT, "fit"},
+    {ZQ_VIEW_DELTA, "delta"}, {ZQ_VIEW_COMP, "comp"}, {ZQ_VIEW_APOD, "apod"},
+    {ZQ_VIEW_DILT, "dilt"},   {ZQ_VIEW_CILT, "cilt"},
 };
 
 }  // namespace

@@ -150,7 +150,8 @@ class cGwData : public cGrob {
   void SetCurvesShown(const char* curve_name, bool shown);
   void ShowCurves(const char* curve_name) { SetCurvesShown(curve_name, true); }
   void HideCurves(const char* curve_name) { SetCurvesShown(curve_name, false); }
-  // Shows the curves of every GwContent name in the mask and hides those of the others.
+  // Shows the curves of every content name (ZQ_VIEW_REAL to ZQ_VIEW_APOD) in the mask and hides
+  // those of the others.
   void ApplyContent(u32 mask);
 
   // The abscissa's minimum and maximum (0 and 1 without curves).

@@ -43,8 +43,7 @@ std::string Format(const char* format, ...) {
 }
 
 const GwStyle& StyleOf(const void* pointer) {
-  static const GwStyle kDefault;
-  return pointer ? *static_cast<const GwStyle*>(pointer) : kDefault;
+  return pointer ? *static_cast<const GwStyle*>(pointer) : kDefaultGwStyle;
 }
 
 std::string Dot(i64 x, i64 y) {
@@ -185,24 +184,24 @@ i64 SvgPrimitive(u64 handle, u32 opcode, i64 x1, i64 y1, i64 x2, i64 y2, void* p
   auto* svg = reinterpret_cast<cZqSVG*>(handle);
   if (!svg) return 0;
   switch (opcode) {
-    case kGwBegin:
-      svg->OpenGroup(StyleOf(pointer).pen_colour, StyleOf(pointer).line_width);
+    case ZQ_GW_BEGIN:
+      svg->OpenGroup(StyleOf(pointer).penColour, StyleOf(pointer).lineWidth);
       return 0;
-    case kGwFill:
+    case ZQ_GW_FILL:
       svg->CloseGroup();
-      svg->OpenGroup(StyleOf(pointer).fill_colour, StyleOf(pointer).line_width);
+      svg->OpenGroup(StyleOf(pointer).fillColour, StyleOf(pointer).lineWidth);
       return 0;
-    case kGwPen:
+    case ZQ_GW_PEN:
       svg->CloseGroup();
-      svg->OpenGroup(StyleOf(pointer).pen_colour, StyleOf(pointer).line_width);
+      svg->OpenGroup(StyleOf(pointer).penColour, StyleOf(pointer).lineWidth);
       return 0;
-    case kGwFont:
-      g_font_size = StyleOf(pointer).font_size;
+    case ZQ_GW_FONT:
+      g_font_size = StyleOf(pointer).fontSize;
       return 0;
-    case kGwDot:
+    case ZQ_GW_DOT:
       svg->Write(Dot(x1, y1));
       return 0;
-    case kGwLine:
+    case ZQ_GW_LINE:
       if (x1 == x2 && y1 == y2) {
         svg->Write(Dot(x1, y1));
       } else {
@@ -212,24 +211,24 @@ i64 SvgPrimitive(u64 handle, u32 opcode, i64 x1, i64 y1, i64 x2, i64 y2, void* p
                           StyleOf(pointer).dashed ? "stroke-dasharray=\"10 5\" " : ""));
       }
       return 0;
-    case kGwFillRect:
+    case ZQ_GW_FILL_RECT:
       svg->Write(Format("\n<rect x=\"%" PRId64 "\" y=\"%" PRId64 "\" width=\"%" PRId64
                         "\" height=\"%" PRId64 "\" />",
                         x1, y2, x2 - x1, y1 - y2));
       return 0;
-    case kGwRect:
+    case ZQ_GW_RECT:
       svg->Write(Format("\n<path d= \" M % " PRId64 " % " PRId64 " L %" PRId64 " %" PRId64
                         " L %" PRId64 " %" PRId64 " L %" PRId64 " %" PRId64
                         " Z \" fill=\"transparent\" />",
                         x1, y1, x1, y2, x2, y2, x2, y1));
       return 0;
-    case kGwPathStart:
+    case ZQ_GW_PATH_START:
       svg->Write(Format("\n<path d= \" M % " PRId64 " % " PRId64 " ", x1, y1));
       return 0;
-    case kGwPathLine:
+    case ZQ_GW_PATH_LINE:
       svg->Write(Format(" L %" PRId64 " %" PRId64 " ", x2, y2));
       return 0;
-    case kGwPathArc: {
+    case ZQ_GW_PATH_ARC: {
       // The variant picks the large-arc and sweep flags.
       static const char* const kArcFlags[] = {"0 0", "0 1", "1 0", "1 1"};
       if (y1 >= 1 && y1 <= 4) {
@@ -238,19 +237,19 @@ i64 SvgPrimitive(u64 handle, u32 opcode, i64 x1, i64 y1, i64 x2, i64 y2, void* p
       }
       return 0;
     }
-    case kGwPathClose:
+    case ZQ_GW_PATH_CLOSE:
       svg->Write(" Z \" />");
       return 0;
-    case kGwText:
+    case ZQ_GW_TEXT:
       svg->Write(Format("\r\n<text x=\"%" PRId64 "\" y=\"%" PRId64 "\" font-size=\"%" PRIu32 "\"> ",
                         x1, y1, g_font_size) +
                  SvgText(static_cast<const char*>(pointer)) + " </text>");
       return 0;
-    case kGwFontHeight:
+    case ZQ_GW_FONT_HEIGHT:
       return g_font_size;
-    case kGwPixelHeight:
+    case ZQ_GW_PIXEL_HEIGHT:
       return svg->height;
-    case kGwPixelWidth:
+    case ZQ_GW_PIXEL_WIDTH:
       return svg->width;
     default:
       return 0;

@@ -20,27 +20,34 @@ run_build() {
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 }
 
-# Bounded libFuzzer campaigns on the readers (fuzz/, built with clang), 60 s each, all at once.
-# Each works in a temporary folder (its corpus copy, its inputs and any crash artifact), removed
-# afterwards; a finding fails the run.
+# Bounded libFuzzer campaigns (fuzz/, built with clang), all at once for fuzz_seconds each: the
+# instrument readers, the script runner, the step record, the text import, the parameter
+# expressions and the configuration commands. Each works in a temporary folder (its corpus copy,
+# its inputs and any crash artifact), removed afterwards; a finding fails the run. With nine
+# campaigns on two cores each gets a share of them, and the phase takes as long as one.
+fuzz_seconds=60
 build_fuzz() {
   CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja
   cmake --build build-fuzz -j "$jobs"
 }
 
-# run_fuzz NAME: the target build-fuzz/NAME_reader_fuzzer from the seeds in fuzz/corpus/NAME/.
+# run_fuzz TARGET SEEDS: the target build-fuzz/TARGET_fuzzer from the seeds in fuzz/corpus/SEEDS/.
 run_fuzz() {
-  local name=$1
+  local target=$1 seeds=$2
   local work status=0
   work=$(mktemp -d)
   mkdir "$work/corpus"
-  cp fuzz/corpus/"$name"/* "$work/corpus/"
+  cp fuzz/corpus/"$seeds"/* "$work/corpus/"
   # The campaign's progress lines go to a log; its closing lines (or, on a finding, the report
-  # and the input that caused it) are shown.
-  (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/${name}_reader_fuzzer" corpus \
-    -max_total_time=60 -timeout=10 -artifact_prefix="$work/" -print_final_stats=1 \
+  # and the input that caused it) are shown. A smaller quarantine than ASan's 256 MB keeps nine
+  # campaigns side by side within a few GB and lets each reuse its memory sooner. The targets
+  # bound one input's work to about 2 s of a core; sharing two cores nine ways stretches that
+  # fourfold or more, hence the 25 s time limit of an input.
+  (cd "$work" && TMPDIR="$work" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=64" \
+    "$OLDPWD/build-fuzz/${target}_fuzzer" corpus -max_total_time="$fuzz_seconds" -timeout=25 \
+    -rss_limit_mb=2048 -malloc_limit_mb=2048 -artifact_prefix="$work/" -print_final_stats=1 \
     >"$work/fuzz.log" 2>&1) || status=$?
-  echo "fuzzing the $name reader:"
+  echo "fuzzing $target:"
   if [ "$status" -ne 0 ]; then
     tail -n 80 "$work/fuzz.log"
     for f in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
@@ -53,15 +60,19 @@ run_fuzz() {
   return "$status"
 }
 
-# The campaigns run side by side (each is bounded by wall-clock time) and report in order.
-fuzz_readers() {
-  local names=(stelar oxford varian bruker) pids=() logs=() failed=0 i
-  for i in "${!names[@]}"; do
+# The campaigns run side by side (each is bounded by wall-clock time) and report in order; each
+# entry is TARGET:SEEDS.
+fuzz_all() {
+  local campaigns=(stelar_reader:stelar oxford_reader:oxford varian_reader:varian
+    bruker_reader:bruker script_runner:script_runner step_record:step_record
+    text_import:text_import param_expression:param_expression config_file:config_file)
+  local pids=() logs=() failed=0 i
+  for i in "${!campaigns[@]}"; do
     logs[i]=$(mktemp)
-    run_fuzz "${names[i]}" >"${logs[i]}" 2>&1 &
+    run_fuzz "${campaigns[i]%%:*}" "${campaigns[i]#*:}" >"${logs[i]}" 2>&1 &
     pids[i]=$!
   done
-  for i in "${!names[@]}"; do
+  for i in "${!campaigns[@]}"; do
     wait "${pids[i]}" || failed=1
     cat "${logs[i]}"
     rm -f "${logs[i]}"
@@ -71,10 +82,11 @@ fuzz_readers() {
 
 # Every test source can share a unity batch with any other (the rule is in the script).
 sh scripts/check_unity_safe.sh
+sh scripts/check_boundary_names.sh  # gui/ keeps no copy of what include/quor/ defines
 
 # The fuzzing campaigns run first, so that the test runs' summaries close the output.
 build_fuzz
-fuzz_readers
+fuzz_all
 # The options are given in full: the run command configures build/ without tests or benchmarks.
 run_build build -DCMAKE_BUILD_TYPE=Release -DQUOR_TESTS=ON -DQUOR_BENCH=ON
 ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -1,5 +1,5 @@
-// The step record: its starting values, the names of the steps, the parameter readers and the
-// flag accessors.
+// The step record: its starting values, the lookups of the step names (their table is in
+// quor/evaluation.h), the parameter readers and the flag accessors.
 #include "evaluation/script/evp_record.h"
 
 #include <cmath>
@@ -19,32 +19,6 @@
 namespace quor {
 
 namespace {
-
-// Stored so that no name is the beginning of another: at most one row matches any text.
-constexpr NamedIdA kEvpNames[] = {
-    {EVP_FUNCTION, "FUNCTION"},
-    {EVP_WINDOW, "WINDOW"},
-    {EVP_PHASOR, "PHASOR"},
-    {EVP_QUANTIFY, "QUANTIFY"},
-    {EVP_QARRAY, "QARRAY"},
-    {EVP_FIT, "FIT"},
-    {EVP_ILT, "ILT"},
-    {EVP_FFCPROFILE, "FFCPROFILE"},
-    {EVP_DENOISING, "DENOISING"},
-    {EVP_APODIZE, "APODIZE"},
-    {EVP_NORMALIZE, "NORMALIZE"},
-    {EVP_GROUPDELAY, "GROUPDELAY"},
-    {EVP_ZEROFILL, "ZEROFILL"},
-    {EVP_FOURIER, "FOURIER"},
-    {EVP_PHASING, "PHASING"},
-    {EVP_BASELINE, "BASELINE"},
-    {EVP_DOSY, "DOSY"},
-    {EVP_DERIVATIVE, "DERIVATIVE"},
-    {EVP_CALIBPULSE, "CALIBPULSE"},
-    {EVP_EXPORT, "EXPORT"},
-    {EVP_REPORT, "REPORT"},
-    {0, nullptr},
-};
 
 // Item index of the parameter text: its start and length; false when there is no such item.
 bool FindItem(const EvpRecord* record, u64 index, const char** start, u64* length) {
@@ -157,13 +131,10 @@ StatusCode GrowText(char** text, u64* used, u64* capacity, const char* piece, u6
 
 u64 EvpIdOfName(const char* text) {
   if (!text) return EVP_UNKNOWN;
-  return NamedId_GetIdA(kEvpNames, text);
+  return NamedId_GetIdA(EvpStepNames(), text);
 }
 
-const char* EvpName(u64 id) {
-  if (id > 0xFFFFFFFFull) return nullptr;
-  return NamedId_GetNameA(kEvpNames, static_cast<u32>(id));
-}
+const char* EvpName(u64 id) { return EvpStepName(id); }
 
 ReportRun::ReportRun(EvpRecord* record) : record_(record), outer_(g_innermost_run) {
   g_innermost_run = this;

@@ -1,5 +1,5 @@
-// Internal side of the step record: the table of step names, the report text a step appends
-// to, and the release of what a record owns.
+// Internal side of the step record: the lookups in the step names' table (quor/evaluation.h),
+// the report text a step appends to, and the release of what a record owns.
 #ifndef QUOR_EVALUATION_SCRIPT_EVP_RECORD_H
 #define QUOR_EVALUATION_SCRIPT_EVP_RECORD_H
 

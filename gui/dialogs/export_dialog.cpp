@@ -18,12 +18,12 @@
 #include "gui/shell/gui_state.h"
 #include "gui/shell/main_window.h"
 #include "quor/app.h"
+#include "quor/data_io.h"
+#include "quor/graphics.h"
 
 namespace quor::gui {
 
 namespace {
-
-constexpr u64 kKindShift = 32;
 
 // The dialog window with its three choices.
 class cExportWindow : public Fl_Double_Window {
@@ -87,7 +87,7 @@ u32 SendExport(u32 format, i64 zone, i64 block, u32 option) {
 
 // The plot of the page's canvas of kind to the destination; answers whether it was exported.
 bool ExportPlot(u64 p, u32 kind, u64 destination) {
-  cCanvas* canvas = FindCanvas(MakeCanvasId(p, 0, kind));
+  cCanvas* canvas = FindCanvas(ZQ_CANVAS_ID(kind, p, 0));
   if (!canvas) {
     Alert("Canvas not found.");
     return false;
@@ -105,23 +105,23 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
       i64 z = zone;
       u32 option = 0;
       switch (kind) {
-        case kBlocks:
-          block = static_cast<i64>(BlockOfId(canvas->id));
+        case ZQ_PLOT_SIGNAL:
+          block = static_cast<i64>(ZQ_CANVAS_BLOCK(canvas->id));
           break;
-        case kMultiblock:
-          option = 17;
+        case ZQ_PLOT_CONCATENATED:
+          option = CSV_BLOCKS | CSV_SHARED_X;
           break;
-        case kIlt:
-          option = 2;
+        case ZQ_PLOT_DISTRIBUTION:
+          option = CSV_LINKED;
           break;
-        case kFreqDomain:
+        case ZQ_PLOT_SPECTRUM:
           return false;  // no table of this plot
-        case kVF:
+        case ZQ_PLOT_FIELD_PROFILE:
           z = -1;
           break;
-        case kVT:
+        case ZQ_PLOT_TEMPERATURE_PROFILE:
           z = -1;
-          option = 2;
+          option = CSV_LINKED;
           break;
         default:
           break;
@@ -132,7 +132,7 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
       ZqPlotDrawRequest request{};
       request.plot = canvas->plot;
       request.canvasId = canvas->id;
-      request.optionFlags = 1;
+      request.optionFlags = SVG_OPEN_WHEN_WRITTEN;
       request.view[0].word = 1000;
       request.view[1].word = 1000;
       const ZqApp* app = SendRecord(ZQ_CMD_SAVE_SVG, &request);
@@ -206,14 +206,14 @@ void FillExportDataChoice(Fl_Widget* widget, void* target) {
   data->clear();
   AddItem(data, "Report", kExportReport);
   if (p == n) {
-    AddItem(data, "VF Profiles", u64{kVF} << kKindShift);
-    AddItem(data, "VT Profiles", u64{kVT} << kKindShift);
+    AddItem(data, "VF Profiles", ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0));
+    AddItem(data, "VT Profiles", ZQ_CANVAS_ID(ZQ_PLOT_TEMPERATURE_PROFILE, 0, 0));
   } else {
     AddItem(data, "Acquisition parameters", kExportParameters);
-    AddItem(data, "Multiblock", u64{kMultiblock} << kKindShift);
-    AddItem(data, "Blocks", u64{kBlocks} << kKindShift);
-    AddItem(data, "Relax", u64{kRelax} << kKindShift);
-    AddItem(data, "ILT", u64{kIlt} << kKindShift);
+    AddItem(data, "Multiblock", ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0));
+    AddItem(data, "Blocks", ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0));
+    AddItem(data, "Relax", ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0));
+    AddItem(data, "ILT", ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, 0, 0));
   }
   data->value(0);
   data->do_callback();
@@ -228,8 +228,8 @@ void FillExportDestinationChoice(Fl_Widget* widget, void* target) {
   if (what == kExportReport || what == kExportParameters) {
     AddItem(destination, "Text (.txt)", kToText);
   } else {
-    const u32 kind = static_cast<u32>(what >> kKindShift);
-    if (kind == kBlocks || kind == kMultiblock)
+    const u32 kind = ZQ_CANVAS_KIND(what);
+    if (kind == ZQ_PLOT_SIGNAL || kind == ZQ_PLOT_CONCATENATED)
       AddItem(destination, "Stelar Data File (.sdf)", kToStelar);
     AddItem(destination, "Spreadsheet document (.csv)", kToCsv);
     AddItem(destination, "SVG image (.svg)", kToSvg);
@@ -255,7 +255,7 @@ void ExportData(Fl_Widget*, void* window) {
   } else if (what == kExportParameters) {
     done = ExportParameters(p) == 0;
   } else {
-    done = ExportPlot(p, static_cast<u32>(what >> kKindShift), ItemData(w->destination));
+    done = ExportPlot(p, ZQ_CANVAS_KIND(what), ItemData(w->destination));
   }
   if (done) CloseAndDeleteWindow(nullptr, w);
 }

@@ -35,21 +35,21 @@ struct AutomationStep {
 };
 
 constexpr AutomationStep kAutomationSteps[] = {
-    {kMultiblock, kStepRemoveFirstPoint, kDoTdRemove1stPoint, false},
-    {kMultiblock, kStepCut, kDoTdCut, false},
-    {kMultiblock, kStepReduction, kDoTdReduction, false},
-    {kMultiblock, kStepZeroFill, kDoTdResize, false},
-    {kMultiblock, kStepNormalize, kDoTdNormalize, false},
-    {kMultiblock, kStepDenoising, kDoTdDenoising, false},
-    {kMultiblock, kStepPhasing, kDoTdPhasing, false},
-    {kBlocks, kStepSignalFit, kDoTdFit, false},
-    {kBlocks, kStepBuildRelax, kDoBuildRelax, false},
-    {kRelax, kStepCut, kDoRlxCut, false},
-    {kRelax, kStepReduction, kDoRlxReduction, false},
-    {kRelax, kStepNormalize, kDoRlxNormalize, false},
-    {kRelax, kStepDenoising, kDoRlxDenoising, false},
-    {kRelax, kStepDiscreteIlt, kDoRlxFit, true},
-    {kRelax, kStepContinuousIlt, kDoIlt, false},
+    {ZQ_PLOT_CONCATENATED, kStepRemoveFirstPoint, kDoTdRemove1stPoint, false},
+    {ZQ_PLOT_CONCATENATED, kStepCut, kDoTdCut, false},
+    {ZQ_PLOT_CONCATENATED, kStepReduction, kDoTdReduction, false},
+    {ZQ_PLOT_CONCATENATED, kStepZeroFill, kDoTdResize, false},
+    {ZQ_PLOT_CONCATENATED, kStepNormalize, kDoTdNormalize, false},
+    {ZQ_PLOT_CONCATENATED, kStepDenoising, kDoTdDenoising, false},
+    {ZQ_PLOT_CONCATENATED, kStepPhasing, kDoTdPhasing, false},
+    {ZQ_PLOT_SIGNAL, kStepSignalFit, kDoTdFit, false},
+    {ZQ_PLOT_SIGNAL, kStepBuildRelax, kDoBuildRelax, false},
+    {ZQ_PLOT_RELAXATION, kStepCut, kDoRlxCut, false},
+    {ZQ_PLOT_RELAXATION, kStepReduction, kDoRlxReduction, false},
+    {ZQ_PLOT_RELAXATION, kStepNormalize, kDoRlxNormalize, false},
+    {ZQ_PLOT_RELAXATION, kStepDenoising, kDoRlxDenoising, false},
+    {ZQ_PLOT_RELAXATION, kStepDiscreteIlt, kDoRlxFit, true},
+    {ZQ_PLOT_RELAXATION, kStepContinuousIlt, kDoIlt, false},
 };
 
 // Appends a step for id with the live zone layout; shows its alert. Answers false when a setup
@@ -89,16 +89,35 @@ void RunCanvasStep(cCanvas* canvas, u32 code) {
   if (!canvas || !g.app) return;
   const u64 id = canvas->id;
   if (code == kStepExtractBlock) {
-    if (QueryBlockCount(PageOfId(id)) > 1) {
-      Send(ZQ_CMD_EXTRACT_BLOCK, id & 0xFFFFFFFFu);
+    if (QueryBlockCount(ZQ_CANVAS_ZONE(id)) > 1) {
+      Send(ZQ_CMD_EXTRACT_BLOCK, ZQ_CANVAS_ID(0, ZQ_CANVAS_ZONE(id), ZQ_CANVAS_BLOCK(id)));
       if (g.app && g.app->status == ZQ_OK) AddExtractedZonePage();
     } else {
       ShowMessage(ZQ_MESSAGE_WARNING, "Not a multi-block zone.");
     }
     return;
   }
-  static constexpr u32 kMenuCodes[] = {1,  2,  3,  4,  5,  9,  10, 11, 13, 20, 31,
-                                       40, 50, 51, 60, 70, 71, 72, 75, 77, 91};
+  static constexpr u32 kMenuCodes[] = {kStepRemoveFirstPoint,
+                                       kStepCut,
+                                       kStepReduction,
+                                       kStepZeroFill,
+                                       kStepInterpolation,
+                                       kStepGroupDelay,
+                                       kStepNormalize,
+                                       kStepApodization,
+                                       kStepPhasing,
+                                       kStepDenoising,
+                                       kStepDerivative,
+                                       kStepFourier,
+                                       kStepBuildRelax,
+                                       kStepCalibratePulses,
+                                       kStepContinuousIlt,
+                                       kStepSignalFit,
+                                       kStepDiscreteIlt,
+                                       kStepProfileFit,
+                                       kStepProfile,
+                                       kStepMultiplyByOmega,
+                                       kStepReport};
   bool known = false;
   for (const u32 c : kMenuCodes) known = known || c == code;
   if (!known) return;
@@ -121,14 +140,16 @@ void RunAutomationWith(const SetupSnapshot& setup, bool withProfile) {
     if (!rows[i]) continue;
     for (const AutomationStep& step : kAutomationSteps) {
       if (setup.text[step.check] != "1" || (step.plainOnly && withProfile)) continue;
-      const u64 id = MakeCanvasId(i, 0, step.kind);
+      const u64 id = ZQ_CANVAS_ID(step.kind, i, 0);
       // A zone without blocks (a relaxation curve read from a table) is its curve already.
       if (step.code == kStepBuildRelax && LiveScriptContext(setup, id).blocks == 0) continue;
       if (!AppendStep(script, setup, id, step.code)) return;
     }
     script.Reserve(kFreeAfterZone);
   }
-  if (withProfile && !AppendStep(script, setup, MakeCanvasId(0, 0, kRelax), kStepProfile)) return;
+  if (withProfile &&
+      !AppendStep(script, setup, ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0), kStepProfile))
+    return;
   if (script.Length() > 0) RunScriptText(script.Text());
 }
 

@@ -5,6 +5,9 @@
 #include "gui/pages/canvas.h"
 #include "gui/pages/zone_pages.h"
 #include "gui/shell/gui_state.h"
+#include "gui/shell/routing.h"
+#include "quor/app.h"
+#include "quor/evaluation.h"
 
 namespace quor::gui {
 
@@ -59,12 +62,42 @@ std::string Trimmed(const std::string& s) {
 
 using ull = unsigned long long;
 
+constexpr u64 kEvery = ~u64{0};
+
+// The target of a step line: the level, and the zone, the block and the result node where given.
+struct Target {
+  u64 level;
+  u64 zone = kEvery;
+  u64 block = kEvery;
+  bool result = false;
+};
+
+// The line the library's line writer makes of a step with an empty selector and these
+// parameters (null: the line ends at its target).
+std::string StepLine(u64 step, u64 mode, u32 flags, const Target& target, const char* parameters,
+                     u32 layout) {
+  EvpRecord record{};
+  record.stepId = step;
+  record.mode = mode;
+  record.flags = flags;
+  record.targetLevel = target.level;
+  record.zoneIndex = target.zone;
+  record.blockIndex = target.block;
+  record.resultNode = target.result ? 1 : 0;
+  record.selector = parameters ? const_cast<char*>("") : nullptr;
+  record.parameters = const_cast<char*>(parameters);
+  std::string line(EvpLineToBuffer(&record, layout, nullptr, 0) + 1, '\0');
+  EvpLineToBuffer(&record, layout, &line[0], line.size());
+  line.pop_back();
+  return line;
+}
+
 // One step's writing: the setup fields it reads are checked as they are read; the first
 // invalid one becomes the alert.
 class StepWriter {
  public:
   StepWriter(const ScriptContext& context, u64 id)
-      : c_(context), z_(PageOfId(id)), b_(BlockOfId(id)), kind_(KindOfId(id)) {}
+      : c_(context), z_(ZQ_CANVAS_ZONE(id)), b_(ZQ_CANVAS_BLOCK(id)), kind_(ZQ_CANVAS_KIND(id)) {}
 
   ScriptStepText Write(u32 code);
 
@@ -106,11 +139,19 @@ class StepWriter {
                        kSetupKeys[key].key, Trimmed(c_.setup->text[key]).c_str());
   }
 
-  ull L1() const { return c_.blocks > 0 ? 1 : 0; }
-  // The level of the data set's node: 0 without zones, else 2 when zone 0 has blocks, else 1.
-  ull DataSetLevel() const { return c_.zones == 0 ? 0 : (c_.zone0Blocks ? 2 : 1); }
+  u64 L1() const { return c_.blocks > 0 ? 1 : 0; }
+  u64 DataSetLevelOfLayout() const { return DataSetLevel(c_.zones, c_.zone0Blocks); }
 
-  void Line(const std::string& line) { text_ += line; }
+  // A step line with an empty selector and the parameters, ended by CR LF unless layout says
+  // otherwise.
+  void Line(u64 step, u64 mode, u32 flags, const Target& target, const std::string& parameters,
+            u32 layout = EVP_LINE_CRLF) {
+    text_ += StepLine(step, mode, flags, target, parameters.c_str(), layout);
+  }
+  // A step line that ends at its target.
+  void LineToTarget(u64 step, u64 mode, u32 flags, const Target& target, u32 layout = 0) {
+    text_ += StepLine(step, mode, flags, target, nullptr, layout);
+  }
 
   void Window(u32 code);
   void Apodization();
@@ -120,50 +161,45 @@ class StepWriter {
   void Report();
 
   const ScriptContext& c_;
-  const ull z_, b_;
+  const u64 z_, b_;
   const u32 kind_;
   std::string text_, alert_;
   bool fieldError_ = false;
 };
 
 void StepWriter::Window(u32 code) {
-  const bool relax = kind_ == kRelax;
-  const ull level = relax ? L1() : 0;
+  const bool relax = kind_ == ZQ_PLOT_RELAXATION;
+  const Target target{relax ? L1() : 0, z_};
   if (code == kStepRemoveFirstPoint) {
-    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %i, %i\r\n", "#WINDOW", 1u, 0u, level, z_, "", 1, -1));
+    Line(EVP_WINDOW, 1, 0, target, FormatC("%i, %i", 1, -1));
   } else if (code == kStepCut) {
     const std::string from = Field(relax ? kRlxCutFrom : kTdCutFrom);
     const std::string to = Field(relax ? kRlxCutTo : kTdCutTo);
-    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s\r\n", "#WINDOW", 1u, 0u, level, z_, "",
-                 from.c_str(), to.c_str()));
+    Line(EVP_WINDOW, 1, 0, target, from + ", " + to);
   } else {
     const std::string from = Field(relax ? kRlxReductFrom : kTdReductFrom);
     const std::string factor = Field(relax ? kRlxReductFac : kTdReductFac);
     const u64 mode = Value(relax ? kRlxReductMode : kTdReductMode);
-    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, -1, %s, %u\r\n", "#WINDOW", 5u, 0u, level, z_, "",
-                 from.c_str(), factor.c_str(), static_cast<unsigned>(mode)));
+    Line(EVP_WINDOW, 5, 0, target,
+         FormatC("%s, -1, %s, %u", from.c_str(), factor.c_str(), static_cast<unsigned>(mode)));
   }
 }
 
 void StepWriter::Apodization() {
+  const Target zone{0, z_};
   if (Set(kDoApoVesk))
-    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 2u, 9u, 1u, z_, "", "0,-1",
-                 Field(kApoVeskPar).c_str()));
+    Line(EVP_APODIZE, 2, EVP_ON_CHILDREN | EVP_REF_STRONGEST, Target{1, z_},
+         "0,-1, " + Field(kApoVeskPar));
   const bool exponential = Set(kDoApoExp), gaussian = Set(kDoApoGauss);
   if (exponential && gaussian) {
     const std::string g = Field(kApoGaussPar), e = Field(kApoExpPar);
-    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s, %s\r\n", "#APODIZE", 5u, 0u, 0u, z_, "", "0,-1",
-                 g.c_str(), e.c_str()));
+    Line(EVP_APODIZE, 5, 0, zone, "0,-1, " + g + ", " + e);
   } else if (exponential) {
-    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 1u, 0u, 0u, z_, "", "0,-1",
-                 Field(kApoExpPar).c_str()));
+    Line(EVP_APODIZE, 1, 0, zone, "0,-1, " + Field(kApoExpPar));
   } else if (gaussian) {
-    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 4u, 0u, 0u, z_, "", "0, -1",
-                 Field(kApoGaussPar).c_str()));
+    Line(EVP_APODIZE, 4, 0, zone, "0, -1, " + Field(kApoGaussPar));
   }
-  if (Set(kDoApoSinc))
-    Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#APODIZE", 6u, 0u, 0u, z_, "", "0,-1",
-                 Field(kApoSincPar).c_str()));
+  if (Set(kDoApoSinc)) Line(EVP_APODIZE, 6, 0, zone, "0,-1, " + Field(kApoSincPar));
 }
 
 void StepWriter::Phasing() {
@@ -171,11 +207,17 @@ void StepWriter::Phasing() {
   if (mode == 0) {
     // The reference block: level, flags and sign option.
     struct Reference {
-      ull level;
-      unsigned flags, sign;
+      u64 level;
+      u32 flags;
+      unsigned sign;
     };
     static constexpr Reference kReferences[] = {
-        {0, 0, 0}, {0, 0, 1}, {1, 3, 0}, {1, 5, 0}, {1, 9, 0}};
+        {0, 0, 0},
+        {0, 0, 1},
+        {1, EVP_ON_CHILDREN | EVP_REF_FIRST, 0},
+        {1, EVP_ON_CHILDREN | EVP_REF_LAST, 0},
+        {1, EVP_ON_CHILDREN | EVP_REF_STRONGEST, 0},
+    };
     const u64 ref = Value(kPhasorRef);
     if (ref >= sizeof kReferences / sizeof kReferences[0]) {
       Invalid(kPhasorRef);
@@ -184,19 +226,17 @@ void StepWriter::Phasing() {
     const Reference& r = kReferences[ref];
     const std::string from = Field(kPhasorFrom), to = Field(kPhasorTo);
     const i32 count = static_cast<i32>(Value(kPhasorNc));
-    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s, %i, %u\r\n", "#PHASOR", 1u, r.flags, r.level,
-                 z_, "", from.c_str(), to.c_str(), count, r.sign));
+    Line(EVP_PHASOR, 1, r.flags, Target{r.level, z_},
+         FormatC("%s, %s, %i, %u", from.c_str(), to.c_str(), count, r.sign));
   } else if (mode == 1) {
     const std::string receiver = Field(kTdPhReceiver), offset = Field(kTdPhOffset),
                       drift = Field(kTdPhDrift);
-    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s, %s\r\n", "#PHASOR", 2u, 1u, 1ull, z_, "",
-                 receiver.c_str(), offset.c_str(), drift.c_str()));
+    Line(EVP_PHASOR, 2, EVP_ON_CHILDREN, Target{1, z_}, receiver + ", " + offset + ", " + drift);
   } else if (mode == 2 || mode == 3) {
     // FUNCTION mode 2 converts to magnitude and phase, 4 to power and phase; one more each
     // with the regularized phase.
     const unsigned function = (mode == 2 ? 2u : 4u) + (Set(kDoRegPhase) ? 1u : 0u);
-    Line(FormatC("%s, %u, %u, %lluz%llu, %s, %i, %i\r\n", "#FUNCTION", function, 0u, 0ull, z_, "",
-                 0, -1));
+    Line(EVP_FUNCTION, function, 0, Target{0, z_}, FormatC("%i, %i", 0, -1));
   }
 }
 
@@ -205,8 +245,8 @@ void StepWriter::ProfileFit() {
   const i32 type = static_cast<i32>(Value(kFfcFitRType)) + 1;
   const i32 offset = Set(kFfcDoFitOffset) ? 1 : 0;
   const std::string start = Field(kFfcOffset);
-  Line(FormatC("%s, %u, %u, %llu, %s, %s, %s, %i, %i, %s", "#FIT", 11u, 0u, DataSetLevel(), "",
-               from.c_str(), to.c_str(), type, offset, start.c_str()));
+  std::string parameters =
+      FormatC("%s, %s, %i, %i, %s", from.c_str(), to.c_str(), type, offset, start.c_str());
   struct Model {
     SetupKey check, count;
   };
@@ -224,8 +264,9 @@ void StepWriter::ProfileFit() {
       Invalid(m.count);
       return;
     }
-    for (u64 k = 0; k < count; ++k) Line(FormatC(",%u", term));
+    for (u64 k = 0; k < count; ++k) parameters += FormatC(",%u", term);
   }
+  Line(EVP_FIT, 11, 0, Target{DataSetLevelOfLayout()}, parameters, 0);
 }
 
 void StepWriter::Profile() {
@@ -235,44 +276,44 @@ void StepWriter::Profile() {
   }
   const u64 model = Value(kRlxFitModel);
   const unsigned mode = c_.setup && c_.setup->profileVariable == 1 ? 2u : 1u;
-  Line(FormatC("%s, %u, %u, %llu, %s, %i", "#FFCPROFILE", mode, 0u, DataSetLevel(), "",
-               model == 0 ? -1 : static_cast<i32>(model)));
+  std::string parameters = FormatC("%i", model == 0 ? -1 : static_cast<i32>(model));
   if (!Set(kFfcDoAuto) && c_.setup) {
     const std::vector<bool>& rows = c_.setup->profileZoneRows;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i]) Line(FormatC(",%u", static_cast<unsigned>(i)));
+      if (rows[i]) parameters += FormatC(",%u", static_cast<unsigned>(i));
   }
+  Line(EVP_FFCPROFILE, mode, 0, Target{DataSetLevelOfLayout()}, parameters, 0);
 }
 
 void StepWriter::Report() {
-  std::string target;
-  const ull two = c_.zones == 0 ? 0 : 2;
+  const u64 two = c_.zones == 0 ? 0 : 2;
   switch (kind_) {
-    case kBlocks:
-      target = FormatC("%lluz%llub%llu%s", 0ull, z_, b_, "");
+    case ZQ_PLOT_SIGNAL:
+      LineToTarget(EVP_REPORT, 1, 0, Target{0, z_, b_});
       break;
-    case kFreqDomain:
-      target = FormatC("%lluz%llub%llu%s", 0ull, z_, b_, "e");
+    case ZQ_PLOT_SPECTRUM:
+      LineToTarget(EVP_REPORT, 1, 0, Target{0, z_, b_, true});
       break;
-    case kRelax:
-      target = FormatC("%lluz%llu%s", L1(), z_, "");
+    case ZQ_PLOT_RELAXATION:
+      LineToTarget(EVP_REPORT, 1, 0, Target{L1(), z_});
       break;
-    case kIlt:
-      target = FormatC("%lluz%llu%s", L1(), z_, "e");
+    case ZQ_PLOT_DISTRIBUTION:
+      LineToTarget(EVP_REPORT, 1, 0, Target{L1(), z_, kEvery, true});
       break;
-    case kVF:
-      target = FormatC("%llu", two);
+    case ZQ_PLOT_FIELD_PROFILE:
+      LineToTarget(EVP_REPORT, 1, 0, Target{two});
       break;
-    case kVT:
-      target = FormatC("%llue", two);
+    case ZQ_PLOT_TEMPERATURE_PROFILE:
+      LineToTarget(EVP_REPORT, 1, 0, Target{two, kEvery, kEvery, true});
       break;
     default:
+      LineToTarget(EVP_REPORT, 1, 0, Target{0}, EVP_LINE_NO_TARGET);
       break;
   }
-  Line(FormatC("%s, %u, %u, %s", "#REPORT", 1u, 0u, target.c_str()));
 }
 
 ScriptStepText StepWriter::Write(u32 code) {
+  const Target zone{0, z_};
   switch (code) {
     case kStepRemoveFirstPoint:
     case kStepCut:
@@ -284,11 +325,9 @@ ScriptStepText StepWriter::Write(u32 code) {
       if (d >= 64) {
         Invalid(kZeroFillPar);
       } else if (d == 1) {
-        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %llu, %llu\r\n", "#ZEROFILL", 1u, 0u, 0ull, z_, "",
-                     1ull, 0ull));
+        Line(EVP_ZEROFILL, 1, 0, zone, FormatC("%llu, %llu", 1ull, 0ull));
       } else if (d >= 2) {
-        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %llu, %llu\r\n", "#ZEROFILL", 1u, 0u, 0ull, z_, "",
-                     0ull, 1ull << d));
+        Line(EVP_ZEROFILL, 1, 0, zone, FormatC("%llu, %llu", 0ull, 1ull << d));
       }
       break;
     }
@@ -296,17 +335,15 @@ ScriptStepText StepWriter::Write(u32 code) {
       alert_ = "Not implemented";
       break;
     case kStepGroupDelay:
-      Line(FormatC("%s, %u, %u, %lluz%llu", "#GROUPDELAY", 1u, 0u, 0ull, z_));
+      LineToTarget(EVP_GROUPDELAY, 1, 0, zone);
       break;
     case kStepNormalize:
-      if (kind_ == kBlocks || kind_ == kMultiblock) {
+      if (kind_ == ZQ_PLOT_SIGNAL || kind_ == ZQ_PLOT_CONCATENATED) {
         const std::string scale = Field(kTdNormScale);
-        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s\r\n", "#NORMALIZE", 1u, 9u, 1ull, z_, "",
-                     scale.c_str()));
-      } else if (kind_ == kRelax) {
+        Line(EVP_NORMALIZE, 1, EVP_ON_CHILDREN | EVP_REF_STRONGEST, Target{1, z_}, scale);
+      } else if (kind_ == ZQ_PLOT_RELAXATION) {
         const std::string scale = Field(kRlxNormScale);
-        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s\r\n", "#NORMALIZE", 1u, 0u, L1(), z_, "",
-                     scale.c_str()));
+        Line(EVP_NORMALIZE, 1, 0, Target{L1(), z_}, scale);
       } else {
         alert_ = "Not implemented.";
       }
@@ -318,40 +355,37 @@ ScriptStepText StepWriter::Write(u32 code) {
       Phasing();
       break;
     case kStepDenoising: {
-      const bool relax = kind_ == kRelax;
+      const bool relax = kind_ == ZQ_PLOT_RELAXATION;
       const unsigned mode = Value(relax ? kRlxDenoisMode : kTdDenoisMode) == 0 ? 1u : 0u;
       const std::string points = Field(relax ? kRlxDenoisNp : kTdDenoisNp);
       const std::string order = Field(relax ? kRlxDenoisOrd : kTdDenoisOrd);
-      Line(FormatC("%s, %u, %u, %lluz%llu%s, %s, %i, %i, %s, %s\r\n", "#DENOISING", mode, 0u,
-                   relax ? L1() : 0ull, z_, kind_ == kFreqDomain ? "e" : "", "", 0, -1,
-                   points.c_str(), order.c_str()));
+      Line(EVP_DENOISING, mode, 0, Target{relax ? L1() : 0, z_, kEvery, kind_ == ZQ_PLOT_SPECTRUM},
+           FormatC("%i, %i, %s, %s", 0, -1, points.c_str(), order.c_str()));
       break;
     }
     case kStepDerivative:
-      if (kind_ != kRelax && kind_ != kIlt)
-        Line(FormatC("%s, %u, %u, %lluz%llu, %s, %i, %i, %u\r\n", "#DERIVATIVE", 1u, 0u, 0ull, z_,
-                     "", 0, -1, 1u));
+      if (kind_ != ZQ_PLOT_RELAXATION && kind_ != ZQ_PLOT_DISTRIBUTION)
+        Line(EVP_DERIVATIVE, 1, 0, zone, FormatC("%i, %i, %u", 0, -1, 1u));
       break;
     case kStepFourier:
-      Line(FormatC("%s, %u, %u, %lluz%llu, ,%u\r\n", "#FOURIER", 1u, 0u, 0ull, z_, 1u));
+      Line(EVP_FOURIER, 1, 0, zone, FormatC("%u", 1u), EVP_LINE_CRLF | EVP_LINE_TIGHT_PARAMETERS);
       break;
     case kStepBuildRelax:
       if (c_.blocks >= 2) {
         const u64 mode = Value(kRelaxMode);
-        const unsigned flags = Value(kRelaxTarget) == 1 ? 512u : 0u;
+        const u32 flags = Value(kRelaxTarget) == 1 ? EVP_MAGNITUDE : 0u;
         const std::string from = Field(kRelaxFrom), to = Field(kRelaxTo);
         if (mode > 1) Invalid(kRelaxMode);
-        Line(FormatC("%s, %u, %u, %uz%llu, %s, %s, %s\r\n", "#QARRAY", mode == 0 ? 1u : 4u, flags,
-                     1u, z_, "", from.c_str(), to.c_str()));
+        Line(EVP_QARRAY, mode == 0 ? 1u : 4u, flags, Target{1, z_}, from + ", " + to);
       } else if (c_.blocks == 1) {
-        Line(FormatC("%s, %u, %u, %uz%llu, %s, %llu\r\n", "#QARRAY", 7u, 0u, 1u, z_, "", b_));
+        Line(EVP_QARRAY, 7, 0, Target{1, z_}, FormatC("%llu", static_cast<ull>(b_)));
       } else {
         alert_ = "No blocks available";
       }
       break;
     case kStepCalibratePulses:
-      Line(FormatC("%s, %u, %u, %lluz%llu, %s, %u, %u\r\n", "#CALIBPULSE", 2u, 0u, L1(), z_, "", 0u,
-                   0xFFFFFFFFu));
+      // The window runs from point 0 to the 32-bit all-ones value: the last point.
+      Line(EVP_CALIBPULSE, 2, 0, Target{L1(), z_}, FormatC("%u, %u", 0u, 0xFFFFFFFFu));
       break;
     case kStepContinuousIlt: {
       const u64 method = Value(kIltMode);
@@ -359,9 +393,10 @@ ScriptStepText StepWriter::Write(u32 code) {
       const std::string from = Field(kIltFrom), to = Field(kIltTo), count = Field(kIltNcomp),
                         p1 = Field(kIltPar1), p2 = Field(kIltPar2), p3 = Field(kIltPar3),
                         p4 = Field(kIltPar4);
-      Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s\r\n", "#ILT",
-                   mode, 0u, L1(), z_, "", from.c_str(), to.c_str(), count.c_str(), "", "",
-                   p1.c_str(), p2.c_str(), p3.c_str(), p4.c_str()));
+      // The places of Tmin and Tmax stay empty.
+      Line(EVP_ILT, mode, 0, Target{L1(), z_},
+           FormatC("%s, %s, %s, %s, %s, %s, %s, %s, %s", from.c_str(), to.c_str(), count.c_str(),
+                   "", "", p1.c_str(), p2.c_str(), p3.c_str(), p4.c_str()));
       break;
     }
     case kStepSignalFit: {
@@ -378,16 +413,17 @@ ScriptStepText StepWriter::Write(u32 code) {
       }
       if (Set(kTdFitComplex)) mode = 4;
       const std::string from = Field(kTdFitFrom), to = Field(kTdFitTo);
-      Line(FormatC("%s, %u, %u, %lluz%llub%llu, %s, %s, %s, %i\r\n", "#FIT", mode, 0u, 0ull, z_, b_,
-                   "", from.c_str(), to.c_str(), count));
+      Line(EVP_FIT, mode, 0, Target{0, z_, b_},
+           FormatC("%s, %s, %i", from.c_str(), to.c_str(), count));
       break;
     }
     case kStepDiscreteIlt: {
       const u64 model = Value(kRlxFitModel);
       const std::string from = Field(kRlxFitFrom), to = Field(kRlxFitTo);
       if (model > 8) Invalid(kRlxFitModel);
-      Line(FormatC("%s, %u, %u, %lluz%llu, %s, %s, %s, %i\r\n", "#FIT", 3u, 0u, L1(), z_, "",
-                   from.c_str(), to.c_str(), model == 0 ? -1 : static_cast<i32>(model)));
+      Line(EVP_FIT, 3, 0, Target{L1(), z_},
+           FormatC("%s, %s, %i", from.c_str(), to.c_str(),
+                   model == 0 ? -1 : static_cast<i32>(model)));
       break;
     }
     case kStepProfileFit:
@@ -397,7 +433,7 @@ ScriptStepText StepWriter::Write(u32 code) {
       Profile();
       break;
     case kStepMultiplyByOmega:
-      Line(FormatC("%s, %u, %u, %llu, %s, 0, -1", "#FUNCTION", 7u, 0u, DataSetLevel(), ""));
+      Line(EVP_FUNCTION, 7, 0, Target{DataSetLevelOfLayout()}, FormatC("%i, %i", 0, -1), 0);
       break;
     case kStepReport:
       Report();
@@ -477,7 +513,7 @@ ScriptContext LiveScriptContext(const SetupSnapshot& setup, u64 id) {
   ScriptContext context;
   context.setup = &setup;
   context.zones = QueryZoneCount();
-  const u64 z = PageOfId(id);
+  const u64 z = ZQ_CANVAS_ZONE(id);
   context.blocks = z < context.zones ? QueryBlockCount(z) : 0;
   context.zone0Blocks = context.zones > 0 && QueryBlockCount(0) > 0;
   return context;

@@ -14,6 +14,7 @@ namespace quor::gui {
 
 // The step codes the canvas menus carry and the automation uses.
 enum ScriptStepCode : u32 {
+  kStepNone = 0,  // an item that runs nothing
   kStepRemoveFirstPoint = 1,
   kStepCut = 2,
   kStepReduction = 3,

@@ -371,7 +371,8 @@ void RunSimulation(Fl_Widget*, void*) {
     return;
   }
   u32 kind = 0;
-  if (form.experiment == kSimNmrdProfile) kind = form.variable == 1 ? kVT : kVF;
+  if (form.experiment == kSimNmrdProfile)
+    kind = form.variable == 1 ? ZQ_PLOT_TEMPERATURE_PROFILE : ZQ_PLOT_FIELD_PROFILE;
   if (LoadSimulation(text, kind) != ZQ_OK) return;  // the library has reported the failure
   gTable.window->hide();
 }

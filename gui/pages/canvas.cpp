@@ -125,17 +125,17 @@ void cCanvas::draw() {
   }
   // Widgets drawn later keep FLTK's plain line.
   fl_line_style(0);
-  if (flags & 0x10000)
+  if (flags & ZQ_VIEW_DELTA_X1)
     scale = 1;
-  else if (flags & 0x20000)
+  else if (flags & ZQ_VIEW_DELTA_X10)
     scale = 10;
-  else if (flags & 0x40000)
+  else if (flags & ZQ_VIEW_DELTA_X100)
     scale = 100;
-  else if (flags & 0x80000)
+  else if (flags & ZQ_VIEW_DELTA_X1000)
     scale = 1000;
-  if (flags & (kXLinear | kXLog | kYLinear | kYLog)) {
-    xMode = (flags & kXLinear) ? 1 : (flags & kXLog) ? 2 : 0;
-    yMode = (flags & kYLinear) ? 1 : (flags & kYLog) ? 2 : 0;
+  if (flags & (ZQ_VIEW_X_LINEAR | ZQ_VIEW_X_LOG | ZQ_VIEW_Y_LINEAR | ZQ_VIEW_Y_LOG)) {
+    xMode = (flags & ZQ_VIEW_X_LINEAR) ? 1 : (flags & ZQ_VIEW_X_LOG) ? 2 : 0;
+    yMode = (flags & ZQ_VIEW_Y_LINEAR) ? 1 : (flags & ZQ_VIEW_Y_LOG) ? 2 : 0;
   }
   UpdatePointReadout(this, gGesture.moveX, gGesture.moveY);
 }

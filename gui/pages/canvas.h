@@ -14,45 +14,14 @@ class Fl_Widget;
 
 namespace quor::gui {
 
-// CanvasId: bits 0-11 the page index, 12-31 the block number, 32-39 the PlotKind.
-enum PlotKind : u32 {
-  kBlocks = 1,
-  kMultiblock = 2,
-  kRelax = 3,
-  kIlt = 4,
-  kFreqDomain = 5,
-  kVF = 6,
-  kVT = 7,
-};
-
-constexpr u64 MakeCanvasId(u64 page, u64 block, u32 kind) {
-  return (page & 0xFFF) | ((block & 0xFFFFF) << 12) | (u64{kind & 0xFF} << 32);
-}
-constexpr u64 PageOfId(u64 id) { return id & 0xFFF; }
-constexpr u64 BlockOfId(u64 id) { return (id >> 12) & 0xFFFFF; }
-constexpr u32 KindOfId(u64 id) { return static_cast<u32>((id >> 32) & 0xFF); }
-// The id with another page index.
-constexpr u64 WithPage(u64 id, u64 page) { return (id & ~u64{0xFFF}) | (page & 0xFFF); }
-
-// CanvasFlags: content bits, the y scale of the residuals, the wheel factors and the axis modes.
-enum CanvasFlags : u32 {
-  kShowReal = 0x1,
-  kShowImag = 0x2,
-  kShowMagn = 0x4,
-  kShowPower = 0x8,
-  kShowData = 0x10,
-  kShowFit = 0x20,
-  kShowResiduals = 0x40,
-  kShowComponents = 0x80,
-  kShowDiscreteIlt = 0x100,
-  kShowContinuousIlt = 0x200,
-  kScaleBits = 0xF0000,
-  kWheelStrong = 0x100000,
-  kWheelFine = 0x400000,
-  kXLinear = 0x1000000,
-  kXLog = 0x2000000,
-  kYLinear = 0x4000000,
-  kYLog = 0x8000000,
+// A canvas's id is a canvas id of quor/app.h (ZQ_CANVAS_ID): its zone part is the page index
+// (N for the profiles page), its kind one of the plot pages' kinds, ZQ_PLOT_SIGNAL to
+// ZQ_PLOT_TEMPERATURE_PROFILE. Its option word holds the view bits (ZQ_VIEW_*) it sends with
+// each draw, and these bits of the canvas's own, taken out before the word goes to the library
+// (which would read them as layouts):
+enum CanvasWheelFlags : u32 {
+  kWheelStrong = 0x100000,  // the wheel zooms by 4 or 0.33
+  kWheelFine = 0x400000,    // by 1.33 or 0.8
 };
 
 // Interaction mask bits.

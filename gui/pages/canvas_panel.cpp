@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/dialogs/script_automation.h"
+#include "gui/dialogs/script_writer.h"
 #include "gui/pages/canvas.h"
 #include "gui/pages/zone_pages.h"
 #include "gui/shell/gui_state.h"
@@ -45,68 +46,68 @@ void OnCanvasMenuCommand(Fl_Widget* widget, void*) {
 
 const Fl_Menu_Item kTableA[] = {
     SUBMENU(" Points", 0),
-    STEP(" Remove first point", 1),
-    STEP(" Cut", 2),
-    STEP(" Reduction", 3),
+    STEP(" Remove first point", kStepRemoveFirstPoint),
+    STEP(" Cut", kStepCut),
+    STEP(" Reduction", kStepReduction),
     SUBMENU(" Interpolation / Extrapolation", FL_MENU_INVISIBLE),
-    STEP_FLAGS(" Savitsky Golay", 5, FL_MENU_INACTIVE),
+    STEP_FLAGS(" Savitsky Golay", kStepInterpolation, FL_MENU_INACTIVE),
     END_MENU,
-    STEP(" Resize / Zero Filling", 4),
+    STEP(" Resize / Zero Filling", kStepZeroFill),
     END_MENU,
-    STEP(" Group delay correction", 9),
-    STEP(" Normalize", 10),
-    STEP(" Denoising", 20),
-    STEP_FLAGS(" 1st Derivative", 31, FL_MENU_INVISIBLE),
-    STEP_FLAGS(" Functions", 0, FL_MENU_INVISIBLE),
-    STEP(" Td-Phasing", 13),
-    STEP(" Apodization", 11),
-    STEP(" Fourier Transform", 40),
+    STEP(" Group delay correction", kStepGroupDelay),
+    STEP(" Normalize", kStepNormalize),
+    STEP(" Denoising", kStepDenoising),
+    STEP_FLAGS(" 1st Derivative", kStepDerivative, FL_MENU_INVISIBLE),
+    STEP_FLAGS(" Functions", kStepNone, FL_MENU_INVISIBLE),
+    STEP(" Td-Phasing", kStepPhasing),
+    STEP(" Apodization", kStepApodization),
+    STEP(" Fourier Transform", kStepFourier),
     END_MENU,
 };
 
 const Fl_Menu_Item kTableB[] = {
-    STEP(" Rebuild Relax curve", 50),
+    STEP(" Rebuild Relax curve", kStepBuildRelax),
     SUBMENU(" Points", 0),
-    STEP(" Remove first point", 1),
-    STEP(" Cut", 2),
-    STEP(" Reduction", 3),
+    STEP(" Remove first point", kStepRemoveFirstPoint),
+    STEP(" Cut", kStepCut),
+    STEP(" Reduction", kStepReduction),
     END_MENU,
-    STEP(" Normalize", 10),
-    STEP(" Denoising", 20),
-    STEP_FLAGS(" Functions", 0, FL_MENU_INVISIBLE),
-    STEP(" ILT: Discrete", 71),
-    STEP(" ILT: Continuous", 60),
-    STEP(" Report data", 91),
+    STEP(" Normalize", kStepNormalize),
+    STEP(" Denoising", kStepDenoising),
+    STEP_FLAGS(" Functions", kStepNone, FL_MENU_INVISIBLE),
+    STEP(" ILT: Discrete", kStepDiscreteIlt),
+    STEP(" ILT: Continuous", kStepContinuousIlt),
+    STEP(" Report data", kStepReport),
     END_MENU,
 };
 
 const Fl_Menu_Item kTableC[] = {
-    STEP(" ILT: Discrete", 71),
-    STEP(" ILT: Continuous", 60),
-    STEP(" Report data", 91),
+    STEP(" ILT: Discrete", kStepDiscreteIlt),
+    STEP(" ILT: Continuous", kStepContinuousIlt),
+    STEP(" Report data", kStepReport),
     END_MENU,
 };
 
 const Fl_Menu_Item kTableD[] = {
-    STEP(" Denoising", 20),
-    STEP_FLAGS(" Phasing", 0, FL_MENU_INACTIVE),
-    STEP_FLAGS(" Baseline correction", 0, FL_MENU_INACTIVE),
-    STEP(" Report data", 91),
+    STEP(" Denoising", kStepDenoising),
+    STEP_FLAGS(" Phasing", kStepNone, FL_MENU_INACTIVE),
+    STEP_FLAGS(" Baseline correction", kStepNone, FL_MENU_INACTIVE),
+    STEP(" Report data", kStepReport),
     END_MENU,
 };
 
 const Fl_Menu_Item kTableE[] = {
-    STEP(" Rebuild Profile", 75),
-    STEP(" Multiply by \xCF\x89", 77),
-    STEP(" Fit", 72),
-    STEP(" Report data", 91),
+    STEP(" Rebuild Profile", kStepProfile),
+    STEP(" Multiply by \xCF\x89", kStepMultiplyByOmega),
+    STEP(" Fit", kStepProfileFit),
+    STEP(" Report data", kStepReport),
     END_MENU,
 };
 
 const Fl_Menu_Item kTableF[] = {
-    STEP_FLAGS(" Rebuild Profile", 75, FL_MENU_INACTIVE),
-    STEP_FLAGS(" Fit", 72, FL_MENU_INACTIVE),
-    STEP(" Report data", 91),
+    STEP_FLAGS(" Rebuild Profile", kStepProfile, FL_MENU_INACTIVE),
+    STEP_FLAGS(" Fit", kStepProfileFit, FL_MENU_INACTIVE),
+    STEP(" Report data", kStepReport),
     END_MENU,
 };
 
@@ -139,20 +140,18 @@ struct ContentBit {
   const char* label;
   u32 bit;
 };
-const ContentBit kContentBits[] = {{"Imag", kShowImag},
-                                   {"Magn", kShowMagn},
-                                   {"Power", kShowPower},
-                                   {"Fit", kShowFit},
-                                   {"Data", kShowData},
-                                   {"Residuals", kShowResiduals},
-                                   {"Components", kShowComponents},
-                                   {"Discrete ILT", kShowDiscreteIlt},
-                                   {"Continuous ILT", kShowContinuousIlt}};
+const ContentBit kContentBits[] = {
+    {"Imag", ZQ_VIEW_IMAG},       {"Magn", ZQ_VIEW_MAGN},         {"Power", ZQ_VIEW_POWR},
+    {"Fit", ZQ_VIEW_FIT},         {"Data", ZQ_VIEW_DATA},         {"Residuals", ZQ_VIEW_DELTA},
+    {"Components", ZQ_VIEW_COMP}, {"Discrete ILT", ZQ_VIEW_DILT}, {"Continuous ILT", ZQ_VIEW_CILT}};
+
+// What the curve and profile pages show at first: data, fit, residuals and components.
+constexpr u32 kCurveContent = ZQ_VIEW_DATA | ZQ_VIEW_FIT | ZQ_VIEW_DELTA | ZQ_VIEW_COMP;
 
 u32 ContentBitOf(const char* label) {
   for (const ContentBit& c : kContentBits)
     if (label && std::strcmp(label, c.label) == 0) return c.bit;
-  return kShowReal;
+  return ZQ_VIEW_REAL;
 }
 
 void OnContentToggle(Fl_Widget* widget, void* data) {
@@ -166,7 +165,10 @@ void OnContentToggle(Fl_Widget* widget, void* data) {
   ResetCanvasView(canvas, false, true);
 }
 
-constexpr u32 kScaleWords[] = {0x10000, 0x20000, 0x40000, 0x80000};
+constexpr u32 kScaleWords[] = {ZQ_VIEW_DELTA_X1, ZQ_VIEW_DELTA_X10, ZQ_VIEW_DELTA_X100,
+                               ZQ_VIEW_DELTA_X1000};
+constexpr u32 kScaleBits =
+    ZQ_VIEW_DELTA_X1 | ZQ_VIEW_DELTA_X10 | ZQ_VIEW_DELTA_X100 | ZQ_VIEW_DELTA_X1000;
 const char* const kScaleLabels[] = {"x1", "x10", "x100", "x1000"};
 
 void OnScaleMenu(Fl_Widget* widget, void* data) {
@@ -182,8 +184,8 @@ void OnScaleMenu(Fl_Widget* widget, void* data) {
 void OnXScaleMenu(Fl_Widget* widget, void* data) {
   auto* button = static_cast<Fl_Menu_Button*>(widget);
   auto* canvas = static_cast<cCanvas*>(data);
-  canvas->flags &= ~u32{kXLinear | kXLog};
-  canvas->flags |= button->value() == 1 ? kXLog : kXLinear;
+  canvas->flags &= ~u32{ZQ_VIEW_X_LINEAR | ZQ_VIEW_X_LOG};
+  canvas->flags |= button->value() == 1 ? ZQ_VIEW_X_LOG : ZQ_VIEW_X_LINEAR;
   ResetCanvasView(canvas, false, false);
 }
 
@@ -191,7 +193,7 @@ void OnBlockCounterChanged(Fl_Widget* widget, void* data) {
   auto* counter = static_cast<Fl_Counter*>(widget);
   auto* canvas = static_cast<cCanvas*>(data);
   const u64 block = static_cast<u64>(counter->value()) - 1;
-  canvas->id = MakeCanvasId(PageOfId(canvas->id), block, KindOfId(canvas->id));
+  canvas->id = ZQ_CANVAS_ID(ZQ_CANVAS_KIND(canvas->id), ZQ_CANVAS_ZONE(canvas->id), block);
   ResetCanvasView(canvas, true, true);
 }
 
@@ -263,10 +265,10 @@ void AttachPopupMenu(cCanvas* canvas, const Fl_Menu_Item* items) {
 
 cCanvas* BuildPlotPanel(u64 id) {
   GuiState& g = Gui();
-  const u32 kind = KindOfId(id);
-  const u64 i = PageOfId(id);
-  if (kind < 1 || kind > kPlotKinds || i >= g.pages.size()) return nullptr;
-  Fl_Group* page = g.pages.plotPage[kind - 1][i];
+  const u32 kind = ZQ_CANVAS_KIND(id);
+  const u64 i = ZQ_CANVAS_ZONE(id);
+  if (!IsPageKind(kind) || i >= g.pages.size()) return nullptr;
+  Fl_Group* page = g.pages.plotPage[PageKindIndex(kind)][i];
   if (!page) return nullptr;
   page->begin();
   auto* canvas =
@@ -278,47 +280,48 @@ cCanvas* BuildPlotPanel(u64 id) {
   const Fl_Menu_Item* table = kTableA;
   const u64 blocks = QueryBlockCount(i);
   switch (kind) {
-    case kBlocks:
-      canvas->flags = 0x63;
-      added.push_back({" Signal Fit", 70});
-      added.push_back({" Extract FID to new zone", 110});
-      added.push_back({blocks < 2 ? " Promote to Relax curve" : " Build Relax curve", 50});
-      added.push_back({" Report data", 91});
+    case ZQ_PLOT_SIGNAL:
+      canvas->flags = ZQ_VIEW_REAL | ZQ_VIEW_IMAG | ZQ_VIEW_FIT | ZQ_VIEW_DELTA;
+      added.push_back({" Signal Fit", kStepSignalFit});
+      added.push_back({" Extract FID to new zone", kStepExtractBlock});
+      added.push_back(
+          {blocks < 2 ? " Promote to Relax curve" : " Build Relax curve", kStepBuildRelax});
+      added.push_back({" Report data", kStepReport});
       break;
-    case kMultiblock:
-      canvas->flags = 0x3;
-      added.push_back({" Build Relax curve", 50});
+    case ZQ_PLOT_CONCATENATED:
+      canvas->flags = ZQ_VIEW_REAL | ZQ_VIEW_IMAG;
+      added.push_back({" Build Relax curve", kStepBuildRelax});
       break;
-    case kRelax:
-      canvas->flags = 0x50100F0;
+    case ZQ_PLOT_RELAXATION:
+      canvas->flags = kCurveContent | ZQ_VIEW_DELTA_X1 | ZQ_VIEW_X_LINEAR | ZQ_VIEW_Y_LINEAR;
       table = kTableB;
       break;
-    case kIlt:
-      canvas->flags = 0x300;
+    case ZQ_PLOT_DISTRIBUTION:
+      canvas->flags = ZQ_VIEW_DILT | ZQ_VIEW_CILT;
       table = kTableC;
       break;
-    case kFreqDomain:
-      canvas->flags = 0x3;
+    case ZQ_PLOT_SPECTRUM:
+      canvas->flags = ZQ_VIEW_REAL | ZQ_VIEW_IMAG;
       table = kTableD;
       break;
-    case kVF:
-      canvas->flags = 0x60000F0;
+    case ZQ_PLOT_FIELD_PROFILE:
+      canvas->flags = kCurveContent | ZQ_VIEW_X_LOG | ZQ_VIEW_Y_LINEAR;
       table = kTableE;
       break;
     default:
-      canvas->flags = 0x90000F0;
+      canvas->flags = kCurveContent | ZQ_VIEW_X_LINEAR | ZQ_VIEW_Y_LOG;
       table = kTableF;
       break;
   }
   AttachPopupMenu(canvas, table);
   for (const AddedItem& item : added)
     canvas->menu->add(item.label, 0, OnCanvasMenuCommand, reinterpret_cast<void*>(item.code));
-  if (kind == kRelax) {
+  if (kind == ZQ_PLOT_RELAXATION) {
     std::string head = ExperimentName(i).substr(0, 5);
     for (char& c : head) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     if (head == "ANGLE")
       canvas->menu->insert(1, " Calibrate pulses", 0, OnCanvasMenuCommand,
-                           reinterpret_cast<void*>(51L));
+                           reinterpret_cast<void*>(kStepCalibratePulses));
   }
   auto* middle = new Fl_Box(canvas->x() + canvas->w() / 2, canvas->y(), 0, canvas->h());
   page->resizable(middle);
@@ -326,15 +329,15 @@ cCanvas* BuildPlotPanel(u64 id) {
   int x = page->x() + 1;
   std::vector<Fl_Button*> toggles;
   switch (kind) {
-    case kBlocks:
+    case ZQ_PLOT_SIGNAL:
       x = AddToggles(canvas, kSignalToggles, 4, x, y, &toggles);
       AddToggles(canvas, kFitToggles, 2, x, y, &toggles);
       break;
-    case kMultiblock:
-    case kFreqDomain:
+    case ZQ_PLOT_CONCATENATED:
+    case ZQ_PLOT_SPECTRUM:
       AddToggles(canvas, kSignalToggles, 4, x, y, &toggles);
       break;
-    case kRelax: {
+    case ZQ_PLOT_RELAXATION: {
       x = AddToggles(canvas, kRelaxToggles, 4, x, y, &toggles);
       auto* scale = new Fl_Menu_Button(x, y, 45, 19, "x1");
       scale->box(FL_FLAT_BOX);
@@ -344,7 +347,7 @@ cCanvas* BuildPlotPanel(u64 id) {
       AddToggles(canvas, &kComponentsToggle, 1, x + 45 + 5, y, &toggles);
       break;
     }
-    case kIlt:
+    case ZQ_PLOT_DISTRIBUTION:
       AddToggles(canvas, kIltToggles, 2, x, y, &toggles);
       break;
     default:
@@ -352,7 +355,7 @@ cCanvas* BuildPlotPanel(u64 id) {
   }
   FitToggleLabels(toggles);
   const int right = page->x() + page->w();
-  if ((kind == kBlocks || kind == kFreqDomain) && blocks >= 2) {
+  if ((kind == ZQ_PLOT_SIGNAL || kind == ZQ_PLOT_SPECTRUM) && blocks >= 2) {
     auto* counter = new Fl_Counter(right - 180, y, 180, 20);
     counter->type(FL_SIMPLE_COUNTER);
     counter->bounds(1, static_cast<double>(blocks));
@@ -361,11 +364,12 @@ cCanvas* BuildPlotPanel(u64 id) {
     counter->value(1);
     counter->when(FL_WHEN_CHANGED);
     counter->callback(OnBlockCounterChanged, canvas);
-  } else if (kind == kRelax || kind == kVF || kind == kVT) {
+  } else if (kind == ZQ_PLOT_RELAXATION || kind == ZQ_PLOT_FIELD_PROFILE ||
+             kind == ZQ_PLOT_TEMPERATURE_PROFILE) {
     auto* xscale = new Fl_Menu_Button(right - 70, y, 70, 20, "x scale");
     xscale->copy(kXScaleItems);
     Fl_Menu_Item* items = const_cast<Fl_Menu_Item*>(xscale->menu());
-    items[kind == kVF ? 1 : 0].set();
+    items[kind == ZQ_PLOT_FIELD_PROFILE ? 1 : 0].set();
     xscale->callback(OnXScaleMenu, canvas);
   }
   page->end();

@@ -8,24 +8,13 @@
 #include <algorithm>
 
 #include "gui/pages/canvas.h"
-#include "gui/shell/host_callbacks.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/host_callbacks.h"
+#include "quor/app.h"
 
 namespace quor::gui {
 
 namespace {
-
-// The style record the library passes with most primitives: eight words.
-struct StyleWords {
-  u32 penColour;
-  u32 lineWidth;
-  u32 dashed;
-  u32 penWord;
-  u32 fillColour;
-  u32 fillWord1;
-  u32 fillWord2;
-  u32 fontSize;
-};
 
 int gFontSize = 12;
 
@@ -82,11 +71,11 @@ i64 DrawPrimitive(u64 handle, u32 opcode, i64 x1, i64 y1, i64 x2, i64 y2, void* 
   if (!canvas) return 0;
   const i64 width = std::max(1, canvas->w()), height = std::max(1, canvas->h());
   switch (opcode) {
-    case 41:
+    case ZQ_GW_PIXEL_HEIGHT:
       return height;
-    case 42:
+    case ZQ_GW_PIXEL_WIDTH:
       return width;
-    case 32:
+    case ZQ_GW_FONT_HEIGHT:
       return gFontSize;
     default:
       break;
@@ -95,62 +84,62 @@ i64 DrawPrimitive(u64 handle, u32 opcode, i64 x1, i64 y1, i64 x2, i64 y2, void* 
   // the drawing target.
   const bool drawing = Gui().copySurfaceActive || (canvas->shown() && canvas->visible_r());
   if (!drawing) {
-    if (opcode == 33 && pointer) {
+    if (opcode == ZQ_GW_TEXT_WIDTH && pointer) {
       fl_font(FL_HELVETICA, gFontSize);
       return static_cast<i64>(fl_width(static_cast<const char*>(pointer)));
     }
-    if (opcode == 31) return gFontSize;
+    if (opcode == ZQ_GW_TEXT) return gFontSize;
     return 0;
   }
   if (!Gui().copySurfaceActive && Fl_Window::current() != canvas) canvas->make_current();
   const ClipBox box{-kClipMargin, -kClipMargin, width + kClipMargin, height + kClipMargin};
-  const auto* style = static_cast<const StyleWords*>(pointer);
+  const auto* style = static_cast<const GwStyle*>(pointer);
   switch (opcode) {
-    case 10:
+    case ZQ_GW_BEGIN:
       if (!style) return 0;
       fl_color(static_cast<Fl_Color>(style->penColour));
       LineStyle(style->dashed, style->lineWidth);
       gFontSize = style->fontSize > 0 ? static_cast<int>(std::min<u32>(style->fontSize, 400)) : 12;
       fl_font(FL_HELVETICA, gFontSize);
       return 0;
-    case 11:
+    case ZQ_GW_FONT:
       if (!style) return 0;
       gFontSize = style->fontSize > 0 ? static_cast<int>(std::min<u32>(style->fontSize, 400)) : 12;
       fl_font(FL_HELVETICA, gFontSize);
       return 0;
-    case 12:
+    case ZQ_GW_FILL:
       fl_color(static_cast<Fl_Color>(static_cast<u32>(x1)));
       return 0;
-    case 13:
+    case ZQ_GW_PEN:
       fl_color(static_cast<Fl_Color>(static_cast<u32>(x1)));
       LineStyle(static_cast<u32>(x2), static_cast<u32>(y1));
       return 0;
-    case 20:
+    case ZQ_GW_DOT:
       if (x1 >= 0 && x1 < width && y1 >= 0 && y1 < height) fl_point(I(x1), I(y1));
       return 0;
-    case 21:
+    case ZQ_GW_LINE:
       if (ClipSegment(box, &x1, &y1, &x2, &y2)) fl_line(I(x1), I(y1), I(x2), I(y2));
       return 0;
-    case 22:
-    case 23: {
+    case ZQ_GW_FILL_RECT:
+    case ZQ_GW_RECT: {
       // Left x1, bottom y1, right x2, top y2.
       const i64 left = Clamp(std::min(x1, x2), box.left, box.right);
       const i64 right = Clamp(std::max(x1, x2), box.left, box.right);
       const i64 top = Clamp(std::min(y1, y2), box.top, box.bottom);
       const i64 bottom = Clamp(std::max(y1, y2), box.top, box.bottom);
-      if (opcode == 22)
+      if (opcode == ZQ_GW_FILL_RECT)
         fl_rectf(I(left), I(top), I(right - left), I(bottom - top));
       else
         fl_rect(I(left), I(top), I(right - left), I(bottom - top));
       return 0;
     }
-    case 31:
+    case ZQ_GW_TEXT:
       fl_color(static_cast<Fl_Color>(static_cast<u32>(y2)));
       if (pointer && x1 > box.left - 4096 && x1 < box.right && y1 > box.top &&
           y1 < box.bottom + 4096)
         fl_draw(static_cast<const char*>(pointer), I(x1), I(y1));
       return gFontSize;
-    case 33:
+    case ZQ_GW_TEXT_WIDTH:
       if (!pointer) return 0;
       fl_font(FL_HELVETICA, gFontSize);
       return static_cast<i64>(fl_width(static_cast<const char*>(pointer)));

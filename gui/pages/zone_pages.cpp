@@ -26,12 +26,12 @@ constexpr int kStripHeight = 25;
 const char* PlotPageLabel(u32 kind) {
   static const char* const labels[] = {"Blocks",     "Multiblock", "Relax", "ILT",
                                        "Freq. Dom.", "VF",         "VT"};
-  return kind >= 1 && kind <= kPlotKinds ? labels[kind - 1] : "New tab";
+  return IsPageKind(kind) ? labels[PageKindIndex(kind)] : "New tab";
 }
 
 std::vector<Fl_Group*>* PlotTable(u32 kind) {
-  if (kind < 1 || kind > kPlotKinds) return nullptr;
-  return &Gui().pages.plotPage[kind - 1];
+  if (!IsPageKind(kind)) return nullptr;
+  return &Gui().pages.plotPage[PageKindIndex(kind)];
 }
 
 Fl_Group* NewPageGroup(int x, int y, int w, int h, const std::string& label) {
@@ -203,7 +203,7 @@ void BuildZoneTabs(u64 i, bool show) {
   if (i < n) {
     const u64 nb = QueryBlockCount(i);
     auto add = [&](u32 kind, const char* label, bool shown) -> Fl_Group* {
-      const u64 id = MakeCanvasId(i, 0, kind);
+      const u64 id = ZQ_CANVAS_ID(kind, i, 0);
       plots->begin();
       Fl_Group* plotPage =
           NewPageGroup(plots->x(), plots->y() + 25, plots->w(), plots->h() - 25, label);
@@ -212,16 +212,16 @@ void BuildZoneTabs(u64 i, bool show) {
       (*PlotTable(kind))[i] = plotPage;
       cCanvas* canvas = BuildPlotPanel(id);
       if (canvas) {
-        if (kind != kMultiblock) canvas->mask |= kPanX | kPanY;
+        if (kind != ZQ_PLOT_CONCATENATED) canvas->mask |= kPanX | kPanY;
         if (shown) canvas->show();
       }
       return plotPage;
     };
-    if (nb > 1) add(kMultiblock, "Multiblock", show);
+    if (nb > 1) add(ZQ_PLOT_CONCATENATED, "Multiblock", show);
     if (nb >= 1) {
-      plots->resizable(add(kBlocks, nb == 1 ? "Signal" : "Blocks", nb == 1 && show));
+      plots->resizable(add(ZQ_PLOT_SIGNAL, nb == 1 ? "Signal" : "Blocks", nb == 1 && show));
     } else {
-      plots->resizable(add(kRelax, "Relax", show));
+      plots->resizable(add(ZQ_PLOT_RELAXATION, "Relax", show));
     }
     if (plots->children() > 0) plots->value(plots->child(0));
   }
@@ -268,8 +268,8 @@ void BuildProfilesPage() {
 
 cCanvas* AddPlotPage(u64 id) {
   GuiState& g = Gui();
-  const u32 kind = KindOfId(id);
-  const u64 i = PageOfId(id);
+  const u32 kind = ZQ_CANVAS_KIND(id);
+  const u64 i = ZQ_CANVAS_ZONE(id);
   std::vector<Fl_Group*>* table = PlotTable(kind);
   if (!table || i >= table->size() || !g.pages.plotTabs[i]) return nullptr;
   Fl_Tabs* plots = g.pages.plotTabs[i];
@@ -328,7 +328,7 @@ void AddExtractedZonePage() {
       if (plotPage && plotPage->children() > 0)
         if (auto* canvas = dynamic_cast<cCanvas*>(plotPage->child(0))) {
           ResetCanvasView(canvas, true, false);
-          canvas->id = WithPage(canvas->id, n);
+          canvas->id = ZQ_CANVAS_ID(ZQ_CANVAS_KIND(canvas->id), n, ZQ_CANVAS_BLOCK(canvas->id));
         }
     }
   }
@@ -345,8 +345,8 @@ void AddExtractedZonePage() {
 
 cCanvas* FindCanvas(u64 id) {
   GuiState& g = Gui();
-  std::vector<Fl_Group*>* table = PlotTable(KindOfId(id));
-  const u64 i = PageOfId(id);
+  std::vector<Fl_Group*>* table = PlotTable(ZQ_CANVAS_KIND(id));
+  const u64 i = ZQ_CANVAS_ZONE(id);
   if (!table || i >= table->size() || !(*table)[i]) return nullptr;
   Fl_Group* page = (*table)[i];
   if (page->children() == 0) return nullptr;

@@ -31,7 +31,11 @@ class cCanvas;
 // test.
 using CommandEntry = ZqApp* (*)(u32 code, ZqApp* app);
 
-constexpr u32 kPlotKinds = 7;  // PlotKind 1 to 7
+// The plot pages show the kinds ZQ_PLOT_SIGNAL to ZQ_PLOT_TEMPERATURE_PROFILE (quor/app.h).
+constexpr u32 kPlotKinds = ZQ_PLOT_TEMPERATURE_PROFILE;
+constexpr bool IsPageKind(u32 kind) { return kind >= ZQ_PLOT_SIGNAL && kind <= kPlotKinds; }
+// The index of a page kind in the tables by kind.
+constexpr size_t PageKindIndex(u32 kind) { return kind - ZQ_PLOT_SIGNAL; }
 
 // The page registry: tables by page index (zones 0 to N-1, the profiles page at N once it
 // exists); a null entry is a page without that part.
@@ -39,7 +43,7 @@ struct PageRegistry {
   std::vector<Fl_Group*> page;
   std::vector<Fl_Group*> info, parameters, report;
   std::vector<Fl_Tabs*> plotTabs;
-  std::array<std::vector<Fl_Group*>, kPlotKinds> plotPage;  // kind k at index k - 1
+  std::array<std::vector<Fl_Group*>, kPlotKinds> plotPage;  // by PageKindIndex
 
   size_t size() const { return page.size(); }
   // Every table gets n entries, keeping the entries it has (new ones null).

@@ -234,8 +234,9 @@ void RefreshPlots(ZqApp*, const EvpRecord& record) {
   const RefreshPlan plan = PlanRefresh(layout, record);
   if (plan.buildProfiles) BuildProfilesPage();
   for (const CanvasRefresh& r : plan.canvases) {
-    const u64 id = MakeCanvasId(r.page, 0, r.kind);
-    if (r.toFront && (r.kind == kVF || r.kind == kVT)) ShowPage(r.page);
+    const u64 id = ZQ_CANVAS_ID(r.kind, r.page, 0);
+    if (r.toFront && (r.kind == ZQ_PLOT_FIELD_PROFILE || r.kind == ZQ_PLOT_TEMPERATURE_PROFILE))
+      ShowPage(r.page);
     RefreshCanvas(id, !r.create, r.keepView);
     if (r.toFront) ShowPlotPage(r.page, r.kind);
   }
@@ -245,8 +246,8 @@ void RefreshPlots(ZqApp*, const EvpRecord& record) {
 void RefreshAllCanvases(ZqApp*) {
   GuiState& g = Gui();
   for (u64 i = 0; i < g.pages.size(); ++i)
-    for (u32 kind = 1; kind <= kPlotKinds; ++kind)
-      if (cCanvas* canvas = FindCanvas(MakeCanvasId(i, 0, kind)))
+    for (u32 kind = ZQ_PLOT_SIGNAL; kind <= kPlotKinds; ++kind)
+      if (cCanvas* canvas = FindCanvas(ZQ_CANVAS_ID(kind, i, 0)))
         ResetCanvasView(canvas, true, false);
 }
 
@@ -258,10 +259,10 @@ void ShowFitProgress(ZqApp* app, u32 code) {
     g.fitStoppedByUser = false;
     const u64 page = CurrentPageIndex();
     if (page == kNoPage) return;
-    if ((argument & 0xFF) && FindCanvas(MakeCanvasId(page, 0, kIlt)))
-      ShowPlotPage(page, kIlt);
-    else if (FindCanvas(MakeCanvasId(page, 0, kRelax)))
-      ShowPlotPage(page, kRelax);
+    if ((argument & 0xFF) && FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, page, 0)))
+      ShowPlotPage(page, ZQ_PLOT_DISTRIBUTION);
+    else if (FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, page, 0)))
+      ShowPlotPage(page, ZQ_PLOT_RELAXATION);
     return;
   }
   const char* text = reinterpret_cast<const char*>(argument);

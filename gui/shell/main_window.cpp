@@ -260,7 +260,7 @@ StatusCode SwapInLoadedData(ZqLoadRequest* request) {
 void ShowProfilePage(u32 kind) {
   ResetZoneTabs();
   BuildProfilesPage();
-  RefreshCanvas(MakeCanvasId(0, 0, kind), false, false);
+  RefreshCanvas(ZQ_CANVAS_ID(kind, 0, 0), false, false);
 }
 
 }  // namespace
@@ -272,7 +272,8 @@ StatusCode LoadData(u32 type, const std::string* path) {
   const StatusCode status = SwapInLoadedData(&request);
   if (status != ZQ_OK) return status;
   if (type == DATA_SOURCE_TEXT_VF_PROFILE || type == DATA_SOURCE_TEXT_VT_PROFILE) {
-    ShowProfilePage(type == DATA_SOURCE_TEXT_VF_PROFILE ? kVF : kVT);
+    ShowProfilePage(type == DATA_SOURCE_TEXT_VF_PROFILE ? ZQ_PLOT_FIELD_PROFILE
+                                                        : ZQ_PLOT_TEMPERATURE_PROFILE);
     SetWindowTitle(nullptr);
     if (!path) UpdateRecentFiles(type);
   } else {

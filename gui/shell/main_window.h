@@ -18,8 +18,9 @@ void BuildMainWindow();
 // data, pages and title stay on failure. Answers the load's status.
 StatusCode LoadData(u32 type, const std::string* path);
 
-// Loads a simulation text as a new data set; profileKind (kVF or kVT) shows the profiles page
-// alone, 0 the zone pages. The old data, pages and title stay on failure.
+// Loads a simulation text as a new data set; profileKind (ZQ_PLOT_FIELD_PROFILE or
+// ZQ_PLOT_TEMPERATURE_PROFILE) shows the profiles page alone, 0 the zone pages. The old data, pages
+// and title stay on failure.
 StatusCode LoadSimulation(const std::string& text, u32 profileKind);
 
 void LoadByType(Fl_Widget* widget, void* data);

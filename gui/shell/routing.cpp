@@ -36,9 +36,9 @@ std::vector<u64> EndReportRun() {
   return pages;
 }
 
-u64 DataSetLevel(const ZoneLayout& layout) {
-  if (layout.Zones() == 0) return 0;
-  return layout.blocks[0] > 0 ? 2 : 1;
+u64 DataSetLevel(u64 zones, bool zone0Blocks) {
+  if (zones == 0) return 0;
+  return zone0Blocks ? 2 : 1;
 }
 
 std::vector<u64> ReportPages(const ZoneLayout& layout, const EvpRecord& record) {
@@ -72,17 +72,17 @@ RefreshPlan PlanRefresh(const ZoneLayout& layout, const EvpRecord& record) {
     if (i < n &&
         ((level == 0 && nb > 0) || (level == 1 && (record.flags & EVP_ON_CHILDREN) && nb > 0))) {
       if (id == EVP_FOURIER || record.resultNode == 1) {
-        add(kFreqDomain, true, keep, true);
+        add(ZQ_PLOT_SPECTRUM, true, keep, true);
       } else {
-        add(kBlocks, false, keep, false);
-        add(kMultiblock, false, false, false);
+        add(ZQ_PLOT_SIGNAL, false, keep, false);
+        add(ZQ_PLOT_CONCATENATED, false, false, false);
       }
     } else if (i < n && ((level == 1 && nb > 0) || (level == 0 && nb == 0))) {
       if (id == EVP_QARRAY)
-        add(kRelax, true, false, true);
+        add(ZQ_PLOT_RELAXATION, true, false, true);
       else
-        add(kRelax, false, keep, false);
-      add(kIlt, id == EVP_FIT || id == EVP_ILT, keep, false);
+        add(ZQ_PLOT_RELAXATION, false, keep, false);
+      add(ZQ_PLOT_DISTRIBUTION, id == EVP_FIT || id == EVP_ILT, keep, false);
     } else if (i < n && (level == 2 || (level == 1 && nb == 0))) {
       profiles = true;
     } else if (i == n && level == DataSetLevel(layout)) {
@@ -94,11 +94,12 @@ RefreshPlan PlanRefresh(const ZoneLayout& layout, const EvpRecord& record) {
   if (profiles) {
     plan.buildProfiles = true;
     if (id == EVP_FFCPROFILE) {
-      if (record.mode == 1) plan.canvases.push_back({n, kVF, true, false, true});
-      if (record.mode == 2) plan.canvases.push_back({n, kVT, true, false, true});
+      if (record.mode == 1) plan.canvases.push_back({n, ZQ_PLOT_FIELD_PROFILE, true, false, true});
+      if (record.mode == 2)
+        plan.canvases.push_back({n, ZQ_PLOT_TEMPERATURE_PROFILE, true, false, true});
     } else {
-      plan.canvases.push_back({n, kVF, false, keep, false});
-      plan.canvases.push_back({n, kVT, false, keep, false});
+      plan.canvases.push_back({n, ZQ_PLOT_FIELD_PROFILE, false, keep, false});
+      plan.canvases.push_back({n, ZQ_PLOT_TEMPERATURE_PROFILE, false, keep, false});
     }
   }
   return plan;

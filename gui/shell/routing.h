@@ -21,7 +21,10 @@ struct ZoneLayout {
 
 // The level of the data set's own node: 2 when zone 0 has blocks, 1 when it has none, 0
 // without zones.
-u64 DataSetLevel(const ZoneLayout& layout);
+u64 DataSetLevel(u64 zones, bool zone0Blocks);
+inline u64 DataSetLevel(const ZoneLayout& layout) {
+  return DataSetLevel(layout.Zones(), layout.BlocksOf(0) > 0);
+}
 
 // The page indices whose report panes take the step's report, in order.
 std::vector<u64> ReportPages(const ZoneLayout& layout, const EvpRecord& record);

@@ -11,7 +11,9 @@
 #define QUOR_EVALUATION_H
 
 #include <stddef.h>
+#include <stdio.h>
 
+#include "quor/string_lists.h"
 #include "quor/types.h"
 
 // The step ids. A name that matches no step leaves the id at EVP_UNKNOWN.
@@ -40,6 +42,37 @@ enum EvpId QUOR_U32_BASE {
   EVP_REPORT = 101,
 };
 #define EVP_UNKNOWN 0xFFFFFFFFu
+
+// The step names as lines spell them, in the order a name is looked up: a line's name selects
+// the first row whose name begins it (so "Windows" selects WINDOW), and no name is the
+// beginning of another, so at most one row matches. The table ends with a row of id 0.
+static inline const NamedIdA* EvpStepNames(void) {
+  static const NamedIdA kNames[] = {
+      {EVP_FUNCTION, "FUNCTION"},
+      {EVP_WINDOW, "WINDOW"},
+      {EVP_PHASOR, "PHASOR"},
+      {EVP_QUANTIFY, "QUANTIFY"},
+      {EVP_QARRAY, "QARRAY"},
+      {EVP_FIT, "FIT"},
+      {EVP_ILT, "ILT"},
+      {EVP_FFCPROFILE, "FFCPROFILE"},
+      {EVP_DENOISING, "DENOISING"},
+      {EVP_APODIZE, "APODIZE"},
+      {EVP_NORMALIZE, "NORMALIZE"},
+      {EVP_GROUPDELAY, "GROUPDELAY"},
+      {EVP_ZEROFILL, "ZEROFILL"},
+      {EVP_FOURIER, "FOURIER"},
+      {EVP_PHASING, "PHASING"},
+      {EVP_BASELINE, "BASELINE"},
+      {EVP_DOSY, "DOSY"},
+      {EVP_DERIVATIVE, "DERIVATIVE"},
+      {EVP_CALIBPULSE, "CALIBPULSE"},
+      {EVP_EXPORT, "EXPORT"},
+      {EVP_REPORT, "REPORT"},
+      {0, NULL},
+  };
+  return kNames;
+}
 
 // EvpFlags: the bits of EvpRecord.flags.
 #define EVP_ON_CHILDREN 0x1u          // run on each child of the target node
@@ -109,6 +142,82 @@ QUOR_API void SetEvpFlags(EvpRecord* record, u32 mask);
 // Clears the bits of mask; returns the flags left.
 QUOR_API u32 ClearEvpFlags(EvpRecord* record, u32 mask);
 QUOR_END_C
+
+// EvpLineLayout: the bits of EvpLineToBuffer's layout, for what differs between the lines hosts
+// write; the parser reads a line alike with or without them.
+#define EVP_LINE_CRLF 0x1u              // the line ends with CR LF
+#define EVP_LINE_TIGHT_PARAMETERS 0x2u  // no blank between the selector's comma and the parameters
+#define EVP_LINE_NO_TARGET 0x4u         // the target field is left empty (it reads as level 0)
+
+// Appends text to the line of length *length in buffer, as far as capacity bytes hold it with
+// the terminating zero; *length counts the whole text. For EvpLineToBuffer.
+static inline void EvpLineAppendText(char* buffer, u64 capacity, u64* length, const char* text) {
+  for (; *text; ++text, ++*length)
+    if (*length + 1 < capacity) buffer[*length] = *text;
+}
+
+// Appends the decimal digits of value, likewise.
+static inline void EvpLineAppendNumber(char* buffer, u64 capacity, u64* length, u64 value) {
+  char digits[24];
+  snprintf(digits, sizeof digits, "%llu", (unsigned long long)value);
+  EvpLineAppendText(buffer, capacity, length, digits);
+}
+
+// The name of the step id, null for an id without one.
+static inline const char* EvpStepName(u64 id) {
+  const NamedIdA* row = EvpStepNames();
+  while (row->id != 0 && row->id != id) ++row;
+  return row->name;
+}
+
+// Writes the step line of record, the line the script parser reads back into its fields:
+//   "#NAME, mode, flags, target, selector, parameters"
+// with the step's name from EvpStepNames; the mode and flags in decimal (the parser reads the
+// flags in decimal); the target as the level, then "z" and the zone index unless it is all ones,
+// "b" and the block index unless it is all ones, and "e" for the result node. The selector and
+// the parameters are written as given (the parser grooms and upper-cases them): without either
+// the line ends after the target, without parameters after the selector (a null selector is
+// written empty). layout: the EvpLineLayout bits. Like snprintf, it writes at most capacity
+// bytes of buffer, the terminating zero included, and answers the length of the whole line: the
+// line was cut when the answer is capacity or more. A null record or an id without a name
+// writes an empty text and answers 0.
+static inline u64 EvpLineToBuffer(const EvpRecord* record, u32 layout, char* buffer, u64 capacity) {
+  const char* name = record ? EvpStepName(record->stepId) : NULL;
+  u64 length = 0;
+  if (name) {
+    EvpLineAppendText(buffer, capacity, &length, "#");
+    EvpLineAppendText(buffer, capacity, &length, name);
+    EvpLineAppendText(buffer, capacity, &length, ", ");
+    EvpLineAppendNumber(buffer, capacity, &length, record->mode);
+    EvpLineAppendText(buffer, capacity, &length, ", ");
+    EvpLineAppendNumber(buffer, capacity, &length, record->flags);
+    EvpLineAppendText(buffer, capacity, &length, ", ");
+    if (!(layout & EVP_LINE_NO_TARGET)) {
+      EvpLineAppendNumber(buffer, capacity, &length, record->targetLevel);
+      if (record->zoneIndex != ~(u64)0) {
+        EvpLineAppendText(buffer, capacity, &length, "z");
+        EvpLineAppendNumber(buffer, capacity, &length, record->zoneIndex);
+      }
+      if (record->blockIndex != ~(u64)0) {
+        EvpLineAppendText(buffer, capacity, &length, "b");
+        EvpLineAppendNumber(buffer, capacity, &length, record->blockIndex);
+      }
+      if (record->resultNode) EvpLineAppendText(buffer, capacity, &length, "e");
+    }
+    if (record->selector || record->parameters) {
+      EvpLineAppendText(buffer, capacity, &length, ", ");
+      EvpLineAppendText(buffer, capacity, &length, record->selector ? record->selector : "");
+    }
+    if (record->parameters) {
+      EvpLineAppendText(buffer, capacity, &length,
+                        (layout & EVP_LINE_TIGHT_PARAMETERS) ? "," : ", ");
+      EvpLineAppendText(buffer, capacity, &length, record->parameters);
+    }
+    if (layout & EVP_LINE_CRLF) EvpLineAppendText(buffer, capacity, &length, "\r\n");
+  }
+  if (capacity > 0) buffer[length < capacity ? length : capacity - 1] = '\0';
+  return length;
+}
 
 #define QUOR_EVP_LAYOUT(field, offset) \
   static_assert(offsetof(EvpRecord, field) == (offset), "EvpRecord." #field " at " #offset)

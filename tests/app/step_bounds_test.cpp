@@ -64,6 +64,8 @@ TEST_F(StepBounds, OrdersDegreesAndGridsWithinTheirWindow) {
       {"# Fit, 2, 0, 1, , 0, -1, 4294967296",
        " Degree 4294967296: not below the 16 points of the window\n"},
       {"# Fit, 2, 0, 1, , 2, 9, 8", " Degree 8: not below the 8 points of the window\n"},
+      // As many exponentials as points: within the 18 the results hold, but no fit.
+      {"# Fit, 3, 0, 1, , 2, 9, 8", " Components 8: not below the 8 points of the window\n"},
       {"# Fit, 4, 0, 1, , 0, -1, 1000000",
        " Components 1000000: not below the 16 points of the window\n"},
       // A kernel of 16 x 10^7 values.

@@ -132,7 +132,8 @@ TEST(DataPlotRelaxation, CanvasOfZoneFiveWithFitAndComponents) {
       {"delta", kMagenta, 0x80002000u, 1}};
   EXPECT_EQ(CurvesOf(p.plot->curves), want);
   const cGwData* set = p.plot->curves;
-  EXPECT_EQ(Nth(set, 1)->values, s.zone->GetRow(1));  // borrowed
+  // borrowed: the plot reads the zone's row in place, still shared with the kept node
+  EXPECT_EQ(Nth(set, 1)->values, static_cast<const cZqData*>(s.zone)->GetRow(1));
   EXPECT_EQ(Nth(set, 1)->symbol_size, 3u);
   ExpectNear(ValuesOf(Nth(set, 2)), Map(s.tau, [](real t) { return 2 * std::exp(-5 * t) + 0.1; }),
              1e-14);

@@ -108,7 +108,7 @@ TEST(DrawContext, WithoutCallbackNothingIsSentOrAsked) {
   w.Clear(0x11223300u);
   w.Text(0, 0, "x");
   w.SetPen(1, 2, 3, 4);
-  EXPECT_EQ(w.style.line_width, 2u);  // the style is still kept
+  EXPECT_EQ(w.style.lineWidth, 2u);  // the style is still kept
 }
 
 // A host that answers a pixel size below 1 gets a window of 1 pixel: no conversion or text

@@ -28,7 +28,7 @@ using quor::cPlot;
 using quor::cZqFile;
 using quor::cZqGw;
 using quor::cZqSVG;
-using quor::GwStyle;
+using quor::kDefaultGwStyle;
 using quor::SvgPrimitive;
 using quor::SvgText;
 using quor_test::Picture;
@@ -70,8 +70,8 @@ class PrimitiveText : public ::testing::Test {
 };
 
 TEST_F(PrimitiveText, ShapesAndPaths) {
-  GwStyle plain;
-  GwStyle dashed;
+  GwStyle plain = kDefaultGwStyle;
+  GwStyle dashed = kDefaultGwStyle;
   dashed.dashed = 1;
   struct Case {
     u32 opcode;
@@ -111,18 +111,18 @@ TEST_F(PrimitiveText, ShapesAndPaths) {
 }
 
 TEST_F(PrimitiveText, GroupsFollowTheStyle) {
-  GwStyle style;
-  style.pen_colour = 0x12AB5600u;
-  style.fill_colour = 0xFFFFFF00u;
-  style.line_width = 3;
+  GwStyle style = kDefaultGwStyle;
+  style.penColour = 0x12AB5600u;
+  style.fillColour = 0xFFFFFF00u;
+  style.lineWidth = 3;
   EXPECT_EQ(Of(10, 0, 0, 0, 0, &style),
             "\n<g fill=\"#12ab56\" stroke=\"#12ab56\" stroke-width=\"3\" >");
   EXPECT_EQ(svg.depth, 1);
-  EXPECT_EQ(Of(12, static_cast<i32>(style.fill_colour), 0, 0, 0, &style),
+  EXPECT_EQ(Of(12, static_cast<i32>(style.fillColour), 0, 0, 0, &style),
             "\n</g>\n<g fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"3\" >");
   EXPECT_EQ(svg.depth, 1);
-  style.pen_colour = 0x00000100u;  // the low byte is not part of the colour
-  style.line_width = 0;
+  style.penColour = 0x00000100u;  // the low byte is not part of the colour
+  style.lineWidth = 0;
   EXPECT_EQ(Of(13, 1, 0, 0, 0, &style),
             "\n</g>\n<g fill=\"#000001\" stroke=\"#000001\" stroke-width=\"0\" >");
   EXPECT_EQ(svg.depth, 1);
@@ -131,8 +131,8 @@ TEST_F(PrimitiveText, GroupsFollowTheStyle) {
 }
 
 TEST_F(PrimitiveText, FontSizeSizesAndTexts) {
-  GwStyle style;
-  style.font_size = 17;
+  GwStyle style = kDefaultGwStyle;
+  style.fontSize = 17;
   i64 answer = -1;
   EXPECT_EQ(Of(11, 0, 0, 0, 0, &style), "");
   EXPECT_EQ(Of(32, 0, 0, 0, 0, &style, &answer), "");
@@ -144,7 +144,7 @@ TEST_F(PrimitiveText, FontSizeSizesAndTexts) {
   // The colour argument is not written: a text takes the group's fill.
   EXPECT_EQ(Of(31, 3, -4, 0, 0x11223300, "T1 [s]"),
             "\r\n<text x=\"3\" y=\"-4\" font-size=\"17\"> T1 [s] </text>");
-  style.font_size = 10;
+  style.fontSize = 10;
   Of(11, 0, 0, 0, 0, &style);
 }
 

@@ -26,7 +26,6 @@ namespace gui_canvas_test {
 
 using quor::gui::cCanvas;
 using quor::gui::Gui;
-using quor::gui::MakeCanvasId;
 using quor_test::GuiSession;
 
 struct Sent {
@@ -99,7 +98,7 @@ class Canvas : public ::testing::Test {
                      },
                      [&] {
                        cCanvas* canvas =
-                           quor::gui::FindCanvas(MakeCanvasId(0, 0, quor::gui::kMultiblock));
+                           quor::gui::FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0));
                        ASSERT_NE(canvas, nullptr);
                        WaitForPlot(canvas);
                        ASSERT_NE(canvas->plot, nullptr);
@@ -283,7 +282,7 @@ TEST_F(Canvas, TheViewRequestCarriesTheContentButNotTheWheelBits) {
 // drops it.
 TEST_F(Canvas, PanelTogglesAndTheBlockCounter) {
   EXPECT_EQ(RunOnCanvas([](cCanvas*) {
-              cCanvas* c = quor::gui::FindCanvas(MakeCanvasId(0, 0, quor::gui::kBlocks));
+              cCanvas* c = quor::gui::FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0));
               ASSERT_NE(c, nullptr);
               Fl_Group* page = c->parent();
               Fl_Round_Button* magn = nullptr;
@@ -291,13 +290,13 @@ TEST_F(Canvas, PanelTogglesAndTheBlockCounter) {
                 if (page->child(k)->label() && std::string(page->child(k)->label()) == "Magn")
                   magn = static_cast<Fl_Round_Button*>(page->child(k));
               ASSERT_NE(magn, nullptr);
-              EXPECT_EQ(c->flags & quor::gui::kShowMagn, 0u);
+              EXPECT_EQ(c->flags & ZQ_VIEW_MAGN, 0u);
               magn->value(1);
               magn->do_callback();
-              EXPECT_NE(c->flags & quor::gui::kShowMagn, 0u);
+              EXPECT_NE(c->flags & ZQ_VIEW_MAGN, 0u);
               magn->value(0);
               magn->do_callback();
-              EXPECT_EQ(c->flags & quor::gui::kShowMagn, 0u);
+              EXPECT_EQ(c->flags & ZQ_VIEW_MAGN, 0u);
             }),
             0);
 }
@@ -319,7 +318,7 @@ TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesTh
         session.Checked();
       },
       [&] {
-        cCanvas* c = quor::gui::FindCanvas(MakeCanvasId(0, 0, quor::gui::kBlocks));
+        cCanvas* c = quor::gui::FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0));
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(c->visible_r());
         const std::vector<unsigned char> pixels = quor_test::ReadCanvasPixels(c);

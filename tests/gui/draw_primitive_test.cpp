@@ -68,9 +68,9 @@ TEST_F(DrawCallback, AnswersSizesAndFontOfTheCanvasOfTheIdAndDrawsNothingElsewhe
         session.Checked();
       },
       [&] {
-        const u64 shown = quor::gui::MakeCanvasId(0, 0, quor::gui::kBlocks);
-        const u64 hidden = quor::gui::MakeCanvasId(1, 0, quor::gui::kBlocks);
-        const u64 none = quor::gui::MakeCanvasId(0, 0, quor::gui::kIlt);
+        const u64 shown = ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0);
+        const u64 hidden = ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 1, 0);
+        const u64 none = ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, 0, 0);
         const u64 handle = reinterpret_cast<uintptr_t>(&shown);
         quor::gui::cCanvas* canvas = quor::gui::FindCanvas(shown);
         ASSERT_NE(canvas, nullptr);

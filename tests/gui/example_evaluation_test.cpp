@@ -26,7 +26,6 @@ namespace gui_example_evaluation_test {
 using quor::gui::cCanvas;
 using quor::gui::FindCanvas;
 using quor::gui::Gui;
-using quor::gui::MakeCanvasId;
 using quor_test::GuiSession;
 
 // r1_precision.py (its table r1_precision.txt) gives a deviation of at most 0.075 % for the R1
@@ -154,13 +153,13 @@ TEST_F(ExampleEvaluation, PlainAndProfileWithTheShippedSetupGiveEveryR1TheProfil
                      // The profiles page came to the front with the profile's VF plot.
                      ASSERT_NE(Gui().profilesPage, nullptr);
                      EXPECT_EQ(quor::gui::CurrentPageIndex(), zones);
-                     EXPECT_NE(FindCanvas(MakeCanvasId(zones, 0, quor::gui::kVF)), nullptr);
+                     EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, zones, 0)), nullptr);
                      EXPECT_NE(quor_test::ReportText(zones).find("#FFCPROFILE: completed"),
                                std::string::npos);
                      // A zone's page, its relaxation curve with its fit in front.
                      quor::gui::ShowPage(4);
-                     quor::gui::ShowPlotPage(4, quor::gui::kRelax);
-                     cCanvas* relax = FindCanvas(MakeCanvasId(4, 0, quor::gui::kRelax));
+                     quor::gui::ShowPlotPage(4, ZQ_PLOT_RELAXATION);
+                     cCanvas* relax = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 4, 0));
                      ASSERT_NE(relax, nullptr);
                      quor_test::WaitForPlot(relax);
                      ASSERT_NE(relax->plot, nullptr);
@@ -171,7 +170,7 @@ TEST_F(ExampleEvaluation, PlainAndProfileWithTheShippedSetupGiveEveryR1TheProfil
                      // The model fit of the profile, from its plot's menu with the shipped BPP
                      // model.
                      quor::gui::ShowPage(zones);
-                     cCanvas* vf = FindCanvas(MakeCanvasId(zones, 0, quor::gui::kVF));
+                     cCanvas* vf = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, zones, 0));
                      ASSERT_NE(vf, nullptr);
                      const Fl_Menu_Item* fit = quor_test::CanvasMenuItem(vf, " Fit");
                      ASSERT_NE(fit, nullptr);

@@ -56,10 +56,10 @@ TEST_F(ExportClipboard, TheCopyDrawsTheScreensPictureOnWhite) {
                      session.Checked();
                    },
                    [&] {
-                     for (u32 kind : {qg::kBlocks, qg::kMultiblock}) {
+                     for (u32 kind : {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED}) {
                        SCOPED_TRACE(kind);
                        qg::ShowPlotPage(0, kind);
-                       qg::cCanvas* canvas = qg::FindCanvas(qg::MakeCanvasId(0, 0, kind));
+                       qg::cCanvas* canvas = qg::FindCanvas(ZQ_CANVAS_ID(kind, 0, 0));
                        ASSERT_NE(canvas, nullptr);
                        const std::vector<unsigned char> screen =
                            quor_test::ReadCanvasPixels(canvas);

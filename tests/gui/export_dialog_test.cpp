@@ -291,9 +291,7 @@ TEST_F(ExportDialog, EachProblemShowsItsAlertAndKeepsTheWindow) {
       {"Canvas not found.", "Zone 2", "Blocks", "SVG image (.svg)", dropData},
       // A Relax page without a relaxation curve: no plot can be made.
       {"Missing data.", "Zone 1", "Relax", "SVG image (.svg)",
-       [](Fl_Window*) {
-         quor::gui::AddPlotPage(quor::gui::MakeCanvasId(0, 0, quor::gui::kRelax));
-       }},
+       [](Fl_Window*) { quor::gui::AddPlotPage(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0)); }},
       {"Not implemented.", "Zone 1", "Blocks", nullptr, ChooseUnknownDestination},
   };
   GuiSession session;

@@ -90,8 +90,7 @@ bool RunScript(const char* script) {
 
 // Shows block (from 0) on the Blocks canvas of page p, through the counter under it.
 bool ShowBlock(u64 p, unsigned block) {
-  quor::gui::cCanvas* canvas =
-      quor::gui::FindCanvas(quor::gui::MakeCanvasId(p, 0, quor::gui::kBlocks));
+  quor::gui::cCanvas* canvas = quor::gui::FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, p, 0));
   if (!canvas || !canvas->parent()) return false;
   Fl_Group* page = canvas->parent();
   for (int k = 0; k < page->children(); ++k)
@@ -278,7 +277,7 @@ TEST_F(ExportPlots, BlocksAsAStelarFileTheLibraryLoadsAgain) {
 void AddFrequencyDomainItem(Fl_Window* w) {
   Fl_Choice* data = quor_test::ExportChoices(w)[1];
   data->add("Freq. Dom.", 0, nullptr,
-            reinterpret_cast<void*>(static_cast<uintptr_t>(u64{quor::gui::kFreqDomain} << 32)));
+            reinterpret_cast<void*>(static_cast<uintptr_t>(ZQ_CANVAS_ID(ZQ_PLOT_SPECTRUM, 0, 0))));
   EXPECT_TRUE(quor_test::PickChoice(data, "Freq. Dom."));
 }
 

@@ -25,7 +25,6 @@ namespace gui_plot_axes_test {
 
 using quor::gui::cCanvas;
 using quor::gui::FindCanvas;
-using quor::gui::MakeCanvasId;
 using quor_test::GuiSession;
 using quor_test::SignalZone;
 
@@ -67,7 +66,7 @@ std::vector<std::string> TextsOf(cCanvas* canvas) {
 }
 
 // The canvas of the plot kind on the page of the tests' one zone.
-cCanvas* CanvasOf(u32 kind) { return FindCanvas(MakeCanvasId(0, 0, kind)); }
+cCanvas* CanvasOf(u32 kind) { return FindCanvas(ZQ_CANVAS_ID(kind, 0, 0)); }
 
 // Runs the popup step on the canvas of the kind; false without that canvas.
 bool RunStepOn(u32 kind, u32 code) {
@@ -121,20 +120,20 @@ TEST_F(PlotAxes, TheIltOfAZoneSpanningOneDecadeLabelsItAndNamesItsAxes) {
   zone.bini_s = 0.05 / zone.r1;
   zone.bend_s = 4.0 / zone.r1;
   Run({zone}, {[&] {
-                 ASSERT_TRUE(RunStepOn(quor::gui::kMultiblock, quor::gui::kStepBuildRelax));
+                 ASSERT_TRUE(RunStepOn(ZQ_PLOT_CONCATENATED, quor::gui::kStepBuildRelax));
                  session.Checked();
                },
                [&] {
-                 cCanvas* relax = CanvasOf(quor::gui::kRelax);
+                 cCanvas* relax = CanvasOf(ZQ_PLOT_RELAXATION);
                  ASSERT_NE(relax, nullptr);
                  const std::vector<std::string> texts = TextsOf(relax);
                  EXPECT_TRUE(Has(texts, "\xCF\x84 [s]"));
                  EXPECT_TRUE(Has(texts, "magnetisation [a.u.]"));
-                 ASSERT_TRUE(RunStepOn(quor::gui::kRelax, quor::gui::kStepDiscreteIlt));
+                 ASSERT_TRUE(RunStepOn(ZQ_PLOT_RELAXATION, quor::gui::kStepDiscreteIlt));
                  session.Checked();
                },
                [&] {
-                 cCanvas* ilt = CanvasOf(quor::gui::kIlt);
+                 cCanvas* ilt = CanvasOf(ZQ_PLOT_DISTRIBUTION);
                  ASSERT_NE(ilt, nullptr);
                  const std::vector<std::string> texts = TextsOf(ilt);
                  ASSERT_NE(ilt->plot, nullptr);
@@ -160,11 +159,11 @@ TEST_F(PlotAxes, TheFrequencyDomainPlotShowsPpmAndHertz) {
   zone.bs = 64;
   zone.extra = {{"SW", "", "10000"}, {"SYF1", "", "20"}};
   Run({zone}, {[&] {
-                 ASSERT_TRUE(RunStepOn(quor::gui::kBlocks, quor::gui::kStepFourier));
+                 ASSERT_TRUE(RunStepOn(ZQ_PLOT_SIGNAL, quor::gui::kStepFourier));
                  session.Checked();
                },
                [&] {
-                 cCanvas* c = CanvasOf(quor::gui::kFreqDomain);
+                 cCanvas* c = CanvasOf(ZQ_PLOT_SPECTRUM);
                  ASSERT_NE(c, nullptr);
                  const std::vector<std::string> texts = TextsOf(c);
                  for (const char* label : {"500", "400", "100", "0", "frequency [ppm]"})
@@ -194,7 +193,7 @@ TEST_F(PlotAxes, AnExportedSvgRendersAtItsOwnSize) {
   zone.bs = 16;
   const std::string svg = dir.File("blocks.svg");
   Run({zone}, {[&] {
-        cCanvas* c = FindCanvas(MakeCanvasId(0, 0, quor::gui::kBlocks));
+        cCanvas* c = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0));
         ASSERT_NE(c, nullptr);
         quor_test::WaitForPlot(c);
         ASSERT_NE(c->plot, nullptr);

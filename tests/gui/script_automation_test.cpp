@@ -145,8 +145,9 @@ TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
                                "#ILT, 1, 0, 1z1, , 0, -1, 24, , , 0.01, 0.25, 3000, 0\r\n");
                      EXPECT_EQ(Gui().app->status, 0u);
                      for (u64 i = 0; i < 2; ++i) {
-                       EXPECT_NE(FindCanvas(MakeCanvasId(i, 0, kRelax)), nullptr) << i;
-                       EXPECT_NE(FindCanvas(MakeCanvasId(i, 0, kIlt)), nullptr) << i;
+                       EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, i, 0)), nullptr) << i;
+                       EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, i, 0)), nullptr)
+                           << i;
                        const quor::cZqData* zone = Zone(i);
                        ASSERT_NE(zone, nullptr);
                        EXPECT_EQ(zone->Points(), 10u) << i;
@@ -181,7 +182,7 @@ TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
                                "#FFCPROFILE, 1, 0, 2, , -1");
                      EXPECT_EQ(Gui().app->status, 0u);
                      ASSERT_NE(Gui().profilesPage, nullptr);
-                     EXPECT_NE(FindCanvas(MakeCanvasId(2, 0, kVF)), nullptr);
+                     EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 2, 0)), nullptr);
                      auto* root = reinterpret_cast<quor::cZqData*>(Gui().app->dataRoot);
                      EXPECT_EQ(root->Points(), 2u);
                      session.Checked();
@@ -296,9 +297,9 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
   session.steps = {
       [&] {
         ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
-        cCanvas* blocks = FindCanvas(MakeCanvasId(2, 0, kBlocks));
+        cCanvas* blocks = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 2, 0));
         ASSERT_NE(blocks, nullptr);
-        blocks->id = MakeCanvasId(2, 1, kBlocks);  // the second block shown
+        blocks->id = ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 2, 1);  // the second block shown
         const Fl_Menu_Item* report = quor_test::CanvasMenuItem(blocks, " Report data");
         ASSERT_NE(report, nullptr);
         blocks->menu->picked(report);
@@ -310,7 +311,7 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
       },
       [&] {
         g_scripts.clear();
-        cCanvas* multi = FindCanvas(MakeCanvasId(0, 0, kMultiblock));
+        cCanvas* multi = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0));
         ASSERT_NE(multi, nullptr);
         const Fl_Menu_Item* item = quor_test::CanvasMenuItem(multi, " Remove first point");
         ASSERT_NE(item, nullptr);
@@ -330,11 +331,11 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
       [&] {
         // A zone of one block cannot give one away; a zone of four can.
         const size_t before = session.host.messages.size();
-        RunCanvasStep(FindCanvas(MakeCanvasId(1, 0, kBlocks)), kStepExtractBlock);
+        RunCanvasStep(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 1, 0)), kStepExtractBlock);
         ASSERT_EQ(session.host.messages.size(), before + 1);
         EXPECT_EQ(session.host.messages.back().text, "Not a multi-block zone.");
         EXPECT_EQ(QueryZoneCount(), 3u);
-        cCanvas* blocks = FindCanvas(MakeCanvasId(0, 0, kBlocks));
+        cCanvas* blocks = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0));
         ASSERT_NE(blocks, nullptr);
         const Fl_Menu_Item* extract = quor_test::CanvasMenuItem(blocks, " Extract FID to new zone");
         ASSERT_NE(extract, nullptr);
@@ -389,7 +390,7 @@ TEST_F(ScriptRuns, WriteScriptStepReadsTheDialogAndTheLoadedZones) {
       [&] {
         ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
         char buffer[200] = "";
-        const u64 id = MakeCanvasId(1, 0, kBlocks);
+        const u64 id = ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 1, 0);
         SetField(kRelaxTo, "12");
         const std::string line = "#QARRAY, 1, 0, 1z1, , 0, 12\r\n";
         EXPECT_EQ(WriteScriptStep(id, buffer, sizeof buffer, kStepBuildRelax), line.size());

@@ -108,7 +108,7 @@ TEST_F(SimulationDialog, SimulateWithTheDefaultsLoadsANewDataSetWithADecayingSig
         session.Checked();
       },
       [&] {
-        qg::cCanvas* c = qg::FindCanvas(qg::MakeCanvasId(0, 0, qg::kBlocks));
+        qg::cCanvas* c = qg::FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0));
         ASSERT_NE(c, nullptr);
         const std::vector<unsigned char> pixels = quor_test::ReadCanvasPixels(c);
         ASSERT_FALSE(pixels.empty());
@@ -145,7 +145,7 @@ TEST_F(SimulationDialog, ProfilesBuildTheProfilesPageWithTheCanvasOfTheirVariabl
         static_cast<Fl_Input*>(Table().modelInput[0][qg::kSimWeight])->value("1");
         qg::RunSimulation(nullptr, nullptr);
         EXPECT_NE(qg::Gui().profilesPage, nullptr);
-        EXPECT_NE(qg::FindCanvas(qg::MakeCanvasId(0, 0, qg::kVF)), nullptr);
+        EXPECT_NE(qg::FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0)), nullptr);
         EXPECT_STREQ(qg::Gui().mainWindow->label(), "WinQuor - Simulation");
         Table().variable->value(1);
         Table().variable->do_callback();
@@ -153,7 +153,7 @@ TEST_F(SimulationDialog, ProfilesBuildTheProfilesPageWithTheCanvasOfTheirVariabl
         SetText(qg::kSimProfileFrom, "250");
         SetText(qg::kSimProfileTo, "350");
         qg::RunSimulation(nullptr, nullptr);
-        EXPECT_NE(qg::FindCanvas(qg::MakeCanvasId(0, 0, qg::kVT)), nullptr);
+        EXPECT_NE(qg::FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_TEMPERATURE_PROFILE, 0, 0)), nullptr);
         EXPECT_EQ(RecentItems(), 0u);
         session.Checked();
       },

@@ -113,9 +113,10 @@ TEST(PlotPanelLayout, NoToggleLabelRunsUnderTheNextControl) {
         LoadByType(nullptr, reinterpret_cast<void*>(uintptr_t{DATA_SOURCE_STELAR}));
         ASSERT_EQ(QueryBlockCount(0), 3u);
         // The panels of every zone plot kind, each brought to the front in turn.
-        for (u32 kind : {kMultiblock, kBlocks, kRelax, kIlt, kFreqDomain}) {
+        for (u32 kind : {ZQ_PLOT_CONCATENATED, ZQ_PLOT_SIGNAL, ZQ_PLOT_RELAXATION,
+                         ZQ_PLOT_DISTRIBUTION, ZQ_PLOT_SPECTRUM}) {
           SCOPED_TRACE(kind);
-          RefreshCanvas(MakeCanvasId(0, 0, kind), false, false);
+          RefreshCanvas(ZQ_CANVAS_ID(kind, 0, 0), false, false);
           ShowPlotPage(0, kind);
           Fl_Group* page = Gui().pages.plotPage[kind - 1][0];
           ASSERT_NE(page, nullptr);

@@ -26,7 +26,6 @@ namespace gui_zone_pages_test {
 
 using quor::gui::FindCanvas;
 using quor::gui::Gui;
-using quor::gui::MakeCanvasId;
 using quor_test::GuiSession;
 
 std::vector<std::string> PlotTabLabels(u64 page) {
@@ -73,12 +72,12 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
         ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
         EXPECT_EQ(PlotTabLabels(0), std::vector<std::string>{"Signal"});
         EXPECT_EQ(PlotTabLabels(1), (std::vector<std::string>{"Multiblock", "Blocks"}));
-        EXPECT_NE(FindCanvas(MakeCanvasId(0, 0, quor::gui::kBlocks)), nullptr);
-        EXPECT_NE(FindCanvas(MakeCanvasId(1, 0, quor::gui::kMultiblock)), nullptr);
-        EXPECT_EQ(FindCanvas(MakeCanvasId(0, 0, quor::gui::kMultiblock)), nullptr);
-        EXPECT_EQ(FindCanvas(MakeCanvasId(2, 0, quor::gui::kBlocks)), nullptr);
-        EXPECT_EQ(FindCanvas(MakeCanvasId(0, 0, 9)), nullptr);
-        quor::gui::cCanvas* blocks = FindCanvas(MakeCanvasId(1, 0, quor::gui::kBlocks));
+        EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0)), nullptr);
+        EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 1, 0)), nullptr);
+        EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0)), nullptr);
+        EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 2, 0)), nullptr);
+        EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(9, 0, 0)), nullptr);
+        quor::gui::cCanvas* blocks = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 1, 0));
         ASSERT_NE(blocks, nullptr);
         EXPECT_EQ(blocks->flags, 0x63u);
         EXPECT_EQ(blocks->mask, 0x3Fu);
@@ -91,7 +90,7 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
         ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_RELAXATION, &path), 0u);
         EXPECT_EQ(quor_test::ZoneTabLabels(), std::vector<std::string>{"1"});
         EXPECT_EQ(PlotTabLabels(0), std::vector<std::string>{"Relax"});
-        quor::gui::cCanvas* relax = FindCanvas(MakeCanvasId(0, 0, quor::gui::kRelax));
+        quor::gui::cCanvas* relax = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0));
         ASSERT_NE(relax, nullptr);
         EXPECT_EQ(relax->flags, 0x50100F0u);
         session.Checked();
@@ -108,7 +107,7 @@ TEST_F(ZonePages, ProfileDataWithoutZonesShowOnlyTheProfilesTab) {
                      ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_VF_PROFILE, &path), 0u);
                      EXPECT_EQ(quor_test::ZoneTabLabels(), std::vector<std::string>{"Profiles"});
                      EXPECT_EQ(PlotTabLabels(0), std::vector<std::string>{"VF"});
-                     quor::gui::cCanvas* vf = FindCanvas(MakeCanvasId(0, 0, quor::gui::kVF));
+                     quor::gui::cCanvas* vf = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0));
                      ASSERT_NE(vf, nullptr);
                      EXPECT_EQ(vf->flags, 0x60000F0u);
                      EXPECT_EQ(std::string(Gui().mainWindow->label()), "WinQuor - " + path);
@@ -129,11 +128,11 @@ TEST_F(ZonePages, AnExtractedZoneGoesBeforeTheProfilesPage) {
                      quor::gui::BuildProfilesPage();
                      EXPECT_EQ(quor::gui::CurrentPageIndex(), 3u);
                      quor::gui::cCanvas* vf =
-                         quor::gui::AddPlotPage(MakeCanvasId(3, 0, quor::gui::kVF));
+                         quor::gui::AddPlotPage(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 3, 0));
                      ASSERT_NE(vf, nullptr);
                      Fl_Group* report = Gui().pages.report[3];
                      Fl_Group* profiles = Gui().profilesPage;
-                     quor::gui::Send(ZQ_CMD_EXTRACT_BLOCK, MakeCanvasId(0, 1, 0));
+                     quor::gui::Send(ZQ_CMD_EXTRACT_BLOCK, ZQ_CANVAS_ID(0, 0, 1));
                      ASSERT_EQ(Gui().app->status, 0u);
                      quor::gui::AddExtractedZonePage();
                      EXPECT_EQ(quor_test::ZoneTabLabels(),
@@ -142,10 +141,10 @@ TEST_F(ZonePages, AnExtractedZoneGoesBeforeTheProfilesPage) {
                      EXPECT_STREQ(Gui().pages.page[3]->tooltip(), "Extracted FID");
                      EXPECT_EQ(Gui().pages.page[4], profiles);
                      EXPECT_EQ(Gui().pages.report[4], report);
-                     EXPECT_EQ(FindCanvas(MakeCanvasId(4, 0, quor::gui::kVF)), vf);
-                     EXPECT_EQ(vf->id, MakeCanvasId(4, 0, quor::gui::kVF));
+                     EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 4, 0)), vf);
+                     EXPECT_EQ(vf->id, ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 4, 0));
                      EXPECT_EQ(vf->plot, nullptr);
-                     EXPECT_EQ(FindCanvas(MakeCanvasId(3, 0, quor::gui::kVF)), nullptr);
+                     EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 3, 0)), nullptr);
                      // The new zone's page is shown, with the plots of its one block.
                      EXPECT_EQ(Gui().zoneTabs->value(), Gui().pages.page[3]);
                      EXPECT_EQ(PlotTabLabels(3), std::vector<std::string>{"Signal"});
@@ -229,11 +228,11 @@ TEST_F(ZonePages, AStartingFitShowsTheIltOrRelaxPage) {
         app->argument = 1;
         quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
         EXPECT_EQ(plots->value(), first);  // neither page exists yet
-        ASSERT_NE(quor::gui::AddPlotPage(MakeCanvasId(0, 0, quor::gui::kRelax)), nullptr);
-        ASSERT_NE(quor::gui::AddPlotPage(MakeCanvasId(0, 0, quor::gui::kIlt)), nullptr);
+        ASSERT_NE(quor::gui::AddPlotPage(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0)), nullptr);
+        ASSERT_NE(quor::gui::AddPlotPage(ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, 0, 0)), nullptr);
         EXPECT_EQ(PlotTabLabels(0),
                   (std::vector<std::string>{"Multiblock", "Blocks", "Relax", "ILT"}));
-        quor::gui::ShowPlotPage(0, quor::gui::kBlocks);
+        quor::gui::ShowPlotPage(0, ZQ_PLOT_SIGNAL);
         app->argument = 1;
         quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
         EXPECT_STREQ(plots->value()->label(), "ILT");

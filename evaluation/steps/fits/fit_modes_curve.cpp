@@ -145,10 +145,13 @@ StatusCode FitMultiExponential(FitTarget& t) {
   const bool automatic = given == ~0ull;
   // The result values hold the rates of at most 18 components.
   if (!automatic && (given == 0 || given > kMostComponents)) return ZQ_ILLEGAL_PARAMETERS;
+  // As many components as points is no fit: the simplex would only spend its whole budget.
+  StatusCode status = automatic ? ZQ_OK : CheckBelowPoints(t.record, "Components", given, t.count);
+  if (status) return status;
   u64 n = automatic ? kAutomaticComponents : given;
   FitArray rates, amplitudes;
   FitCurves curves;
-  StatusCode status = rates.Allocate(n, 0.0);
+  status = rates.Allocate(n, 0.0);
   if (!status) status = amplitudes.Allocate(n, 0.0);
   if (!status) status = curves.Allocate(t.node->Points(), t.node->Points());
   if (status) return status;

@@ -1,0 +1,92 @@
+#!/bin/sh
+# Checks that the desktop program (gui/) keeps no copy of what it exchanges with the library:
+# those names are defined once, in include/quor/, and gui/ uses them.
+# 1. No name that include/quor/ defines (a macro, an enumerator, a type, an inline function) is
+#    defined again in gui/: as a macro, an enumerator, a constant, a type or an alias.
+# 2. No raw number of the boundary in gui/: step lines or their keywords as text ("#WINDOW",
+#    "%s, %u, %u, ..."), step ids, a flag or option word set or tested with a number (view bits,
+#    step flags, export options), a plot kind compared with or put into a canvas id as a number,
+#    the canvas id's own shifts and masks, drawing opcodes as case labels or compared numbers,
+#    command codes sent as numbers, step codes of the menus as numbers.
+# Comments are not read. A gui-only bit that shares a value with a library bit (a canvas's
+# wheel bits) is defined by name and is no offence.
+# Usage: scripts/check_boundary_names.sh [repository folder]; prints each offence, exits 1 if
+# there is one.
+root=${1:-$(dirname "$0")/..}
+headers=$(find "$root/include/quor" -name '*.h' | sort)
+sources=$(find "$root/gui" -name '*.h' -o -name '*.cpp' | sort)
+names=$(mktemp)
+trap 'rm -f "$names"' EXIT
+
+# The names include/quor/ defines, one a line.
+awk '
+  function name_at_end(text) {  # the identifier that ends text
+    sub(/[^A-Za-z0-9_]*$/, "", text)
+    sub(/.*[^A-Za-z0-9_]/, "", text)
+    return text
+  }
+  { sub(/\/\/.*/, "") }
+  /^[ \t]*#[ \t]*define[ \t]/ { t = $0; sub(/^[ \t]*#[ \t]*define[ \t]+/, "", t); sub(/[^A-Za-z0-9_].*/, "", t); print t }
+  in_enum && /^[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*(=|,|$)/ { t = $0; sub(/^[ \t]*/, "", t); sub(/[^A-Za-z0-9_].*/, "", t); print t }
+  in_enum && /}/ { in_enum = 0 }
+  /^[ \t]*(typedef[ \t]+)?enum[ \t]/ && /\{/ && !/}/ { in_enum = 1 }
+  /^[ \t]*(typedef[ \t]+)?(struct|enum|union)[ \t]+[A-Za-z_]/ { t = $0; sub(/^[ \t]*(typedef[ \t]+)?(struct|enum|union)[ \t]+/, "", t); sub(/[^A-Za-z0-9_].*/, "", t); print t }
+  /^[ \t]*typedef[ \t].*\(\*[A-Za-z_][A-Za-z0-9_]*\)/ { t = $0; sub(/^[^(]*\(\*/, "", t); sub(/\).*/, "", t); print t; next }
+  /^[ \t]*typedef[ \t].*;/ || /^[ \t]*}[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*;/ { t = $0; sub(/;.*/, "", t); print name_at_end(t) }
+  /^static inline[ \t].*\(/ { t = $0; sub(/\(.*/, "", t); print name_at_end(t) }
+' $headers | grep -E '^[A-Za-z_][A-Za-z0-9_]*$' | sort -u >"$names"
+
+status=0
+
+# 1. Definitions in gui/ of those names.
+awk -v names="$names" -v root="$root/" '
+  BEGIN { while ((getline n < names) > 0) known[n] = 1 }
+  function name_at_end(text) {
+    sub(/[^A-Za-z0-9_]*$/, "", text)
+    sub(/.*[^A-Za-z0-9_]/, "", text)
+    return text
+  }
+  function check(text, what) {
+    text = name_at_end(text)
+    if (text in known) {
+      file = FILENAME
+      if (index(file, root) == 1) file = substr(file, length(root) + 1)
+      print file ":" FNR ": " what " " text " again (include/quor/ defines it): " line
+      bad = 1
+    }
+  }
+  {
+    line = $0
+    sub(/\/\/.*/, "")
+    if (match($0, /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*/)) check(substr($0, RSTART, RLENGTH), "defines")
+    if (match($0, /(^|[^A-Za-z0-9_])(enum|struct|class|union)[ \t]+(class[ \t]+|struct[ \t]+)?[A-Za-z_][A-Za-z0-9_]*[ \t]*($|:|\{)/)) check(substr($0, RSTART, RLENGTH), "defines the type")
+    if (match($0, /(^|[^A-Za-z0-9_])using[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*=/)) check(substr($0, RSTART, RLENGTH), "aliases")
+    if (match($0, /(^|[^A-Za-z0-9_])typedef[ \t].*[A-Za-z_][A-Za-z0-9_]*[ \t]*;/)) check(substr($0, RSTART, RLENGTH), "aliases")
+    if (match($0, /^[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*=[^=]/)) { t = substr($0, RSTART, RLENGTH); sub(/[ \t]*=.*/, "", t); check(t, "defines") }
+    if (match($0, /(^|[^A-Za-z0-9_])const(expr)?[ \t][^=(]*[A-Za-z_][A-Za-z0-9_]*[ \t]*(\[[^]]*\])?[ \t]*(=|\{)/)) { t = substr($0, RSTART, RLENGTH); sub(/[ \t]*(\[[^]]*\])?[ \t]*[={]$/, "", t); check(t, "defines the constant") }
+  }
+  END { exit bad }
+' $sources || status=1
+
+# 2. Raw numbers of the boundary in gui/.
+raw() {  # raw PATTERN WHAT: each line of gui/ (comments left out) that matches
+  for file in $sources; do
+    sed -e 's|//.*$||' "$file" | grep -nE -e "$1" | while IFS= read -r hit; do
+      printf '%s\n' "${file#"$root"/}:${hit%%:*}: $2: ${hit#*:}"
+    done
+  done | grep . && status=1
+}
+number='(0[xX][0-9A-Fa-f]*[1-9A-Fa-f][0-9A-Fa-f]*|[1-9][0-9]*)[uUlL]*'
+raw '"#[A-Z]' "a step keyword as text (write the line with EvpLineToBuffer)"
+raw '%[a-z]*, %[a-z]*u, %[a-z]*u' "a step line's printf form (write the line with EvpLineToBuffer)"
+raw '(^|[^A-Za-z0-9_])stepId[ \t]*(==|!=|=)[ \t]*[0-9]' "a step id as a number (EvpId)"
+raw "([Ff]lags|[Oo]ptions?)[ \t]*(=|\\|=|&=|\\^=|&|\\||==|!=)[ \t]*~?[ \t]*\\(?[ \t]*(u32\\{)?[ \t]*$number" \
+  "a flag or option word with a number (ZQ_VIEW_*, EVP_*, CSV_*, ...)"
+raw "[Kk]ind[ \t]*(==|!=|<=|>=|<|>|=)[ \t]*[1-9]" "a plot kind as a number (PlotKind)"
+raw 'ZQ_CANVAS_ID\([ \t]*[1-9]' "a plot kind as a number (PlotKind)"
+raw '(<<|>>)[ \t]*32([^0-9]|$)|&[ \t]*0[xX][Ff][Ff][Ff][Ff]?[Ff]?[uU]?([^0-9A-Fa-f]|$)|&[ \t]*0[xX][Ff][Ff][Ff][Ff][Ff][Ff][Ff][Ff]' \
+  "the canvas id's layout (ZQ_CANVAS_*)"
+raw '(^|[^A-Za-z0-9_])case[ \t]+[0-9]+[ \t]*:|opcode[ \t]*(==|!=)[ \t]*[0-9]' "a number as a case or opcode (name it)"
+raw '(Send[A-Za-z]*|LibCommand)\([ \t]*[0-9]' "a command code as a number (LibCommandCode)"
+raw 'STEP(_FLAGS)?\([^,]*,[ \t]*[0-9]|void[ \t]*\*>\([ \t]*[0-9]' "a menu step code as a number (ScriptStepCode)"
+exit $status

@@ -1,0 +1,74 @@
+// Writing the user's script (command 123) into a configuration file whose script block has no
+// proper closing quote: the block is closed before the write, and when the closed block holds the
+// very script written, the write must still put the closed block into the file, so that command
+// 117 reads the script back. Before, the write found nothing to change, answered 0 and left the
+// block unreadable.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app_test_support.h"
+#include "support/temp_dir.h"
+
+namespace quor_test {
+namespace app_config_repaired_script_write_test {
+
+constexpr char kFirstLines[] = "ZqApp Configuration\r\n\r\n";
+
+struct DamagedBlockCase {
+  const char* label;
+  std::string file;  // the configuration file before the write
+  const char* script;
+};
+
+std::vector<DamagedBlockCase> Cases() {
+  const std::string head = std::string(kFirstLines) + "User's script:\r\n";
+  return {
+      // Text after the quote: no closing quote; the repair ends the line right after it.
+      {"text after the quote", head + "\"new\"]\r\n\"open\r\n", "new"},
+      // No closing quote before the next header: the repair puts one after the block.
+      {"no quote before the next header", head + "\"new\r\nSetup:\r\nx\r\n", "new"},
+  };
+}
+
+class ConfigRepairedScriptWrite : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_folder_ = quor::LibraryHostInfo().programFolder;
+    quor::SetLibraryProgramFolder(Wide(program_.path() + "/").c_str());
+  }
+  void TearDown() override { quor::SetLibraryProgramFolder(saved_folder_.c_str()); }
+
+  // What command 117 answers (nullopt for null), the text released with command 124.
+  std::optional<std::string> ReadScript() {
+    host_.Send(ZQ_CMD_READ_USER_SCRIPT);
+    char* text = ResultAs<char>(host_.app);
+    if (!text) return std::nullopt;
+    std::string answer = text;
+    host_.Send(ZQ_CMD_FREE_RESULT, &text);
+    return answer;
+  }
+
+  TempDir program_;
+  RecordingAppHost host_;
+
+ private:
+  std::u16string saved_folder_;
+};
+
+TEST_F(ConfigRepairedScriptWrite, TheWrittenScriptReadsBack) {
+  for (const DamagedBlockCase& c : Cases()) {
+    SCOPED_TRACE(c.label);
+    program_.Write("config.txt", c.file);
+    ASSERT_EQ(ReadScript(), std::nullopt);  // the damaged block holds no script
+    host_.Send(ZQ_CMD_WRITE_USER_SCRIPT, c.script);
+    ASSERT_EQ(host_.app->status, ZQ_OK);
+    EXPECT_EQ(ReadScript(), std::string(c.script));
+  }
+}
+
+}  // namespace app_config_repaired_script_write_test
+}  // namespace quor_test
