@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/config_file.h"
 #include "app/console_front_end.h"
+#include "evaluation/script/runner.h"
 
 namespace quor {
 
@@ -166,7 +167,8 @@ void RunFrame(u32 code, ZqApp* app) {
 
 }  // namespace
 
-bool CanNotify(const ZqApp* app) { return app->hostCallback && !(app->flags & ZQ_APP_QUIET); }
+// The engine reports to its host by the same rule.
+bool CanNotify(const ZqApp* app) { return ReportsWanted(app); }
 
 void Notify(ZqApp* app, u32 code) {
   if (CanNotify(app)) app->hostCallback(code, app);

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "evaluation/fourier_kernels.h"
+#include "arrays/signal/fourier_kernels.h"
 #include "quor/signal_fourier.h"
 
 namespace {

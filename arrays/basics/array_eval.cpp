@@ -1,7 +1,6 @@
 // Array evaluation by operation code: one table maps every code to its operation.
 #include <array>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_elementwise.h"
 #include "quor/arrays_eval.h"
@@ -9,6 +8,7 @@
 #include "quor/arrays_smoothing.h"
 #include "quor/arrays_sort.h"
 #include "quor/scalars.h"
+#include "runtime/core/array_storage.h"
 
 using namespace quor;
 

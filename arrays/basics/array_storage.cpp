@@ -1,27 +1,13 @@
 // Allocation, copy, fill, conversion and transposition of every array kind. Names that share
 // one body (signed and unsigned kinds of one width, the pointer kind with the 64-bit one) are
 // aliases of it.
-#include "arrays/basics/array_storage.h"
+#include "runtime/core/array_storage.h"
 
 #include <cstdarg>
 #include <limits>
 
 #include "quor/arrays.h"
 #include "runtime/core/exports.h"
-
-namespace quor {
-
-void* GrowItems(u32* status, void* block, u64* capacity, u64 needed, u64 item_size) {
-  SetStatus(status, ZQ_OK);
-  if (needed <= *capacity) return block;
-  u64 wanted = *capacity + *capacity / 2;
-  if (wanted < *capacity || wanted < needed) wanted = needed;
-  void* grown = ReallocItems(status, block, wanted, item_size);
-  if (*status == ZQ_OK) *capacity = wanted;
-  return grown;
-}
-
-}  // namespace quor
 
 using namespace quor;
 
@@ -93,19 +79,9 @@ To* ConvertNew(u32* status, u64 n, const From* src) {
 
 }  // namespace
 
-// 8-byte arrays: doubles, 64-bit integers and pointers share one body per operation.
-extern "C" QUOR_API real* RArrNew(u32* status, u64 n) {
-  return ItemsNewFill<real>(status, n, nullptr);
-}
-extern "C" QUOR_API i64* IQArrNew(u32*, u64) QUOR_ALIAS_OF(RArrNew);
-extern "C" QUOR_API u64* UQArrNew(u32*, u64) QUOR_ALIAS_OF(RArrNew);
-extern "C" QUOR_API void** RPArrNew(u32*, u64) QUOR_ALIAS_OF(RArrNew);
-
-extern "C" QUOR_API real* RArrNew0(u32* status, u64 n) { return RArrNewZeroed(status, n); }
-extern "C" QUOR_API i64* IQArrNew0(u32*, u64) QUOR_ALIAS_OF(RArrNew0);
-extern "C" QUOR_API u64* UQArrNew0(u32*, u64) QUOR_ALIAS_OF(RArrNew0);
-extern "C" QUOR_API void** RPArrNew0(u32*, u64) QUOR_ALIAS_OF(RArrNew0);
-
+// 8-byte arrays: doubles, 64-bit integers and pointers share one body per operation. Their
+// allocations (RArrNew, RArrNew0 and their aliases) are in runtime/core/array_storage.cpp, for
+// the special functions and vectors that make arrays too.
 extern "C" QUOR_API real* RArrNewCopy(u32* status, u64 n, const real* src) {
   return ItemsNewCopyEx(status, src, n, 0);
 }

@@ -1,12 +1,12 @@
 // Extremes, counts and searches of real arrays: one scan each.
 #include <cmath>
 
-#include "arrays/basics/array_storage.h"
 #include "arrays/basics/item_counts.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"
 #include "quor/reals.h"
 #include "quor/status.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/numbers/power_kernels.h"
 
 using namespace quor;

@@ -1,9 +1,9 @@
 // Counts, extremes, searches, skip fills, sorting and monotony of the integer array kinds: one
 // template per operation, instantiated per kind. Names whose operation does not depend on
 // signedness (equality, fills) share one body per width.
-#include "arrays/basics/array_storage.h"
 #include "arrays/basics/item_counts.h"
 #include "quor/arrays_integer.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/core/heap_sort.h"
 
 using namespace quor;

@@ -1,5 +1,6 @@
 // Means, norms, distances, spreads and one-pass statistics of real arrays, built on the sums of
-// sums.cpp so that every mean adds its items in the same order as the sum it names.
+// sums.cpp and runtime/numbers/sum_kernels.h so that every mean adds its items in the same order
+// as the sum it names.
 #include <cmath>
 
 #include "quor/arrays_means.h"
@@ -11,6 +12,7 @@
 #include "quor/special_means.h"
 #include "quor/status.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/sum_kernels.h"
 
 using namespace quor;
 
@@ -62,16 +64,6 @@ real RootMeanSquare(u64 n, real mean_of_squares, Item item) {
   return SumOfScaledSquares(n, item).Root(Count(n));
 }
 
-// sum / n, or, where the sum overflowed though the mean need not, the sum of item(i) / n from
-// the end.
-template <class Item>
-real MeanOfSum(u64 n, real sum, Item item) {
-  if (!std::isinf(sum)) return sum / Count(n);
-  real s = 0.0;
-  for (u64 i = n; i-- > 0;) s += item(i) / Count(n);
-  return s;
-}
-
 // The sum of term(x[i] - x[i-1]) over i = 1 .. n-1; 0 for a missing array.
 template <class Term>
 real SumOfDifferences(u64 n, const real* x, Term term) {
@@ -79,19 +71,6 @@ real SumOfDifferences(u64 n, const real* x, Term term) {
   real s = 0.0;
   for (u64 i = 1; i < n; ++i) s += term(x[i] - x[i - 1]);
   return s;
-}
-
-// sum (value(x[i]) - m)^2 / n with m the mean the caller chose; the mean goes out as well.
-template <class Value>
-real PopulationVariance(u64 n, const real* x, real m, real* mean, Value value) {
-  if (mean) *mean = m;
-  if (NoData(n, x)) return ___NAN;
-  real s = 0.0;
-  for (u64 i = 0; i < n; ++i) {
-    const real d = value(x[i]) - m;
-    s += d * d;
-  }
-  return s / Count(n);
 }
 
 // A power sum that is itself undefined or infinite is the mean; else sum / root.
@@ -153,10 +132,7 @@ real CumulativeShareDistance(u64 n, const real* a, const real* b, Weight weight)
 
 }  // namespace
 
-extern "C" QUOR_API real RArrMeanA(u64 n, const real* x) {
-  if (NoData(n, x)) return ___NAN;
-  return MeanOfSum(n, RArrSum(n, x, 1), [x](u64 i) { return x[i]; });
-}
+extern "C" QUOR_API real RArrMeanA(u64 n, const real* x) { return MeanOfItems(n, x); }
 
 extern "C" QUOR_API real RArrAbsMeanA(u64 n, const real* x) {
   if (NoData(n, x)) return ___NAN;
@@ -275,7 +251,7 @@ extern "C" QUOR_API real RArrMetricVesksLoc(u64 n, const real* a, const real* b,
 }
 
 extern "C" QUOR_API real RArrVariance(u64 n, const real* x, real* mean) {
-  return PopulationVariance(n, x, RArrMeanA(n, x), mean, [](real v) { return v; });
+  return VarianceOfItems(n, x, mean);
 }
 
 extern "C" QUOR_API real RArrAbsVariance(u64 n, const real* x, real* mean) {

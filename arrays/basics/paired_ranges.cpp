@@ -1,9 +1,9 @@
 // Paired arrays (an accumulator of keyed values) and range lists (sorted disjoint intervals).
 #include <cstdlib>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_paired.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/numbers/power_kernels.h"
 
 using namespace quor;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_sort.h"
+#include "runtime/core/array_storage.h"
 
 using namespace quor;
 

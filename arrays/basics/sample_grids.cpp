@@ -1,11 +1,11 @@
 // Sample grids: values, fills, nearest indices, names and the recognition of a sampled axis.
 #include <cmath>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_grids.h"
 #include "quor/number_read.h"
 #include "quor/reals.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/text/string_ops.h"
 
 using quor::kNoIndex;

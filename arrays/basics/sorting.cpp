@@ -2,9 +2,9 @@
 // tests of every array kind.
 #include <utility>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_sort.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/core/heap_sort.h"
 #include "runtime/numbers/power_kernels.h"
 

@@ -1,36 +1,23 @@
 // Sums, products and dot products of real arrays. Every sum adds in index order (or its
-// reverse), so results are reproducible and the order of summation is part of the result.
+// reverse, runtime/numbers/sum_kernels.h), so results are reproducible and the order of
+// summation is part of the result.
 #include <cmath>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"
 #include "quor/arrays_sort.h"
 #include "quor/arrays_sums.h"
 #include "quor/reals.h"
 #include "quor/special.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/sum_kernels.h"
 
 using namespace quor;
 
 namespace {
 
 inline bool NoData(u64 n, const real* x) { return !x || n == 0; }
-
-// Sum of term(x[i]) from index 0 up.
-template <class Term>
-real SumForward(u64 n, const real* x, Term term) {
-  real s = 0.0;
-  for (u64 i = 0; i < n; ++i) s += term(x[i]);
-  return s;
-}
-
-template <class Term>
-real SumBackward(u64 n, const real* x, Term term) {
-  real s = 0.0;
-  for (u64 i = n; i-- > 0;) s += term(x[i]);
-  return s;
-}
 
 // Each item added or subtracted by its own sign.
 inline real AddAbs(real s, real x) { return x < 0 ? s - x : s + x; }

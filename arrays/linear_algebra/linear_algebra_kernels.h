@@ -3,8 +3,8 @@
 #ifndef QUOR_ARRAYS_LINEAR_ALGEBRA_KERNELS_H
 #define QUOR_ARRAYS_LINEAR_ALGEBRA_KERNELS_H
 
-#include "arrays/basics/array_storage.h"
 #include "quor/status.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/core/memory.h"
 
 namespace quor {

@@ -1,9 +1,9 @@
 // Allocation, copies, fills, special matrices and item-wise sums of real matrices
 // (column-major doubles), and the new matrices with rows added or removed.
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_matrix.h"
 #include "quor/arrays_sums.h"
+#include "runtime/core/array_storage.h"
 
 using namespace quor;
 

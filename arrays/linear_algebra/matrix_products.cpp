@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_matrix.h"
 #include "quor/arrays_sort.h"
 #include "quor/arrays_sums.h"
 #include "quor/reals.h"
+#include "runtime/core/array_storage.h"
 
 using namespace quor;
 

@@ -3,10 +3,10 @@
 // ring of k values and reads the input ahead of the output, so out may be the input array.
 #include <cmath>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_smoothing.h"
 #include "quor/special.h"
+#include "runtime/core/array_storage.h"
 
 using namespace quor;
 

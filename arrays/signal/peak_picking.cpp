@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/arrays_peaks.h"
 #include "quor/arrays_savitzky_golay.h"
 #include "quor/memory.h"
 #include "quor/status.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/core/memory.h"
 
 using namespace quor;

@@ -3,12 +3,12 @@
 // running factor and the convergence test of the generating functions from callbacks.
 #include <cmath>
 
-#include "arrays/basics/array_storage.h"
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
 #include "math/special/elementary/series_real.h"
 #include "quor/arrays_series.h"
 #include "quor/special_factorials.h"
 #include "quor/status.h"
+#include "runtime/core/array_storage.h"
 
 using namespace quor;
 

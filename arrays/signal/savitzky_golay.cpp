@@ -7,7 +7,6 @@
 // orders and offsets near the window's ends needlessly ill-conditioned.
 #include <cmath>
 
-#include "arrays/basics/array_storage.h"
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
 #include "quor/arrays.h"
 #include "quor/arrays_elementwise.h"
@@ -21,6 +20,7 @@
 #include "quor/reals.h"
 #include "quor/special_factorials.h"
 #include "quor/status.h"
+#include "runtime/core/array_storage.h"
 
 using namespace quor;
 

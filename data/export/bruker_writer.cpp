@@ -15,10 +15,8 @@
 #include "data/loading/bruker_reader.h"
 #include "data/loading/line_reader.h"
 #include "data/tree/data_node.h"
-#include "evaluation/script/evp_record.h"
-#include "evaluation/script/runner.h"
+#include "data/tree/node_transform.h"
 #include "quor/dialogs.h"
-#include "quor/evaluation.h"
 #include "quor/memory.h"
 #include "quor/number_read.h"
 #include "quor/status.h"
@@ -248,6 +246,15 @@ StatusCode WriteSignal(cZqData* zone, const cZqData& named, const wchar* folder_
   return status;
 }
 
+// The inverse transform of every block below node (node itself when it has none) in list
+// order, up to the first that fails.
+StatusCode TransformBlocksToTimeDomain(cZqData* node) {
+  if (!node->FirstChild()) return TransformToTimeDomain(node);
+  for (cZqData* child = node->FirstChild(); child; child = child->NextSibling())
+    if (StatusCode status = TransformBlocksToTimeDomain(child)) return status;
+  return ZQ_OK;
+}
+
 }  // namespace
 
 StatusCode SignalOfSpectrum(const cZqData& zone, std::unique_ptr<cZqData>* signal) {
@@ -255,15 +262,7 @@ StatusCode SignalOfSpectrum(const cZqData& zone, std::unique_ptr<cZqData>* signa
   std::unique_ptr<cZqData> copy(new (std::nothrow) cZqData(0));
   if (!copy) return ZQ_NO_MEMORY;
   if (StatusCode status = copy->CopyFrom(zone)) return status;
-  // The inverse transform of every block of the copy.
-  EvpRecord record;
-  EvpRecordInit(&record);
-  record.stepId = EVP_FOURIER;
-  record.mode = 2;
-  record.targetLevel = 0;
-  const StatusCode status = RunEvp(copy.get(), &record, nullptr);
-  ReleaseEvpTexts(&record);
-  if (status) return status;
+  if (StatusCode status = TransformBlocksToTimeDomain(copy.get())) return status;
   *signal = std::move(copy);
   return ZQ_OK;
 }

@@ -33,10 +33,11 @@ class cZqData;
 StatusCode ExportBrukerData(cZqData* zone, const wchar* folder);
 
 // The signal of a zone whose blocks hold spectra: a deep copy of the zone whose blocks the
-// Fourier step (inverse, mode 2) has transformed back to the time domain, for the writer to work
-// on while the zone stays as it is. On failure *signal stays empty and the step's status is
-// answered: ZQ_ILLEGAL_ARGUMENT for blocks whose point count is no power of two (after the
-// step's message), ZQ_MISSING_INPUT for a block without its two signal rows, ZQ_NO_MEMORY.
+// inverse transform of the FOURIER step (mode 2, TransformToTimeDomain) has turned back into the
+// time domain, for the writer to work on while the zone stays as it is. On failure *signal stays
+// empty and the transform's status is answered: ZQ_ILLEGAL_ARGUMENT for blocks whose point count
+// is no power of two (after its message), ZQ_MISSING_INPUT for a block without its two signal
+// rows, ZQ_NO_MEMORY.
 StatusCode SignalOfSpectrum(const cZqData& zone, std::unique_ptr<cZqData>* signal);
 
 }  // namespace quor

@@ -7,7 +7,6 @@
 #include <new>
 #include <utility>
 
-#include "arrays/basics/array_storage.h"
 #include "data/tree/data_node.h"
 #include "quor/arrays.h"
 #include "quor/arrays_means.h"
@@ -15,6 +14,7 @@
 #include "quor/arrays_search.h"
 #include "quor/reals.h"
 #include "quor/signal_arrays.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/core/memory.h"
 
 namespace quor {

@@ -203,7 +203,7 @@ class cZqData : public cZqListItem, public cZqList {
   // change hands without being written, so shared ones stay shared.
   void SwapMatrix(cZqData& other);
 
-  // ---- Fit results (evaluation/fit_results.cpp) ----
+  // ---- Fit results (fit_results.cpp) ----
   // The number of nodes before this one in its parent's child list (0 for a first child or a
   // root).
   u64 SiblingIndex() const;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
+#include "arrays/profiles/profile_terms.h"
 #include "evaluation/fitting/direct_fit.h"
-#include "evaluation/profiles/profile_terms.h"
 #include "quor/profiles.h"
 #include "quor/status.h"
 

@@ -62,7 +62,8 @@ bool HasHeight(const cZqData& node, u64 level);
 // The first child whose squared modulus of the complex signal (row 1 and 2) is largest.
 cZqData* FindStrongestChild(cZqData* node);
 
-// True when app is given, has a host callback and is not quiet.
+// True when app is given, has a host callback and is not quiet: the one rule of whether the
+// library notifies a host (the command frame's CanNotify answers it too).
 inline bool ReportsWanted(const ZqApp* app) {
   return app && app->hostCallback && !(app->flags & ZQ_APP_QUIET);
 }

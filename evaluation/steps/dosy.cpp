@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "arrays/signal/signal_support.h"
 #include "evaluation/script/evp_record.h"
-#include "evaluation/signal_support.h"
 #include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_dosy.h"

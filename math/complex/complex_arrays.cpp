@@ -4,11 +4,10 @@
 
 #include <cmath>
 
-#include "arrays/basics/array_storage.h"
 #include "math/complex/complex_ops.h"
 #include "quor/complex_arrays.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/core/memory.h"
-
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include "math/physics/physical_constants.h"
 #include "math/special/real_constants.h"
-#include "quor/arrays_elementwise.h"
 #include "quor/physics.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
@@ -90,10 +89,9 @@ QUOR_API StatusCode CoilMagneticField(const real* path, u64 n, const real* p, re
     sy.Add(element.y);
     sz.Add(element.z);
   }
-  real sum[3] = {sx.Value(), sy.Value(), sz.Value()};
+  const real sum[3] = {sx.Value(), sy.Value(), sz.Value()};
   // Only this call's sum takes the magnetic constant: earlier sums in the accumulator stay.
-  RArrIpMulConst(3, sum, kMu0Over4Pi);
-  for (int k = 0; k < 3; ++k) (*field)[k] += sum[k];
+  for (int k = 0; k < 3; ++k) (*field)[k] += sum[k] * kMu0Over4Pi;
   return status;
 }
 

@@ -3,9 +3,9 @@
 // accurate when the mean is large against the spread.
 #include <cmath>
 
-#include "quor/arrays_means.h"
 #include "quor/probability_array_statistics.h"
 #include "quor/reals.h"
+#include "runtime/numbers/sum_kernels.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ inline bool Missing(u64 n, const real* x) { return !x || n == 0; }
 
 extern "C" QUOR_API real pRArrCovariance(u64 n, const real* x, const real* y) {
   if (Missing(n, x) || !y) return ___NAN;
-  const real mx = RArrMeanA(n, x);
-  const real my = RArrMeanA(n, y);
+  const real mx = quor::MeanOfItems(n, x);
+  const real my = quor::MeanOfItems(n, y);
   real s = 0.0;
   for (u64 i = 0; i < n; ++i) s += (x[i] - mx) * (y[i] - my);
   return s / static_cast<real>(n);
@@ -25,7 +25,7 @@ extern "C" QUOR_API real pRArrCovariance(u64 n, const real* x, const real* y) {
 extern "C" QUOR_API real pRArrVarianceCorr(u64 n, const real* x, real c, real* mean) {
   const real divisor = static_cast<real>(n) + c;
   if (!x || !(divisor >= 0.001)) return ___NAN;
-  const real m = RArrMeanA(n, x);
+  const real m = quor::MeanOfItems(n, x);
   real s = 0.0;
   for (u64 i = 0; i < n; ++i) {
     const real d = x[i] - m;

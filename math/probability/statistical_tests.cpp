@@ -1,13 +1,13 @@
 // Welch's t test, confidence half-widths of fitted parameters and the chi-square goodness of fit.
 #include <cmath>
 
-#include "quor/arrays_means.h"
 #include "quor/console.h"
 #include "quor/probability_distributions.h"
 #include "quor/probability_tests.h"
 #include "quor/reals.h"
 #include "quor/special_gamma_incomplete.h"
 #include "quor/status.h"
+#include "runtime/numbers/sum_kernels.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ real NormalQuantileApprox(real c) {
 extern "C" QUOR_API real StudentTest(const real* x1, const real* x2, u64 n1, u64 n2, real p) {
   real m1;
   real m2;
-  const real v1 = RArrVariance(n1, x1, &m1);
-  const real v2 = RArrVariance(n2, x2, &m2);
+  const real v1 = quor::VarianceOfItems(n1, x1, &m1);
+  const real v2 = quor::VarianceOfItems(n2, x2, &m2);
   const real size1 = static_cast<real>(n1);
   const real size2 = static_cast<real>(n2);
   const real e1 = v1 / size1;  // squared standard errors of the means

@@ -1,5 +1,6 @@
-// Pieces shared by the console array printers and the tabulation: number texts in the C
-// runtime's printf layouts (always in the C locale) and the console/file destination.
+// Pieces shared by the console array printers and the tabulation (arrays/console/) and the
+// complex printers: number texts in the C runtime's printf layouts (always in the C locale) and
+// the console/file destination.
 #ifndef QUOR_RUNTIME_CONSOLE_CONSOLE_ARRAYS_H
 #define QUOR_RUNTIME_CONSOLE_CONSOLE_ARRAYS_H
 

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "arrays/profiles/profile_terms.h"
 #include "evaluation/fitting/fit_data.h"
-#include "evaluation/profiles/profile_terms.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/steps/step_checks.h"
 #include "quor/arrays_means.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "arrays/signal/signal_support.h"
 #include "evaluation/fitting/fit_progress.h"
 #include "evaluation/script/evp_record.h"
-#include "evaluation/signal_support.h"
 #include "evaluation/steps/fits/fit.h"
 #include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"

@@ -1,8 +1,8 @@
 // FOURIER: the transform of a node's complex signal between the time and the frequency domain,
 // with the x axis of the new domain (points, ppm or seconds).
-#include <cmath>
 #include <new>
 
+#include "data/tree/node_transform.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
@@ -14,34 +14,6 @@
 namespace quor {
 
 namespace {
-
-bool PositiveFinite(real value) { return std::isfinite(value) && value > 0; }
-
-// The spectral width in Hz: "SW", else 1e6 / "DW" (the dwell time in microseconds), else the
-// reciprocal of the node's first x step.
-real SpectralWidth(const cZqData& node, const cZqData* owner) {
-  if (owner) {
-    const real sw = owner->parameters.GetReal("SW");
-    if (PositiveFinite(sw)) return sw;
-    const real dw = owner->parameters.GetReal("DW");
-    if (PositiveFinite(dw)) return 1e6 / dw;
-  }
-  const real* x = node.GetRow(0);
-  return node.Points() > 1 ? 1.0 / (x[1] - x[0]) : 1.0;
-}
-
-// Row 0 from start in steps of step.
-void FillLinearRow(cZqData* node, real start, real step) {
-  real* x = node->GetRow(0);
-  for (u64 i = 0; i < node->Points(); ++i) x[i] = start + step * static_cast<real>(i);
-}
-
-StatusCode ShowTransformStatus(StatusCode status, u64 n) {
-  if (status == ZQ_ILLEGAL_ARGUMENT)
-    OsMessagefA(ZQ_MESSAGE_ERROR, "%llu points: needs to be 2^n",
-                static_cast<unsigned long long>(n));
-  return status;
-}
 
 // The ppm axis of the node holding the spectrum: point 0 reads SW / SYF1 ppm, the last 0 (SF
 // stands in for a missing SYF1, as in simulated zones).
@@ -59,7 +31,10 @@ StatusCode SetPpmAxis(cZqData* holder, const cZqData* owner, real sw, EvpRecord*
   return status ? status : AppendReport(record, " Hz / ppm : %g\n", syf1);
 }
 
-StatusCode Forward(cZqData* node, EvpRecord* record, real sw, const cZqData* owner) {
+StatusCode Forward(cZqData* node, EvpRecord* record) {
+  if (!HoldsComplexSignal(*node)) return ZQ_MISSING_INPUT;
+  const cZqData* owner = node->FindParameterOwner();
+  const real sw = SpectralWidth(*node, owner);
   const u64 n = node->Points();
   const bool to_result = GetEvpParameterAsQword(record, 0) == 1;
   u32 status = ZQ_OK;
@@ -96,24 +71,6 @@ StatusCode Forward(cZqData* node, EvpRecord* record, real sw, const cZqData* own
   return SetPpmAxis(holder, owner, sw, record);
 }
 
-StatusCode Inverse(cZqData* node, real sw, const cZqData* owner) {
-  const u64 n = node->Points();
-  if (StatusCode status = ShowTransformStatus(SArrFT(n, node->GetRow(1), 1), n)) return status;
-  node->ClearFlags(DATA_FREQ_DOMAIN, false);
-  node->SetFlags(DATA_TIME_DOMAIN, false);
-  if (!owner) return ZQ_OK;
-  // The time axis: from "XOFF" (0 when undefined) in steps of the dwell time 1 / SW.
-  real start = owner->parameters.GetReal("XOFF");
-  if (!std::isfinite(start)) start = 0.0;
-  const real step = 1.0 / sw;
-  node->x_start = start;
-  node->x_end = start + step * static_cast<real>(n - 1);
-  FillLinearRow(node, start, step);
-  node->x_display_factor = 1.0;
-  node->x_display_offset = 0.0;
-  return node->x_unit.Set("s");
-}
-
 }  // namespace
 
 StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp*) {
@@ -121,11 +78,7 @@ StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp*) {
     OsMessageA(ZQ_MESSAGE_ERROR, "Fourier Transform:\nUnknown EVP mode", nullptr);
     return ZQ_UNKNOWN_PROCEDURE_MODE;
   }
-  if (node->Rows() < 3 || node->Points() == 0) return ZQ_MISSING_INPUT;
-  const cZqData* owner = node->FindParameterOwner();
-  const real sw = SpectralWidth(*node, owner);
-  const StatusCode status =
-      record->mode == 1 ? Forward(node, record, sw, owner) : Inverse(node, sw, owner);
+  const StatusCode status = record->mode == 1 ? Forward(node, record) : TransformToTimeDomain(node);
   if (status) return status;
   record->flags |= EVP_RESULT_READY;
   return ZQ_OK;

@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "arrays/basics/array_storage.h"
 #include "quor/arrays.h"
 #include "quor/status.h"
+#include "runtime/core/array_storage.h"
 
 namespace arrays_basics_storage_test {
 
@@ -227,32 +227,6 @@ TEST(ArrayStorage, TranspositionIntoAnotherBlockAndInPlace) {
   // Missing matrices give a status instead of a crash.
   EXPECT_EQ(RMatTranspose(nullptr, 2, 2, r), ZQ_MISSING_INPUT);
   EXPECT_EQ(RMatTranspose(r, 2, 2, nullptr), ZQ_MISSING_OUTPUT_BUFFER);
-}
-
-TEST(ArrayStorage, GrowthIsGeometric) {
-  // Appending a million items one by one must take few reallocations (a fixed step would
-  // take a hundred thousand and quadratic copying).
-  u32 status;
-  u64 capacity = 0;
-  u64* block = nullptr;
-  int grows = 0;
-  for (u64 n = 1; n <= 1000000; ++n) {
-    const u64 before = capacity;
-    block = static_cast<u64*>(GrowItems(&status, block, &capacity, n, sizeof(u64)));
-    ASSERT_EQ(status, ZQ_OK);
-    if (capacity != before) ++grows;
-    block[n - 1] = n;
-  }
-  EXPECT_LE(grows, 40);
-  EXPECT_EQ(block[999999], 1000000u);
-  // A request that cannot be met keeps the block and its capacity.
-  const u64 kept = capacity;
-  u64* same = static_cast<u64*>(GrowItems(&status, block, &capacity, 1ull << 62, sizeof(u64)));
-  EXPECT_EQ(status, ZQ_NO_MEMORY);
-  EXPECT_EQ(same, block);
-  EXPECT_EQ(capacity, kept);
-  EXPECT_EQ(block[0], 1u);
-  MemKill(reinterpret_cast<void**>(&block));
 }
 
 }  // namespace arrays_basics_storage_test

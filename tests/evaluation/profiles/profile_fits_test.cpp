@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "evaluation/profiles/profile_terms.h"
+#include "arrays/profiles/profile_terms.h"
 #include "quor/profiles.h"
 #include "quor/status.h"
 #include "support/vector_table.h"
@@ -87,8 +87,7 @@ TEST(MultiTermFfcProfileFit, AutomaticStartsReachTheProfile) {
   double offset = 0.25;
   Array residuals(x.size());
   ASSERT_EQ(MultiTermFfcProfileFit(0x20100, 1, x.size(), x.data(), y.data(), 1, kinds.data(),
-                                   &offset, p.data(), nullptr, nullptr, nullptr,
-                                   residuals.data()),
+                                   &offset, p.data(), nullptr, nullptr, nullptr, residuals.data()),
             ZQ_OK);
   for (size_t j = 0; j < p.size(); ++j) EXPECT_NEAR(p[j], truth[j], 1e-3 * truth[j]) << j;
   EXPECT_NEAR(offset, 0.5, 1e-3);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "arrays/profiles/profile_terms.h"
 #include "data/data_node_fixture.h"
 #include "evaluation/evaluation_trees.h"
-#include "evaluation/profiles/profile_terms.h"
 #include "evaluation/steps/fits/fit.h"
 #include "quor/profiles.h"
 

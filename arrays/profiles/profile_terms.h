@@ -1,7 +1,7 @@
 // Internal side of the NMRD profile terms: the parameter count of each term kind, the
 // paramagnetic-ion model and the translational-diffusion integral, shared with the profile fits.
-#ifndef QUOR_EVALUATION_PROFILES_PROFILE_TERMS_H
-#define QUOR_EVALUATION_PROFILES_PROFILE_TERMS_H
+#ifndef QUOR_ARRAYS_PROFILES_PROFILE_TERMS_H
+#define QUOR_ARRAYS_PROFILES_PROFILE_TERMS_H
 
 #include "quor/profiles.h"
 #include "quor/types.h"

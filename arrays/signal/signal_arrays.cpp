@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "arrays/basics/array_storage.h"
-#include "evaluation/signal_support.h"
+#include "arrays/signal/signal_support.h"
 #include "quor/arrays_sort.h"
 #include "quor/reals.h"
 #include "quor/status.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/core/memory.h"
 
 using namespace quor;

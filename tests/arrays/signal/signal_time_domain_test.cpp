@@ -15,7 +15,7 @@
 #include "quor/signal_fourier.h"
 #include "quor/status.h"
 
-namespace evaluation_signal_time_domain_test {
+namespace arrays_signal_signal_time_domain_test {
 
 using cplx = std::complex<double>;
 constexpr double kPi = 3.14159265358979323846;
@@ -353,4 +353,4 @@ TEST(SignalArtifacts, MarksTheIndexAndTheFirstPointUndefined) {
   EXPECT_EQ(SArrArtifactRemoval(nullptr, 4, 0, nullptr), ZQ_OK);
 }
 
-}  // namespace evaluation_signal_time_domain_test
+}  // namespace arrays_signal_signal_time_domain_test

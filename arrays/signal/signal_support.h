@@ -1,6 +1,6 @@
 // Helpers shared by the split complex signal array families.
-#ifndef QUOR_EVALUATION_SIGNAL_SUPPORT_H
-#define QUOR_EVALUATION_SIGNAL_SUPPORT_H
+#ifndef QUOR_ARRAYS_SIGNAL_SIGNAL_SUPPORT_H
+#define QUOR_ARRAYS_SIGNAL_SIGNAL_SUPPORT_H
 
 #include "quor/signal_arrays.h"
 #include "quor/status.h"

@@ -1,7 +1,7 @@
 // The kernel of SArrFT: the unitary Fourier transform of split complex values with its centring,
 // for the library's own callers and its tests.
-#ifndef QUOR_EVALUATION_FOURIER_KERNELS_H
-#define QUOR_EVALUATION_FOURIER_KERNELS_H
+#ifndef QUOR_ARRAYS_SIGNAL_FOURIER_KERNELS_H
+#define QUOR_ARRAYS_SIGNAL_FOURIER_KERNELS_H
 
 #include "arrays/linear_algebra/vector_isa.h"
 #include "quor/types.h"

@@ -2,8 +2,7 @@
 // evaluators by operation code over split arrays, their matrices and the interleaved floats.
 #include <cmath>
 
-#include "arrays/basics/array_storage.h"
-#include "evaluation/signal_support.h"
+#include "arrays/signal/signal_support.h"
 #include "quor/arrays_eval.h"
 #include "quor/random.h"
 #include "quor/reals.h"
@@ -14,6 +13,7 @@
 #include "quor/special.h"
 #include "quor/special_safe.h"
 #include "quor/status.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/core/memory.h"
 
 using namespace quor;

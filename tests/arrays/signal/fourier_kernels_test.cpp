@@ -2,7 +2,7 @@
 // sizes whose passes run over the whole array, in cache-sized blocks and with a radix-2 pass
 // first, against direct sums in long double at a sample of frequencies; and the AVX2 and the
 // baseline compilations giving the same bits at every size.
-#include "evaluation/fourier_kernels.h"
+#include "arrays/signal/fourier_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "quor/signal_fourier.h"
 #include "quor/status.h"
 
-namespace evaluation_fourier_kernels_test {
+namespace arrays_signal_fourier_kernels_test {
 
 using quor::VectorIsa;
 using Values = std::vector<double>;
@@ -117,4 +117,4 @@ TEST(FourierKernels, SizesBeyondAnyTableAreRefused) {
   EXPECT_EQ(a, kept);
 }
 
-}  // namespace evaluation_fourier_kernels_test
+}  // namespace arrays_signal_fourier_kernels_test

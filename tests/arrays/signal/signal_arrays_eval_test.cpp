@@ -15,7 +15,7 @@
 #include "quor/signal_arrays.h"
 #include "quor/status.h"
 
-namespace evaluation_signal_arrays_eval_test {
+namespace arrays_signal_signal_arrays_eval_test {
 
 using cplx = std::complex<double>;
 using Values = std::vector<cplx>;
@@ -488,4 +488,4 @@ TEST(SignalArrayEval, PhaseConversionsInPlace) {
   }
 }
 
-}  // namespace evaluation_signal_arrays_eval_test
+}  // namespace arrays_signal_signal_arrays_eval_test

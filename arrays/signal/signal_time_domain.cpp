@@ -6,7 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "evaluation/signal_support.h"
+#include "arrays/signal/signal_support.h"
 #include "quor/arrays_apodization.h"
 #include "quor/arrays_baseline.h"
 #include "quor/arrays_elementwise.h"

@@ -1,7 +1,8 @@
 // Storage kernels behind every array and matrix family: one template per operation over the
-// element type, the thin forms the other array files use, and the index that stands for none.
-#ifndef QUOR_ARRAYS_ARRAY_STORAGE_H
-#define QUOR_ARRAYS_ARRAY_STORAGE_H
+// element type, the thin forms the array files use, and the index that stands for none. They
+// stand in the runtime so that every layer that makes, copies or grows arrays can use them.
+#ifndef QUOR_RUNTIME_CORE_ARRAY_STORAGE_H
+#define QUOR_RUNTIME_CORE_ARRAY_STORAGE_H
 
 #include "quor/status.h"
 #include "runtime/core/memory.h"

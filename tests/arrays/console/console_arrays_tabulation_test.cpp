@@ -17,7 +17,7 @@
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
-namespace runtime_console_console_arrays_tabulation_test {
+namespace arrays_console_console_arrays_tabulation_test {
 
 using quor_test::ConsoleInput;
 using quor_test::Report;
@@ -222,4 +222,4 @@ TEST(Tabulation, NullFunctionIsRefused) {
   EXPECT_EQ(ConTabulateRFunctionRR(nullptr, u"T", 1), ZQ_MISSING_FUNCTION);
 }
 
-}  // namespace runtime_console_console_arrays_tabulation_test
+}  // namespace arrays_console_console_arrays_tabulation_test

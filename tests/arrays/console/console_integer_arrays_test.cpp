@@ -15,7 +15,7 @@
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
-namespace runtime_console_console_integer_arrays_test {
+namespace arrays_console_console_integer_arrays_test {
 
 using quor_test::ConsoleInput;
 using quor_test::OpenDescriptors;
@@ -233,4 +233,4 @@ TEST(ConsoleIntegerOutput, DialogFile) {
   }
 }
 
-}  // namespace runtime_console_console_integer_arrays_test
+}  // namespace arrays_console_console_integer_arrays_test

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <new>
 
-#include "arrays/basics/array_storage.h"
 #include "data/tree/data_node.h"
 #include "quor/arrays_search.h"
 #include "quor/reals.h"
+#include "runtime/core/array_storage.h"
 #include "runtime/core/memory.h"
 
 namespace quor {

@@ -19,7 +19,7 @@
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
-namespace runtime_console_console_arrays_test {
+namespace arrays_console_console_arrays_test {
 
 using quor_test::ConsoleInput;
 using quor_test::OpenDescriptors;
@@ -310,4 +310,4 @@ TEST(ConsoleArraysInput, PromptComesFirstAndNullMatrixIsRefused) {
   EXPECT_EQ(CinRMatA("x", nullptr, &columns, nullptr, 0, 0), ZQ_MISSING_ARGUMENTS);
 }
 
-}  // namespace runtime_console_console_arrays_test
+}  // namespace arrays_console_console_arrays_test

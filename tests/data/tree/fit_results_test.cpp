@@ -11,7 +11,7 @@
 #include "quor/reals.h"
 
 namespace quor_test {
-namespace evaluation_fit_results_test {
+namespace data_tree_fit_results_test {
 
 using quor::cZqData;
 using Reals = std::vector<real>;
@@ -313,5 +313,5 @@ TEST(ResultNode, RefusalsAndFailuresChangeNothing) {
   }
 }
 
-}  // namespace evaluation_fit_results_test
+}  // namespace data_tree_fit_results_test
 }  // namespace quor_test

@@ -6,7 +6,7 @@
 #include "quor/scalars.h"
 #include "quor/status.h"
 
-namespace evaluation_linear_fit_sizes_test {
+namespace arrays_linear_algebra_linear_fit_sizes_test {
 
 TEST(LinearFitSizes, MoreCoefficientsThanPointsAreRefusedBeforeAnyAllocation) {
   const double x[2] = {1, 2}, y[2] = {3, 5}, w[2] = {1, 1};
@@ -27,4 +27,4 @@ TEST(LinearFitSizes, MoreCoefficientsThanPointsAreRefusedBeforeAnyAllocation) {
   EXPECT_NEAR(coefficients[1], 2.0, 1e-12);
 }
 
-}  // namespace evaluation_linear_fit_sizes_test
+}  // namespace arrays_linear_algebra_linear_fit_sizes_test

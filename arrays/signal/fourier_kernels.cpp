@@ -6,7 +6,7 @@
 // centring costs no pass: for the inverse, the first pass reads the two halves crosswise; for the
 // forward, the last step writes the two values of each pair crosswise (in bit-reversed order
 // the pair 2p, 2p + 1 holds the frequencies k and k + n/2).
-#include "evaluation/fourier_kernels.h"
+#include "arrays/signal/fourier_kernels.h"
 
 #include <cmath>
 #include <cstring>

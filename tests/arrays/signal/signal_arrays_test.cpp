@@ -11,7 +11,7 @@
 #include "quor/reals.h"
 #include "quor/status.h"
 
-namespace evaluation_signal_arrays_test {
+namespace arrays_signal_signal_arrays_test {
 
 using cplx = std::complex<double>;
 
@@ -341,4 +341,4 @@ TEST(SignalArrays, CopiesAndFills) {
   EXPECT_EQ(five[0], 1.0);
 }
 
-}  // namespace evaluation_signal_arrays_test
+}  // namespace arrays_signal_signal_arrays_test

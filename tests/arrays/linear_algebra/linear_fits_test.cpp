@@ -18,7 +18,7 @@
 #include "support/console_session.h"
 #include "support/vector_table.h"
 
-namespace evaluation_linear_fits_test {
+namespace arrays_linear_algebra_linear_fits_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -356,4 +356,4 @@ TEST(OptimalLinearDecomposition, Statuses) {
   EXPECT_EQ(OptimalLinearDecomposition(y, 3, v, 2, c, 0.95, h, 2, nullptr), ZQ_ILLEGAL_DATA_SIZE);
 }
 
-}  // namespace evaluation_linear_fits_test
+}  // namespace arrays_linear_algebra_linear_fits_test

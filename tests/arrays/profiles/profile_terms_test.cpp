@@ -2,7 +2,7 @@
 // time of the temperature terms, the walk of one parameter array through several terms, the
 // translational integral against its 100-sample sum written out here and against scipy, and the
 // paramagnetic-ion model against the numpy evaluation of tests/fixtures/profiles/.
-#include "evaluation/profiles/profile_terms.h"
+#include "arrays/profiles/profile_terms.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "support/cpu_time.h"
 #include "support/vector_table.h"
 
-namespace evaluation_profiles_profile_terms_test {
+namespace arrays_profiles_profile_terms_test {
 
 const double kPiValue = 3.14159265358979323846;
 const double us[] = {0, 1e-4, 0.05, 0.3, 0.5, 1, 1.7, 4, 25, 3e3};
@@ -279,4 +279,4 @@ TEST(ParamagneticIonRate, WithoutContributionBitsOnlyTheOffset) {
   }
 }
 
-}  // namespace evaluation_profiles_profile_terms_test
+}  // namespace arrays_profiles_profile_terms_test

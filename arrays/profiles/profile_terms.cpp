@@ -1,5 +1,5 @@
 // NMRD profile terms against frequency and temperature, and the paramagnetic-ion model.
-#include "evaluation/profiles/profile_terms.h"
+#include "arrays/profiles/profile_terms.h"
 
 #include <cmath>
 
