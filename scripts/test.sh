@@ -83,6 +83,7 @@ fuzz_all() {
 # Every test source can share a unity batch with any other (the rule is in the script).
 sh scripts/check_unity_safe.sh
 sh scripts/check_boundary_names.sh  # gui/ keeps no copy of what include/quor/ defines
+sh scripts/check_test_layout.sh    # the tests mirror the sources
 
 # The fuzzing campaigns run first, so that the test runs' summaries close the output.
 build_fuzz

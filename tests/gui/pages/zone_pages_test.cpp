@@ -1,0 +1,265 @@
+// The zone pages and their registry: plot pages by block count, profile data, the profiles
+// page in both layouts, a zone appended by block extraction, and the zone parameters a window
+// step keeps.
+#include "gui/pages/zone_pages.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Counter.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Tabs.H>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gui/gui_fixtures.h"
+#include "gui/gui_session.h"
+#include "gui/pages/canvas.h"
+#include "gui/shell/host_callbacks.h"
+#include "gui/shell/main_window.h"
+#include "quor/evaluation.h"
+#include "support/text_fixtures.h"
+
+namespace gui_pages_zone_pages_test {
+
+using quor::gui::FindCanvas;
+using quor::gui::Gui;
+using quor_test::GuiSession;
+
+std::vector<std::string> PlotTabLabels(u64 page) {
+  std::vector<std::string> labels;
+  if (page >= Gui().pages.size() || !Gui().pages.plotTabs[page]) return labels;
+  Fl_Tabs* tabs = Gui().pages.plotTabs[page];
+  for (int k = 0; k < tabs->children(); ++k) labels.push_back(tabs->child(k)->label());
+  return labels;
+}
+
+// The value text of a zone parameter (command 127), empty without one.
+std::string Parameter(u64 zone, const char* name) {
+  ZqApp* app = Gui().app;
+  ZqParameterRequest request{zone, name, 0, nullptr};
+  app->flags |= ZQ_APP_QUIET;
+  app->argument = reinterpret_cast<uintptr_t>(&request);
+  LibCommand(ZQ_CMD_PARAMETER_VALUE, app);
+  app->flags &= ~ZQ_APP_QUIET;
+  if (app->status != 0 || !app->result) return std::string();
+  char* text = reinterpret_cast<char*>(app->result);
+  std::string value = text;
+  app->argument = reinterpret_cast<uintptr_t>(&app->result);
+  LibCommand(ZQ_CMD_FREE_RESULT, app);
+  return value;
+}
+
+class ZonePages : public quor_test::FreshConfigTest {
+ protected:
+  quor_test::TempDir dir;
+};
+
+TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
+  std::vector<quor_test::SignalZone> zones(2);
+  zones[0].zone = 1;
+  zones[0].nblk = 1;
+  zones[1].zone = 2;
+  zones[1].nblk = 3;
+  dir.Write("z.sdf", quor_test::StelarLayout1(zones));
+  dir.Write("relax.txt", quor_test::TextTable(quor_test::DecayRows(12, 2, 1e-3, 1e-3, 5.0)));
+  GuiSession session;
+  session.steps = {
+      [&] {
+        const std::string path = dir.File("z.sdf");
+        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        EXPECT_EQ(PlotTabLabels(0), std::vector<std::string>{"Signal"});
+        EXPECT_EQ(PlotTabLabels(1), (std::vector<std::string>{"Multiblock", "Blocks"}));
+        EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0)), nullptr);
+        EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 1, 0)), nullptr);
+        EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0)), nullptr);
+        EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 2, 0)), nullptr);
+        EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(9, 0, 0)), nullptr);
+        quor::gui::cCanvas* blocks = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 1, 0));
+        ASSERT_NE(blocks, nullptr);
+        EXPECT_EQ(blocks->flags, 0x63u);
+        EXPECT_EQ(blocks->mask, 0x3Fu);
+        EXPECT_EQ(Gui().pages.report[1]->label(), std::string("Report"));
+        session.Checked();
+      },
+      [&] {
+        // A relaxation curve: a zone without blocks shows its Relax page.
+        const std::string path = dir.File("relax.txt");
+        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_RELAXATION, &path), 0u);
+        EXPECT_EQ(quor_test::ZoneTabLabels(), std::vector<std::string>{"1"});
+        EXPECT_EQ(PlotTabLabels(0), std::vector<std::string>{"Relax"});
+        quor::gui::cCanvas* relax = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0));
+        ASSERT_NE(relax, nullptr);
+        EXPECT_EQ(relax->flags, 0x50100F0u);
+        session.Checked();
+      },
+      session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+}
+
+TEST_F(ZonePages, ProfileDataWithoutZonesShowOnlyTheProfilesTab) {
+  dir.Write("vf.txt", quor_test::TextTable({{0.01, 1.5}, {0.1, 1.2}, {1.0, 0.9}, {10.0, 0.5}}));
+  GuiSession session;
+  session.steps = {[&] {
+                     const std::string path = dir.File("vf.txt");
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_VF_PROFILE, &path), 0u);
+                     EXPECT_EQ(quor_test::ZoneTabLabels(), std::vector<std::string>{"Profiles"});
+                     EXPECT_EQ(PlotTabLabels(0), std::vector<std::string>{"VF"});
+                     quor::gui::cCanvas* vf = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0));
+                     ASSERT_NE(vf, nullptr);
+                     EXPECT_EQ(vf->flags, 0x60000F0u);
+                     EXPECT_EQ(std::string(Gui().mainWindow->label()), "WinQuor - " + path);
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+}
+
+// Extracting a block while the profiles page exists: the new zone's page stands before the
+// profiles page, whose parts move to the new last index, its canvases with the new index in
+// their ids.
+TEST_F(ZonePages, AnExtractedZoneGoesBeforeTheProfilesPage) {
+  const std::string path = quor_test::WriteStelarZones(dir, "three.sdf", 3);
+  GuiSession session;
+  session.steps = {[&] {
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     quor::gui::BuildProfilesPage();
+                     EXPECT_EQ(quor::gui::CurrentPageIndex(), 3u);
+                     quor::gui::cCanvas* vf =
+                         quor::gui::AddPlotPage(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 3, 0));
+                     ASSERT_NE(vf, nullptr);
+                     Fl_Group* report = Gui().pages.report[3];
+                     Fl_Group* profiles = Gui().profilesPage;
+                     quor::gui::Send(ZQ_CMD_EXTRACT_BLOCK, ZQ_CANVAS_ID(0, 0, 1));
+                     ASSERT_EQ(Gui().app->status, 0u);
+                     quor::gui::AddExtractedZonePage();
+                     EXPECT_EQ(quor_test::ZoneTabLabels(),
+                               (std::vector<std::string>{"1", "2", "3", "4", "Profiles"}));
+                     ASSERT_EQ(Gui().pages.size(), 5u);
+                     EXPECT_STREQ(Gui().pages.page[3]->tooltip(), "Extracted FID");
+                     EXPECT_EQ(Gui().pages.page[4], profiles);
+                     EXPECT_EQ(Gui().pages.report[4], report);
+                     EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 4, 0)), vf);
+                     EXPECT_EQ(vf->id, ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 4, 0));
+                     EXPECT_EQ(vf->plot, nullptr);
+                     EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 3, 0)), nullptr);
+                     // The new zone's page is shown, with the plots of its one block.
+                     EXPECT_EQ(Gui().zoneTabs->value(), Gui().pages.page[3]);
+                     EXPECT_EQ(PlotTabLabels(3), std::vector<std::string>{"Signal"});
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_TRUE(session.host.messages.size() == 1u);
+}
+
+TEST_F(ZonePages, InTheCounterLayoutChangingTheZoneReleasesTheProfilesButton) {
+  const std::string path = quor_test::WriteStelarZones(dir, "33.sdf", 33, 1);
+  GuiSession session;
+  session.steps = {[&] {
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     quor::gui::BuildProfilesPage();
+                     ASSERT_NE(Gui().profilesButton, nullptr);
+                     EXPECT_EQ(Gui().profilesButton->value(), 1);
+                     EXPECT_EQ(quor::gui::CurrentPageIndex(), 33u);
+                     Gui().zoneCounter->value(2);
+                     Gui().zoneCounter->do_callback();
+                     EXPECT_EQ(Gui().profilesButton->value(), 0);
+                     EXPECT_FALSE(Gui().profilesPage->visible());
+                     EXPECT_EQ(quor::gui::CurrentPageIndex(), 1u);
+                     Gui().profilesButton->value(1);
+                     Gui().profilesButton->do_callback();
+                     EXPECT_TRUE(Gui().profilesPage->visible());
+                     EXPECT_FALSE(Gui().pages.page[1]->visible());
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+}
+
+// A window step over every zone keeps each zone's block size and first time in "BS" and
+// "XOFF" (s), zone by zone and without a message; a failed step changes nothing.
+TEST_F(ZonePages, AWindowStepOverEveryZoneKeepsBlockSizeAndOffsetPerZone) {
+  const std::string path = quor_test::WriteStelarZones(dir, "three.sdf", 3);
+  GuiSession session;
+  session.steps = {[&] {
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     for (u64 z = 0; z < 3; ++z) {
+                       quor_test::SetParameter(z, "BS", "999");
+                       quor_test::SetParameter(z, "XOFF", "7");
+                     }
+                     EvpRecord record;
+                     EvpRecordInit(&record);
+                     record.stepId = EVP_WINDOW;
+                     record.mode = 1;
+                     record.targetLevel = 0;
+                     ZqApp* app = Gui().app;
+                     app->argument = reinterpret_cast<uintptr_t>(&record);
+                     app->status = ZQ_NOT_IMPLEMENTED;
+                     quor::gui::OnHostNotification(ZQ_NOTE_STEP_REPORT, app);
+                     EXPECT_EQ(Parameter(1, "BS"), "999");
+                     app->argument = reinterpret_cast<uintptr_t>(&record);
+                     app->status = 0;
+                     quor::gui::OnHostNotification(ZQ_NOTE_STEP_REPORT, app);
+                     for (u64 z = 0; z < 3; ++z) {
+                       EXPECT_EQ(Parameter(z, "BS"), "8") << z;
+                       EXPECT_EQ(std::strtod(Parameter(z, "XOFF").c_str(), nullptr), 1e-5) << z;
+                     }
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_EQ(session.host.messages.size(), 1u);  // the quit question only
+}
+
+// A fit that starts brings the ILT page of the current zone to the front when the library says
+// so and the page exists, else the Relax page.
+TEST_F(ZonePages, AStartingFitShowsTheIltOrRelaxPage) {
+  const std::string path = quor_test::WriteStelarZones(dir, "three.sdf", 3);
+  GuiSession session;
+  session.steps = {
+      [&] {
+        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        ZqApp* app = Gui().app;
+        Fl_Tabs* plots = Gui().pages.plotTabs[0];
+        const Fl_Widget* first = plots->value();
+        app->argument = 1;
+        quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
+        EXPECT_EQ(plots->value(), first);  // neither page exists yet
+        ASSERT_NE(quor::gui::AddPlotPage(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0)), nullptr);
+        ASSERT_NE(quor::gui::AddPlotPage(ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, 0, 0)), nullptr);
+        EXPECT_EQ(PlotTabLabels(0),
+                  (std::vector<std::string>{"Multiblock", "Blocks", "Relax", "ILT"}));
+        quor::gui::ShowPlotPage(0, ZQ_PLOT_SIGNAL);
+        app->argument = 1;
+        quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
+        EXPECT_STREQ(plots->value()->label(), "ILT");
+        app->argument = 0x100;  // the low byte clear
+        quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
+        EXPECT_STREQ(plots->value()->label(), "Relax");
+        session.Checked();
+      },
+      session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+}
+
+TEST_F(ZonePages, OpenFileLocationAsksTheDesktopForTheZonesFolder) {
+  const std::string path = quor_test::WriteStelarZones(dir, "three.sdf", 3);
+  GuiSession session;
+  session.steps = {[&] {
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     Gui().zoneTabs->value(Gui().pages.page[2]);
+                     EXPECT_EQ(quor::gui::CurrentPageIndex(), 2u);
+                     ASSERT_TRUE(quor_test::PickMenu("&Data/@fileopen Open file location"));
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+  ASSERT_EQ(session.host.shell_opens.size(), 1u);
+  EXPECT_NE(session.host.shell_opens[0].find(dir.path()), std::string::npos)
+      << session.host.shell_opens[0];
+}
+
+}  // namespace gui_pages_zone_pages_test

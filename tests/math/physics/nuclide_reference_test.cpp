@@ -1,0 +1,100 @@
+// Every row of the nuclide table against published tables: tests/fixtures/physics/
+// nuclide_reference.txt, written by gen_nuclide_reference.py from the Blue Obelisk Data
+// Repository (spins, abundances, moments, masses) and the IUPAC table of nuclear spin
+// properties (Harris et al., Pure Appl. Chem. 73, 1795 (2001): gyromagnetic ratios and
+// quadrupole moments), the particles from CODATA 2018.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "quor/nuclides.h"
+
+namespace math_physics_nuclide_reference_test {
+
+struct Reference {
+  u32 twice_spin = 0;
+  std::string abundance;  // "-" for the particles
+  double mass = 0, gamma = 0;
+  std::string gamma_source;
+  double quadrupole = 0;
+  std::string moment;  // in nuclear magnetons; "-" where the source has none
+};
+
+std::map<std::string, Reference> ReadReferences() {
+  const std::string path =
+      std::string(QUOR_TEST_SOURCE_DIR) + "/fixtures/physics/nuclide_reference.txt";
+  std::ifstream in(path);
+  std::map<std::string, Reference> references;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string symbol;
+    Reference r;
+    if (!(fields >> symbol >> r.twice_spin >> r.abundance >> r.mass >> r.gamma >> r.gamma_source >>
+          r.quadrupole >> r.moment)) {
+      ADD_FAILURE() << path << ": cannot read " << line;
+      return {};
+    }
+    references[symbol] = r;
+  }
+  if (references.empty()) ADD_FAILURE() << "cannot read " << path;
+  return references;
+}
+
+// Relative tolerances of the gyromagnetic ratio by source. Tables of NMR gyromagnetic ratios
+// differ by the shielding of the nuclei they were measured in (up to about 1e-3: the proton
+// in water against the bare proton is 2.6e-5, heavy nuclei more); a ratio from a magnetic moment
+// of three or four digits, without diamagnetic correction, holds to about 1 %; the particles'
+// ratios of an earlier CODATA adjustment agree with those of 2018 to 1e-7.
+double GammaTolerance(const std::string& source) {
+  if (source == "iupac") return 1e-3;
+  if (source == "moment") return 1e-2;
+  if (source == "codata") return 1e-6;
+  ADD_FAILURE() << "unknown source " << source;
+  return 0;
+}
+
+// CODATA 2018.
+constexpr double kNuclearMagneton = 5.0507837461e-27;  // J/T
+
+TEST(NuclideReference, EveryRowAgreesWithThePublishedTables) {
+  const std::map<std::string, Reference> references = ReadReferences();
+  ASSERT_FALSE(references.empty());
+  // The rows are contiguous up to the end row; walking them reaches the second 179Hf too.
+  const NuclideRecord* rows = FindNuclide("1H");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(uListedNuclidesCount(), 123u);
+  for (u32 i = 0; i < uListedNuclidesCount(); ++i) {
+    const NuclideRecord& row = rows[i];
+    SCOPED_TRACE(row.symbol);
+    const auto found = references.find(row.symbol);
+    ASSERT_NE(found, references.end());
+    const Reference& r = found->second;
+    EXPECT_EQ(row.spin, r.twice_spin);
+    // The isotopic compositions recommended in 1997 and in 2001 differ by up to about 2 % for
+    // rare isotopes (3He, 15N, 33S).
+    if (r.abundance != "-") {
+      const double abundance = std::stod(r.abundance);
+      EXPECT_NEAR(row.abundance, abundance, 0.03 * abundance + 1e-7);
+    }
+    // Atomic mass evaluations of 2003 and 2016 differ by less than 2e-7.
+    EXPECT_NEAR(row.mass, r.mass, 1e-6 * r.mass);
+    EXPECT_NEAR(row.gamma, r.gamma, GammaTolerance(r.gamma_source) * std::fabs(r.gamma));
+    // In fm^2 throughout (a slip to barns is off a hundredfold); quadrupole moments that were not
+    // revised between 2001 and 2008 moved by up to about 2 %.
+    EXPECT_NEAR(row.quadrupole, r.quadrupole, 0.025 * std::fabs(r.quadrupole) + 0.01);
+    // I h gamma, against moments partly older than the IUPAC ratios (235U: -0.35 against
+    // -0.38): a tenth still catches a wrong spin, sign or unit.
+    if (r.moment != "-") {
+      const double moment = std::stod(r.moment);
+      EXPECT_NEAR(rNucMagneticMoment(row.symbol) / kNuclearMagneton, moment,
+                  0.1 * std::fabs(moment));
+    }
+  }
+}
+
+}  // namespace math_physics_nuclide_reference_test
