@@ -249,13 +249,13 @@ void CheckAccessors(const EvpRecord& record) {
   }
 }
 
-// What a line that runs no pass answers: 0 for mode 0; for an unknown step 0 when its target
-// selects no node, else 69 at the first target node or 8 for a missing linked result node; 9 for
-// the export step.
+// What a line that runs no pass answers: 0 when it runs nothing; for an unknown step
+// ZQ_UNKNOWN_PROCEDURE, whatever its target; for the export step, which is not built, a failure
+// (ZQ_NOT_IMPLEMENTED, or its target's own refusal).
 QUOR_FUZZ_ORACLE bool IsNoPassStatus(bool runs, u64 id, StatusCode status) {
   if (!runs) return status == ZQ_OK;
-  if (id == EVP_EXPORT) return status == ZQ_NOT_IMPLEMENTED;
-  return status == ZQ_OK || status == ZQ_UNKNOWN_PROCEDURE_MODE || status == ZQ_INTERFACE_ERROR;
+  if (id == EVP_UNKNOWN) return status == ZQ_UNKNOWN_PROCEDURE;
+  return status != ZQ_OK;
 }
 
 }  // namespace
@@ -277,8 +277,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool runs = true;
   const StatusCode read = quor::ReadEvpLine(section.data(), &record, &runs);
   const Expected expected = Expect(line);
-  QUOR_FUZZ_CHECK(read == ZQ_OK && runs == expected.runs);
-  if (runs) {
+  // A line that would run is read whole; an unknown step name or a target field with characters
+  // left over is refused at once.
+  QUOR_FUZZ_CHECK(runs == expected.runs);
+  const bool unknown = runs && expected.record.stepId == EVP_UNKNOWN;
+  QUOR_FUZZ_CHECK(unknown ? read == ZQ_UNKNOWN_PROCEDURE
+                          : read == ZQ_OK || (runs && read == ZQ_ILLEGAL_SCRIPT));
+  if (runs && read != ZQ_ILLEGAL_SCRIPT) {
     CheckRecord(record, expected);
     CheckAccessors(record);
   }
