@@ -1,5 +1,5 @@
 // The Spin Track reader: a header file and one data file per block, read into one zone.
-#include "data/loading/spin_track_reader.h"
+#include "data/formats/spin_track/spin_track_reader.h"
 
 #include <locale.h>
 

@@ -1,6 +1,6 @@
 // The Bruker writer: a zone's blocks into the data file of an acquisition folder, and the
 // folder's "acqus" with its group delay and point count brought up to date.
-#include "data/export/bruker_writer.h"
+#include "data/formats/bruker/bruker_writer.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/loading/bruker_reader.h"
+#include "data/formats/bruker/bruker_reader.h"
 #include "data/loading/line_reader.h"
 #include "data/tree/data_node.h"
 #include "data/tree/node_transform.h"

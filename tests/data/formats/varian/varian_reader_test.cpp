@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "data/formats/varian/varian_files.h"
 #include "data/instrument_load_support.h"
-#include "fixtures/instruments/varian_files.h"
 #include "quor/arrays_grids.h"
 #include "quor/host_services.h"
 #include "quor/status.h"
 
 namespace quor_test {
-namespace data_loading_varian_reader_test {
+namespace data_formats_varian_varian_reader_test {
 
 constexpr uint64_t kFirstValue = 32 + 28;  // of block 0 with one block header
 
@@ -306,5 +306,5 @@ TEST_F(VarianReader, FileEndingBeforeItsLastBlock) {
   EXPECT_TRUE(host_.messages.empty());
 }
 
-}  // namespace data_loading_varian_reader_test
+}  // namespace data_formats_varian_varian_reader_test
 }  // namespace quor_test

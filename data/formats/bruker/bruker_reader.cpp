@@ -1,14 +1,14 @@
 // The Bruker reader: the parameters of "acqus" (with "acqu2s" and "difflist") into a zone's
 // parameter list under the tree's keys, and the FIDs of the data file into its blocks.
-#include "data/loading/bruker_reader.h"
+#include "data/formats/bruker/bruker_reader.h"
 
 #include <cmath>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "data/formats/bruker/bruker_group_delay.h"
 #include "data/loading/binary_fields.h"
-#include "data/loading/bruker_group_delay.h"
 #include "data/loading/file_units.h"
 #include "data/loading/line_reader.h"
 #include "data/loading/reader_state.h"

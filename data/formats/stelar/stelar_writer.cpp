@@ -1,7 +1,7 @@
 // The Stelar data file writer. A zone is written in layout 1 ("ZONE" first, two integer columns,
 // or three with the time first when "EXPT" is not 0), whatever layout it was read from, so that
 // the Stelar reader rebuilds the zone's parameters and samples from the file.
-#include "data/export/stelar_writer.h"
+#include "data/formats/stelar/stelar_writer.h"
 
 #include <stdio.h>
 

@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 #include "support/text_fixtures.h"
 
-namespace data_loading_text_import_test {
+namespace data_formats_text_text_import_test {
 
 using quor::cZqAsciPars;
 using quor::cZqData;
@@ -438,4 +438,4 @@ TEST_F(TextImportTest, AFailedMatrixAllocationIsReported) {
   }
 }
 
-}  // namespace data_loading_text_import_test
+}  // namespace data_formats_text_text_import_test

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "data/formats/bruker/bruker_files.h"
 #include "data/instrument_load_support.h"
-#include "fixtures/instruments/bruker_files.h"
 #include "quor/data_io.h"
 #include "quor/status.h"
 
-namespace data_loading_bruker_reader_test {
+namespace data_formats_bruker_bruker_reader_test {
 
 using namespace quor_test;
 
@@ -474,4 +474,4 @@ TEST_F(BrukerReader, GarbageAndRefusedInputs) {
   }
 }
 
-}  // namespace data_loading_bruker_reader_test
+}  // namespace data_formats_bruker_bruker_reader_test

@@ -1,7 +1,7 @@
 // The Bruker writer through ExportToFileEx: write -> read round trips through the Bruker
 // reader, the bytes and parameter lines written, backups, refusals that leave every file as it
 // was, and failed writes that change nothing.
-#include "data/export/bruker_writer.h"
+#include "data/formats/bruker/bruker_writer.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "data/formats/bruker/bruker_files.h"
 #include "data/instrument_load_support.h"
 #include "evaluation/steps/step_table.h"
-#include "fixtures/instruments/bruker_files.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/evaluation.h"
 #include "quor/status.h"
 #include "support/file_size_limit.h"
 
-namespace data_export_bruker_writer_test {
+namespace data_formats_bruker_bruker_writer_test {
 
 using namespace quor_test;
 using quor::cZqData;
@@ -456,4 +456,4 @@ TEST_F(BrukerWriter, AFullDiskLeavesTheOldFilesAsTheyWere) {
   }
 }
 
-}  // namespace data_export_bruker_writer_test
+}  // namespace data_formats_bruker_bruker_writer_test

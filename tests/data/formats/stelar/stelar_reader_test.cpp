@@ -15,7 +15,7 @@
 #include "support/default_script.h"
 
 namespace quor_test {
-namespace data_loading_stelar_reader_test {
+namespace data_formats_stelar_stelar_reader_test {
 
 SignalZone ZoneA() {
   SignalZone z;
@@ -575,5 +575,5 @@ TEST(LoadZqDataEx, DispatchBySourceType) {
   EXPECT_TRUE(host.file_dialogs.empty());
 }
 
-}  // namespace data_loading_stelar_reader_test
+}  // namespace data_formats_stelar_stelar_reader_test
 }  // namespace quor_test

@@ -15,7 +15,7 @@
 #include "support/peak_memory.h"
 
 namespace quor_test {
-namespace data_loading_stelar_data_lines_test {
+namespace data_formats_stelar_stelar_data_lines_test {
 
 // One layout-1 zone of one block of bs points, its data section as given.
 std::string OneZone(size_t bs, const std::string& data) {
@@ -181,5 +181,5 @@ TEST_F(CostlyStelarFile, AnItemNamedOverAndOver) {
   EXPECT_EQ(root_->GetChildCount(), 0u);
 }
 
-}  // namespace data_loading_stelar_data_lines_test
+}  // namespace data_formats_stelar_stelar_data_lines_test
 }  // namespace quor_test

@@ -12,7 +12,7 @@
 // (numpy's fftshift(fft(fid)), higher frequencies first too), which is the conjugate of
 // FOURIER of the conjugated FID times the square root of the point count: it is conjugated
 // likewise and keeps its orientation.
-#include "data/loading/varian_reader.h"
+#include "data/formats/varian/varian_reader.h"
 
 #include <cmath>
 #include <memory>

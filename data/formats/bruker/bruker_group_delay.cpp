@@ -1,5 +1,5 @@
 // The group-delay table of Bruker's digital filters.
-#include "data/loading/bruker_group_delay.h"
+#include "data/formats/bruker/bruker_group_delay.h"
 
 #include <cmath>
 

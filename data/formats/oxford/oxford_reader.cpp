@@ -3,7 +3,7 @@
 // experiment name ...); a two-dimensional section at A + B + C; and at A + B + C + D one record
 // of 16 bytes per point (real and imaginary part as singles, the sample's time in µs as a
 // double). Dead times, pulse lengths and the dwell time are in seconds.
-#include "data/loading/oxford_reader.h"
+#include "data/formats/oxford/oxford_reader.h"
 
 #include <algorithm>
 #include <cmath>

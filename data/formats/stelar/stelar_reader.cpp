@@ -1,5 +1,5 @@
 // The Stelar data file reader, and the zone and block builders the Spin Track reader shares.
-#include "data/loading/stelar_reader.h"
+#include "data/formats/stelar/stelar_reader.h"
 
 #include <algorithm>
 #include <charconv>

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "data/formats/oxford/oxford_files.h"
 #include "data/instrument_load_support.h"
-#include "fixtures/instruments/oxford_files.h"
 #include "quor/arrays_grids.h"
 #include "quor/host_services.h"
 #include "quor/status.h"
 
 namespace quor_test {
-namespace data_loading_oxford_reader_test {
+namespace data_formats_oxford_oxford_reader_test {
 
 // Items hold reals with 15 significant digits.
 constexpr double kItemDigits = 1e-14;
@@ -320,5 +320,5 @@ TEST_F(OxfordReader, FilesThatCannotBeReadLoadNothing) {
   ExpectNothingLoaded();
 }
 
-}  // namespace data_loading_oxford_reader_test
+}  // namespace data_formats_oxford_oxford_reader_test
 }  // namespace quor_test

@@ -1,6 +1,6 @@
 // The Stelar writer and ExportToFileEx: the bytes written, write -> read round trips through
 // LoadZqDataEx, refusals, and failed writes that leave nothing half-written behind.
-#include "data/export/stelar_writer.h"
+#include "data/formats/stelar/stelar_writer.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -15,10 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "data/formats/spin_track/spin_track_files.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "data/instrument_load_support.h"
 #include "data/loading/ascii_zone.h"
 #include "data/tree/data_node.h"
-#include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/status.h"
@@ -26,7 +27,7 @@
 #include "runtime/platform/boundary_text.h"
 #include "support/file_size_limit.h"
 
-namespace data_export_stelar_writer_test {
+namespace data_formats_stelar_stelar_writer_test {
 
 using namespace quor;
 
@@ -574,4 +575,4 @@ TEST_F(StelarWriter, WritingIntoAFullDeviceIsReported) {
   EXPECT_EQ(file_zone.WriteStelarZone(&closed), ZQ_UNDEFINED_FILE);
 }
 
-}  // namespace data_export_stelar_writer_test
+}  // namespace data_formats_stelar_stelar_writer_test

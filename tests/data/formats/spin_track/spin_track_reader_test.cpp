@@ -12,7 +12,7 @@
 #include "quor/status.h"
 
 namespace quor_test {
-namespace data_loading_spin_track_reader_test {
+namespace data_formats_spin_track_spin_track_reader_test {
 
 SignalZone Acquisition() {
   SignalZone z;
@@ -246,5 +246,5 @@ TEST_F(SpinTrackReader, DialogOnlyWithoutAPath) {
   EXPECT_EQ(root_->GetChildCount(), 0u);
 }
 
-}  // namespace data_loading_spin_track_reader_test
+}  // namespace data_formats_spin_track_spin_track_reader_test
 }  // namespace quor_test

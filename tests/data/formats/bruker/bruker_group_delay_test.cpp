@@ -1,12 +1,12 @@
 // The group delay of Bruker's digital filters by decimation factor and firmware version: every
 // entry of the published table, and factors and versions off it.
-#include "data/loading/bruker_group_delay.h"
+#include "data/formats/bruker/bruker_group_delay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-namespace data_loading_bruker_group_delay_test {
+namespace data_formats_bruker_bruker_group_delay_test {
 
 using quor::BrukerGroupDelay;
 
@@ -61,4 +61,4 @@ TEST(BrukerGroupDelay, FactorsAndVersionsOffTheTable) {
         << "DECIM " << c.decim << " DSPFVS " << c.version;
 }
 
-}  // namespace data_loading_bruker_group_delay_test
+}  // namespace data_formats_bruker_bruker_group_delay_test
