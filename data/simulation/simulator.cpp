@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/loading/file_units.h"
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 #include "data/simulation/experiments.h"
 #include "data/tree/data_node.h"
 #include "quor/data_io.h"

@@ -8,7 +8,7 @@
 #include "data/loading/file_units.h"
 #include "data/loading/line_reader.h"
 #include "data/loading/reader_state.h"
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 #include "data/tree/data_node.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/data_node_fixture.h"
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 #include "data/tree/data_node.h"
 #include "quor/data_io.h"
 #include "quor/host_services.h"

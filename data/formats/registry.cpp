@@ -1,5 +1,7 @@
-// The table of source types, loading by source type and the default evaluation script.
-#include "data/loading/source_types.h"
+// The one registry of file formats: the table of source types (the reader each source type
+// loads with, the writer each export type uses), loading by source type and the default
+// evaluation script.
+#include "data/formats/registry.h"
 
 #include "data/formats/bruker/bruker_reader.h"
 #include "data/formats/bruker/bruker_writer.h"

@@ -1,5 +1,5 @@
 // Source-type names, loading by source type and the default evaluation script.
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
 
-namespace data_loading_source_types_test {
+namespace data_formats_registry_test {
 
 using quor::cZqData;
 
@@ -112,4 +112,4 @@ TEST(SourceTypes, DefaultEvaluationScriptByteForByte) {
   EXPECT_EQ(std::string(quor::kDefaultEvaluationScript), expected);
 }
 
-}  // namespace data_loading_source_types_test
+}  // namespace data_formats_registry_test

@@ -3,8 +3,8 @@
 // the writer `ExportToFileEx` calls, who writes it as a results table, and the columns the text
 // import reads. Loading and exporting by source type, the data commands and the text import all
 // read this table. Also the default evaluation script the instrument readers put on a data set.
-#ifndef QUOR_DATA_SOURCE_TYPES_H
-#define QUOR_DATA_SOURCE_TYPES_H
+#ifndef QUOR_DATA_FORMATS_REGISTRY_H
+#define QUOR_DATA_FORMATS_REGISTRY_H
 
 #include "quor/data_io.h"
 #include "quor/types.h"
