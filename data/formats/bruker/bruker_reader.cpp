@@ -13,6 +13,7 @@
 #include "data/loading/line_reader.h"
 #include "data/loading/reader_state.h"
 #include "data/tree/data_node.h"
+#include "data/tree/time_axis.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/host_services.h"
@@ -274,13 +275,13 @@ StatusCode BrukerLoad::ReadAcquisitionParameters() {
   if (!ReadWholeNumber(td, kLargestTd, &items) || items / 2 == 0) return ZQ_ILLEGAL_FORMAT;
   points_ = items / 2;
   StatusCode status = Append("BS", CountText(points_));
-  if (status == ZQ_OK) status = AppendRaw("SW", "##$SW_h=", &text);
+  if (status == ZQ_OK) status = AppendRaw(kSpectralWidthItem, "##$SW_h=", &text);
   if (status != ZQ_OK) return status;
   const real sw = StringToRealA(text.c_str(), nullptr, nullptr, 10);
   if (!(sw > 0) || !std::isfinite(1 / sw)) return ZQ_ILLEGAL_FORMAT;
   // The tree keeps the dwell time in microseconds and the first point's time in seconds.
-  status = Append("DW", AllDigits(kMicrosecondsPerSecond / sw));
-  if (status == ZQ_OK) status = Append("XOFF", AllDigits((1 / sw) / 2));
+  status = Append(kDwellTimeItem, AllDigits(kMicrosecondsPerSecond / sw));
+  if (status == ZQ_OK) status = Append(kFirstPointItem, AllDigits((1 / sw) / 2));
   if (status == ZQ_OK) status = ReadGroupDelay();
   if (status == ZQ_OK && acqus_.Find("##$NUC1=", &text)) {
     status = Append("NUC", BracketText(text));
@@ -372,8 +373,8 @@ real ItemValue(const u8* bytes, u64 item_size, bool big_endian) {
 
 StatusCode BrukerLoad::BuildBlocks() {
   const cZqAsciPars& items = zone_->parameters;
-  const real xoff = items.GetReal("XOFF");
-  const real step = items.GetReal("DW") * kSecondsPerMicrosecond;
+  const real xoff = FirstPointSeconds(items);
+  const real step = DwellTimeUs(items) * kSecondsPerMicrosecond;
   const u64 stride = BrukerBlockStride(points_, item_size_);
   const u64 samples = 2 * points_ * item_size_;
   std::vector<u8> bytes(samples);

@@ -32,11 +32,11 @@ bool FindBrukerKey(const std::string& text, const char* key, u64* start, u64* en
 
 // Reads the acquisition whose data file is at path (null: an open-file dialog asks for it)
 // into a new zone appended to root. The zone holds the acquisition parameters under the
-// tree's keys ("DW" in microseconds, "XOFF" and row 0 in seconds); each FID becomes a block of
-// three rows (time, real, imaginary). A data file that ends inside its FIDs loads the complete
-// ones ("NBLK" counts them) with a warning naming how many are missing.
-// ZQ_MISSING_OUTPUT_BUFFER without root; ZQ_ILLEGAL_FILE_NAME for a rejected path or a data
-// file named neither "ser" nor "fid" (case ignored); ZQ_ILLEGAL_FILE for a path that is no
+// tree's units (data/tree/time_axis.h: the dwell time in microseconds, the first point and row 0 in
+// seconds); each FID becomes a block of three rows (time, real, imaginary). A data file that ends
+// inside its FIDs loads the complete ones ("NBLK" counts them) with a warning naming how many are
+// missing. ZQ_MISSING_OUTPUT_BUFFER without root; ZQ_ILLEGAL_FILE_NAME for a rejected path or a
+// data file named neither "ser" nor "fid" (case ignored); ZQ_ILLEGAL_FILE for a path that is no
 // regular file; ZQ_UNDEFINED_FILE for a cancelled dialog; ZQ_MISSING_FILE when "acqus",
 // "acqu2s" (for "ser") or the data file cannot be opened; ZQ_FILE_SYSTEM_ERROR for a missing
 // key or an array that ends before the element sought; ZQ_ILLEGAL_FORMAT for a point or FID

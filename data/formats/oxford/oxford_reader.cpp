@@ -18,6 +18,7 @@
 #include "data/loading/line_reader.h"
 #include "data/loading/reader_state.h"
 #include "data/tree/params.h"
+#include "data/tree/time_axis.h"
 #include "quor/data_io.h"
 #include "quor/status.h"
 #include "runtime/core/memory.h"
@@ -127,7 +128,7 @@ StatusCode ReadFirstFile(Series* series, cZqAsciPars* list) {
   series->pw180 = pw180;
   items.Real("DEAD1", dead1);
   items.Real("DEAD2", dead2);
-  items.Real("XOFF", series->x0);
+  items.Real(kFirstPointItem, series->x0);
   items.Real("PW90", pw90);
   items.Real("PW180", pw180);
   items.Real("SF", sf);
@@ -140,14 +141,14 @@ StatusCode ReadFirstFile(Series* series, cZqAsciPars* list) {
   series->cpmg = series->name.find("CPMG") != std::string::npos;
   series->points = file.Points(series->cpmg);
   items.Count("BS", U32At(bytes, a));
-  items.Real("DW", series->dw * kMicrosecondsPerSecond);
+  items.Real(kDwellTimeItem, series->dw * kMicrosecondsPerSecond);
   items.Real("RD", F32At(bytes, a + 28));
   items.Real("TAU", F32At(bytes, a + 32));
   items.Count("NS", U32At(bytes, a + 56));
   items.Real("FILTER", F32At(bytes, a + 60));
   items.Real("GAIN", F32At(bytes, a + 724));
   items.Count("NECH", U32At(bytes, a + 728));
-  items.Real("SW", F64At(bytes, a + 732));
+  items.Real(kSpectralWidthItem, F64At(bytes, a + 732));
   items.Text("EXP", ItemValueText(series->name));
   // A CPMG train has one point per echo.
   if (series->cpmg) items.Replace("BS", series->points);

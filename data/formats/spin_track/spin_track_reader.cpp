@@ -9,6 +9,7 @@
 #include <new>
 
 #include "data/loading/file_units.h"
+#include "data/tree/time_axis.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/num_flags.h"
@@ -138,9 +139,9 @@ StatusCode cZqResSysData::ReadDataFile(cZqAsciZone* zone, u64 k, u64 bs) {
   for (u64 count = 0; count < bs; ++count) {
     if (!lines.NextNonEmpty()) return ZQ_UNEXPECTED_FILE_END;
     const char* line = lines.Text() + FirstNonWhite(lines.Text());
-    if (zone->data_line_count == 0 && !std::isfinite(zone->parameters.GetReal("XOFF"))) {
+    if (zone->data_line_count == 0 && !std::isfinite(FirstPointSeconds(zone->parameters))) {
       const real xoff = LeadingNumber(line, &found) * kSecondsPerMicrosecond;
-      status = zone->parameters.Append("XOFF", AllDigits(xoff).c_str(), nullptr);
+      status = AppendFirstPointSeconds(&zone->parameters, AllDigits(xoff));
       if (status != ZQ_OK) return status;
     }
     if ((status = zone->AppendDataLine(line)) != ZQ_OK) return status;

@@ -23,7 +23,7 @@ class cZqResSysData : public cZqReaderState {
   // without "NBLK" or "BS", ZQ_MISSING_INPUT when either is 0, ZQ_NO_MEMORY.
   StatusCode ReadHeader();
   // Reads the data file of every block into the zone's data text and keeps the block delays;
-  // adds "XOFF" (when the header has none), "BGRD" or "BLST", "BINI" and "BEND".
+  // adds the first point's time (when the header has none), "BGRD" or "BLST", "BINI" and "BEND".
   // ZQ_MISSING_LIST_ITEM without a zone, ZQ_ILLEGAL_FILE_NAME, ZQ_FILE_SYSTEM_ERROR (a data file
   // missing or unreadable), ZQ_ILLEGAL_FILE (no delay line, or not a regular file),
   // ZQ_WRONG_INPUT_FORMAT (no delay on a file's first line), ZQ_UNEXPECTED_FILE_END (a data

@@ -17,6 +17,7 @@
 
 #include "data/loading/file_units.h"
 #include "data/tree/expression.h"
+#include "data/tree/time_axis.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/number_read.h"
@@ -241,8 +242,8 @@ void FindItemNames(const cZqAsciPars& parameters, const std::string_view* names,
 StatusCode ReadZoneItems(const cZqAsciPars& parameters, ZoneItems* items) {
   real nblk, bs, expt;
   constexpr size_t kReals = 8;
-  constexpr std::string_view kNames[kReals + 1] = {"NBLK", "BS",   "EXPT", "XOFF", "DW",
-                                                   "BINI", "BEND", "VFAC", "BGRD"};
+  constexpr std::string_view kNames[kReals + 1] = {
+      "NBLK", "BS", "EXPT", kFirstPointItem, kDwellTimeItem, "BINI", "BEND", "VFAC", "BGRD"};
   real* const values[kReals] = {&nblk,      &bs,          &expt,        &items->xoff,
                                 &items->dw, &items->bini, &items->bend, &items->vfac};
   bool held[kReals + 1];

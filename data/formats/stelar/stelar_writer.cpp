@@ -15,6 +15,7 @@
 #include "data/loading/ascii_zone.h"
 #include "data/loading/file_units.h"
 #include "data/tree/data_node.h"
+#include "data/tree/time_axis.h"
 #include "quor/arrays_grids.h"
 #include "quor/number_text.h"
 #include "quor/status.h"
@@ -128,10 +129,10 @@ std::vector<NeededItem> NeededItems(const cZqData& zone, const ZoneSurvey& surve
       {"NBLK", std::to_string(survey.blocks),
        BlockCountIsStale(parameters.GetQword("NBLK"), survey.blocks), true},
       {"BS", std::to_string(survey.points), parameters.GetQword("BS") != survey.points, true},
-      {"XOFF", AllDigits(first.x_start),
-       std::isfinite(first.x_start) && parameters.GetReal("XOFF") != first.x_start,
+      {kFirstPointItem, AllDigits(first.x_start),
+       std::isfinite(first.x_start) && FirstPointSeconds(parameters) != first.x_start,
        x_grid && std::isfinite(first.x_start)},
-      {"DW", AllDigits(dw), false, x_grid && std::isfinite(dw)},
+      {kDwellTimeItem, AllDigits(dw), false, x_grid && std::isfinite(dw)},
       {"EXP", experiment ? experiment : "", false, experiment && *experiment},
       {"BGRD", zone.x_grid_type == GRID_LOGARITHMIC ? "LOG" : "LIN", false, zone_grid},
       {"BINI", AllDigits(zone.x_start), false, zone_grid && std::isfinite(zone.x_start)},

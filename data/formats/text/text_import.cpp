@@ -5,11 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "data/formats/registry.h"
 #include "data/loading/file_units.h"
 #include "data/loading/line_reader.h"
 #include "data/loading/reader_state.h"
-#include "data/formats/registry.h"
 #include "data/tree/data_node.h"
+#include "data/tree/time_axis.h"
 #include "quor/arrays.h"
 #include "quor/arrays_search.h"
 #include "quor/host_services.h"
@@ -216,8 +217,8 @@ StatusCode DescribeTable(cZqData* node, const TextLayout& layout, const TextColu
     real dwell;
     SignalDwell(columns, &dwell);
     status = AppendCount(parameters, "BS", n);
-    if (!status) status = AppendReal(parameters, "XOFF", x[0]);
-    if (!status) status = AppendReal(parameters, "DW", dwell);
+    if (!status) status = AppendFirstPointSeconds(parameters, AllDigits(x[0]));
+    if (!status) status = AppendDwellTimeUs(parameters, AllDigits(dwell));
   } else if (layout.target == TextTarget::kNewZone) {
     status = AppendCount(parameters, "NBLK", n);
     if (!status) status = AppendReal(parameters, "BINI", x_min);

@@ -24,6 +24,7 @@
 #include "data/loading/line_reader.h"
 #include "data/loading/reader_state.h"
 #include "data/tree/params.h"
+#include "data/tree/time_axis.h"
 #include "quor/arrays_grids.h"
 #include "quor/data_io.h"
 #include "quor/number_read.h"
@@ -125,10 +126,9 @@ StatusCode ReadProcpar(std::string* procpar, cZqAsciPars* items) {
   if (!FirstValue(values, &rest)) return ZQ_ILLEGAL_FORMAT;
   const real sw = LeadingReal(rest);
   if (!(sw > 0) || !std::isfinite(1 / sw)) return ZQ_ILLEGAL_FORMAT;
-  StatusCode status = items->Append("SW", AllDigits(sw).c_str(), nullptr);
-  if (!status)
-    status = items->Append("DW", RealText(kMicrosecondsPerSecond / sw, 7).c_str(), nullptr);
-  if (!status) status = items->Append("XOFF", RealText(1 / sw, 7).c_str(), nullptr);
+  StatusCode status = AppendSpectralWidthHz(items, AllDigits(sw));
+  if (!status) status = AppendDwellTimeUs(items, RealText(kMicrosecondsPerSecond / sw, 7));
+  if (!status) status = AppendFirstPointSeconds(items, RealText(1 / sw, 7));
 
   struct Wanted {
     const char* name;
@@ -201,9 +201,9 @@ real Conjugated(real imaginary) { return 0.0 - imaginary; }
 StatusCode ReadBlocks(const std::string& bytes, const FidHeader& header, u64 complete,
                       cZqData* zone) {
   const u64 n = header.points;
-  const real x_start = zone->parameters.GetReal("XOFF");
+  const real x_start = FirstPointSeconds(zone->parameters);
   const real x_end =
-      x_start + zone->parameters.GetReal("DW") * kSecondsPerMicrosecond * static_cast<real>(n - 1);
+      x_start + DwellTimeUs(zone->parameters) * kSecondsPerMicrosecond * static_cast<real>(n - 1);
   for (u64 b = 0; b < complete; ++b) {
     const u16 block_status = header.BlockStatus(bytes, b);
     if (!(block_status & kBlockHasData)) continue;
