@@ -88,6 +88,7 @@ fuzz_all() {
 # Every test source can share a unity batch with any other (the rule is in the script).
 sh scripts/check_unity_safe.sh
 sh scripts/check_boundary_names.sh  # gui/ keeps no copy of what include/quor/ defines
+sh scripts/check_time_axis_names.sh  # only data/tree/time_axis.* names "DW", "XOFF" and "SW"
 
 # The fuzzing campaigns run first, so that the test runs' summaries close the output.
 build_fuzz
