@@ -4,7 +4,7 @@
 
 #include "app/commands.h"
 #include "data/export/results_csv.h"
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 
 namespace quor {
 

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Checks that every source of the test programs can share a unity batch with any other (the
-# support library, tests/support/ and tests/fixtures/, is compiled file by file and not checked).
+# support library, tests/support/, tests/fixtures/ and the instrument file writers beside the
+# format tests, tests/data/formats/signal_zone.cpp and tests/data/formats/*/*_files.cpp, is
+# compiled file by file and not checked).
 # A source's own helpers, constants, using lines and tests stand in one namespace named for its
 # path below tests/, '/' and other characters that cannot stand in a name becoming '_'
 # (tests/runtime/text/strings_test.cpp -> runtime_text_strings_test). Outside that namespace a
@@ -15,7 +17,9 @@ tests=${1:-$(dirname "$0")/../tests}
 status=0
 for file in $(find "$tests" -name '*.cpp' | sort); do
   rel=${file#"$tests"/}
-  case $rel in headers/* | support/* | fixtures/*) continue ;; esac
+  case $rel in
+    headers/* | support/* | fixtures/* | data/formats/signal_zone.cpp | data/formats/*/*_files.cpp) continue ;;
+  esac
   id=$(printf '%s' "${rel%.cpp}" | tr -c 'A-Za-z0-9_' '_')
   case $rel in *_test.cpp) strict=1 ;; *) strict=0 ;; esac
   awk -v id="$id" -v strict="$strict" -v file="$rel" '

@@ -31,13 +31,15 @@ build_fuzz() {
   cmake --build build-fuzz -j "$jobs"
 }
 
-# run_fuzz TARGET SEEDS: the target build-fuzz/TARGET_fuzzer from the seeds in fuzz/corpus/SEEDS/.
+# run_fuzz TARGET SEEDS: the target build-fuzz/TARGET_fuzzer from the seeds in the folder SEEDS (a
+# file format's seeds stand beside its reader, data/formats/<format>/fuzz_seeds/, the others in
+# fuzz/corpus/<target>/).
 run_fuzz() {
   local target=$1 seeds=$2
   local work status=0
   work=$(mktemp -d)
   mkdir "$work/corpus"
-  cp fuzz/corpus/"$seeds"/* "$work/corpus/"
+  cp "$seeds"/* "$work/corpus/"
   # The campaign's progress lines go to a log; its closing lines (or, on a finding, the report
   # and the input that caused it) are shown. A smaller quarantine than ASan's 256 MB keeps nine
   # campaigns side by side within a few GB and lets each reuse its memory sooner. The targets
@@ -63,9 +65,12 @@ run_fuzz() {
 # The campaigns run side by side (each is bounded by wall-clock time) and report in order; each
 # entry is TARGET:SEEDS.
 fuzz_all() {
-  local campaigns=(stelar_reader:stelar oxford_reader:oxford varian_reader:varian
-    bruker_reader:bruker script_runner:script_runner step_record:step_record
-    text_import:text_import param_expression:param_expression config_file:config_file)
+  local formats=data/formats commands=fuzz/corpus
+  local campaigns=(stelar_reader:$formats/stelar/fuzz_seeds oxford_reader:$formats/oxford/fuzz_seeds
+    varian_reader:$formats/varian/fuzz_seeds bruker_reader:$formats/bruker/fuzz_seeds
+    text_import:$formats/text/fuzz_seeds script_runner:$commands/script_runner
+    step_record:$commands/step_record param_expression:$commands/param_expression
+    config_file:$commands/config_file)
   local pids=() logs=() failed=0 i
   for i in "${!campaigns[@]}"; do
     logs[i]=$(mktemp)
@@ -83,7 +88,8 @@ fuzz_all() {
 # Every test source can share a unity batch with any other (the rule is in the script).
 sh scripts/check_unity_safe.sh
 sh scripts/check_boundary_names.sh  # gui/ keeps no copy of what include/quor/ defines
-sh scripts/check_test_layout.sh    # the tests mirror the sources
+sh scripts/check_test_layout.sh     # the tests mirror the sources
+sh scripts/check_time_axis_names.sh  # only data/tree/time_axis.* names "DW", "XOFF" and "SW"
 
 # The fuzzing campaigns run first, so that the test runs' summaries close the output.
 build_fuzz

@@ -1,7 +1,7 @@
 // ExportToFileEx: a zone written as an instrument file, routed by the table of source types.
 #include <new>
 
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 #include "data/tree/data_node.h"
 #include "quor/data_io.h"
 #include "quor/status.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 #include "data/tree/data_node.h"
 #include "quor/number_text.h"
 #include "quor/status.h"

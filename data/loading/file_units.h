@@ -1,6 +1,7 @@
-// Units and marks the instrument readers and writers share. In the data tree "DW" is the dwell
-// time in microseconds, "XOFF" and row 0 of a time-domain block in seconds, whatever file they
-// came from; readers of files that hold other units convert where they read.
+// Units and marks the instrument readers and writers share. The data tree keeps the time axis in
+// the units of data/tree/time_axis.h (the dwell time in microseconds, the first point and row 0 of
+// a time-domain block in seconds), whatever file they came from; readers of files that hold other
+// units convert where they read.
 #ifndef QUOR_DATA_FILE_UNITS_H
 #define QUOR_DATA_FILE_UNITS_H
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <string_view>
 
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 #include "quor/arrays_grids.h"
 #include "quor/dialogs.h"
 #include "quor/host_services.h"

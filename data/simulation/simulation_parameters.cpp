@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/loading/file_units.h"
+#include "data/tree/time_axis.h"
 #include "quor/arrays.h"
 #include "quor/arrays_grids.h"
 #include "runtime/core/memory.h"
@@ -72,8 +73,8 @@ StatusCode ReadLists(const cZqAsciPars& list, u64 count,
 StatusCode ReadSignal(const cZqAsciPars& list, SimulationParameters* p) {
   p->noise = list.GetReal("NOISE");
   p->points = list.GetQword("BS");
-  p->first_time = list.GetReal("XOFF") * kSecondsPerMicrosecond;
-  p->dwell = list.GetReal("DW") * kSecondsPerMicrosecond;
+  p->first_time = SimulationFirstPointUs(list) * kSecondsPerMicrosecond;
+  p->dwell = DwellTimeUs(list) * kSecondsPerMicrosecond;
   p->receiver_phase = list.GetReal("RPHS");
   p->baseline_re = list.GetReal("BSLNR");
   p->baseline_im = list.GetReal("BSLNI");

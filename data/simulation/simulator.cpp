@@ -6,10 +6,11 @@
 #include <new>
 #include <string>
 
+#include "data/formats/registry.h"
 #include "data/loading/file_units.h"
-#include "data/loading/source_types.h"
 #include "data/simulation/experiments.h"
 #include "data/tree/data_node.h"
+#include "data/tree/time_axis.h"
 #include "quor/data_io.h"
 #include "runtime/core/memory.h"
 
@@ -66,11 +67,10 @@ StatusCode StampSimulation(cZqData* node, const cZqAsciPars& list, const char* e
   cZqAsciPars converted;
   StatusCode status = name.Set(experiment);
   if (!status) status = converted.Assign(list);
-  const real first_time = list.GetReal("XOFF");
+  const real first_time = SimulationFirstPointUs(list);
   try {
     if (!status && std::isfinite(first_time))
-      status = converted.Replace("XOFF", AllDigits(first_time * kSecondsPerMicrosecond).c_str(),
-                                 nullptr);
+      status = SetFirstPointSeconds(&converted, first_time * kSecondsPerMicrosecond);
   } catch (const std::bad_alloc&) {
     status = ZQ_NO_MEMORY;
   }

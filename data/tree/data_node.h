@@ -243,7 +243,7 @@ class cZqData : public cZqListItem, public cZqList {
   real* RowStatistics();
   u32* RowKinds();
 
-  // ---- Loading (source_types.cpp, text_import.cpp) ----
+  // ---- Loading (formats/registry.cpp, formats/text/text_import.cpp) ----
   // Loads what the library reads itself into this root: the text tables (1, 14, 15, 16) and
   // the simulation (12); ZQ_NOT_IMPLEMENTED for the kinds not available; ZQ_UNKNOWN_DATA_SOURCE
   // for the instrument files and every other code, which the host loads through LoadZqDataEx.

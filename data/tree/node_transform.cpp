@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "data/tree/time_axis.h"
 #include "quor/host_services.h"
 #include "quor/os.h"
 #include "quor/signal_fourier.h"
@@ -15,9 +16,9 @@ bool HoldsComplexSignal(const cZqData& node) { return node.Rows() >= 3 && node.P
 
 real SpectralWidth(const cZqData& node, const cZqData* owner) {
   if (owner) {
-    const real sw = owner->parameters.GetReal("SW");
+    const real sw = SpectralWidthHz(owner->parameters);
     if (PositiveFinite(sw)) return sw;
-    const real dw = owner->parameters.GetReal("DW");
+    const real dw = DwellTimeUs(owner->parameters);
     if (PositiveFinite(dw)) return 1e6 / dw;
   }
   const real* x = node.GetRow(0);
@@ -45,8 +46,8 @@ StatusCode TransformToTimeDomain(cZqData* node) {
   node->ClearFlags(DATA_FREQ_DOMAIN, false);
   node->SetFlags(DATA_TIME_DOMAIN, false);
   if (!owner) return ZQ_OK;
-  // The time axis: from "XOFF" (0 when undefined) in steps of the dwell time 1 / SW.
-  real start = owner->parameters.GetReal("XOFF");
+  // The time axis: from the first point (0 when undefined) in steps of the dwell time 1 / SW.
+  real start = FirstPointSeconds(owner->parameters);
   if (!std::isfinite(start)) start = 0.0;
   const real step = 1.0 / sw;
   node->x_start = start;

@@ -14,7 +14,7 @@ namespace quor {
 bool PositiveFinite(real value);
 // The node holds a complex signal to transform: rows 1 and 2, and points.
 bool HoldsComplexSignal(const cZqData& node);
-// The spectral width in Hz: "SW" of owner, else 1e6 / "DW" (the dwell time in microseconds),
+// The spectral width in Hz: that of owner, else 1e6 / its dwell time in microseconds,
 // else the reciprocal of the node's first x step.
 real SpectralWidth(const cZqData& node, const cZqData* owner);
 // Row 0 from start in steps of step.
@@ -23,8 +23,8 @@ void FillLinearRow(cZqData* node, real start, real step);
 // (ZQ_ILLEGAL_ARGUMENT) the user is told first.
 StatusCode ShowTransformStatus(StatusCode status, u64 n);
 // The inverse transform of node's spectrum back to the time domain: the node becomes a
-// time-domain signal whose time axis starts at the owner's "XOFF" (0 when undefined) in steps of
-// 1 / SpectralWidth, in s. ZQ_MISSING_INPUT without a complex signal (HoldsComplexSignal), what
+// time-domain signal whose time axis starts at the owner's first point (0 when undefined) in steps
+// of 1 / SpectralWidth, in s. ZQ_MISSING_INPUT without a complex signal (HoldsComplexSignal), what
 // ShowTransformStatus answers for the transform, ZQ_NO_MEMORY.
 StatusCode TransformToTimeDomain(cZqData* node);
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
 #include "evaluation/steps/step_table.h"

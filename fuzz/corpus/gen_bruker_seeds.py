@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the seed inputs of the Bruker reader's fuzz target into fuzz/corpus/bruker/.
+"""Writes the seed inputs of the Bruker reader's fuzz target into data/formats/bruker/fuzz_seeds/.
 
 Each seed is one synthetic acquisition folder cut into parts at the marker "\\n#~\\n":
 acqus, acqu2s, difflist and the data file ser. Run by hand: /usr/bin/python3 fuzz/corpus/gen_bruker_seeds.py
@@ -8,7 +8,8 @@ import os
 import struct
 
 MARKER = b"\n#~\n"
-HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bruker")
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "formats",
+                    "bruker", "fuzz_seeds")
 
 
 def array(values, per_line):

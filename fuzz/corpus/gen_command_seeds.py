@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the seed inputs of the text import, configuration file and parameter expression fuzz
-targets that hold control bytes or are built by a rule, into text_import/, config_file/ and
-param_expression/ beside this script (the plain-text seeds of those folders and of script_runner/
+targets that hold control bytes or are built by a rule, into config_file/ and param_expression/
+beside this script and the text import's data/formats/text/fuzz_seeds/ (the plain-text seeds of
+those folders and of script_runner/
 and step_record/, and inputs that found a fault, named for it, are kept as they are). Run by hand: /usr/bin/python3 fuzz/corpus/gen_command_seeds.py
 
 text_import: the first byte chooses the source type (low two bits: 1, 14, 15, 16) and, with bit 2,
@@ -14,11 +15,14 @@ param_expression: lines of parameter items.
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The seeds of a file format's target stand beside its reader.
+FOLDERS = {"text_import": os.path.join(HERE, "..", "..", "data", "formats", "text", "fuzz_seeds")}
 
 
 def write(folder, name, data):
-    os.makedirs(os.path.join(HERE, folder), exist_ok=True)
-    with open(os.path.join(HERE, folder, name), "wb") as f:
+    path = FOLDERS.get(folder, os.path.join(HERE, folder))
+    os.makedirs(path, exist_ok=True)
+    with open(os.path.join(path, name), "wb") as f:
         f.write(data)
 
 

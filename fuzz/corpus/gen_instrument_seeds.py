@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Writes the seed inputs of the Oxford and Varian reader fuzz targets into oxford/ and varian/
-beside this script, from the formats' descriptions (run by hand: /usr/bin/python3 gen_instrument_seeds.py).
+"""Writes the seed inputs of the Oxford and Varian reader fuzz targets into the fuzz_seeds/ folders
+of their formats (data/formats/oxford/ and data/formats/varian/), from the formats' descriptions (run by hand: /usr/bin/python3 gen_instrument_seeds.py).
 
 Oxford: a little-endian .RiDat file (header of section offsets, parameter, acquisition and
 two-dimensional sections, 16-byte sample records); an input starting with 'S' is a series whose
@@ -11,6 +11,7 @@ import os
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+FORMATS = os.path.join(HERE, "..", "..", "data", "formats")
 
 
 def ridat(name=b"FID", bs=4, nech=0, a=40, b=64, c=832, d=200, records=None, t0=40.0):
@@ -63,7 +64,7 @@ def varian(pp, data):
 
 
 def write(folder, name, data):
-    path = os.path.join(HERE, folder)
+    path = os.path.join(FORMATS, folder, "fuzz_seeds")
     os.makedirs(path, exist_ok=True)
     with open(os.path.join(path, name), "wb") as f:
         f.write(data)

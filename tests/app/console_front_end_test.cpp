@@ -16,7 +16,7 @@
 
 #include "app/commands.h"
 #include "app_test_support.h"
-#include "fixtures/instruments/instrument_fixtures.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "quor/status.h"
 #include "support/console_session.h"
 #include "support/recording_host.h"

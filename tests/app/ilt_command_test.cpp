@@ -9,8 +9,8 @@
 
 #include "app_test_support.h"
 #include "data/data_node_fixture.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "data/tree/data_node.h"
-#include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/evaluation.h"
 #include "quor/printf.h"
 #include "quor/status.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app_test_support.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "data/tree/data_node.h"
-#include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/status.h"
 #include "support/temp_dir.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "data/tree/data_node.h"
-#include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/app.h"
 #include "support/plot_nodes.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fixtures/instruments/instrument_fixtures.h"
+#include "data/formats/signal_zone.h"
 
 namespace quor_test {
 

@@ -12,7 +12,7 @@
 
 #include "app_script_host.h"
 #include "data/data_node_fixture.h"
-#include "fixtures/instruments/bruker_files.h"
+#include "data/formats/bruker/bruker_files.h"
 #include "quor/data_io.h"
 #include "recovery_zones.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/app_test_support.h"
-#include "fixtures/instruments/instrument_fixtures.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "quor/app.h"
 #include "support/temp_dir.h"
 

@@ -12,8 +12,8 @@
 #include "app_script_host.h"
 #include "app_test_support.h"
 #include "data/data_node_fixture.h"
+#include "data/formats/signal_zone.h"
 #include "data/tree/data_node.h"
-#include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/evaluation.h"
 #include "quor/status.h"
 

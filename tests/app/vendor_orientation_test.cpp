@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "data/formats/bruker/bruker_files.h"
+#include "data/formats/varian/varian_files.h"
 #include "data/tree/data_node.h"
-#include "fixtures/instruments/bruker_files.h"
-#include "fixtures/instruments/varian_files.h"
 #include "quor/app.h"
 #include "quor/data_io.h"
 #include "quor/status.h"

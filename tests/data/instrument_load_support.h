@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "data/formats/spin_track/spin_track_files.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "data/tree/data_node.h"
-#include "fixtures/instruments/instrument_fixtures.h"
 #include "quor/data_io.h"
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/instruments/instrument_fixtures.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "gui/gui_session.h"
 #include "gui/pages/canvas.h"
 #include "gui/pages/views.h"

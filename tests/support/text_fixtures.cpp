@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fixtures/instruments/instrument_fixtures.h"
+#include "data/formats/signal_zone.h"
 
 namespace quor_test {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "data/data_node_fixture.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "data/tree/data_node.h"
-#include "fixtures/instruments/instrument_fixtures.h"
 #include "graphics/data_plot.h"
 #include "quor/app.h"
 #include "quor/data_io.h"

@@ -25,7 +25,7 @@ constexpr uint64_t kMemoryPerFileByte = 20;
 constexpr uint64_t kMemoryAllowance = uint64_t{4} << 20;
 
 std::string CorpusFile(const std::string& name) {
-  return std::string(QUOR_TEST_SOURCE_DIR) + "/../fuzz/corpus/stelar/" + name;
+  return std::string(QUOR_TEST_SOURCE_DIR) + "/../data/formats/stelar/fuzz_seeds/" + name;
 }
 
 // "ZONE=1" and "DATA" and nothing else, zone after zone, to about bytes.

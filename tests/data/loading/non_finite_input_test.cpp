@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "data/formats/bruker/bruker_files.h"
+#include "data/formats/oxford/oxford_files.h"
+#include "data/formats/varian/varian_files.h"
 #include "data/instrument_load_support.h"
-#include "fixtures/instruments/bruker_files.h"
-#include "fixtures/instruments/oxford_files.h"
-#include "fixtures/instruments/varian_files.h"
 #include "quor/status.h"
 
 namespace quor_test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 #include "data/tree/data_node.h"
 #include "evaluation/evaluation_trees.h"
 #include "evaluation/script/evp_record.h"

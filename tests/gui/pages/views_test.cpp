@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/instruments/instrument_fixtures.h"
+#include "data/formats/stelar/stelar_files.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
 #include "gui/pages/zone_pages.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/loading/source_types.h"
+#include "data/formats/registry.h"
 #include "quor/string_lists.h"
 #include "support/text_width_helpers.h"
 

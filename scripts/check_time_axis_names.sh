@@ -1,0 +1,23 @@
+#!/bin/sh
+# Checks that the library spells the time-axis items of the data tree ("DW", "XOFF" and "SW") in
+# one place only, data/tree/time_axis.{h,cpp}: every other library source reads and writes them
+# through its accessors or names them by its constants, so their units stay one decision.
+# The host programs (gui/, console/) see only include/quor/ and are not read, nor are the tests,
+# benchmarks and fuzz targets. Comments are not read.
+# Usage: scripts/check_time_axis_names.sh [repository folder]; prints each offence, exits 1 if
+# there is one.
+root=${1:-$(dirname "$0")/..}
+status=0
+for folder in runtime math arrays data evaluation graphics app spinsim; do
+  [ -d "$root/$folder" ] || continue
+  for file in $(find "$root/$folder" -name '*.h' -o -name '*.cpp' -o -name '*.inc' | sort); do
+    case ${file#"$root"/} in data/tree/time_axis.h | data/tree/time_axis.cpp) continue ;; esac
+    awk -v file="${file#"$root"/}" '
+      comment { if ($0 ~ /\*\//) comment = 0; next }
+      /^[ \t]*\/\*/ && $0 !~ /\*\// { comment = 1; next }
+      { line = $0; sub(/\/\/.*/, "", line) }
+      line ~ /"(DW|XOFF|SW)"/ { print file ":" FNR ": time-axis item spelled out: " $0; bad = 1 }
+      END { exit bad }' "$file" || status=1
+  done
+done
+exit $status
