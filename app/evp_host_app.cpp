@@ -1,0 +1,51 @@
+// The application object as the evaluation engine's host.
+#include "app/evp_host_app.h"
+
+#include <cstdint>
+
+#include "app/commands.h"
+
+namespace quor {
+
+namespace {
+
+u64 AddressOf(const void* p) { return static_cast<u64>(reinterpret_cast<uintptr_t>(p)); }
+
+// The low byte of the result field: the host's stop request during a fit.
+constexpr u64 kStopByte = 0xFF;
+
+}  // namespace
+
+bool AppEvpHost::ReportsWanted() const { return CanNotify(app_); }
+
+void AppEvpHost::ReportStep(const EvpRecord* record) {
+  if (!CanNotify(app_)) return;
+  NotifyWithRecord(app_, ZQ_NOTE_STEP_REPORT, AddressOf(record), 0);
+  app_->argument = 0;
+}
+
+void AppEvpHost::ReportResult(const EvpRecord* record) {
+  NotifyWithRecord(app_, ZQ_NOTE_RESULT_READY, AddressOf(record), 0);
+}
+
+void AppEvpHost::NoteFittedSibling(u64 index) {
+  if (app_) app_->argument = index;
+}
+
+void AppEvpHost::FitStarts(const cZqData* node) {
+  if (!CanNotify(app_)) return;
+  app_->result &= ~kStopByte;
+  NotifyWithRecord(app_, ZQ_NOTE_FIT_STARTS, (AddressOf(node) & ~kStopByte) | 1, 0);
+}
+
+void AppEvpHost::FitProgresses(const char* text) {
+  NotifyWithRecord(app_, ZQ_NOTE_FIT_PROGRESS, AddressOf(text), 0);
+}
+
+void AppEvpHost::FitEnded(const char* text) {
+  NotifyWithRecord(app_, ZQ_NOTE_FIT_ENDED, AddressOf(text), 0);
+}
+
+bool AppEvpHost::StopRequested() const { return app_ && (app_->result & kStopByte); }
+
+}  // namespace quor
