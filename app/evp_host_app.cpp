@@ -18,14 +18,18 @@ constexpr u64 kStopByte = 0xFF;
 
 bool AppEvpHost::ReportsWanted() const { return CanNotify(app_); }
 
+void AppEvpHost::Send(u32 code, u64 argument) {
+  app_->argument = argument;
+  NotifyEvenWhenQuiet(app_, code);
+}
+
 void AppEvpHost::ReportStep(const EvpRecord* record) {
-  if (!CanNotify(app_)) return;
-  NotifyWithRecord(app_, ZQ_NOTE_STEP_REPORT, AddressOf(record), 0);
+  Send(ZQ_NOTE_STEP_REPORT, AddressOf(record));
   app_->argument = 0;
 }
 
 void AppEvpHost::ReportResult(const EvpRecord* record) {
-  NotifyWithRecord(app_, ZQ_NOTE_RESULT_READY, AddressOf(record), 0);
+  Send(ZQ_NOTE_RESULT_READY, AddressOf(record));
 }
 
 void AppEvpHost::NoteFittedSibling(u64 index) {
@@ -33,18 +37,13 @@ void AppEvpHost::NoteFittedSibling(u64 index) {
 }
 
 void AppEvpHost::FitStarts(const cZqData* node) {
-  if (!CanNotify(app_)) return;
   app_->result &= ~kStopByte;
-  NotifyWithRecord(app_, ZQ_NOTE_FIT_STARTS, (AddressOf(node) & ~kStopByte) | 1, 0);
+  Send(ZQ_NOTE_FIT_STARTS, (AddressOf(node) & ~kStopByte) | 1);
 }
 
-void AppEvpHost::FitProgresses(const char* text) {
-  NotifyWithRecord(app_, ZQ_NOTE_FIT_PROGRESS, AddressOf(text), 0);
-}
+void AppEvpHost::FitProgresses(const char* text) { Send(ZQ_NOTE_FIT_PROGRESS, AddressOf(text)); }
 
-void AppEvpHost::FitEnded(const char* text) {
-  NotifyWithRecord(app_, ZQ_NOTE_FIT_ENDED, AddressOf(text), 0);
-}
+void AppEvpHost::FitEnded(const char* text) { Send(ZQ_NOTE_FIT_ENDED, AddressOf(text)); }
 
 bool AppEvpHost::StopRequested() const { return app_ && (app_->result & kStopByte); }
 

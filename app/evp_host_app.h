@@ -1,6 +1,8 @@
 // The evaluation engine's host over an application object: each report becomes the host
-// callback's notification with its record or text in the argument field, under the command
-// entry's rule of when a host is notified (CanNotify).
+// callback's notification with its record or text in the argument field. Whether reports are
+// wanted is the command entry's rule (CanNotify); the engine asks it before a report or a fit
+// event, so an operation sends at once without asking again (a host that sets the quiet bit
+// while it handles a fit's intermediate result still hears that event's progress text).
 #ifndef QUOR_APP_EVP_HOST_APP_H
 #define QUOR_APP_EVP_HOST_APP_H
 
@@ -31,6 +33,9 @@ class AppEvpHost final : public EvpHost {
   bool StopRequested() const override;
 
  private:
+  // Places argument in the argument field and sends notification code.
+  void Send(u32 code, u64 argument);
+
   ZqApp* app_;
 };
 
