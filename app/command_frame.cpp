@@ -167,8 +167,11 @@ void RunFrame(u32 code, ZqApp* app) {
 
 }  // namespace
 
-// The engine reports to its host by the same rule.
-bool CanNotify(const ZqApp* app) { return ReportsWanted(app); }
+// The one rule of whether the library notifies a host; the evaluation engine asks it through
+// AppEvpHost.
+bool CanNotify(const ZqApp* app) {
+  return app && app->hostCallback && !(app->flags & ZQ_APP_QUIET);
+}
 
 void Notify(ZqApp* app, u32 code) {
   if (CanNotify(app)) app->hostCallback(code, app);

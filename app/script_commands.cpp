@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/commands.h"
+#include "app/evp_host_app.h"
 #include "evaluation/script/runner.h"
 
 namespace quor {
@@ -46,17 +47,20 @@ void RunEvpCommand(ZqApp* app) {
     app->status = ZQ_MISSING_ARGUMENTS;
     return;
   }
-  RunOnNewVersion(app, [&](cZqData* data_set) { return RunEvp(data_set, record, app); });
+  AppEvpHost host(app);
+  RunOnNewVersion(app, [&](cZqData* data_set) { return RunEvp(data_set, record, &host); });
 }
 
 void RunDataSetScript(ZqApp* app) {
   app->argument = 0;
-  RunOnNewVersion(app, [&](cZqData* data_set) { return RunEvpScript(data_set, nullptr, app); });
+  AppEvpHost host(app);
+  RunOnNewVersion(app, [&](cZqData* data_set) { return RunEvpScript(data_set, nullptr, &host); });
 }
 
 void RunScript(ZqApp* app) {
   const char* script = Request<const char>(app);
-  RunOnNewVersion(app, [&](cZqData* data_set) { return RunEvpScript(data_set, script, app); });
+  AppEvpHost host(app);
+  RunOnNewVersion(app, [&](cZqData* data_set) { return RunEvpScript(data_set, script, &host); });
 }
 
 void Undo(ZqApp* app) {

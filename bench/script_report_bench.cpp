@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/evp_host_app.h"
 #include "data/tree/data_node.h"
 #include "evaluation/script/runner.h"
 #include "quor/app.h"
@@ -56,9 +57,10 @@ void BM_ReportOfOneZone(benchmark::State& state) {
   const auto data_set = NewOneZoneDataSet(static_cast<u64>(state.range(0)));
   ZqApp app{};
   app.hostCallback = KeepReportLength;
+  quor::AppEvpHost host(&app);
   for (auto _ : state) {
     g_report_bytes = 0;
-    if (quor::RunEvpScript(data_set.get(), "# Report, 1, 0, 0z0", &app) != ZQ_OK ||
+    if (quor::RunEvpScript(data_set.get(), "# Report, 1, 0, 0z0", &host) != ZQ_OK ||
         g_report_bytes == 0) {
       state.SkipWithError("the REPORT step failed");
       break;

@@ -51,8 +51,8 @@ struct KindRow {
   u32 axis_word;
 };
 
-// The fixed choices of each PlotKind (quor/app.h); ZQ_PLOT_QUANTITIES picks its axis word from the
-// zone's grid.
+// The fixed choices of each PlotKind (quor/plot_drawing.h); ZQ_PLOT_QUANTITIES picks its axis word
+// from the zone's grid.
 constexpr KindRow kKinds[] = {
     {ZQ_PLOT_SIGNAL, kTypeSignal, 0x06000001u, 3, 0x00010200u},
     {ZQ_PLOT_CONCATENATED, kTypeAllBlocks, 0x06800022u, 0, 0},

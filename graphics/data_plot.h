@@ -7,7 +7,7 @@
 
 #include "data/tree/data_node.h"
 #include "graphics/graphic_objects.h"
-#include "quor/app.h"
+#include "quor/plot_drawing.h"
 #include "quor/status.h"
 #include "quor/types.h"
 

@@ -4,7 +4,7 @@
 #ifndef QUOR_GRAPHICS_DRAW_CONTEXT_H
 #define QUOR_GRAPHICS_DRAW_CONTEXT_H
 
-#include "quor/app.h"
+#include "quor/plot_drawing.h"
 #include "quor/types.h"
 
 namespace quor {
@@ -18,7 +18,7 @@ constexpr i64 kUnitLimit = i64{1} << 29;
 constexpr i64 kPixelLimit = i64{1} << 16;
 
 // The drawing style a window starts with (GwStyle and the opcodes of the drawing callback are
-// in quor/app.h).
+// in quor/plot_drawing.h).
 constexpr GwStyle kDefaultGwStyle = ZQ_GW_STYLE_DEFAULTS;
 
 // A point in units or pixels.

@@ -3,11 +3,8 @@
 #include "evaluation/fitting/fit_progress.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "data/tree/data_node.h"
-#include "evaluation/script/runner.h"
-#include "quor/app.h"
 #include "quor/evaluation.h"
 #include "quor/printf.h"
 #include "runtime/core/memory.h"
@@ -15,8 +12,6 @@
 namespace quor {
 
 namespace {
-
-u64 AddressOf(const void* p) { return static_cast<u64>(reinterpret_cast<uintptr_t>(p)); }
 
 // The fit's amplitudes (logarithms of the scaled values during the search) as the fitted node's
 // distribution; the node's status of the write is not the fit's business.
@@ -51,24 +46,19 @@ void NameTarget(const cZqData* node, EvpRecord* record) {
 
 }  // namespace
 
-u32 FitProgress(FitMinimizer* m, u32 event) {
-  auto* app = static_cast<ZqApp*>(m->callbackContext);
+u32 FitProgress(FitMinimizer* m, u32 event, EvpHost* host, cZqData* node) {
   // The fitted node and the count of reports live in the minimiser record of this fit, so fits
-  // of other application objects in other threads neither see nor move them. The end forgets
-  // the node even when the host stopped listening during the fit.
+  // of other hosts in other threads neither see nor move them. The end forgets the node even
+  // when the host stopped listening during the fit.
   MinimizerProgress& progress = m->progress;
   if (event == kMinimizerEnd) progress = MinimizerProgress{};
-  if (!ReportsWanted(app)) return ZQ_OK;
+  if (!ReportsWanted(host)) return ZQ_OK;
   char text[512];
   switch (event) {
     case kMinimizerStart:
-      // The node is read before the argument's low byte changes; an earlier command's answer in
-      // the result field is no stop request for this fit.
-      progress.node = reinterpret_cast<cZqData*>(static_cast<uintptr_t>(app->argument));
+      progress.node = node;
       progress.reports = 0;
-      app->result &= ~0xFFull;
-      app->argument = (app->argument & ~0xFFull) | 1;
-      app->hostCallback(ZQ_NOTE_FIT_STARTS, app);
+      host->FitStarts(node);
       return ZQ_OK;
     case kMinimizerNewBest: {
       auto* fitted = static_cast<cZqData*>(progress.node);
@@ -77,8 +67,7 @@ u32 FitProgress(FitMinimizer* m, u32 event) {
         StoreDistribution(m, fitted);
         EvpRecord record;
         NameTarget(fitted, &record);
-        app->argument = AddressOf(&record);
-        app->hostCallback(ZQ_NOTE_RESULT_READY, app);
+        host->ReportResult(&record);
       }
       ++progress.reports;
       SprintfToBufferA(
@@ -86,16 +75,14 @@ u32 FitProgress(FitMinimizer* m, u32 event) {
           "n calls: %llu/%llu\ntarget function: %g\nRMS deviations: %g\nwait please...",
           static_cast<unsigned long long>(m->callCount),
           static_cast<unsigned long long>(m->maxCalls), m->currentValue, m->fitData->rms);
-      app->argument = AddressOf(text);
-      app->hostCallback(ZQ_NOTE_FIT_PROGRESS, app);
-      return (app->result & 0xFF) ? ZQ_TOO_MANY_CALLS : ZQ_OK;
+      host->FitProgresses(text);
+      return host->StopRequested() ? ZQ_TOO_MANY_CALLS : ZQ_OK;
     }
     case kMinimizerEnd:
       SprintfToBufferA(text, sizeof text,
                        "n calls: %llu\ntarget function: %g\nwait please...finished",
                        static_cast<unsigned long long>(m->callCount), m->currentValue);
-      app->argument = AddressOf(text);
-      app->hostCallback(ZQ_NOTE_FIT_ENDED, app);
+      host->FitEnded(text);
       return ZQ_OK;
     default:
       return ZQ_OK;

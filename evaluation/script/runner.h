@@ -5,8 +5,8 @@
 #define QUOR_EVALUATION_SCRIPT_RUNNER_H
 
 #include "data/tree/data_node.h"
+#include "evaluation/script/evp_host.h"
 #include "evaluation/steps/step_table.h"
-#include "quor/app.h"
 #include "quor/evaluation.h"
 #include "quor/status.h"
 
@@ -23,7 +23,7 @@ constexpr StatusCode kMissingResultStatus = ZQ_MISSING_INPUT;
 // Runs every section of script (null or empty: the data set's own script) on the data set;
 // the status of the first section that fails, else ZQ_OK. ZQ_MISSING_SCRIPT without a script
 // or for a text without "#", ZQ_MISSING_INPUT without a data set, ZQ_NO_MEMORY.
-StatusCode RunEvpScript(cZqData* data_set, const char* script, ZqApp* app);
+StatusCode RunEvpScript(cZqData* data_set, const char* script, EvpHost* host);
 // Reads one section (the text after its "#"; cut at its first "//" in place) into a record
 // the caller initialised with EvpRecordInit; *runs tells whether the line runs a step (false for
 // an empty line, a line without mode and a line of mode 0). A line that would run but names no
@@ -35,38 +35,32 @@ StatusCode ReadEvpLine(char* section, EvpRecord* record, bool* runs);
 // Parses one section (the text after its "#"; cut at its first "//" in place) and runs it with
 // RunEvp; ZQ_OK for an empty line, a line without mode or a line of mode 0. A line ReadEvpLine
 // refuses runs nothing; its report goes to the host as a failed step's.
-StatusCode ParseEvpLine(cZqData* node, char* section, ZqApp* app);
+StatusCode ParseEvpLine(cZqData* node, char* section, EvpHost* host);
 // Runs the record's step below node (the data set), then hands its report to the host
-// (notification 20) when app wants notifications. Mode 0 or a null record: ZQ_OK, no report.
-StatusCode RunEvp(cZqData* node, EvpRecord* record, ZqApp* app);
+// (notification 20) when it wants reports. Mode 0 or a null record: ZQ_OK, no report.
+StatusCode RunEvp(cZqData* node, EvpRecord* record, EvpHost* host);
 // Frames the record's report with its outcome ("#NAME: completed" or the error form) and hands
-// it to the host (notification 20) when app wants notifications; answers status.
-StatusCode ReportEvp(EvpRecord* record, StatusCode status, ZqApp* app);
+// it to the host (notification 20) when it wants reports; answers status.
+StatusCode ReportEvp(EvpRecord* record, StatusCode status, EvpHost* host);
 // Walks down from node (the data set) to the nodes of the record's target level, choosing
 // among a data set's children by the zone index and among a zone's by the block index, and
 // evaluates each (or its linked result node); notification 53 for every target whose step set
 // EVP_RESULT_READY. A step id without a step answers kUnknownStepStatus before the walk; an
 // index beyond the children there are, or a target level no node has, answers
 // kMissingTargetStatus, a missing linked result node kMissingResultStatus.
-StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, EvpHost* host);
 // The prepare and apply passes on target, or with EVP_ON_CHILDREN on each of its children
 // (prepared once on a reference child when the flags name one).
-StatusCode EvaluateNode(cZqData* target, EvpRecord* record, ZqApp* app);
+StatusCode EvaluateNode(cZqData* target, EvpRecord* record, EvpHost* host);
 // EvaluateNode with the passes of row (null: an unknown step, kUnknownStepStatus from the
 // first pass that runs).
-StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* record, ZqApp* app);
+StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* record, EvpHost* host);
 // node.Height() == level, told without walking the whole subtree: the search goes at most one
 // level deeper than level and stops at the first line of descent that decides, so a data set
 // whose first zone holds blocks is told apart from its zones' level at once.
 bool HasHeight(const cZqData& node, u64 level);
 // The first child whose squared modulus of the complex signal (row 1 and 2) is largest.
 cZqData* FindStrongestChild(cZqData* node);
-
-// True when app is given, has a host callback and is not quiet: the one rule of whether the
-// library notifies a host (the command frame's CanNotify answers it too).
-inline bool ReportsWanted(const ZqApp* app) {
-  return app && app->hostCallback && !(app->flags & ZQ_APP_QUIET);
-}
 
 }  // namespace quor
 

@@ -152,16 +152,16 @@ StatusCode ReadEvpLine(char* section, EvpRecord* record, bool* runs) {
   return status;
 }
 
-StatusCode ParseEvpLine(cZqData* node, char* section, ZqApp* app) {
+StatusCode ParseEvpLine(cZqData* node, char* section, EvpHost* host) {
   ScopedEvpRecord scoped;
   EvpRecord* record = &scoped.record;
   bool runs;
   StatusCode status = ReadEvpLine(section, record, &runs);
-  if (runs) status = status ? ReportEvp(record, status, app) : RunEvp(node, record, app);
+  if (runs) status = status ? ReportEvp(record, status, host) : RunEvp(node, record, host);
   return status;
 }
 
-StatusCode RunEvpScript(cZqData* data_set, const char* script, ZqApp* app) {
+StatusCode RunEvpScript(cZqData* data_set, const char* script, EvpHost* host) {
   if (!data_set) return ZQ_MISSING_INPUT;
   if (!script || !*script) script = data_set->evaluation_script.Get();
   if (!script || !*script) return ZQ_MISSING_SCRIPT;
@@ -178,7 +178,7 @@ StatusCode RunEvpScript(cZqData* data_set, const char* script, ZqApp* app) {
   while (section && !status) {
     char* next = std::strchr(section + 1, '#');
     if (next) *next = 0;
-    status = ParseEvpLine(data_set, section + 1, app);
+    status = ParseEvpLine(data_set, section + 1, host);
     section = next;
   }
   return status;

@@ -22,19 +22,19 @@ constexpr u64 kEveryChild = ~0ull;
 constexpr u32 kStepOutcomeFlags = EVP_RESULT_READY | EVP_STOPPED;
 
 // The passes of the step's row; a step without a row is unknown.
-StatusCode PrepareEvp(const StepRow* row, cZqData* node, EvpRecord* record, ZqApp* app) {
+StatusCode PrepareEvp(const StepRow* row, cZqData* node, EvpRecord* record, EvpHost* host) {
   if (!row) return kUnknownStepStatus;
-  return row->prepare ? row->prepare(node, record, app) : ZQ_OK;
+  return row->prepare ? row->prepare(node, record, host) : ZQ_OK;
 }
 
-StatusCode ApplyEvp(const StepRow* row, cZqData* node, EvpRecord* record, ZqApp* app) {
+StatusCode ApplyEvp(const StepRow* row, cZqData* node, EvpRecord* record, EvpHost* host) {
   if (!row) return kUnknownStepStatus;
-  return row->apply ? row->apply(node, record, app) : ZQ_OK;
+  return row->apply ? row->apply(node, record, host) : ZQ_OK;
 }
 
-StatusCode PrepareAndApply(const StepRow* row, cZqData* node, EvpRecord* record, ZqApp* app) {
-  const StatusCode status = PrepareEvp(row, node, record, app);
-  return status ? status : ApplyEvp(row, node, record, app);
+StatusCode PrepareAndApply(const StepRow* row, cZqData* node, EvpRecord* record, EvpHost* host) {
+  const StatusCode status = PrepareEvp(row, node, record, host);
+  return status ? status : ApplyEvp(row, node, record, host);
 }
 
 // Frames the record's report for the host: "#NAME" and the outcome before the step's own
@@ -123,16 +123,14 @@ StatusCode MissingChild(EvpRecord* record, const cZqData& node, const Place& pla
 }
 
 // Evaluates the node the walk reached (or its linked result node) and announces its result.
-StatusCode EvaluateTarget(cZqData* node, const Place& place, EvpRecord* record, ZqApp* app) {
+StatusCode EvaluateTarget(cZqData* node, const Place& place, EvpRecord* record, EvpHost* host) {
   cZqData* target = record->resultNode ? node->LinkedResult() : node;
   if (!target)
     return TargetFails(record, kMissingResultStatus,
                        NodeName(place) + " has no linked result node");
-  const StatusCode status = EvaluateNode(target, record, app);
-  if (status == ZQ_OK && (record->flags & EVP_RESULT_READY) && ReportsWanted(app)) {
-    app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(record));
-    app->hostCallback(ZQ_NOTE_RESULT_READY, app);
-  }
+  const StatusCode status = EvaluateNode(target, record, host);
+  if (status == ZQ_OK && (record->flags & EVP_RESULT_READY) && ReportsWanted(host))
+    host->ReportResult(record);
   return status;
 }
 
@@ -146,20 +144,20 @@ bool ReachesDown(const cZqData* node, u64 levels) {
 }
 
 // Walks from node to the nodes of the target level; *targets counts the nodes evaluated.
-StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, ZqApp* app, u64* targets) {
+StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, EvpHost* host, u64* targets) {
   if (HasHeight(*node, record->targetLevel)) {
     ++*targets;
-    return EvaluateTarget(node, place, record, app);
+    return EvaluateTarget(node, place, record, host);
   }
   const u64 index = place.ChildIndex(*record);
   if (index != kEveryChild) {
     cZqData* child = node->GetChild(index);
     if (!child) return MissingChild(record, *node, place, index);
-    return Walk(child, place.Below(index), record, app, targets);
+    return Walk(child, place.Below(index), record, host, targets);
   }
   u64 position = 0;
   for (cZqData* child = node->FirstChild(); child; child = child->NextSibling(), ++position)
-    if (const StatusCode status = Walk(child, place.Below(position), record, app, targets))
+    if (const StatusCode status = Walk(child, place.Below(position), record, host, targets))
       return status;
   return ZQ_OK;
 }
@@ -186,12 +184,12 @@ cZqData* FindStrongestChild(cZqData* node) {
   return strongest;
 }
 
-StatusCode EvaluateNode(cZqData* target, EvpRecord* record, ZqApp* app) {
-  return EvaluateNodeWith(FindStep(record->stepId), target, record, app);
+StatusCode EvaluateNode(cZqData* target, EvpRecord* record, EvpHost* host) {
+  return EvaluateNodeWith(FindStep(record->stepId), target, record, host);
 }
 
-StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* record, ZqApp* app) {
-  if (!(record->flags & EVP_ON_CHILDREN)) return PrepareAndApply(row, target, record, app);
+StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* record, EvpHost* host) {
+  if (!(record->flags & EVP_ON_CHILDREN)) return PrepareAndApply(row, target, record, host);
   if (!target->FirstChild()) return ZQ_OK;
   cZqData* reference = nullptr;
   if (record->flags & EVP_REF_FIRST)
@@ -200,14 +198,14 @@ StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* reco
     reference = target->LastChild();
   else if (record->flags & EVP_REF_STRONGEST)
     reference = FindStrongestChild(target);
-  StatusCode status = reference ? PrepareEvp(row, reference, record, app) : ZQ_OK;
+  StatusCode status = reference ? PrepareEvp(row, reference, record, host) : ZQ_OK;
   for (cZqData* child = target->FirstChild(); child && !status; child = child->NextSibling())
     status =
-        reference ? ApplyEvp(row, child, record, app) : PrepareAndApply(row, child, record, app);
+        reference ? ApplyEvp(row, child, record, host) : PrepareAndApply(row, child, record, host);
   return status;
 }
 
-StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, ZqApp* app) {
+StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, EvpHost* host) {
   if (!record) return ZQ_OK;
   record->flags &= ~kStepOutcomeFlags;
   if (record->stepId == EVP_NONE || record->mode == 0 || !node) return ZQ_OK;
@@ -217,7 +215,7 @@ StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, ZqApp* app) {
     return kUnknownStepStatus;
   }
   u64 targets = 0;
-  const StatusCode status = Walk(node, Place{}, record, app, &targets);
+  const StatusCode status = Walk(node, Place{}, record, host, &targets);
   if (status == ZQ_OK && targets == 0) {
     char what[64];
     SprintfToBufferA(what, sizeof what, "no node of level %llu",
@@ -227,19 +225,15 @@ StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, ZqApp* app) {
   return status;
 }
 
-StatusCode ReportEvp(EvpRecord* record, StatusCode status, ZqApp* app) {
-  if (!ReportsWanted(app)) return status;
+StatusCode ReportEvp(EvpRecord* record, StatusCode status, EvpHost* host) {
+  if (!ReportsWanted(host)) return status;
   // Without memory for the text the host gets no report; the step's status stands.
-  if (FrameReport(record, status)) {
-    app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(record));
-    app->hostCallback(ZQ_NOTE_STEP_REPORT, app);
-    app->argument = 0;
-  }
+  if (FrameReport(record, status)) host->ReportStep(record);
   MemKill(reinterpret_cast<void**>(&record->report));
   return status;
 }
 
-StatusCode RunEvp(cZqData* node, EvpRecord* record, ZqApp* app) {
+StatusCode RunEvp(cZqData* node, EvpRecord* record, EvpHost* host) {
   if (!record) return ZQ_OK;
   record->flags &= ~kStepOutcomeFlags;
   if (record->mode == 0) return ZQ_OK;
@@ -249,9 +243,9 @@ StatusCode RunEvp(cZqData* node, EvpRecord* record, ZqApp* app) {
     if (record->stepId == EVP_EXPORT)
       status = ExportNotImplemented(node, record);
     else if (record->stepId != EVP_NONE)
-      status = RunEvpOnTree(node, record, app);
+      status = RunEvpOnTree(node, record, host);
   }
-  return ReportEvp(record, status, app);
+  return ReportEvp(record, status, host);
 }
 
 }  // namespace quor

@@ -30,7 +30,7 @@ struct Resampled {
 
 }  // namespace
 
-StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
   if (n == 0) return ZQ_OK;

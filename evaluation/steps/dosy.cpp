@@ -131,7 +131,7 @@ StatusCode DiffusionAxisParameters(const DosySettings& s, cZqAsciPars* pars) {
 
 // The zone keeps its blocks, parameters and unit until every new block and the new parameter
 // list stand ready, so a refusal or a failure on the way leaves it as it was.
-StatusCode EvpDosy(cZqData* zone, EvpRecord* record, ZqApp*) {
+StatusCode EvpDosy(cZqData* zone, EvpRecord* record, EvpHost*) {
   if (record->mode == 0) return ZQ_OK;
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
   DosySettings s;

@@ -17,6 +17,7 @@
 #include "quor/arrays_search.h"
 #include "quor/arrays_sort.h"
 #include "quor/arrays_sums.h"
+#include "quor/data_io.h"
 #include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/signal_arrays.h"
@@ -182,7 +183,7 @@ StatusCode ReportSimpleMeasure(EvpRecord* record, u64 mode, u64 first, u64 last)
 
 }  // namespace
 
-StatusCode EvpQuantify(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpQuantify(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
   if (n == 0) return ZQ_OK;
@@ -415,7 +416,7 @@ StatusCode QArrayCurve(cZqData* node, EvpRecord* record) {
 }
 }  // namespace
 
-StatusCode EvpQArray(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpQArray(cZqData* node, EvpRecord* record, EvpHost*) {
   switch (record->mode) {
     case 6:
       return QArrayFromMatrix(node, record);

@@ -72,7 +72,7 @@ void AppendNodeText(const cZqData& node, const EvpRecord& record, std::string* t
 
 }  // namespace
 
-StatusCode EvpReport(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpReport(cZqData* node, EvpRecord* record, EvpHost*) {
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (!node->HasMatrix()) return ZQ_MISSING_INPUT;
   try {

@@ -41,6 +41,6 @@ const StepRow* FindStep(u64 id) {
   return nullptr;
 }
 
-StatusCode StepNotBuilt(cZqData*, EvpRecord*, ZqApp*) { return ZQ_NOT_IMPLEMENTED; }
+StatusCode StepNotBuilt(cZqData*, EvpRecord*, EvpHost*) { return ZQ_NOT_IMPLEMENTED; }
 
 }  // namespace quor

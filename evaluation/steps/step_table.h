@@ -1,6 +1,6 @@
 // The dispatch of evaluation steps: one row per step id with its prepare pass (null: none) and
-// its apply pass. Every pass takes the node it works on, the step's record and the application
-// object (null when none; the fits report their progress through it) and answers a status.
+// its apply pass. Every pass takes the node it works on, the step's record and the engine's host
+// (null when none; the fits report their progress to it) and answers a status.
 //
 // A prepare pass finds what the apply passes of the same record need (a phase, a scale ...)
 // and leaves it in the record's working fields; with EVP_ON_CHILDREN and a reference child it
@@ -10,12 +10,12 @@
 #define QUOR_EVALUATION_STEPS_STEP_TABLE_H
 
 #include "data/tree/data_node.h"
-#include "quor/app.h"
+#include "evaluation/script/evp_host.h"
 #include "quor/evaluation.h"
 
 namespace quor {
 
-using StepPass = StatusCode (*)(cZqData* node, EvpRecord* record, ZqApp* app);
+using StepPass = StatusCode (*)(cZqData* node, EvpRecord* record, EvpHost* host);
 
 struct StepRow {
   u64 id;  // EvpId
@@ -27,53 +27,53 @@ struct StepRow {
 const StepRow* FindStep(u64 id);
 
 // Answers ZQ_NOT_IMPLEMENTED: the passes of steps not built yet.
-StatusCode StepNotBuilt(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode StepNotBuilt(cZqData* node, EvpRecord* record, EvpHost* host);
 
 // The apply passes of the quantification, pulse calibration and report steps.
-StatusCode EvpQuantify(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpQArray(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpReport(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpQuantify(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpQArray(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpReport(cZqData* node, EvpRecord* record, EvpHost* host);
 
 // The NMRD profile of a data set from its zones' fitted relaxation rates.
-StatusCode EvpFfcProfile(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpFfcProfile(cZqData* node, EvpRecord* record, EvpHost* host);
 
 // Cuts, marks or thins out a node's points; lengthens with zeros or shortens its data. ZeroFillNode
 // gives the node size points (0: nothing to do); the step checks the size first.
-StatusCode EvpWindow(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpWindow(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode ZeroFillNode(cZqData* node, u64 size);
 
 // The time-domain phase polynomial: fitted or given (prepare), removed (apply).
-StatusCode EvpPhasorPrepare(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpPhasor(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpPhasorPrepare(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpPhasor(cZqData* node, EvpRecord* record, EvpHost* host);
 
 // The phase of a spectrum (prepare: the automatic phases into the record) and its baseline.
-StatusCode EvpPhasingPrepare(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpPhasing(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpBaselinePrepare(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpBaseline(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpPhasingPrepare(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpPhasing(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpBaselinePrepare(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpBaseline(cZqData* node, EvpRecord* record, EvpHost* host);
 
 // The time-domain steps: channel functions, the receiver filter's group delay, apodization (the
 // prepare pass finds the decay of the Raviveru window), Savitzky-Golay smoothing and derivative,
 // and scaling to a target (the prepare pass finds the factor).
-StatusCode EvpFunction(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpGroupDelay(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpApodizePrepare(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpApodize(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpDenoising(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpDerivative(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, ZqApp* app);
-StatusCode EvpNormalize(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpFunction(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpGroupDelay(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpApodizePrepare(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpApodize(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpDenoising(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpDerivative(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, EvpHost* host);
+StatusCode EvpNormalize(cZqData* node, EvpRecord* record, EvpHost* host);
 
 // The transform between the time and the frequency domain.
-StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpFourier(cZqData* node, EvpRecord* record, EvpHost* host);
 
 // The distribution of relaxation rates of a node's relaxation curve.
-StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode EvpIlt(cZqData* node, EvpRecord* record, EvpHost* host);
 
 // A zone of gradient spectra becomes one block per diffusion coefficient.
-StatusCode EvpDosy(cZqData* zone, EvpRecord* record, ZqApp* app);
+StatusCode EvpDosy(cZqData* zone, EvpRecord* record, EvpHost* host);
 
 }  // namespace quor
 

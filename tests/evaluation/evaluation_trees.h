@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/evp_host_app.h"
 #include "data/tree/data_node.h"
 #include "quor/app.h"
 #include "quor/evaluation.h"
@@ -64,6 +65,8 @@ struct StepHost {
   static inline StepHost* current = nullptr;
 
   ZqApp app{};
+  // The engine's host over app, as the command entry hands it.
+  quor::AppEvpHost evp{&app};
   std::vector<u32> codes;
   std::vector<std::string> texts, parameters;
   std::vector<double> quantities;

@@ -65,7 +65,7 @@ StatusCode ChooseZones(const cZqData* set, const EvpRecord* record, std::vector<
 
 // Fits the relaxation curve of zone, child z of set, with mode 3 of the FIT step: K components,
 // or as many as the data support when K is unset.
-StatusCode FitZone(cZqData* set, cZqData* zone, u64 z, u64 K, ZqApp* app) {
+StatusCode FitZone(cZqData* set, cZqData* zone, u64 z, u64 K, EvpHost* host) {
   char parameters[48];
   std::snprintf(parameters, sizeof parameters, "0,-1, %lli",
                 K == kUnset ? -1ll : static_cast<long long>(K));
@@ -83,7 +83,7 @@ StatusCode FitZone(cZqData* set, cZqData* zone, u64 z, u64 K, ZqApp* app) {
   // is then higher than its zones): the run starts there, so that no fit walks the whole data
   // set. Any other zone leaves the walk to decide, as for any record.
   cZqData* start = HasHeight(*zone, fit.targetLevel) ? zone : set;
-  const StatusCode status = RunEvp(start, &fit, app);
+  const StatusCode status = RunEvp(start, &fit, host);
   ReleaseEvpTexts(&fit);
   return status;
 }
@@ -96,7 +96,7 @@ u64 ComponentCount(const cZqData* zone) {
 
 }  // namespace
 
-StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, ZqApp* app) {
+StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
   const u64 zones = set->GetChildCount();
   u64 K = GetEvpParameterAsQword(record, 0);
   if (zones == 0 || K == 0) return ZQ_OK;
@@ -133,7 +133,7 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, ZqApp* app) {
   z = 0;
   for (cZqData* zone = set->FirstChild(); zone; zone = zone->NextSibling(), ++z) {
     if (!chosen[z]) continue;
-    status = FitZone(set, zone, z, K, app);
+    status = FitZone(set, zone, z, K, host);
     if (status != ZQ_OK) return status;
     if (point == 0) {
       if (K == kUnset) K = ComponentCount(zone);

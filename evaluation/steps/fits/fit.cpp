@@ -73,7 +73,7 @@ StatusCode FitArray::Allocate(u64 n, real fill) {
 
 StatusCode FitModeNotBuilt(FitTarget&) { return ZQ_NOT_IMPLEMENTED; }
 
-StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, ZqApp* app) {
+StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host) {
   u64 first, last;
   const u64 count = GetEvpIpointEpoint(record, &first, &last, node->Points());
   // Nothing to fit; a window on a node without points names points that are not there.
@@ -82,7 +82,7 @@ StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, ZqApp* app) {
   if (node->Rows() < 2 || !node->HasMatrix()) return ZQ_ILLEGAL_DATA_SIZE;
   const FitModeRow* row = FindFitMode(record->mode);
   if (!row) return ZQ_UNKNOWN_PROCEDURE_MODE;
-  FitTarget target{node, record, app, first, last, count, node->GetRow(0), node->GetRow(1)};
+  FitTarget target{node, record, host, first, last, count, node->GetRow(0), node->GetRow(1)};
   StatusCode status = CheckWindowPoints(target, row->points);
   if (status == ZQ_OK) status = row->fit(target);
   if (status == ZQ_OK) SetEvpFlags(record, EVP_RESULT_READY);

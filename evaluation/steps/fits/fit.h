@@ -7,7 +7,7 @@
 #define QUOR_EVALUATION_STEPS_FITS_FIT_H
 
 #include "data/tree/data_node.h"
-#include "quor/app.h"
+#include "evaluation/script/evp_host.h"
 #include "quor/evaluation.h"
 
 namespace quor {
@@ -28,11 +28,11 @@ enum class FitStepMode : u64 {
 };
 
 // What a mode fits: rows 0 and 1 of node (whole rows; the window is first..last, count points,
-// count > 0, last < node->Points()). app may be null.
+// count > 0, last < node->Points()). host may be null.
 struct FitTarget {
   cZqData* node;
   EvpRecord* record;
-  ZqApp* app;
+  EvpHost* host;
   u64 first;
   u64 last;
   u64 count;
@@ -60,7 +60,7 @@ class FitArray {
 };
 
 // The apply pass of the FIT step (EVP_FIT) on one target node.
-StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, ZqApp* app);
+StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host);
 
 // The relaxation-curve modes (fit_modes_curve.cpp).
 StatusCode FitLinear(FitTarget& target);

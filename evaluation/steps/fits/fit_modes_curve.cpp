@@ -156,7 +156,7 @@ StatusCode FitMultiExponential(FitTarget& t) {
   if (!status) status = curves.Allocate(t.node->Points(), t.node->Points());
   if (status) return status;
   real offset = 0.0, rms = 0.0;
-  if (t.app) t.app->argument = t.node->SiblingIndex();
+  if (t.host) t.host->NoteFittedSibling(t.node->SiblingIndex());
   const auto callback = reinterpret_cast<MinimizerCallback>(t.record->fitOptions);
   real* residuals = curves.residuals.Data() + t.first;
   status = automatic

@@ -2,7 +2,6 @@
 // components: the simplex fit with roughness penalties ("ZqILT", mode 1) or the truncated SVD of
 // the Laplace kernel ("Truncated SVD", mode 2), on a logarithmic grid of rates.
 #include <cmath>
-#include <cstdint>
 
 #include "arrays/signal/signal_support.h"
 #include "evaluation/fitting/fit_progress.h"
@@ -87,10 +86,11 @@ StatusCode ReadSettings(const cZqData& node, EvpRecord* record, IltSettings* s) 
 }
 
 // The progress bridge's callback, noting how many calls the search made against its budget and
-// whether the host stopped it. Its context is the watch, which hands the bridge the application
-// object.
+// whether the host stopped it. Its context is the watch, which hands the bridge the host and the
+// fitted node.
 struct BudgetWatch {
-  ZqApp* app;
+  EvpHost* host;
+  cZqData* node;
   u64 calls = 0;
   u64 budget = 0;
   bool stopped = false;
@@ -101,9 +101,7 @@ u32 WatchedProgress(FitMinimizer* minimizer, u32 event) {
   auto* watch = static_cast<BudgetWatch*>(minimizer->callbackContext);
   watch->calls = minimizer->callCount;
   watch->budget = minimizer->maxCalls;
-  minimizer->callbackContext = watch->app;
-  const u32 answer = FitProgress(minimizer, event);
-  minimizer->callbackContext = watch;
+  const u32 answer = FitProgress(minimizer, event, watch->host, watch->node);
   if (answer == ZQ_TOO_MANY_CALLS) watch->stopped = true;
   return answer;
 }
@@ -129,8 +127,7 @@ real WeightsScale(const cZqData& node, const real* a, u64 M) {
 
 }  // namespace
 
-StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app) {
-  if (app) app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(node));
+StatusCode EvpIlt(cZqData* node, EvpRecord* record, EvpHost* host) {
   IltSettings s;
   if (StatusCode status = ReadSettings(*node, record, &s)) return status;
   const u64 points = node->Points(), first = s.first, n = s.n, M = s.M;
@@ -161,7 +158,7 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, ZqApp* app) {
   node->results[1] = offset;
 
   real* a = amplitudes.Data();
-  BudgetWatch watch{app};
+  BudgetWatch watch{host, node};
   if (record->mode == 1) {
     for (u64 k = 0; k < K; ++k) {
       const u64 j = RArrGridIndex(component_rates[k], GRID_LOGARITHMIC, M, s.rmin, s.rmax);

@@ -34,7 +34,7 @@ StatusCode ReportWindow(EvpRecord* record, const char* name, real par1, real par
 
 }  // namespace
 
-StatusCode EvpApodizePrepare(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpApodizePrepare(cZqData* node, EvpRecord* record, EvpHost*) {
   if (record->mode != APODIZATION_RAVIVERU) return ZQ_OK;
   if (!HasSignal(node)) return ZQ_MISSING_INPUT;
   const u64 n = node->Points();
@@ -43,7 +43,7 @@ StatusCode EvpApodizePrepare(cZqData* node, EvpRecord* record, ZqApp*) {
   return ZQ_OK;
 }
 
-StatusCode EvpApodize(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpApodize(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
   if (n == 0 || record->mode == 0) return ZQ_OK;

@@ -25,7 +25,7 @@ StatusCode Smooth(cZqData* node, u64 r, u64 first, u64 n, u64 order, u64 points)
 
 }  // namespace
 
-StatusCode EvpDenoising(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpDenoising(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
   if (n < 3) return ZQ_OK;

@@ -25,7 +25,7 @@ bool EvenlySpaced(const cZqData* node) {
 
 }  // namespace
 
-StatusCode EvpDerivative(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpDerivative(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
   if (n == 0) return ZQ_OK;

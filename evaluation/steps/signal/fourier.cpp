@@ -73,7 +73,7 @@ StatusCode Forward(cZqData* node, EvpRecord* record) {
 
 }  // namespace
 
-StatusCode EvpFourier(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpFourier(cZqData* node, EvpRecord* record, EvpHost*) {
   if (record->mode != 1 && record->mode != 2) {
     OsMessageA(ZQ_MESSAGE_ERROR, "Fourier Transform:\nUnknown EVP mode", nullptr);
     return ZQ_UNKNOWN_PROCEDURE_MODE;

@@ -34,7 +34,7 @@ StatusCode ToPolar(cZqData* node, EvpRecord* record, u64 first, u64 last, bool p
 
 }  // namespace
 
-StatusCode EvpFunction(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpFunction(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   if (GetEvpIpointEpoint(record, &first, &last, node->Points()) == 0) return ZQ_OK;
   if (record->mode < 1 || record->mode > 7) return ZQ_UNKNOWN_PROCEDURE_MODE;

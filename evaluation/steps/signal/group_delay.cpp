@@ -17,7 +17,7 @@ constexpr real kFirstPointFactor = 0.85;
 
 }  // namespace
 
-StatusCode EvpGroupDelay(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpGroupDelay(cZqData* node, EvpRecord* record, EvpHost*) {
   const cZqData* owner = node->FindParameterOwner();
   if (!owner) return ZQ_MISSING_PARAMETERS;
   // A negative delay is the mark of a filter the delay table did not know: as good as none.

@@ -8,7 +8,7 @@
 
 namespace quor {
 
-StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, EvpHost*) {
   const real target = GetEvpParameterAsReal(record, 0);
   if (!std::isfinite(target)) return ZQ_WRONG_INPUT_FORMAT;
   if (record->mode == 0) return ZQ_OK;
@@ -28,7 +28,7 @@ StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, ZqApp*) {
   return ZQ_OK;
 }
 
-StatusCode EvpNormalize(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpNormalize(cZqData* node, EvpRecord* record, EvpHost*) {
   if (record->mode != 1) return record->mode ? ZQ_UNKNOWN_PROCEDURE_MODE : ZQ_OK;
   if (node->Rows() < 2) return ZQ_MISSING_INPUT;
   const real scale = record->scale;

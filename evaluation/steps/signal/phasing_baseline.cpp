@@ -26,13 +26,13 @@ bool HasSignal(const cZqData* node) { return node->Rows() >= 3 && node->Points()
 
 }  // namespace
 
-StatusCode EvpPhasingPrepare(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpPhasingPrepare(cZqData* node, EvpRecord* record, EvpHost*) {
   if (record->mode != 1) return ZQ_OK;
   if (!HasSignal(node)) return ZQ_MISSING_INPUT;
   return SArrFdCalcPhases(node->Points(), node->GetRow(1), 2, &record->phase0, &record->phase1);
 }
 
-StatusCode EvpPhasing(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpPhasing(cZqData* node, EvpRecord* record, EvpHost*) {
   if (record->mode < 1 || record->mode > 3) return ZQ_OK;
   if (!HasSignal(node)) return ZQ_MISSING_INPUT;
   real* spectrum = node->GetRow(1);
@@ -47,7 +47,7 @@ StatusCode EvpPhasing(cZqData* node, EvpRecord* record, ZqApp*) {
   }
 }
 
-StatusCode EvpBaselinePrepare(cZqData*, EvpRecord* record, ZqApp*) {
+StatusCode EvpBaselinePrepare(cZqData*, EvpRecord* record, EvpHost*) {
   switch (record->mode) {
     case 0:
     case 1:
@@ -61,7 +61,7 @@ StatusCode EvpBaselinePrepare(cZqData*, EvpRecord* record, ZqApp*) {
   }
 }
 
-StatusCode EvpBaseline(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpBaseline(cZqData* node, EvpRecord* record, EvpHost*) {
   if (record->mode == 2) return PcBcDisabled(record);
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (!HasSignal(node)) return ZQ_MISSING_INPUT;

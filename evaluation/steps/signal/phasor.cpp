@@ -141,13 +141,13 @@ StatusCode Manual(cZqData* node, EvpRecord* record) {
 
 }  // namespace
 
-StatusCode EvpPhasorPrepare(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpPhasorPrepare(cZqData* node, EvpRecord* record, EvpHost*) {
   if (record->mode != 1 && record->mode != 2) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node->Rows() < 3 || node->Points() == 0) return ZQ_MISSING_INPUT;
   return record->mode == 1 ? Automatic(node, record) : Manual(node, record);
 }
 
-StatusCode EvpPhasor(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpPhasor(cZqData* node, EvpRecord* record, EvpHost*) {
   if (record->mode != 1 && record->mode != 2) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node->Rows() < 3 || !record->coefficients || record->coefficientCount == 0)
     return ZQ_MISSING_INPUT;

@@ -60,7 +60,7 @@ StatusCode Reduce(cZqData* node, EvpRecord* record, u64 first) {
 
 }  // namespace
 
-StatusCode EvpWindow(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpWindow(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   if (GetEvpIpointEpoint(record, &first, &last, node->Points()) == 0 || !node->HasMatrix())
     return ZQ_OK;

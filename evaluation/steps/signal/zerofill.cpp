@@ -62,7 +62,7 @@ StatusCode ZeroFillNode(cZqData* node, u64 size) {
   return ZQ_OK;
 }
 
-StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, EvpHost*) {
   StatusCode status = ZQ_OK;
   if (record->mode == 1) {
     const char* parameter;

@@ -178,7 +178,7 @@ TEST(ScriptParser, AHashInsideParametersStartsANewSection) {
   quor_test::StepHost host;
   const char* script =
       "text before #Window, 1, 1, 0, , a, b#Report, 1, 1, 0 // c # fourier, 1, 1, 0";
-  EXPECT_EQ(quor::RunEvpScript(&data_set, script, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvpScript(&data_set, script, &host.evp), ZQ_OK);
   EXPECT_EQ(host.texts,
             (std::vector<std::string>{"#WINDOW: completed\n\n", "#REPORT: completed\n\n",
                                       "#FOURIER: completed\n\n"}));
@@ -188,18 +188,18 @@ TEST(ScriptParser, AHashInsideParametersStartsANewSection) {
 TEST(ScriptParser, ScriptsWithoutSectionsOrTextAreRefused) {
   cZqData data_set;
   quor_test::StepHost host;
-  EXPECT_EQ(quor::RunEvpScript(&data_set, "Window, 1, 0, 0", &host.app), ZQ_MISSING_SCRIPT);
-  EXPECT_EQ(quor::RunEvpScript(&data_set, nullptr, &host.app), ZQ_MISSING_SCRIPT);
-  EXPECT_EQ(quor::RunEvpScript(&data_set, "", &host.app), ZQ_MISSING_SCRIPT);
-  EXPECT_EQ(quor::RunEvpScript(nullptr, "#Window, 1", &host.app), ZQ_MISSING_INPUT);
+  EXPECT_EQ(quor::RunEvpScript(&data_set, "Window, 1, 0, 0", &host.evp), ZQ_MISSING_SCRIPT);
+  EXPECT_EQ(quor::RunEvpScript(&data_set, nullptr, &host.evp), ZQ_MISSING_SCRIPT);
+  EXPECT_EQ(quor::RunEvpScript(&data_set, "", &host.evp), ZQ_MISSING_SCRIPT);
+  EXPECT_EQ(quor::RunEvpScript(nullptr, "#Window, 1", &host.evp), ZQ_MISSING_INPUT);
   // Without a text the data set's own script runs.
   ASSERT_EQ(data_set.evaluation_script.Set("#Report, 1, 1, 0"), ZQ_OK);
-  EXPECT_EQ(quor::RunEvpScript(&data_set, "", &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvpScript(&data_set, "", &host.evp), ZQ_OK);
   EXPECT_EQ(host.texts, (std::vector<std::string>{"#REPORT: completed\n\n"}));
   // The default script runs to its end without a report.
   host.texts.clear();
   host.codes.clear();
-  EXPECT_EQ(quor::RunEvpScript(&data_set, quor::kDefaultEvaluationScript, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvpScript(&data_set, quor::kDefaultEvaluationScript, &host.evp), ZQ_OK);
   EXPECT_TRUE(host.codes.empty());
 }
 

@@ -41,19 +41,19 @@ TEST(StepRunner, ReportsFrameTheOutcomeOfEveryStep) {
   StepHost host;
   // No step: nothing runs, the report still goes out.
   StepRecord none(EVP_NONE, 1, 0, 0);
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &none.r, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &none.r, &host.evp), ZQ_OK);
   // The export placeholder.
   StepRecord export_step(EVP_EXPORT, 1, 0, 0);
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &export_step.r, &host.app), ZQ_NOT_IMPLEMENTED);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &export_step.r, &host.evp), ZQ_NOT_IMPLEMENTED);
   // A step that refuses its parameters fails at its first target.
   StepRecord dosy(EVP_DOSY, 1, 0, 0);
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &dosy.r, &host.app), ZQ_ILLEGAL_PARAMETERS);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &dosy.r, &host.evp), ZQ_ILLEGAL_PARAMETERS);
   // An id without a step, with a mode: refused before any target, and named.
   StepRecord unknown(EVP_UNKNOWN, 2, 0, 0);
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &unknown.r, &host.app), ZQ_UNKNOWN_PROCEDURE);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &unknown.r, &host.evp), ZQ_UNKNOWN_PROCEDURE);
   // A step with its own lines after the outcome.
   StepRecord quantify(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 0, "1, 2");
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &quantify.r, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &quantify.r, &host.evp), ZQ_OK);
   EXPECT_EQ(host.texts, (std::vector<std::string>{
                             "#: completed\n\n",
                             "#EXPORT\n Error: Not yet implemented\n Stop evaluation\n\n",
@@ -71,9 +71,9 @@ TEST(StepRunner, ModeZeroAndNullRecordsDoNothing) {
   auto data_set = NewDataSet({2});
   StepHost host;
   StepRecord off(EVP_UNKNOWN, 0, EVP_RESULT_READY, 0);
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &off.r, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &off.r, &host.evp), ZQ_OK);
   EXPECT_EQ(off.r.flags, 0u);  // the result bit is cleared before anything else
-  EXPECT_EQ(quor::RunEvp(data_set.get(), nullptr, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), nullptr, &host.evp), ZQ_OK);
   EXPECT_TRUE(host.codes.empty());
 }
 
@@ -104,7 +104,7 @@ TEST(StepRunner, TargetsSelectNodesByLevelAndIndex) {
     r.r.zoneIndex = c.zone;
     r.r.blockIndex = c.block;
     r.r.resultNode = c.result_node;
-    EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), c.status);
+    EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.evp), c.status);
     EXPECT_EQ(host.quantities, c.quantities);
   }
 }
@@ -114,7 +114,7 @@ TEST(StepRunner, LevelZeroReachesAZoneWithoutBlocks) {
   data_set->AppendChild(NewSignalNode({0, 1}, {4, 6}, {0, 0}));  // a zone that holds a curve
   StepHost host;
   StepRecord r(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 0);
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.evp), ZQ_OK);
   EXPECT_EQ(host.quantities, (std::vector<double>{5.0}));
 }
 
@@ -124,7 +124,7 @@ TEST(StepRunner, TheResultNodeSwitchEvaluatesTheLinkedNode) {
   StepHost host;
   StepRecord r(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 1);
   r.r.resultNode = 1;
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.evp), ZQ_OK);
   EXPECT_EQ(host.quantities, (std::vector<double>{3.0}));
 }
 
@@ -132,7 +132,7 @@ TEST(StepRunner, OnChildrenEveryChildIsAppliedAndTheTargetReportsOnce) {
   auto data_set = NewDataSet({3, 2});
   StepHost host;
   StepRecord r(EVP_QUANTIFY, kMean, EVP_ON_CHILDREN | EVP_OVERWRITE_WINDOW, 1, "0, 1");
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.evp), ZQ_OK);
   // One result per zone (the last child's value), then the report.
   EXPECT_EQ(host.codes, (Codes{ZQ_NOTE_RESULT_READY, ZQ_NOTE_RESULT_READY, ZQ_NOTE_STEP_REPORT}));
   EXPECT_EQ(host.quantities, (std::vector<double>{2.5, 11.5}));
@@ -164,10 +164,12 @@ StatusCode LogPass(char pass, cZqData* node, EvpRecord* record) {
   return record->firstPoint == node->zone_number + 100 * (pass == 'P') ? ZQ_ILLEGAL_ARGUMENT
                                                                        : ZQ_OK;
 }
-StatusCode LogPrepare(cZqData* node, EvpRecord* record, ZqApp*) {
+StatusCode LogPrepare(cZqData* node, EvpRecord* record, quor::EvpHost*) {
   return LogPass('P', node, record);
 }
-StatusCode LogApply(cZqData* node, EvpRecord* record, ZqApp*) { return LogPass('A', node, record); }
+StatusCode LogApply(cZqData* node, EvpRecord* record, quor::EvpHost*) {
+  return LogPass('A', node, record);
+}
 
 TEST(StepRunner, PreparePassesRunOnTheReferenceChildOrOnEachChild) {
   struct Case {
@@ -227,7 +229,7 @@ TEST(StepRunner, QuietOrAbsentHostsGetNothingAndTheStepStillRuns) {
   StepHost host;
   host.app.flags = ZQ_APP_QUIET;
   StepRecord r(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 0, "0, 3");
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.app), ZQ_OK);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.evp), ZQ_OK);
   EXPECT_TRUE(host.codes.empty());
   EXPECT_EQ(r.r.quantity, 1.5);
   EXPECT_EQ(r.r.flags & EVP_RESULT_READY, EVP_RESULT_READY);

@@ -48,11 +48,11 @@ TEST(FfcProfileScale, TheProfileCostsWhatItsZoneFitsCost) {
   // The same fits alone: one FIT step on every zone, whose walk visits each zone once.
   StepRecord fits(EVP_FIT, 3, 0, 1, "0, -1, 1");
   double start = ProcessCpuSeconds();
-  ASSERT_EQ(quor::RunEvp(set.get(), &fits.r, &host.app), ZQ_OK);
+  ASSERT_EQ(quor::RunEvp(set.get(), &fits.r, &host.evp), ZQ_OK);
   const double fitted = ProcessCpuSeconds() - start;
   StepRecord profile(EVP_FFCPROFILE, 1, 0, 2, "1");
   start = ProcessCpuSeconds();
-  ASSERT_EQ(quor::RunEvp(set.get(), &profile.r, &host.app), ZQ_OK);
+  ASSERT_EQ(quor::RunEvp(set.get(), &profile.r, &host.evp), ZQ_OK);
   const double profiled = ProcessCpuSeconds() - start;
   // About as long as the fits alone (0.15 s each here); with a walk over the whole data set
   // for every zone fit the profile took 4 to 5 times as long.
@@ -78,7 +78,7 @@ TEST(FfcProfileScale, AZoneWithoutBlocksIsLeftToTheWalk) {
     ASSERT_EQ(set->AppendChild(RecoveryZone(z, 3, z == 1 ? 0 : 2)), ZQ_OK);
   StepHost host;
   StepRecord r(EVP_FFCPROFILE, 1, 0, 2, "1");
-  EXPECT_EQ(quor::RunEvp(set.get(), &r.r, &host.app), quor::kMissingTargetStatus);
+  EXPECT_EQ(quor::RunEvp(set.get(), &r.r, &host.evp), quor::kMissingTargetStatus);
   ASSERT_EQ(host.texts.size(), 3u);
   EXPECT_EQ(host.texts[1],
             "#FIT\n Error: " + std::string(ZqErrorStringA(quor::kMissingTargetStatus)) +

@@ -22,7 +22,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 constexpr char kBeyondBound[] = ": the result needs more than 16777216 values\n";
 
-using Step = StatusCode (*)(cZqData*, EvpRecord*, ZqApp*);
+using Step = StatusCode (*)(cZqData*, EvpRecord*, quor::EvpHost*);
 
 // A data set of 2 zones of 4 blocks of n points; the block the steps run on is block 3 of zone 2.
 struct Tree {

@@ -179,7 +179,8 @@ TEST(FitModes, MultiExponentialFindsTwoRates) {
   StepRecord r(EVP_FIT, 3, 0, 0, "2, 57");
   ZqApp app{};
   app.argument = 99;
-  ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, &app), ZQ_OK);
+  quor::AppEvpHost host(&app);
+  ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, &host), ZQ_OK);
   EXPECT_EQ(app.argument, 0u);  // its place among its siblings: a root
   EXPECT_EQ(node->results[0], 2.0);
   EXPECT_NEAR(node->results[1], 0.1, 1e-3);
@@ -207,7 +208,8 @@ TEST(FitModes, MultiExponentialOnZonesKeepsTheDistribution) {
   cZqData* zone = root.GetChild(1);
   StepRecord first(EVP_FIT, 3, 0, 1, ", , 2");
   ZqApp app{};
-  ASSERT_EQ(quor::ApplyFitStep(zone, &first.r, &app), ZQ_OK);
+  quor::AppEvpHost host(&app);
+  ASSERT_EQ(quor::ApplyFitStep(zone, &first.r, &host), ZQ_OK);
   EXPECT_EQ(app.argument, 1u);
   ASSERT_NE(zone->LinkedResult(), nullptr);
   ASSERT_EQ(zone->LinkedResult()->Points(), 2u);
@@ -216,7 +218,7 @@ TEST(FitModes, MultiExponentialOnZonesKeepsTheDistribution) {
   const Values amounts = Table(30, [](double i) { return i; });
   ASSERT_EQ(zone->AppendResultDistribution(rates.data(), amounts.data(), 30), ZQ_OK);
   StepRecord second(EVP_FIT, 3, 0, 1, ", , 2");
-  ASSERT_EQ(quor::ApplyFitStep(zone, &second.r, &app), ZQ_OK);
+  ASSERT_EQ(quor::ApplyFitStep(zone, &second.r, &host), ZQ_OK);
   EXPECT_EQ(second.Report(), first.Report());
   const cZqData& result = *zone->LinkedResult();
   ASSERT_EQ(result.Points(), 32u);
