@@ -13,10 +13,13 @@ cd "$root" || exit 2
 source_dirs="runtime math arrays data evaluation graphics app spinsim gui console"
 # "<name> <folder>" for every source, e.g. "strings runtime/text".
 homes=$(mktemp)
-trap 'rm -f "$homes"' EXIT
+folders=$(mktemp)
+trap 'rm -f "$homes" "$folders"' EXIT
 # shellcheck disable=SC2086
 find $source_dirs \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\(.*\)/\([^/]*\)\.[ch]p*$|\2 \1|' |
   sort -u >"$homes"
+# shellcheck disable=SC2086
+find $source_dirs -type d >"$folders"
 status=0
 for test in $(find tests -name '*_test.cpp' | sort); do
   rel=${test#tests/}
@@ -26,13 +29,13 @@ for test in $(find tests -name '*_test.cpp' | sort); do
   case $dir in
     support | support/* | fixtures | fixtures/* | headers | headers/* | client | threads) continue ;;
   esac
-  folders=$(awk -v n="$name" '$1 == n { print $2 }' "$homes")
-  if [ -n "$folders" ]; then
-    if ! printf '%s\n' "$folders" | grep -qx "$dir"; then
-      echo "$test: tests the source $name of $(echo $folders | sed 's/ / or /g'), so it stands in tests/ under that folder"
+  named=$(awk -v n="$name" '$1 == n { print $2 }' "$homes")
+  if [ -n "$named" ]; then
+    if ! printf '%s\n' "$named" | grep -qx "$dir"; then
+      echo "$test: tests the source $name of $(echo $named | sed 's/ / or /g'), so it stands in tests/ under that folder"
       status=1
     fi
-  elif [ "$dir" = "$rel" ] || ! find $source_dirs -path "$dir" -type d 2>/dev/null | grep -q .; then
+  elif [ "$dir" = "$rel" ] || ! grep -qx "$dir" "$folders"; then
     echo "$test: tests/$dir mirrors no source folder"
     status=1
   fi
