@@ -134,8 +134,6 @@ u64 EvpIdOfName(const char* text) {
   return NamedId_GetIdA(EvpStepNames(), text);
 }
 
-const char* EvpName(u64 id) { return EvpStepName(id); }
-
 ReportRun::ReportRun(EvpRecord* record) : record_(record), outer_(g_innermost_run) {
   g_innermost_run = this;
 }

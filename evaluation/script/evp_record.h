@@ -11,8 +11,6 @@ namespace quor {
 // The id of the first step whose name begins text (already groomed and upper case);
 // EVP_UNKNOWN when none does.
 u64 EvpIdOfName(const char* text);
-// The step's name ("WINDOW" ...), null for an id without one.
-const char* EvpName(u64 id);
 
 // Appends the formatted text to the record's report; ZQ_NO_MEMORY (report unchanged) when
 // memory runs out.

@@ -40,7 +40,7 @@ StatusCode PrepareAndApply(const StepRow* row, cZqData* node, EvpRecord* record,
 // Frames the record's report for the host: "#NAME" and the outcome before the step's own
 // lines, a line end after them. False when memory runs out.
 bool FrameReport(EvpRecord* record, StatusCode status) {
-  const char* name = EvpName(record->stepId);
+  const char* name = EvpStepName(record->stepId);
   try {
     std::string head = std::string("#") + (name ? name : "");
     if (status == ZQ_OK)
@@ -77,16 +77,9 @@ struct Place {
 // The record's target written as a script names it ("1z3", "0z0b5", "2e").
 std::string TargetText(const EvpRecord& record) {
   char text[96];
-  u64 used = SprintfToBufferA(text, sizeof text, "%llu",
-                              static_cast<unsigned long long>(record.targetLevel));
-  if (record.zoneIndex != kEveryChild)
-    used += SprintfToBufferA(text + used, sizeof text - used, "z%llu",
-                             static_cast<unsigned long long>(record.zoneIndex));
-  if (record.blockIndex != kEveryChild)
-    used += SprintfToBufferA(text + used, sizeof text - used, "b%llu",
-                             static_cast<unsigned long long>(record.blockIndex));
-  if (record.resultNode) SprintfToBufferA(text + used, sizeof text - used, "e");
-  return text;
+  u64 length = 0;
+  EvpLineAppendTarget(text, sizeof text, &length, &record);
+  return std::string(text, length < sizeof text ? length : sizeof text - 1);
 }
 
 // The node at place in words, for the report.

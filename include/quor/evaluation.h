@@ -163,6 +163,23 @@ static inline void EvpLineAppendNumber(char* buffer, u64 capacity, u64* length, 
   EvpLineAppendText(buffer, capacity, length, digits);
 }
 
+// Appends the target field of record: the level, then "z" and the zone index unless it is all
+// ones, "b" and the block index unless it is all ones, and "e" for the result node ("1z3",
+// "0z0b5", "2e").
+static inline void EvpLineAppendTarget(char* buffer, u64 capacity, u64* length,
+                                       const EvpRecord* record) {
+  EvpLineAppendNumber(buffer, capacity, length, record->targetLevel);
+  if (record->zoneIndex != ~(u64)0) {
+    EvpLineAppendText(buffer, capacity, length, "z");
+    EvpLineAppendNumber(buffer, capacity, length, record->zoneIndex);
+  }
+  if (record->blockIndex != ~(u64)0) {
+    EvpLineAppendText(buffer, capacity, length, "b");
+    EvpLineAppendNumber(buffer, capacity, length, record->blockIndex);
+  }
+  if (record->resultNode) EvpLineAppendText(buffer, capacity, length, "e");
+}
+
 // The name of the step id, null for an id without one.
 static inline const char* EvpStepName(u64 id) {
   const NamedIdA* row = EvpStepNames();
@@ -173,14 +190,12 @@ static inline const char* EvpStepName(u64 id) {
 // Writes the step line of record, the line the script parser reads back into its fields:
 //   "#NAME, mode, flags, target, selector, parameters"
 // with the step's name from EvpStepNames; the mode and flags in decimal (the parser reads the
-// flags in decimal); the target as the level, then "z" and the zone index unless it is all ones,
-// "b" and the block index unless it is all ones, and "e" for the result node. The selector and
-// the parameters are written as given (the parser grooms and upper-cases them): without either
-// the line ends after the target, without parameters after the selector (a null selector is
-// written empty). layout: the EvpLineLayout bits. Like snprintf, it writes at most capacity
-// bytes of buffer, the terminating zero included, and answers the length of the whole line: the
-// line was cut when the answer is capacity or more. A null record or an id without a name
-// writes an empty text and answers 0.
+// flags in decimal); the target as EvpLineAppendTarget writes it. The selector and the parameters
+// are written as given (the parser grooms and upper-cases them): without either the line ends after
+// the target, without parameters after the selector (a null selector is written empty). layout: the
+// EvpLineLayout bits. Like snprintf, it writes at most capacity bytes of buffer, the terminating
+// zero included, and answers the length of the whole line: the line was cut when the answer is
+// capacity or more. A null record or an id without a name writes an empty text and answers 0.
 static inline u64 EvpLineToBuffer(const EvpRecord* record, u32 layout, char* buffer, u64 capacity) {
   const char* name = record ? EvpStepName(record->stepId) : NULL;
   u64 length = 0;
@@ -192,18 +207,7 @@ static inline u64 EvpLineToBuffer(const EvpRecord* record, u32 layout, char* buf
     EvpLineAppendText(buffer, capacity, &length, ", ");
     EvpLineAppendNumber(buffer, capacity, &length, record->flags);
     EvpLineAppendText(buffer, capacity, &length, ", ");
-    if (!(layout & EVP_LINE_NO_TARGET)) {
-      EvpLineAppendNumber(buffer, capacity, &length, record->targetLevel);
-      if (record->zoneIndex != ~(u64)0) {
-        EvpLineAppendText(buffer, capacity, &length, "z");
-        EvpLineAppendNumber(buffer, capacity, &length, record->zoneIndex);
-      }
-      if (record->blockIndex != ~(u64)0) {
-        EvpLineAppendText(buffer, capacity, &length, "b");
-        EvpLineAppendNumber(buffer, capacity, &length, record->blockIndex);
-      }
-      if (record->resultNode) EvpLineAppendText(buffer, capacity, &length, "e");
-    }
+    if (!(layout & EVP_LINE_NO_TARGET)) EvpLineAppendTarget(buffer, capacity, &length, record);
     if (record->selector || record->parameters) {
       EvpLineAppendText(buffer, capacity, &length, ", ");
       EvpLineAppendText(buffer, capacity, &length, record->selector ? record->selector : "");
