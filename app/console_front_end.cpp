@@ -93,9 +93,9 @@ u64 SelectedZones(const cZqData& root) {
 // The data set's file name: its own, else that of its first zone that has one; data that come
 // from no file (a simulation) are named by their source type.
 std::string DataSetFileName(const cZqData& root) {
-  if (root.file_name.Get()) return ToPlatform(root.file_name.Get());
+  if (const wchar* name = root.Info().file_name.Get()) return ToPlatform(name);
   for (const cZqData* zone = root.FirstChild(); zone; zone = zone->NextSibling())
-    if (zone->file_name.Get()) return ToPlatform(zone->file_name.Get());
+    if (const wchar* name = zone->Info().file_name.Get()) return ToPlatform(name);
   const cZqData* first = root.FirstChild();
   if (first && first->source_type_name) return first->source_type_name;
   return std::string();
@@ -573,7 +573,8 @@ StatusCode SetUpEvaluationTask(ZqApp* app, const wchar* path) {
     CoutA("\n");
     if (OsMessage(ZQ_MESSAGE_YES_NO, u"Evaluate the data with this script?",
                   u"Evaluation Task Setup") == 1) {
-      status = DataRoot(app)->evaluation_script.Set(script.c_str());
+      NodeInfo* info = DataRoot(app)->EditInfo();
+      status = info ? info->evaluation_script.Set(script.c_str()) : ZQ_NO_MEMORY;
       if (status == ZQ_OK) CoutA(" The script is the data set's evaluation task now\n");
     } else {
       CoutA(" The evaluation task stays as it was\n");

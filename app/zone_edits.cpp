@@ -28,20 +28,23 @@ constexpr char kSequenceSuffix[] = "/S";
 StatusCode CopyZoneIdentity(const cZqData& zone, cZqData* target) {
   target->source_type = zone.source_type;
   target->source_type_name = zone.source_type_name;
-  target->experiment_type = zone.experiment_type;
-  StatusCode status = target->file_name.CopyFrom(zone.file_name);
-  if (!status) status = target->source_folder.CopyFrom(zone.source_folder);
-  if (!status) status = target->source_path.CopyFrom(zone.source_path);
+  NodeInfo* info = target->EditInfo();
+  if (!info) return ZQ_NO_MEMORY;
+  const NodeInfo& from = zone.Info();
+  info->experiment_type = from.experiment_type;
+  StatusCode status = info->file_name.CopyFrom(from.file_name);
+  if (!status) status = info->source_folder.CopyFrom(from.source_folder);
+  if (!status) status = info->source_path.CopyFrom(from.source_path);
   if (!status) status = target->parameters.Assign(zone.parameters);
   if (!status) status = target->parameters.Replace("NBLK", "1", nullptr);
-  if (!status) status = target->experiment_name.CopyFrom(zone.experiment_name);
-  if (status || !target->experiment_name.IsSet()) return status;
-  std::string name = target->experiment_name.Get();
+  if (!status) status = info->experiment_name.CopyFrom(from.experiment_name);
+  if (status || !info->experiment_name.IsSet()) return status;
+  std::string name = info->experiment_name.Get();
   const size_t suffix = sizeof kSequenceSuffix - 1;
   if (name.size() < suffix || name.compare(name.size() - suffix, suffix, kSequenceSuffix) != 0)
     return ZQ_OK;
   name.resize(name.size() - suffix);
-  status = target->experiment_name.Set(name.c_str());
+  status = info->experiment_name.Set(name.c_str());
   if (!status) status = target->parameters.Replace("EXP", name.c_str(), nullptr);
   return status;
 }

@@ -13,14 +13,14 @@ void Text(ZqApp* app, const OwnedText<C>& text) {
   app->result = AsWord(text.Get());
 }
 
-void Folder(ZqApp* app, const cZqData& n) { Text(app, n.source_folder); }
-void FileName(ZqApp* app, const cZqData& n) { Text(app, n.file_name); }
-void FilePath(ZqApp* app, const cZqData& n) { Text(app, n.source_path); }
+void Folder(ZqApp* app, const cZqData& n) { Text(app, n.Info().source_folder); }
+void FileName(ZqApp* app, const cZqData& n) { Text(app, n.Info().file_name); }
+void FilePath(ZqApp* app, const cZqData& n) { Text(app, n.Info().source_path); }
 void ParameterCount(ZqApp* app, const cZqData& n) { Word(app, n.parameters.Count()); }
 void ExperimentName(ZqApp* app, const cZqData& n) { app->result = AsWord(n.GetExperimentName()); }
 void SourceType(ZqApp* app, const cZqData& n) { Word(app, n.source_type); }
 void NodeName(ZqApp* app, const cZqData& n) { app->result = AsWord(n.source_type_name); }
-void HostValue(ZqApp* app, const cZqData& n) { Word(app, n.host_value); }
+void HostValue(ZqApp* app, const cZqData& n) { Word(app, n.Info().host_value); }
 void ChildCount(ZqApp* app, const cZqData& n) { Word(app, n.GetChildCount()); }
 void PointCount(ZqApp* app, const cZqData& n) { Word(app, n.Points()); }
 void XStart(ZqApp* app, const cZqData& n) { SetRealResult(app, n.x_start); }
@@ -53,7 +53,11 @@ constexpr ZoneQueryRow kZoneQueries[] = {
 // The zone index word request of command 141.
 void SetHostValue(ZqApp* app, const ZqZoneWordRequest& request) {
   cZqData* zone = FindZone(app, request.zoneIndex, false, &app->status);
-  if (zone) zone->host_value = *request.value;
+  if (!zone) return;
+  if (NodeInfo* info = zone->EditInfo())
+    info->host_value = *request.value;
+  else
+    app->status = ZQ_NO_MEMORY;
 }
 
 }  // namespace
@@ -84,7 +88,7 @@ void RunZoneQuery(ZqApp* app, const ZoneQueryRow& row) {
 void OpenZoneLocation(ZqApp* app) {
   StatusCode ignored;
   const cZqData* zone = FindZone(app, app->argument, false, &ignored);
-  if (zone && zone->source_folder.IsSet()) OsShellOpen(zone->source_folder.Get());
+  if (zone && zone->Info().source_folder.IsSet()) OsShellOpen(zone->Info().source_folder.Get());
 }
 
 void SetZoneIndexWord(ZqApp* app) {

@@ -199,7 +199,7 @@ StatusCode WriteTable(const Table& t, const CsvSink& sink) {
 // The save dialog starts in the source folder of S or its nearest ancestor with parameters.
 const wchar* DialogFolder(const cZqData* s) {
   const cZqData* owner = s->FindParameterOwner();
-  return owner ? owner->source_folder.Get() : nullptr;
+  return owner ? owner->Info().source_folder.Get() : nullptr;
 }
 
 }  // namespace
@@ -214,7 +214,9 @@ StatusCode ExportResultsToCsv(cZqData* node, u32 options, const wchar* path) {
                                   ZQ_UNDEFINED_FILE};
     cZqFile target;
     if (const StatusCode status = NameNewFile(&target, path, dialog)) return status;
-    if (const StatusCode status = node->export_path.Set(target.Path())) return status;
+    NodeInfo* info = node->EditInfo();
+    if (!info) return ZQ_NO_MEMORY;
+    if (const StatusCode status = info->export_path.Set(target.Path())) return status;
     if (const StatusCode status = Measure(&t)) return status;
     return WriteNewFile(target.PlatformName(), kTemporaryPrefix, [&t](cZqFile* file) {
       return WriteTable(t, [file](const std::string& block) -> StatusCode {

@@ -58,11 +58,13 @@ class cZqAsciZone : public cZqListItem {
   StatusCode BuildZoneNode(cZqData* zone_node, const char** left_out = nullptr);
   // Fills one block node with points x rows values read from the data text at *offset,
   // which it advances; each point is the next line that holds a character that is not white.
-  // The values are scaled by the zone's VFAC as BuildZoneNode read it (stelar_reader.cpp).
+  // The values are scaled by the zone's VFAC as BuildZoneNode read it; a Stelar block takes
+  // its x values from the text when the zone's experiment_type (its EXPT) is not 0, else from
+  // the grid (stelar_reader.cpp).
   // ZQ_ILLEGAL_DATA for a line without the numbers a point needs, ZQ_WRONG_INPUT_FORMAT for a
   // value that is not finite (the block then has no matrix).
-  StatusCode ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,
-                       real x_start, real x_end);
+  StatusCode ReadBlock(cZqData* block, u64 experiment_type, u64* offset, u64 points, u64 rows,
+                       u64 grid_type, real x_start, real x_end);
   // Turns the layout-2 item "TAU" = [grid:first:last:count] into BGRD, BINI, BEND and NBLK.
   StatusCode ConvertTau();
   // Writes the items and the data text into an open file (stelar_writer.cpp).

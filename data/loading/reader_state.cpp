@@ -90,9 +90,11 @@ StatusCode ChooseFilesToRead(const wchar* path, const FileChoice& choice,
 StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file) {
   node->source_type = type;
   node->source_type_name = DataSourceTypeName(type);
-  StatusCode status = TakeWide(file.NewFileName(), &node->file_name, true);
-  if (!status) status = TakeWide(file.NewFolder(), &node->source_folder, false);
-  if (!status) status = node->source_path.Set(file.Path());
+  NodeInfo* info = node->EditInfo();
+  if (!info) return ZQ_NO_MEMORY;
+  StatusCode status = TakeWide(file.NewFileName(), &info->file_name, true);
+  if (!status) status = TakeWide(file.NewFolder(), &info->source_folder, false);
+  if (!status) status = info->source_path.Set(file.Path());
   return status;
 }
 
@@ -155,9 +157,10 @@ cZqData* cZqReaderState::NewZoneNode(u64 source_type, u64 zone_number) {
   node->zone_number = zone_number;
   node->source_type = source_type;
   node->source_type_name = DataSourceTypeName(source_type);
-  if (node->file_name.CopyFrom(zone_file_name_) != ZQ_OK ||
-      node->source_folder.CopyFrom(zone_folder_) != ZQ_OK ||
-      node->source_path.Set(file.Path()) != ZQ_OK) {
+  NodeInfo* info = node->EditInfo();
+  if (!info || info->file_name.CopyFrom(zone_file_name_) != ZQ_OK ||
+      info->source_folder.CopyFrom(zone_folder_) != ZQ_OK ||
+      info->source_path.Set(file.Path()) != ZQ_OK) {
     delete node;
     return nullptr;
   }
@@ -247,7 +250,8 @@ void SplitHeaderLine(const char* line, char alternative, HeaderLine* item) {
 }
 
 StatusCode AttachDefaultScript(cZqData* root) {
-  return root->evaluation_script.Set(kDefaultEvaluationScript);
+  NodeInfo* info = root->EditInfo();
+  return info ? info->evaluation_script.Set(kDefaultEvaluationScript) : ZQ_NO_MEMORY;
 }
 
 }  // namespace quor

@@ -74,10 +74,12 @@ StatusCode StampSimulation(cZqData* node, const cZqAsciPars& list, const char* e
   } catch (const std::bad_alloc&) {
     status = ZQ_NO_MEMORY;
   }
-  // The one step that can fail comes before the node changes.
+  // The steps that can fail come before the node changes.
+  NodeInfo* info = status ? nullptr : node->EditInfo();
+  if (!status && !info) status = ZQ_NO_MEMORY;
   if (!status) status = node->parameters.Assign(converted);
   if (status) return status;
-  node->experiment_name.Swap(name);
+  info->experiment_name.Swap(name);
   for (cZqData* n = node; n; n = n == node ? node->FirstChild() : n->NextSibling()) {
     n->source_type = DATA_SOURCE_SIMULATION;
     n->source_type_name = DataSourceTypeName(DATA_SOURCE_SIMULATION);

@@ -1,6 +1,8 @@
 // The data node: construction, reset, tree walking and node flags.
 #include "data/tree/data_node.h"
 
+#include <new>
+
 #include "quor/reals.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/text_alloc.h"
@@ -34,6 +36,32 @@ void OwnedText<C>::Clear() {
 template class OwnedText<char>;
 template class OwnedText<wchar>;
 
+// ---- Description ----
+
+StatusCode NodeInfo::CopyFrom(const NodeInfo& other) {
+  experiment_type = other.experiment_type;
+  host_value = other.host_value;
+  StatusCode status = experiment_name.CopyFrom(other.experiment_name);
+  if (!status) status = file_name.CopyFrom(other.file_name);
+  if (!status) status = source_folder.CopyFrom(other.source_folder);
+  if (!status) status = source_path.CopyFrom(other.source_path);
+  if (!status) status = export_path.CopyFrom(other.export_path);
+  if (!status) status = evaluation_script.CopyFrom(other.evaluation_script);
+  return status;
+}
+
+const NodeInfo& cZqData::Info() const {
+  static const NodeInfo kNoInfo;
+  return info_ ? *info_ : kNoInfo;
+}
+
+NodeInfo* cZqData::EditInfo() {
+  // Counted like the matrix blocks and the nodes of a copy, so that tests can make it fail.
+  u32 status;
+  if (!info_ && TakeMatrixAllocation(&status)) info_.reset(new (std::nothrow) NodeInfo);
+  return info_.get();
+}
+
 // ---- Construction ----
 
 cZqData::cZqData(u32 node_flags) {
@@ -65,14 +93,7 @@ void cZqData::ResetAllButParameters() {
   zone_number = 0;
   source_type_name = nullptr;
   source_type = 0;
-  experiment_name.Clear();
-  experiment_type = ~0ull;
-  host_value = ~0ull;
-  file_name.Clear();
-  source_folder.Clear();
-  source_path.Clear();
-  export_path.Clear();
-  evaluation_script.Clear();
+  info_.reset();
   x_grid_type = 0;
   x_start = 1.0;
   x_end = 1.0;
@@ -173,7 +194,7 @@ cZqData* cZqData::FindParameterOwner() const {
 
 const char* cZqData::GetExperimentName() const {
   const cZqData* owner = FindParameterOwner();
-  return owner ? owner->experiment_name.Get() : nullptr;
+  return owner ? owner->Info().experiment_name.Get() : nullptr;
 }
 
 real cZqData::SpectrometerFrequency() const {

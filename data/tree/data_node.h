@@ -6,6 +6,8 @@
 #ifndef QUOR_DATA_DATA_NODE_H
 #define QUOR_DATA_DATA_NODE_H
 
+#include <memory>
+
 #include "data/tree/data_matrix.h"
 #include "data/tree/params.h"
 #include "quor/status.h"
@@ -81,6 +83,24 @@ class OwnedText {
 
 using OwnedTextA = OwnedText<char>;
 using OwnedTextW = OwnedText<wchar>;
+
+// What a node tells about its data beyond the numbers: its source file, the experiment, the
+// file its results were exported to, the evaluation script and a value the host keeps. Data
+// sets and zones have one; blocks and result nodes, which would only repeat their zone's, have
+// none and read the defaults.
+struct NodeInfo {
+  // Every member a copy of other's; on ZQ_NO_MEMORY the copy is incomplete.
+  StatusCode CopyFrom(const NodeInfo& other);
+
+  OwnedTextA experiment_name;    // the measuring sequence, such as "PP/S"
+  u64 experiment_type = ~0ull;   // the source file's experiment code
+  u64 host_value = ~0ull;        // a value the host keeps on a zone
+  OwnedTextW file_name;          // name and extension of the source file
+  OwnedTextW source_folder;      // folder of the source file, with its last separator
+  OwnedTextW source_path;        // full path of the source file
+  OwnedTextW export_path;        // file the results were last exported to
+  OwnedTextA evaluation_script;  // the data set's evaluation script
+};
 
 class cZqData : public cZqListItem, public cZqList {
  public:
@@ -275,20 +295,20 @@ class cZqData : public cZqListItem, public cZqList {
   void SetLinkedResult(cZqData* node);
   cZqData* DetachLinkedResult();
 
+  // ---- Description (NodeInfo) ----
+  // The node's description, or a shared one holding the defaults (no texts, experiment type
+  // and host value all ones) when none was written; reading never makes one.
+  const NodeInfo& Info() const;
+  // The description for writing, made on first use; null when it cannot be made, which the
+  // caller answers as ZQ_NO_MEMORY.
+  NodeInfo* EditInfo();
+
   // ---- Members with no rules of their own ----
   u64 zone_number = 0;                     // the zone's number in its source file
   const char* source_type_name = nullptr;  // static name of the source type; not owned
   u64 source_type = 0;                     // DataSourceType, 0 none
-  OwnedTextA experiment_name;              // the measuring sequence, such as "PP/S"
-  u64 experiment_type = ~0ull;             // the source file's experiment code
-  u64 host_value = ~0ull;                  // a value the host keeps on a zone
-  OwnedTextW file_name;                    // name and extension of the source file
-  OwnedTextW source_folder;                // folder of the source file, with its last separator
-  OwnedTextW source_path;                  // full path of the source file
-  OwnedTextW export_path;                  // file the results were last exported to
   cZqAsciPars parameters;
-  OwnedTextA evaluation_script;  // the data set's evaluation script
-  u64 x_grid_type = 0;           // GridType of the x axis, 0 none
+  u64 x_grid_type = 0;  // GridType of the x axis, 0 none
   real x_start = 1.0;
   real x_end = 1.0;
   real x_display_factor = 1.0;  // taken over by the node's plot for its x axis
@@ -302,6 +322,8 @@ class cZqData : public cZqListItem, public cZqList {
   void ResetAllButParameters();
   // The members without storage of their own: flags, numbers, the x grid and the results.
   void CopyPlainMembersFrom(const cZqData& source);
+  // A copy of the source's description, or none when it has none.
+  StatusCode CopyInfoFrom(const cZqData& source);
   // Takes over every member of other but the parameters and the previous version, children
   // included; other is left without them.
   void TakeContentsOf(cZqData& other);
@@ -333,6 +355,8 @@ class cZqData : public cZqListItem, public cZqList {
   SharedItems<u32> row_kinds_;
   cZqData* previous_ = nullptr;
   cZqData* linked_ = nullptr;
+  // Null until the description is first written (see Info).
+  std::unique_ptr<NodeInfo> info_;
 };
 
 // Replaces *root by a deep copy whose previous version is the old root; versions beyond

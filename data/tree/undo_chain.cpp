@@ -31,12 +31,7 @@ cZqData::cZqData(const cZqData& source) : cZqData(0u) {
 StatusCode cZqData::CopyFrom(const cZqData& source) {
   if (&source == this) return ZQ_OK;
   CopyPlainMembersFrom(source);
-  StatusCode status = experiment_name.CopyFrom(source.experiment_name);
-  if (!status) status = file_name.CopyFrom(source.file_name);
-  if (!status) status = source_folder.CopyFrom(source.source_folder);
-  if (!status) status = source_path.CopyFrom(source.source_path);
-  if (!status) status = export_path.CopyFrom(source.export_path);
-  if (!status) status = evaluation_script.CopyFrom(source.evaluation_script);
+  StatusCode status = CopyInfoFrom(source);
   if (!status) status = x_unit.CopyFrom(source.x_unit);
   if (!status) status = parameters.Assign(source.parameters);
   if (status) return status;
@@ -57,8 +52,6 @@ void cZqData::CopyPlainMembersFrom(const cZqData& source) {
   zone_number = source.zone_number;
   source_type = source.source_type;
   source_type_name = source.source_type_name;
-  experiment_type = source.experiment_type;
-  host_value = source.host_value;
   x_grid_type = source.x_grid_type;
   x_start = source.x_start;
   x_end = source.x_end;
@@ -67,14 +60,18 @@ void cZqData::CopyPlainMembersFrom(const cZqData& source) {
   for (u32 i = 0; i < kResultCount; ++i) results[i] = source.results[i];
 }
 
+StatusCode cZqData::CopyInfoFrom(const cZqData& source) {
+  if (!source.info_) {
+    info_.reset();
+    return ZQ_OK;
+  }
+  NodeInfo* info = EditInfo();
+  return info ? info->CopyFrom(*source.info_) : ZQ_NO_MEMORY;
+}
+
 void cZqData::TakeContentsOf(cZqData& other) {
   CopyPlainMembersFrom(other);
-  experiment_name.Swap(other.experiment_name);
-  file_name.Swap(other.file_name);
-  source_folder.Swap(other.source_folder);
-  source_path.Swap(other.source_path);
-  export_path.Swap(other.export_path);
-  evaluation_script.Swap(other.evaluation_script);
+  info_.swap(other.info_);
   x_unit.Swap(other.x_unit);
   ClearMatrix();
   SwapMatrix(other);

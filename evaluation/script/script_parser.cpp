@@ -163,7 +163,7 @@ StatusCode ParseEvpLine(cZqData* node, char* section, EvpHost* host) {
 
 StatusCode RunEvpScript(cZqData* data_set, const char* script, EvpHost* host) {
   if (!data_set) return ZQ_MISSING_INPUT;
-  if (!script || !*script) script = data_set->evaluation_script.Get();
+  if (!script || !*script) script = data_set->Info().evaluation_script.Get();
   if (!script || !*script) return ZQ_MISSING_SCRIPT;
   const char* mark = std::strchr(script, '#');
   if (!mark) return ZQ_MISSING_SCRIPT;

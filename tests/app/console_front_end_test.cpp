@@ -323,7 +323,7 @@ double CurvePoint(const SignalZone& z, unsigned k) {
 void ReportEvaluation(RecordingAppHost& host) {
   const cZqData* root = host.app->dataRoot;
   Report(std::string("script ") +
-         (root->evaluation_script.Get() == std::string(kCurveScript) ? "set" : "default"));
+         (root->Info().evaluation_script.Get() == std::string(kCurveScript) ? "set" : "default"));
   for (const cZqData* zone = root->FirstChild(); zone; zone = zone->NextSibling())
     Report("points " + std::to_string(zone->Points()));
 }
@@ -370,8 +370,9 @@ TEST(StartScript, StatusesOfScriptsThatCannotBeATask) {
       const StatusCode status = ConTaskSetup(host.app, Wide(dir.File(name)).c_str());
       Report(std::to_string(status) + " " + std::to_string(host.app->status));
     }
-    Report(host.app->dataRoot->evaluation_script.Get() == std::string(kCurveScript) ? "set"
-                                                                                    : "kept");
+    Report(host.app->dataRoot->Info().evaluation_script.Get() == std::string(kCurveScript)
+               ? "set"
+               : "kept");
     return 0;
   };
   const ConsoleRun run = RunConsole(ConsoleInput::kPipe, body);
@@ -434,7 +435,7 @@ TEST_F(FrontEndTest, SelectedZonesAreExportedUnderOneBaseName) {
   dir.Write("curves.evp", kCurveScript);
   const std::string base = dir.File("out");
   const HostStep evaluate = [](RecordingAppHost& host) {
-    host.app->dataRoot->evaluation_script.Set(kCurveScript);
+    host.app->dataRoot->EditInfo()->evaluation_script.Set(kCurveScript);
     host.Send(ZQ_CMD_RUN_SCRIPT);
   };
   const std::string keys = "s\ne\n1 3\n\nx\nc\n" + base + "\n\nx\ns\n" + base + "\n\nq\n";

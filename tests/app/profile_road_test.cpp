@@ -162,7 +162,7 @@ TEST_F(ProfileRoad, ZonesWithoutCurvesOrNames) {
   // No zone of a relaxation experiment and none listed: the message, and the curves the
   // script built before stay.
   for (unsigned z = 0; z < kZones; ++z)
-    ASSERT_EQ(Root()->GetChild(z)->experiment_name.Set("IRPP/S"), ZQ_OK);
+    ASSERT_EQ(Root()->GetChild(z)->EditInfo()->experiment_name.Set("IRPP/S"), ZQ_OK);
   boxes.messages.clear();
   Run("# QArray, 1, 0, 1, , 0, 15\n# FFCProfile, 1, 0, 2, , 1\n");
   EXPECT_EQ(host.app->status, ZQ_OK);

@@ -182,7 +182,7 @@ TEST_F(ScriptCommands, TheDefaultScriptRunsQuietly) {
   // An empty text runs the data set's own script too.
   Run("");
   EXPECT_EQ(host.app->status, ZQ_OK);
-  ASSERT_EQ(Root()->evaluation_script.Set("# Report, 1, 0, 0z0b0"), ZQ_OK);
+  ASSERT_EQ(Root()->EditInfo()->evaluation_script.Set("# Report, 1, 0, 0z0b0"), ZQ_OK);
   Forget();
   host.Send(ZQ_CMD_RUN_DATA_SET_SCRIPT);
   EXPECT_EQ(host.app->status, ZQ_OK);

@@ -56,11 +56,12 @@ void ForEachBlockPair(const cZqData& a, const cZqData& b,
   }
 }
 
-u64 NodeCount(const cZqData& node) {
-  u64 n = 1;
+// The allocations a deep copy of node takes: one for each node and each description.
+u64 CopyAllocations(const cZqData& node) {
+  u64 n = HasOwnInfo(node) ? 2 : 1;
   for (const cZqData* child = node.FirstChild(); child; child = child->NextSibling())
-    n += NodeCount(*child);
-  return n + (node.LinkedResult() ? NodeCount(*node.LinkedResult()) : 0);
+    n += CopyAllocations(*child);
+  return n + (node.LinkedResult() ? CopyAllocations(*node.LinkedResult()) : 0);
 }
 
 using UndoSharing = ScriptCommandTest;
@@ -155,12 +156,12 @@ TEST_F(UndoSharing, ABlockThatCannotBeMadeTheNewVersionsOwnRollsTheRunBack) {
   record.stepId = EVP_FUNCTION;
   record.mode = 6;
   record.parameters = parameters.data();
-  // The undo copy takes one allocation for each node; each block written then one for its
-  // values. The run fails at the first block, then at the third.
+  // The undo copy takes its allocations; each block written then one for its values. The run
+  // fails at the first block, then at the third.
   for (u64 written : {0, 2}) {
     SCOPED_TRACE(written);
     {
-      AllocationBudget budget(NodeCount(*Root()) + written);
+      AllocationBudget budget(CopyAllocations(*Root()) + written);
       host.Send(ZQ_CMD_RUN_EVP, &record);
     }
     EXPECT_EQ(host.app->status, ZQ_NO_MEMORY);

@@ -36,11 +36,11 @@ cZqData* NewDataSet() {
     auto* zone = new cZqData(0);
     zone->source_type = 5;
     zone->source_type_name = "STELAR";
-    zone->experiment_name.Set(z == 0 ? "NP/S" : "PP");
-    zone->experiment_type = 7 + z;
-    zone->file_name.Set(u"run.sdf");
-    zone->source_folder.Set(u"/data/");
-    zone->source_path.Set(u"/data/run.sdf");
+    zone->EditInfo()->experiment_name.Set(z == 0 ? "NP/S" : "PP");
+    zone->EditInfo()->experiment_type = 7 + z;
+    zone->EditInfo()->file_name.Set(u"run.sdf");
+    zone->EditInfo()->source_folder.Set(u"/data/");
+    zone->EditInfo()->source_path.Set(u"/data/run.sdf");
     zone->x_grid_type = 2;
     zone->x_start = 0.001 * (z + 1);
     zone->x_end = 2.0 * (z + 1);
@@ -92,7 +92,7 @@ TEST_F(ZoneCommandsTest, QueriesAnswerTheNodesFields) {
   EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), kSucceeded);
   // The experiment name of the data set is that of the nearest node with parameters: itself.
-  Root()->experiment_name.Set("ROOT");
+  Root()->EditInfo()->experiment_name.Set("ROOT");
   EXPECT_EQ(Text(ResultAs<char>(Query(ZQ_CMD_EXPERIMENT_NAME, 3))), "ROOT");
 }
 
@@ -203,7 +203,7 @@ TEST_F(ZoneCommandsTest, CommandsWithoutNotificationsOfTheirOwn) {
   EXPECT_EQ(Narrow(message.wideText), "Missing file");
   EXPECT_STREQ(message.text, "Missing file");
   EXPECT_EQ(Zone(0)->parameters.GetReal("NBLK"), 4.0);
-  EXPECT_EQ(Zone(0)->host_value, 5u);
+  EXPECT_EQ(Zone(0)->Info().host_value, 5u);
   EXPECT_EQ(hooks.shell_opens, (std::vector<std::string>{"/data/", "/data/"}));
 }
 
@@ -213,7 +213,7 @@ TEST_F(ZoneCommandsTest, ZoneIndexWordIsSetFromAU32) {
   host.Send(ZQ_CMD_SET_ZONE_INDEX_WORD, &request);
   EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(Query(ZQ_CMD_ZONE_INDEX_WORD, 1)->result, 0xFFFFFFFFull);  // zero-extended
-  EXPECT_EQ(Zone(1)->experiment_type, 8u);                             // the first word stays
+  EXPECT_EQ(Zone(1)->Info().experiment_type, 8u);                      // the first word stays
 
   host.Send(ZQ_CMD_SET_ZONE_INDEX_WORD);
   EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
@@ -334,7 +334,7 @@ TEST_F(ZoneCommandsTest, ExtractedBlockBecomesAZoneOfItsOwn) {
   EXPECT_EQ(host.Codes(), kSucceeded);
   ASSERT_EQ(Root()->GetChildCount(), 4u);
   const cZqData* made = Zone(3);
-  EXPECT_EQ(Text(made->experiment_name.Get()), "NP");
+  EXPECT_EQ(Text(made->Info().experiment_name.Get()), "NP");
   EXPECT_EQ(made->parameters.GetReal("NBLK"), 1.0);
   std::string exp;
   made->parameters.GetText("EXP", &exp, nullptr);
@@ -342,10 +342,10 @@ TEST_F(ZoneCommandsTest, ExtractedBlockBecomesAZoneOfItsOwn) {
   EXPECT_EQ(made->parameters.GetReal("BRLX"), 12.0);
   EXPECT_EQ(made->source_type, 5u);
   EXPECT_EQ(Text(made->source_type_name), "STELAR");
-  EXPECT_EQ(made->experiment_type, 7u);
-  EXPECT_EQ(Narrow(made->source_path.Get()), "/data/run.sdf");
-  EXPECT_EQ(Narrow(made->file_name.Get()), "run.sdf");
-  EXPECT_EQ(Narrow(made->source_folder.Get()), "/data/");
+  EXPECT_EQ(made->Info().experiment_type, 7u);
+  EXPECT_EQ(Narrow(made->Info().source_path.Get()), "/data/run.sdf");
+  EXPECT_EQ(Narrow(made->Info().file_name.Get()), "run.sdf");
+  EXPECT_EQ(Narrow(made->Info().source_folder.Get()), "/data/");
   ASSERT_EQ(made->GetChildCount(), 1u);
   const cZqData* copy = made->FirstChild();
   ASSERT_EQ(copy->Points(), 5u);
@@ -356,7 +356,7 @@ TEST_F(ZoneCommandsTest, ExtractedBlockBecomesAZoneOfItsOwn) {
 
   // A zone whose name does not end with "/S" keeps its name and gets no EXP item.
   host.Send(ZQ_CMD_EXTRACT_BLOCK, 1u);
-  EXPECT_EQ(Text(Zone(4)->experiment_name.Get()), "PP");
+  EXPECT_EQ(Text(Zone(4)->Info().experiment_name.Get()), "PP");
   EXPECT_EQ(Zone(4)->parameters.Locate("EXP"), quor::cZqAsciPars::kNotFound);
 }
 
@@ -457,7 +457,7 @@ TEST_F(ZoneCommandsTest, ZoneLocationOpensTheFolderThroughTheHost) {
   hooks.shell_answer = ZQ_SHELL_COMMAND_ERROR;
   host.Send(ZQ_CMD_OPEN_ZONE_LOCATION, 0u);
   EXPECT_EQ(host.app->status, ZQ_OK);  // the shell's answer is dropped
-  Zone(2)->source_folder.Clear();
+  Zone(2)->EditInfo()->source_folder.Clear();
   for (u64 index : {2ull, 3ull}) host.Send(ZQ_CMD_OPEN_ZONE_LOCATION, index);
   EXPECT_EQ(hooks.shell_opens, (std::vector<std::string>{"/data/", "/data/"}));
   EXPECT_EQ(host.app->status, ZQ_OK);

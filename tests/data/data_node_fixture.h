@@ -50,16 +50,16 @@ inline cZqData* NewDataSet(u64 zones, u64 blocks, u64 points) {
   auto* root = new cZqData(0);
   root->source_type = 5;
   root->source_type_name = kStelar;
-  root->evaluation_script.Set("// script\n#FOURIER,1");
-  root->file_name.Set(u"run.sdf");
-  root->source_folder.Set(u"/data/");
-  root->source_path.Set(u"/data/run.sdf");
+  root->EditInfo()->evaluation_script.Set("// script\n#FOURIER,1");
+  root->EditInfo()->file_name.Set(u"run.sdf");
+  root->EditInfo()->source_folder.Set(u"/data/");
+  root->EditInfo()->source_path.Set(u"/data/run.sdf");
   for (u64 z = 0; z < zones; ++z) {
     auto* zone = new cZqData(quor::DATA_SELECTED);
     zone->zone_number = z + 1;
-    zone->experiment_name.Set("PP/S");
-    zone->experiment_type = 0;
-    zone->host_value = 100 + z;
+    zone->EditInfo()->experiment_name.Set("PP/S");
+    zone->EditInfo()->experiment_type = 0;
+    zone->EditInfo()->host_value = 100 + z;
     zone->x_grid_type = 2;
     zone->x_start = 0.001;
     zone->x_end = 1.0 + z;
@@ -93,14 +93,14 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
   EXPECT_EQ(a.zone_number, b.zone_number);
   EXPECT_EQ(a.source_type, b.source_type);
   EXPECT_EQ(a.source_type_name, b.source_type_name);
-  EXPECT_EQ(Text(a.experiment_name.Get()), Text(b.experiment_name.Get()));
-  EXPECT_EQ(a.experiment_type, b.experiment_type);
-  EXPECT_EQ(a.host_value, b.host_value);
-  EXPECT_EQ(Text(a.file_name.Get()), Text(b.file_name.Get()));
-  EXPECT_EQ(Text(a.source_folder.Get()), Text(b.source_folder.Get()));
-  EXPECT_EQ(Text(a.source_path.Get()), Text(b.source_path.Get()));
-  EXPECT_EQ(Text(a.export_path.Get()), Text(b.export_path.Get()));
-  EXPECT_EQ(Text(a.evaluation_script.Get()), Text(b.evaluation_script.Get()));
+  EXPECT_EQ(Text(a.Info().experiment_name.Get()), Text(b.Info().experiment_name.Get()));
+  EXPECT_EQ(a.Info().experiment_type, b.Info().experiment_type);
+  EXPECT_EQ(a.Info().host_value, b.Info().host_value);
+  EXPECT_EQ(Text(a.Info().file_name.Get()), Text(b.Info().file_name.Get()));
+  EXPECT_EQ(Text(a.Info().source_folder.Get()), Text(b.Info().source_folder.Get()));
+  EXPECT_EQ(Text(a.Info().source_path.Get()), Text(b.Info().source_path.Get()));
+  EXPECT_EQ(Text(a.Info().export_path.Get()), Text(b.Info().export_path.Get()));
+  EXPECT_EQ(Text(a.Info().evaluation_script.Get()), Text(b.Info().evaluation_script.Get()));
   EXPECT_EQ(Text(a.x_unit.Get()), Text(b.x_unit.Get()));
   EXPECT_EQ(Text(a.parameters.Text()), Text(b.parameters.Text()));
   EXPECT_EQ(a.x_grid_type, b.x_grid_type);
@@ -148,6 +148,12 @@ inline std::unique_ptr<cZqData> OwnCopy(const cZqData& source) {
   auto copy = std::make_unique<cZqData>(source);
   MakeBlocksOwn(copy.get());
   return copy;
+}
+
+// Whether node has a description of its own: without one, Info answers the shared default.
+inline bool HasOwnInfo(const cZqData& node) {
+  static const cZqData bare(0);
+  return &node.Info() != &bare.Info();
 }
 
 // Number of versions behind root.

@@ -203,7 +203,7 @@ StatusCode ChooseFolder(const wchar* folder, std::string* path) {
 
 // The data file's name: the zone's, else "ser" ("fid" for one block).
 StatusCode DataFileName(const cZqData& zone, const Layout& layout, std::string* name) {
-  *name = ToPlatform(zone.file_name.Get());
+  *name = ToPlatform(zone.Info().file_name.Get());
   if (name->empty()) *name = layout.blocks == 1 ? "fid" : "ser";
   return name->find('/') == std::string::npos ? ZQ_OK : ZQ_ILLEGAL_FILE_NAME;
 }
@@ -211,8 +211,9 @@ StatusCode DataFileName(const cZqData& zone, const Layout& layout, std::string* 
 // The text of "acqus" to start from: the target folder's, else the source folder's.
 StatusCode ReadParameterFile(const std::string& target, const cZqData& zone, std::string* text) {
   if (Exists(target)) return ReadWholeFile(FromPlatform(target).c_str(), text);
-  if (!zone.source_folder.IsSet()) return ZQ_MISSING_FILE;
-  const std::u16string source = std::u16string(zone.source_folder.Get()) + u"acqus";
+  const OwnedTextW& folder = zone.Info().source_folder;
+  if (!folder.IsSet()) return ZQ_MISSING_FILE;
+  const std::u16string source = std::u16string(folder.Get()) + u"acqus";
   return ReadWholeFile(source.c_str(), text);
 }
 

@@ -519,9 +519,10 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node, const char** left_out)
     return ZQ_UNEXPECTED_FILE_END;
   }
 
-  if (!name.empty() && (status = zone_node->experiment_name.Set(name.c_str())) != ZQ_OK)
-    return status;
-  zone_node->experiment_type = items.expt == kNoCount ? 0 : items.expt;
+  NodeInfo* info = zone_node->EditInfo();
+  if (!info) return ZQ_NO_MEMORY;
+  if (!name.empty() && (status = info->experiment_name.Set(name.c_str())) != ZQ_OK) return status;
+  info->experiment_type = items.expt == kNoCount ? 0 : items.expt;
 
   const real x_start =
       layout2 ? NthNumber(data_text_, data_length_, kLayout2StartNumber) * kSecondsPerMicrosecond
@@ -546,8 +547,7 @@ StatusCode cZqAsciZone::BuildZoneNode(cZqData* zone_node, const char** left_out)
     block->zone_number = zone_node->zone_number;
     block->source_type = zone_node->source_type;
     block->source_type_name = zone_node->source_type_name;
-    block->experiment_type = zone_node->experiment_type;
-    status = ReadBlock(block, &offset, bs, 3, 0, x_start, x_end);
+    status = ReadBlock(block, info->experiment_type, &offset, bs, 3, 0, x_start, x_end);
     if (status != ZQ_OK) {
       delete block;
       if (left_out) *left_out = ReasonLeftOut(status);
@@ -573,8 +573,8 @@ const real* cZqAsciZone::GridOf(u64 type, u64 points, real start, real end) {
   return grid_.data();
 }
 
-StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 rows, u64 grid_type,
-                                  real x_start, real x_end) {
+StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64 experiment_type, u64* offset, u64 points,
+                                  u64 rows, u64 grid_type, real x_start, real x_end) {
   if (!block || !offset) return ZQ_MISSING_INPUT;
   if (!data_text_) return ZQ_OK;
   if (rows == 0 || points == 0) return ZQ_ILLEGAL_DATA_SIZE;
@@ -582,9 +582,8 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64* offset, u64 points, u64 r
   // text left must hold them.
   if (*offset > data_length_ || points > (data_length_ - *offset + 1) / 2)
     return ZQ_UNEXPECTED_FILE_END;
-  const bool x_from_grid =
-      block->source_type != DATA_SOURCE_RS &&
-      !(block->source_type == DATA_SOURCE_STELAR && block->experiment_type != 0);
+  const bool x_from_grid = block->source_type != DATA_SOURCE_RS &&
+                           !(block->source_type == DATA_SOURCE_STELAR && experiment_type != 0);
   const real x_factor =
       block->source_type == DATA_SOURCE_RS ? kSecondsPerMicrosecond : kStelarTimeUnit;
   const bool grid_known = std::isfinite(x_start) && std::isfinite(x_end);

@@ -124,7 +124,7 @@ std::vector<NeededItem> NeededItems(const cZqData& zone, const ZoneSurvey& surve
                             (static_cast<real>(survey.points - 1) * kSecondsPerMicrosecond)
                       : 0.0;
   const bool zone_grid = zone.x_grid_type == GRID_LINEAR || zone.x_grid_type == GRID_LOGARITHMIC;
-  const char* experiment = zone.experiment_name.Get();
+  const char* experiment = zone.Info().experiment_name.Get();
   return {
       {"NBLK", std::to_string(survey.blocks),
        BlockCountIsStale(parameters.GetQword("NBLK"), survey.blocks), true},

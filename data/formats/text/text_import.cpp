@@ -225,8 +225,9 @@ StatusCode DescribeTable(cZqData* node, const TextLayout& layout, const TextColu
     if (!status) status = AppendReal(parameters, "BEND", x_max);
   }
   if (!status) status = parameters->Append("EXP", layout.experiment, nullptr);
-  if (!status) status = node->experiment_name.Set(layout.experiment);
-  return status;
+  if (status) return status;
+  NodeInfo* info = node->EditInfo();
+  return info ? info->experiment_name.Set(layout.experiment) : ZQ_NO_MEMORY;
 }
 
 StatusCode BuildTree(cZqData* root, u64 type, const TextLayout& layout, const TextColumns& columns,

@@ -354,7 +354,7 @@ TEST_F(ResultsCsv, WriteCutShortIsReportedAndLeavesNoFile) {
 TEST_F(ResultsCsv, TargetByPathOrByTheSaveDialog) {
   std::unique_ptr<cZqData> zone = NewZone({3}, 2);
   zone->parameters.Append("NBLK", "1", nullptr);
-  zone->source_folder.Set(W(dir_.path() + "/").c_str());
+  zone->EditInfo()->source_folder.Set(W(dir_.path() + "/").c_str());
   host_.file_answers.push_back(dir_.File("chosen"));
   ASSERT_EQ(ExportResultsToCsv(zone.get(), CSV_BLOCKS, nullptr), ZQ_OK);
   ASSERT_EQ(host_.file_dialogs.size(), 1u);
@@ -365,8 +365,8 @@ TEST_F(ResultsCsv, TargetByPathOrByTheSaveDialog) {
   EXPECT_EQ(dialog.initial_folder, dir_.path() + "/");  // the block's nearest owner of items
   EXPECT_TRUE(dialog.flags & ZQ_DIALOG_SAVE);
   EXPECT_EQ(dir_.Read("chosen.csv").substr(0, 7), "Block,1");
-  ASSERT_NE(zone->export_path.Get(), nullptr);
-  EXPECT_EQ(std::u16string(zone->export_path.Get()), W(dir_.File("chosen.csv")));
+  ASSERT_NE(zone->Info().export_path.Get(), nullptr);
+  EXPECT_EQ(std::u16string(zone->Info().export_path.Get()), W(dir_.File("chosen.csv")));
 
   host_.file_answers.push_back("");  // cancelled
   EXPECT_EQ(ExportResultsToCsv(zone.get(), CSV_BLOCKS, nullptr), ZQ_UNDEFINED_FILE);
@@ -376,8 +376,8 @@ TEST_F(ResultsCsv, TargetByPathOrByTheSaveDialog) {
   // The path is the node's export path even when the data are then refused.
   cZqData empty(0);
   Export(&empty, 0, ZQ_MISSING_INPUT);
-  ASSERT_NE(empty.export_path.Get(), nullptr);
-  EXPECT_EQ(std::u16string(empty.export_path.Get()), W(dir_.File("out0.csv")));
+  ASSERT_NE(empty.Info().export_path.Get(), nullptr);
+  EXPECT_EQ(std::u16string(empty.Info().export_path.Get()), W(dir_.File("out0.csv")));
   EXPECT_EQ(dir_.Entries(), std::set<std::string>{"chosen.csv"});
 }
 

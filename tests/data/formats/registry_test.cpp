@@ -89,8 +89,8 @@ TEST(SourceTypes, TextTypesReachTheImportWithTheirTypeAndPath) {
     ASSERT_EQ(root.LoadBySourceType(type, path.c_str()), ZQ_OK) << type;
     const cZqData* stamped = root.GetChildCount() ? root.FirstChild() : &root;
     EXPECT_EQ(stamped->source_type, type);
-    EXPECT_STREQ(stamped->experiment_name.Get(), experiment);
-    EXPECT_EQ(quor_test::Text(stamped->source_path.Get()), path);
+    EXPECT_STREQ(stamped->Info().experiment_name.Get(), experiment);
+    EXPECT_EQ(quor_test::Text(stamped->Info().source_path.Get()), path);
   }
   EXPECT_TRUE(host.file_dialogs.empty());
 }

@@ -58,7 +58,7 @@ TEST(NmrdProfiles, FieldProfileOfOneBppTerm) {
     EXPECT_EQ(root.LinkedResult(), nullptr);
     EXPECT_EQ(root.source_type, DATA_SOURCE_SIMULATION);
     EXPECT_STREQ(root.source_type_name, "SIMULATION");
-    EXPECT_STREQ(root.experiment_name.Get(), "NMRD profile");
+    EXPECT_STREQ(root.Info().experiment_name.Get(), "NMRD profile");
     EXPECT_EQ(root.parameters.GetReal("BPPT"), tau);
     EXPECT_DOUBLE_EQ(root.parameters.GetReal("XOFF"), 4e-6);  // seconds in the tree
     EXPECT_EQ(root.x_grid_type, 2u);
@@ -192,7 +192,7 @@ TEST(NmrdProfiles, RefusedProfilesChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::unique_ptr<cZqData> root(new cZqData(0));
-    root->file_name.Set(u"kept.sdf");
+    root->EditInfo()->file_name.Set(u"kept.sdf");
     root->parameters.Append("NOTE", "kept", nullptr);
     root->SetPreviousVersion(new cZqData(0));
     auto* zone = new cZqData(0);

@@ -49,7 +49,7 @@ TEST(Simulator, UnknownExperimentIsReported) {
     const SimulatedDataSet set(SignalText(name));
     EXPECT_EQ(set.status, ZQ_UNKNOWN_EXPERIMENT);
     EXPECT_EQ(set.Zone()->source_type, 0u);
-    EXPECT_EQ(set.Zone()->experiment_name.Get(), nullptr);
+    EXPECT_EQ(set.Zone()->Info().experiment_name.Get(), nullptr);
     EXPECT_EQ(set.Zone()->GetChildCount(), 0u);
   }
   const SimulatedDataSet profile("EXP=NMRD profile\rPRVAR=3\rNBRLX=4");
@@ -73,7 +73,7 @@ TEST(Simulator, EveryExperimentIsMarkedWithItsName) {
     const cZqData* zone = set.Zone();
     EXPECT_EQ(zone->source_type, DATA_SOURCE_SIMULATION);
     EXPECT_STREQ(zone->source_type_name, "SIMULATION");
-    EXPECT_STREQ(zone->experiment_name.Get(), c.name);
+    EXPECT_STREQ(zone->Info().experiment_name.Get(), c.name);
     EXPECT_EQ(zone->GetChildCount(), c.blocks);
     EXPECT_EQ(zone->Points(), c.zone_points);
     for (const cZqData* block = zone->FirstChild(); block; block = block->NextSibling()) {
@@ -213,7 +213,7 @@ TEST(Simulator, FirstFailedMatrixEndsTheExperiment) {
     EXPECT_EQ(zone->GetChildCount(), 0u);
     EXPECT_FALSE(zone->HasMatrix());
     EXPECT_EQ(zone->source_type, 0u);
-    EXPECT_EQ(zone->experiment_name.Get(), nullptr);
+    EXPECT_EQ(zone->Info().experiment_name.Get(), nullptr);
     EXPECT_DOUBLE_EQ(zone->parameters.GetReal("XOFF"), 5.0);  // still as the text gave it
   }
 }

@@ -26,14 +26,14 @@ void ExpectEmptyNode(const cZqData& node) {
   EXPECT_EQ(node.zone_number, 0u);
   EXPECT_EQ(node.source_type, 0u);
   EXPECT_EQ(node.source_type_name, nullptr);
-  EXPECT_EQ(node.experiment_name.Get(), nullptr);
-  EXPECT_EQ(node.experiment_type, kAllOnes);
-  EXPECT_EQ(node.host_value, kAllOnes);
-  EXPECT_EQ(node.file_name.Get(), nullptr);
-  EXPECT_EQ(node.source_folder.Get(), nullptr);
-  EXPECT_EQ(node.source_path.Get(), nullptr);
-  EXPECT_EQ(node.export_path.Get(), nullptr);
-  EXPECT_EQ(node.evaluation_script.Get(), nullptr);
+  EXPECT_EQ(node.Info().experiment_name.Get(), nullptr);
+  EXPECT_EQ(node.Info().experiment_type, kAllOnes);
+  EXPECT_EQ(node.Info().host_value, kAllOnes);
+  EXPECT_EQ(node.Info().file_name.Get(), nullptr);
+  EXPECT_EQ(node.Info().source_folder.Get(), nullptr);
+  EXPECT_EQ(node.Info().source_path.Get(), nullptr);
+  EXPECT_EQ(node.Info().export_path.Get(), nullptr);
+  EXPECT_EQ(node.Info().evaluation_script.Get(), nullptr);
   EXPECT_EQ(node.x_unit.Get(), nullptr);
   EXPECT_EQ(node.parameters.Count(), 0u);
   EXPECT_EQ(node.x_grid_type, 0u);
@@ -241,18 +241,18 @@ TEST(DataNode, TextsOfAnyLengthAreKeptWhole) {
   path.append(3000, u'p');
   path += u".sdf";
   cZqData node(0);
-  ASSERT_EQ(node.experiment_name.Set(name.c_str()), ZQ_OK);
-  ASSERT_EQ(node.source_path.Set(path.c_str()), ZQ_OK);
-  ASSERT_EQ(node.evaluation_script.Set(name.c_str()), ZQ_OK);
-  EXPECT_EQ(Text(node.experiment_name.Get()), name);
-  EXPECT_EQ(Text(node.source_path.Get()), path);
-  EXPECT_EQ(Text(node.evaluation_script.Get()).size(), 5000u);
+  ASSERT_EQ(node.EditInfo()->experiment_name.Set(name.c_str()), ZQ_OK);
+  ASSERT_EQ(node.EditInfo()->source_path.Set(path.c_str()), ZQ_OK);
+  ASSERT_EQ(node.EditInfo()->evaluation_script.Set(name.c_str()), ZQ_OK);
+  EXPECT_EQ(Text(node.Info().experiment_name.Get()), name);
+  EXPECT_EQ(Text(node.Info().source_path.Get()), path);
+  EXPECT_EQ(Text(node.Info().evaluation_script.Get()).size(), 5000u);
   // Setting null clears; setting a text replaces the old one.
-  ASSERT_EQ(node.experiment_name.Set(nullptr), ZQ_OK);
-  EXPECT_FALSE(node.experiment_name.IsSet());
-  ASSERT_EQ(node.source_path.Set(u""), ZQ_OK);
-  EXPECT_TRUE(node.source_path.IsSet());
-  EXPECT_EQ(Text(node.source_path.Get()), u"");
+  ASSERT_EQ(node.EditInfo()->experiment_name.Set(nullptr), ZQ_OK);
+  EXPECT_FALSE(node.Info().experiment_name.IsSet());
+  ASSERT_EQ(node.EditInfo()->source_path.Set(u""), ZQ_OK);
+  EXPECT_TRUE(node.Info().source_path.IsSet());
+  EXPECT_EQ(Text(node.Info().source_path.Get()), u"");
 }
 
 // A node whose deletion is counted, to see which versions a deletion reaches.

@@ -27,7 +27,7 @@ struct DataSet {
 
 TEST(DeepCopy, CopyHasEqualContentInSeparateStorage) {
   DataSet set(NewDataSet(2, 3, 5));
-  set.root->export_path.Set(u"/out/run.csv");
+  set.root->EditInfo()->export_path.Set(u"/out/run.csv");
   set.root->x_display_offset = -4.0;
   set.root->SetLinkedResult(NewDataSet(1, 1, 2));
   set.root->SetPreviousVersion(new cZqData(0));
@@ -44,15 +44,15 @@ TEST(DeepCopy, NamesAndValuesOfAnyLengthSurviveTheCopy) {
   const std::string long_name(300, 'K');
   cZqData node(0);
   node.parameters.Append(long_name.c_str(), long_value.c_str(), "s");
-  node.experiment_name.Set(long_value.c_str());
+  node.EditInfo()->experiment_name.Set(long_value.c_str());
   std::u16string folder(2000, u'f');
-  node.source_folder.Set(folder.c_str());
+  node.EditInfo()->source_folder.Set(folder.c_str());
   cZqData copy(node);
   std::string value;
   copy.parameters.GetText(long_name.c_str(), &value, nullptr);
   EXPECT_EQ(value, long_value);
-  EXPECT_EQ(Text(copy.experiment_name.Get()), long_value);
-  EXPECT_EQ(Text(copy.source_folder.Get()), folder);
+  EXPECT_EQ(Text(copy.Info().experiment_name.Get()), long_value);
+  EXPECT_EQ(Text(copy.Info().source_folder.Get()), folder);
 }
 
 TEST(DeepCopy, CopyConstructorThrowsAndReleasesWithoutMemory) {
@@ -127,16 +127,16 @@ TEST(UndoChain, KeepsTheNewestVersionsUpToTheLimit) {
   constexpr u64 kPushes = kMaxUndoVersions + 8;
   for (u64 i = 1; i <= kPushes; ++i) {
     ASSERT_NE(PushUndo(&set.root), nullptr);
-    set.root->host_value = i;  // the version made by push i
+    set.root->EditInfo()->host_value = i;  // the version made by push i
     EXPECT_EQ(ChainLength(set.root), i < kMaxUndoVersions ? i : kMaxUndoVersions);
   }
   // Behind the root stand pushes kPushes - 1 down to kPushes - 32: the oldest went first.
   u64 expected = kPushes - 1;
   for (const cZqData* v = set.root->PreviousVersion(); v; v = v->PreviousVersion(), --expected)
-    EXPECT_EQ(v->host_value, expected);
+    EXPECT_EQ(v->Info().host_value, expected);
   EXPECT_EQ(expected, kPushes - 1 - kMaxUndoVersions);
   for (u64 i = 0; i < kMaxUndoVersions; ++i) ASSERT_NE(PopUndo(&set.root), nullptr);
-  EXPECT_EQ(set.root->host_value, kPushes - kMaxUndoVersions);
+  EXPECT_EQ(set.root->Info().host_value, kPushes - kMaxUndoVersions);
   EXPECT_EQ(PopUndo(&set.root), nullptr);
 }
 
@@ -216,25 +216,25 @@ TEST(Assign, FailureLeavesTheNodeAsItWas) {
 TEST(RestoreZone, FromThePreviousOrTheOldestVersionWithThatZone) {
   // Versions, oldest first: A with one zone, B and C with two; the root D with two.
   DataSet set(NewDataSet(1, 1, 2));
-  set.root->GetChild(0)->host_value = 0xA;
+  set.root->GetChild(0)->EditInfo()->host_value = 0xA;
   const std::vector<real> row = {1, 2};
   for (u64 v : {0xB, 0xC, 0xD}) {
     ASSERT_NE(PushUndo(&set.root), nullptr);
     if (set.root->GetChildCount() < 2) set.root->AppendChild(new cZqData(0));
-    set.root->GetChild(1)->host_value = v;
+    set.root->GetChild(1)->EditInfo()->host_value = v;
     set.root->GetChild(1)->SetData(2, 1, 1, 0.0, 1.0);
     set.root->GetChild(1)->SetRow(row.data(), 2, 0);
   }
-  set.root->GetChild(0)->host_value = 0xDD;
+  set.root->GetChild(0)->EditInfo()->host_value = 0xDD;
   cZqData* zone = set.root->GetChild(1);
   ASSERT_EQ(RestoreZone(set.root, 1, false), ZQ_OK);
   EXPECT_EQ(set.root->GetChild(1), zone);
-  EXPECT_EQ(zone->host_value, 0xCu);
+  EXPECT_EQ(zone->Info().host_value, 0xCu);
   ASSERT_EQ(RestoreZone(set.root, 1, true), ZQ_OK);
-  EXPECT_EQ(zone->host_value, 0xBu);
+  EXPECT_EQ(zone->Info().host_value, 0xBu);
   EXPECT_EQ(zone->GetValue(1, 0, false), 2.0);
   ASSERT_EQ(RestoreZone(set.root, 0, true), ZQ_OK);
-  EXPECT_EQ(set.root->GetChild(0)->host_value, 0xAu);
+  EXPECT_EQ(set.root->GetChild(0)->Info().host_value, 0xAu);
   // The chain is read, not changed.
   EXPECT_EQ(ChainLength(set.root), 3u);
   // Nothing to restore: no such zone in the root or in any version, or no root.

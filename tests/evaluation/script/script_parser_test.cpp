@@ -193,7 +193,7 @@ TEST(ScriptParser, ScriptsWithoutSectionsOrTextAreRefused) {
   EXPECT_EQ(quor::RunEvpScript(&data_set, "", &host.evp), ZQ_MISSING_SCRIPT);
   EXPECT_EQ(quor::RunEvpScript(nullptr, "#Window, 1", &host.evp), ZQ_MISSING_INPUT);
   // Without a text the data set's own script runs.
-  ASSERT_EQ(data_set.evaluation_script.Set("#Report, 1, 1, 0"), ZQ_OK);
+  ASSERT_EQ(data_set.EditInfo()->evaluation_script.Set("#Report, 1, 1, 0"), ZQ_OK);
   EXPECT_EQ(quor::RunEvpScript(&data_set, "", &host.evp), ZQ_OK);
   EXPECT_EQ(host.texts, (std::vector<std::string>{"#REPORT: completed\n\n"}));
   // The default script runs to its end without a report.

@@ -26,7 +26,7 @@ cZqData* RecoveryZone(u64 z, u64 zones, u64 blocks) {
   auto* zone = new cZqData(0);
   const std::string field = std::to_string(zones - z);
   EXPECT_EQ(zone->parameters.Replace("BRLX", field.c_str(), "MHz"), ZQ_OK);
-  EXPECT_EQ(zone->experiment_name.Set("NP/S"), ZQ_OK);
+  EXPECT_EQ(zone->EditInfo()->experiment_name.Set("NP/S"), ZQ_OK);
   const Values t = Table(kPoints, [](double i) { return 0.05 * std::pow(100.0, i / 7); });
   const double rate = ZoneRate(z);
   const Values y = Table(kPoints, [&](double i) { return 1 - std::exp(-rate * t[i]); });

@@ -54,9 +54,9 @@ TEST_F(BrukerReader, EveryParameterOfTheKeyTableInOrder) {
   const cZqData* zone = Zone(0);
   EXPECT_EQ(zone->source_type, kBruker);
   EXPECT_STREQ(zone->source_type_name, "BRUKER");
-  EXPECT_EQ(zone->file_name.Get(), std::u16string(u"ser"));
-  EXPECT_EQ(zone->source_path.Get(), WidePath(dir_.File("ser")));
-  EXPECT_EQ(zone->source_folder.Get(), WidePath(dir_.path() + "/"));
+  EXPECT_EQ(zone->Info().file_name.Get(), std::u16string(u"ser"));
+  EXPECT_EQ(zone->Info().source_path.Get(), WidePath(dir_.File("ser")));
+  EXPECT_EQ(zone->Info().source_folder.Get(), WidePath(dir_.path() + "/"));
   EXPECT_EQ(zone->Rows(), 0u);
 
   // Raw values keep the blank after "=".

@@ -323,7 +323,7 @@ TEST_F(BrukerWriter, RefusalsWriteNothing) {
       {"not a signal",
        [](cZqData* z) { z->GetChild(0)->ClearFlags(quor::DATA_TIME_DOMAIN, false); },
        ZQ_ILLEGAL_DATA},
-      {"a file name with a separator", [](cZqData* z) { z->file_name.Set(u"../ser"); },
+      {"a file name with a separator", [](cZqData* z) { z->EditInfo()->file_name.Set(u"../ser"); },
        ZQ_ILLEGAL_FILE_NAME},
   };
   for (const Case& c : cases) {
@@ -338,9 +338,9 @@ TEST_F(BrukerWriter, RefusalsWriteNothing) {
   // No acqus in the target folder nor in the zone's source folder.
   const std::string empty = Folder("empty");
   cZqData orphan(*loaded);
-  orphan.source_folder.Set(WidePath(dir_.File("nowhere/")).c_str());
+  orphan.EditInfo()->source_folder.Set(WidePath(dir_.File("nowhere/")).c_str());
   EXPECT_EQ(Export(&orphan, empty), ZQ_MISSING_FILE);
-  orphan.source_folder.Clear();
+  orphan.EditInfo()->source_folder.Clear();
   EXPECT_EQ(Export(&orphan, empty), ZQ_MISSING_FILE);
   EXPECT_TRUE(TempDirView(empty).Entries().empty());
 

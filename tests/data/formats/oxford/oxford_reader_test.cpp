@@ -78,9 +78,9 @@ TEST_F(OxfordReader, OneFileGivesOneZoneOfOneBlock) {
   const cZqData* zone = Zone(0);
   EXPECT_EQ(zone->source_type, DATA_SOURCE_OXFORD);
   EXPECT_STREQ(zone->source_type_name, "OXFORD");
-  EXPECT_EQ(std::u16string(zone->file_name.Get()), u"run.RiDat");
-  EXPECT_EQ(std::u16string(zone->source_path.Get()), WidePath(dir_.File("run.RiDat")));
-  EXPECT_FALSE(root_->evaluation_script.IsSet());
+  EXPECT_EQ(std::u16string(zone->Info().file_name.Get()), u"run.RiDat");
+  EXPECT_EQ(std::u16string(zone->Info().source_path.Get()), WidePath(dir_.File("run.RiDat")));
+  EXPECT_FALSE(root_->Info().evaluation_script.IsSet());
 
   const std::vector<std::string> order = {"DEAD1", "DEAD2",  "XOFF", "PW90", "PW180", "SF",
                                           "F1",    "SYF1",   "BS",   "DW",   "RD",    "TAU",
@@ -181,7 +181,7 @@ TEST_F(OxfordReader, SeriesMakesOneBlockPerFileOfTheSameExperiment) {
   EXPECT_EQ(host_.file_dialogs[0].flags, ZQ_DIALOG_MUST_EXIST | ZQ_DIALOG_MULTIPLE);
   ASSERT_EQ(root_->GetChildCount(), 1u);
   const cZqData* zone = Zone(0);
-  EXPECT_EQ(std::u16string(zone->file_name.Get()), u"a.RiDat");
+  EXPECT_EQ(std::u16string(zone->Info().file_name.Get()), u"a.RiDat");
   EXPECT_EQ(RealItem(zone, "NBLK"), 2);
   ASSERT_EQ(zone->GetChildCount(), 2u);
   ASSERT_EQ(zone->Points(), 2u);
@@ -235,7 +235,7 @@ TEST_F(OxfordReader, OneFileChosenInTheDialog) {
   root_ = std::make_unique<cZqData>(0);
   ASSERT_EQ(LoadZqDataEx(root_.get(), DATA_SOURCE_OXFORD, nullptr), ZQ_OK);
   EXPECT_EQ(Zone(0)->GetChildCount(), 1u);
-  EXPECT_EQ(std::u16string(Zone(0)->file_name.Get()), u"only.RiDat");
+  EXPECT_EQ(std::u16string(Zone(0)->Info().file_name.Get()), u"only.RiDat");
 }
 
 TEST_F(OxfordReader, DamagedFirstFilesLoadNothing) {

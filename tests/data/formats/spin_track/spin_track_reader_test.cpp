@@ -64,9 +64,9 @@ TEST_F(SpinTrackReader, LogarithmicDelaysMakeOneZone) {
   EXPECT_EQ(zone->source_type, DATA_SOURCE_RS);
   EXPECT_STREQ(zone->source_type_name, "RS");
   EXPECT_EQ(zone->zone_number, 0u);
-  EXPECT_FALSE(zone->experiment_name.IsSet());
-  EXPECT_EQ(std::u16string(zone->file_name.Get()), u"run.TD-Rel");
-  EXPECT_EQ(std::u16string(zone->source_path.Get()), WidePath(header_));
+  EXPECT_FALSE(zone->Info().experiment_name.IsSet());
+  EXPECT_EQ(std::u16string(zone->Info().file_name.Get()), u"run.TD-Rel");
+  EXPECT_EQ(std::u16string(zone->Info().source_path.Get()), WidePath(header_));
 
   EXPECT_EQ(ItemOf(zone, "BGRD").value, "LOG");
   EXPECT_FALSE(ItemOf(zone, "BLST").found);
@@ -81,7 +81,7 @@ TEST_F(SpinTrackReader, LogarithmicDelaysMakeOneZone) {
   ASSERT_EQ(zone->Points(), 3u);
   for (unsigned k = 0; k < 3; ++k) EXPECT_TRUE(Close(delays[k] * 1e-6, At(zone, 0, k)));
   ExpectBlocks(zone, zone_, delays);
-  EXPECT_TRUE(root_->evaluation_script.IsSet());
+  EXPECT_TRUE(root_->Info().evaluation_script.IsSet());
   EXPECT_TRUE(host_.file_dialogs.empty());
 }
 
@@ -184,7 +184,7 @@ TEST_F(SpinTrackReader, BadAcquisitionsGiveTheirStatus) {
       Rewrite(1, c.block1);
     EXPECT_EQ(Load(DATA_SOURCE_RS, header_), c.status);
     EXPECT_EQ(root_->GetChildCount(), 0u);
-    EXPECT_FALSE(root_->evaluation_script.IsSet());
+    EXPECT_FALSE(root_->Info().evaluation_script.IsSet());
   }
 }
 

@@ -121,7 +121,7 @@ TEST_F(StelarDataLines, ALetterAfterAnyLineEndBeginsTheNextZone) {
     ASSERT_EQ(root_->GetChildCount(), 2u);
     EXPECT_EQ(At(Zone(0)->FirstChild(), 2, 0), 2.0);
     EXPECT_EQ(At(Zone(1)->FirstChild(), 1, 0), 5.0);
-    EXPECT_STREQ(Zone(1)->experiment_name.Get(), "B");
+    EXPECT_STREQ(Zone(1)->Info().experiment_name.Get(), "B");
     EXPECT_EQ(LoadStelarText(TwoLayout2Zones(end, " \t")), ZQ_ILLEGAL_FORMAT);
   }
 }

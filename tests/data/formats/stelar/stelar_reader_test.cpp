@@ -57,7 +57,7 @@ void ExpectBlocks(const cZqData* node, const SignalZone& z, Value value) {
     EXPECT_EQ(block->GetChildCount(), 0u);
     EXPECT_EQ(block->source_type, DATA_SOURCE_STELAR);
     EXPECT_EQ(block->zone_number, node->zone_number);
-    EXPECT_EQ(block->experiment_type, node->experiment_type);
+    EXPECT_EQ(block->Info().experiment_type, ~0ull);  // the zone alone keeps the code
     EXPECT_EQ(block->x_grid_type, 0u);
     EXPECT_TRUE(Close(z.Time(0), block->x_start));
     EXPECT_TRUE(Close(z.Time(z.bs - 1), block->x_end));
@@ -113,14 +113,14 @@ TEST_F(StelarReader, Layout1ZonesBlocksAndGridsInEveryLineFormat) {
       EXPECT_EQ(zone->zone_number, z.zone);
       EXPECT_EQ(zone->source_type, DATA_SOURCE_STELAR);
       EXPECT_STREQ(zone->source_type_name, "STELAR");
-      EXPECT_STREQ(zone->experiment_name.Get(), "IRPP/S");
-      EXPECT_EQ(zone->experiment_type, 0u);
+      EXPECT_STREQ(zone->Info().experiment_name.Get(), "IRPP/S");
+      EXPECT_EQ(zone->Info().experiment_type, 0u);
       EXPECT_EQ(zone->x_grid_type, z.log_grid ? GRID_LOGARITHMIC : GRID_LINEAR);
       EXPECT_EQ(zone->x_start, z.bini_s);
       EXPECT_EQ(zone->x_end, z.bend_s);
-      EXPECT_EQ(std::u16string(zone->file_name.Get()), u"run.sdf");
-      EXPECT_EQ(std::u16string(zone->source_folder.Get()), WidePath(dir_.path() + "/"));
-      EXPECT_EQ(std::u16string(zone->source_path.Get()), WidePath(dir_.File("run.sdf")));
+      EXPECT_EQ(std::u16string(zone->Info().file_name.Get()), u"run.sdf");
+      EXPECT_EQ(std::u16string(zone->Info().source_folder.Get()), WidePath(dir_.path() + "/"));
+      EXPECT_EQ(std::u16string(zone->Info().source_path.Get()), WidePath(dir_.File("run.sdf")));
       const ItemText brlx = ItemOf(zone, "BRLX");
       EXPECT_EQ(brlx.unit, "MHz");
       EXPECT_EQ(std::stod(brlx.value), z.field_mhz);
@@ -149,10 +149,9 @@ TEST_F(StelarReader, TimeColumnOfZonesWithAnExperimentTypeCode) {
   z.xoff_s = 1.25e-4;  // written as whole units of 1e-7 s
   ASSERT_EQ(LoadStelarText(StelarLayout1({z})), ZQ_OK);
   const cZqData* zone = Zone(0);
-  EXPECT_EQ(zone->experiment_type, 3u);
+  EXPECT_EQ(zone->Info().experiment_type, 3u);
   for (unsigned k = 0; k < z.nblk; ++k) {
     const cZqData* block = zone->GetChild(k);
-    EXPECT_EQ(block->experiment_type, 3u);
     for (unsigned i = 0; i < z.bs; ++i) {
       EXPECT_TRUE(Close(std::round(z.Time(i) * 1e7) * 1e-7, At(block, 0, i)));
       EXPECT_TRUE(Close(z.Real(k, i), At(block, 1, i)));
@@ -218,20 +217,20 @@ TEST_F(StelarReader, ExperimentNameStopsAtTheFirstBlank) {
   SignalZone z = ZoneB();
   z.values["EXP"] = "NP/S 12";
   ASSERT_EQ(LoadStelarText(StelarLayout1({z})), ZQ_OK);
-  EXPECT_STREQ(Zone(0)->experiment_name.Get(), "NP/S");
+  EXPECT_STREQ(Zone(0)->Info().experiment_name.Get(), "NP/S");
 }
 
 TEST_F(StelarReader, DefaultScriptIsAttachedToTheRoot) {
   ASSERT_EQ(LoadStelarText(StelarLayout1({ZoneA()})), ZQ_OK);
   const std::string expected = ExpectedScript();
   ASSERT_EQ(expected.size(), 1327u);
-  ASSERT_TRUE(root_->evaluation_script.IsSet());
-  EXPECT_EQ(std::string(root_->evaluation_script.Get()), expected);
+  ASSERT_TRUE(root_->Info().evaluation_script.IsSet());
+  EXPECT_EQ(std::string(root_->Info().evaluation_script.Get()), expected);
   // Only the root carries it.
-  EXPECT_FALSE(Zone(0)->evaluation_script.IsSet());
+  EXPECT_FALSE(Zone(0)->Info().evaluation_script.IsSet());
 
   ASSERT_EQ(LoadStelarText("STELAR Data File\r\nnonsense\r\n"), ZQ_ILLEGAL_FORMAT);
-  EXPECT_FALSE(root_->evaluation_script.IsSet());
+  EXPECT_FALSE(root_->Info().evaluation_script.IsSet());
 }
 
 // ---- Layout 2 ----
@@ -247,7 +246,7 @@ TEST_F(StelarReader, Layout2ZonesInheritParametersAndConvertTau) {
     const SignalZone& z = zones[n];
     const cZqData* zone = Zone(n);
     EXPECT_EQ(zone->zone_number, 0u);
-    EXPECT_STREQ(zone->experiment_name.Get(), "IRPP");
+    EXPECT_STREQ(zone->Info().experiment_name.Get(), "IRPP");
     EXPECT_EQ(ItemOf(zone, "BGRD").value, z.log_grid ? "LOG" : "LIN");
     EXPECT_EQ(std::stod(ItemOf(zone, "NBLK").value), z.nblk);
     EXPECT_TRUE(Close(z.bini_s, std::stod(ItemOf(zone, "BINI").value)));
@@ -422,7 +421,7 @@ TEST_F(StelarReader, BadFilesGiveTheirStatus) {
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(LoadStelarText(c.text), c.status);
-    EXPECT_FALSE(root_->evaluation_script.IsSet());
+    EXPECT_FALSE(root_->Info().evaluation_script.IsSet());
   }
   EXPECT_EQ(Load(DATA_SOURCE_STELAR, dir_.File("absent.sdf")), ZQ_MISSING_FILE);
 }
@@ -438,7 +437,7 @@ TEST_F(StelarReader, ZonesCutShortAreLeftOutWithAWarning) {
   ExpectExact(Zone(1), b);
   ExpectOneWarning({"Zone 3 was not loaded"});
   EXPECT_EQ(host_.messages[0].text.find("Zone 2"), std::string::npos);
-  EXPECT_TRUE(root_->evaluation_script.IsSet());
+  EXPECT_TRUE(root_->Info().evaluation_script.IsSet());
 }
 
 TEST_F(StelarReader, ZoneWhoseHeaderIsCutOffIsNamed) {
@@ -455,7 +454,7 @@ TEST_F(StelarReader, FileWithoutACompleteZoneFails) {
   EXPECT_EQ(LoadStelarText(text), ZQ_UNEXPECTED_FILE_END);
   EXPECT_EQ(root_->GetChildCount(), 0u);
   ExpectOneWarning({"Zone 1", "Zone 2"});
-  EXPECT_FALSE(root_->evaluation_script.IsSet());
+  EXPECT_FALSE(root_->Info().evaluation_script.IsSet());
 }
 
 // However many zones are left out, the warning names the first ten and counts the others.
@@ -567,7 +566,7 @@ TEST(LoadZqDataEx, DispatchBySourceType) {
   EXPECT_EQ(LoadZqDataEx(&root, DATA_SOURCE_BRUKER, u"/nowhere/ser"), ZQ_MISSING_FILE);
   EXPECT_EQ(root.GetChildCount(), 0u);
   EXPECT_EQ(root.parameters.Count(), 1u);
-  EXPECT_FALSE(root.evaluation_script.IsSet());
+  EXPECT_FALSE(root.Info().evaluation_script.IsSet());
   EXPECT_EQ(LoadZqDataEx(nullptr, DATA_SOURCE_STELAR, u"/nowhere/x"), ZQ_MISSING_OUTPUT_BUFFER);
   EXPECT_EQ(LoadZqDataEx(nullptr, DATA_SOURCE_RS, u"/nowhere/x"), ZQ_MISSING_OUTPUT_BUFFER);
   EXPECT_EQ(LoadZqDataEx(nullptr, DATA_SOURCE_OXFORD, u"/nowhere/x"), ZQ_MISSING_OUTPUT_BUFFER);

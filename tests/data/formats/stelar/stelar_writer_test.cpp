@@ -283,7 +283,7 @@ TEST_F(StelarWriter, ZoneFromALayout2FileRoundTrips) {
   EXPECT_EQ(back->parameters.GetText("VERSION", nullptr, nullptr), cZqAsciPars::kNotFound);
   ExpectSamplesKept(*zone, *back, false);
   EXPECT_EQ(back->FirstChild()->GetRow(0)[0], second.xoff_s);
-  EXPECT_STREQ(back->experiment_name.Get(), zone->experiment_name.Get());
+  EXPECT_STREQ(back->Info().experiment_name.Get(), zone->Info().experiment_name.Get());
   EXPECT_EQ(back->x_grid_type, zone->x_grid_type);
   EXPECT_EQ(back->x_start, zone->x_start);
   EXPECT_EQ(back->x_end, zone->x_end);

@@ -134,10 +134,10 @@ TEST_F(TextImportTest, EachTypeBuildsItsNodesParametersAndMatrix) {
 
     EXPECT_EQ(parameters->source_type, c.type);
     EXPECT_STREQ(parameters->source_type_name, "TEXT");
-    EXPECT_EQ(quor_test::Text(parameters->file_name.Get()), u"table.csv");
-    EXPECT_EQ(quor_test::Text(parameters->source_folder.Get()), W(dir.path() + "/"));
-    EXPECT_EQ(quor_test::Text(parameters->source_path.Get()), W(dir.File("table.csv")));
-    EXPECT_STREQ(parameters->experiment_name.Get(), c.experiment);
+    EXPECT_EQ(quor_test::Text(parameters->Info().file_name.Get()), u"table.csv");
+    EXPECT_EQ(quor_test::Text(parameters->Info().source_folder.Get()), W(dir.path() + "/"));
+    EXPECT_EQ(quor_test::Text(parameters->Info().source_path.Get()), W(dir.File("table.csv")));
+    EXPECT_STREQ(parameters->Info().experiment_name.Get(), c.experiment);
     EXPECT_EQ(ParameterNames(parameters->parameters), c.parameter_names);
     EXPECT_EQ(ParameterText(parameters->parameters, "EXP"), c.experiment);
 
@@ -386,7 +386,7 @@ TEST_F(TextImportTest, WithoutAPathADialogAsksForTheFile) {
   EXPECT_FALSE(root.HasMatrix());
   ASSERT_EQ(root.ImportTextData(DATA_SOURCE_TEXT_VF_PROFILE, nullptr), ZQ_OK);
   ExpectTable(root, {{1, 2}, {3, 4}}, 2);
-  EXPECT_EQ(quor_test::Text(root.source_path.Get()), W(dir.File("chosen.dat")));
+  EXPECT_EQ(quor_test::Text(root.Info().source_path.Get()), W(dir.File("chosen.dat")));
 
   ASSERT_EQ(host.file_dialogs.size(), 2u);
   const quor_test::DialogCall& call = host.file_dialogs[0];
@@ -410,7 +410,7 @@ TEST_F(TextImportTest, AnImportReplacesWhatTheRootHeld) {
             ZQ_OK);
   ASSERT_EQ(data_set->GetChildCount(), 1u);
   EXPECT_EQ(data_set->parameters.Count(), 0u);
-  EXPECT_FALSE(data_set->evaluation_script.IsSet());
+  EXPECT_FALSE(data_set->Info().evaluation_script.IsSet());
   EXPECT_EQ(data_set->source_type, 0u);
   ExpectTable(*data_set->FirstChild(), {{1, 10}, {2, 20}}, 2);
   delete data_set;
@@ -433,7 +433,8 @@ TEST_F(TextImportTest, AProfileByTemperatureReplacesTheLinkedResultNode) {
 TEST_F(TextImportTest, AFailedMatrixAllocationIsReported) {
   for (u64 type : {1, 14, 15, 16}) {
     SCOPED_TRACE(type);
-    AllocationBudget budget(0);
+    // The description of the node the table is stamped on comes first.
+    AllocationBudget budget(1);
     EXPECT_EQ(Import(type, "1 2 3\n4 5 6\n"), ZQ_NO_MEMORY);
   }
 }

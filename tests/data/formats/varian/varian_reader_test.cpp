@@ -63,10 +63,10 @@ TEST_F(VarianReader, ExperimentFolderGivesOneZone) {
   const cZqData* zone = Zone(0);
   EXPECT_EQ(zone->source_type, DATA_SOURCE_VARIAN);
   EXPECT_STREQ(zone->source_type_name, "VARIAN");
-  EXPECT_EQ(std::u16string(zone->file_name.Get()), u"fid");
-  EXPECT_EQ(std::u16string(zone->source_path.Get()), WidePath(dir_.File("fid")));
-  EXPECT_EQ(std::u16string(zone->source_folder.Get()), WidePath(dir_.path() + "/"));
-  EXPECT_FALSE(root_->evaluation_script.IsSet());
+  EXPECT_EQ(std::u16string(zone->Info().file_name.Get()), u"fid");
+  EXPECT_EQ(std::u16string(zone->Info().source_path.Get()), WidePath(dir_.File("fid")));
+  EXPECT_EQ(std::u16string(zone->Info().source_folder.Get()), WidePath(dir_.path() + "/"));
+  EXPECT_FALSE(root_->Info().evaluation_script.IsSet());
 
   EXPECT_EQ(ItemNames(zone), (std::vector<std::string>{"TEXT", "SW", "DW", "XOFF", "PW90", "TEMP",
                                                        "NUC", "NBLK", "BS"}));

@@ -18,7 +18,7 @@ std::unique_ptr<cZqData> DataSet(const std::vector<const char*>& names, u64 bare
   for (u64 z = 0; z < names.size(); ++z) {
     auto* zone = new cZqData(0);
     EXPECT_EQ(zone->parameters.Replace("BRLX", std::to_string(z + 1).c_str(), "MHz"), ZQ_OK);
-    EXPECT_EQ(zone->experiment_name.Set(names[z]), ZQ_OK);
+    EXPECT_EQ(zone->EditInfo()->experiment_name.Set(names[z]), ZQ_OK);
     if (z != bare) {
       const Values x = Table(8, [](double i) { return 0.01 * (i + 1); });
       const Values y = Table(8, [](double i) { return std::exp(-0.3 * (i + 1)); });
