@@ -77,8 +77,11 @@ QUOR_FUZZ_ORACLE inline void AppendNode(std::string* out, const quor::cZqData& n
   if (node.HasMatrix()) {
     AppendBytes(out, node.Matrix(), rows * points);
     AppendBytes(out, node.PointFlags(), points);
+    // Entry by entry: a node that never stored a statistic reads as one whose are undefined.
     if (statistics == RowStatistics::kCompared)
-      AppendBytes(out, node.RowStatistics(), rows * quor::kRowStatisticCount);
+      for (u64 r = 0; r < rows; ++r)
+        for (u64 k = 0; k < quor::kRowStatisticCount; ++k)
+          AppendValue(out, node.CachedRowStatistic(r, k));
     AppendBytes(out, node.RowKinds(), rows);
   }
   AppendValue(out, node.GetChildCount());
@@ -111,12 +114,12 @@ QUOR_FUZZ_ORACLE inline u64 VersionsBehind(const quor::cZqData* root) {
   return n;
 }
 
-// Every node's shape holds together: a matrix exists exactly when the shape has values, every
-// row statistic block and kind block with it; children know their parent.
+// Every node's shape holds together: a matrix exists exactly when the shape has values, the
+// kind and flag blocks with it, the statistics only with it; children know their parent.
 QUOR_FUZZ_ORACLE inline void CheckShapes(const quor::cZqData& node) {
   QUOR_FUZZ_CHECK(node.HasMatrix() == (node.Rows() * node.Points() > 0));
-  QUOR_FUZZ_CHECK(!node.HasMatrix() ||
-                  (node.RowStatistics() && node.RowKinds() && node.PointFlags()));
+  QUOR_FUZZ_CHECK(!node.HasMatrix() || (node.RowKinds() && node.PointFlags()));
+  QUOR_FUZZ_CHECK(node.HasMatrix() || !node.RowStatistics());
   for (u64 c = 0; c < node.GetChildCount(); ++c) {
     const quor::cZqData* child = node.GetChild(c);
     QUOR_FUZZ_CHECK(child && child->Parent() == &node);

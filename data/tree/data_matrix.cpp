@@ -1,5 +1,6 @@
 // The data matrix of a node: rows of equal length stored one after the other, with a kind
-// word and ten cached statistics per row and a flags word per point.
+// word and ten cached statistics per row (the cache made when the first one is stored) and a
+// flags word per point.
 #include "data/tree/data_matrix.h"
 
 #include <cmath>
@@ -80,50 +81,71 @@ void* MatrixBlockGrow(u32* status, void* block, u64* capacity, u64 needed, u64 i
 // ---- Shared blocks ----
 
 template <class T>
-T* SharedItems<T>::Adopt(T* items, u64 capacity, u32* status) {
-  auto* holder = new (std::nothrow) Holder{{1}, items, capacity};
-  if (!holder) {
-    Free(&items);
-    *status = ZQ_NO_MEMORY;
+typename SharedItems<T>::Header* SharedItems<T>::NewBlock(u64 capacity, u32* status) {
+  u64 items;
+  if (!CheckedAdd(capacity, kHeaderItems, &items)) {
+    SetStatus(status, ZQ_NO_MEMORY);
     return nullptr;
   }
+  void* block = MatrixBlockAlloc(status, items, sizeof(T));
+  return block ? new (block) Header{{1}, capacity} : nullptr;
+}
+
+template <class T>
+T* SharedItems<T>::Adopt(Header* block) {
   Release();
-  holder_ = holder;
-  return items;
+  block_ = block;
+  return ItemsOf(block);
 }
 
 template <class T>
 void SharedItems<T>::Release() {
-  if (!holder_) return;
+  if (!block_) return;
   // The last holder frees the block, whichever order the holders go in.
-  if (holder_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    Free(&holder_->items);
-    delete holder_;
+  if (block_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    block_->~Header();
+    Free(&block_);
   }
-  holder_ = nullptr;
+  block_ = nullptr;
 }
 
 template <class T>
 void SharedItems<T>::Share(const SharedItems& other) {
-  if (other.holder_ == holder_) return;
-  if (other.holder_) other.holder_->holders.fetch_add(1, std::memory_order_relaxed);
+  if (other.block_ == block_) return;
+  if (other.block_) other.block_->holders.fetch_add(1, std::memory_order_relaxed);
   Release();
-  holder_ = other.holder_;
+  block_ = other.block_;
 }
 
 template <class T>
 T* SharedItems<T>::Allocate(u64 count, u32* status) {
   Release();
-  T* items = static_cast<T*>(MatrixBlockAlloc(status, count, sizeof(T)));
-  return items ? Adopt(items, count, status) : nullptr;
+  SetStatus(status, ZQ_OK);
+  if (count == 0) return nullptr;
+  Header* block = NewBlock(count, status);
+  return block ? Adopt(block) : nullptr;
 }
 
 template <class T>
 T* SharedItems<T>::CopyToOwnBlock(u64 needed, u64 count, u32* status) {
-  T* items = static_cast<T*>(MatrixBlockAlloc(status, needed, sizeof(T)));
-  if (!items) return nullptr;
-  CopyItems(static_cast<const T*>(holder_->items), count, items);
-  return Adopt(items, needed, status);
+  Header* block = NewBlock(needed, status);
+  if (!block) return nullptr;
+  CopyItems(static_cast<const T*>(ItemsOf(block_)), count, ItemsOf(block));
+  return Adopt(block);
+}
+
+template <class T>
+T* SharedItems<T>::GrowOwnBlock(u64 needed, u32* status) {
+  u64 room = block_->capacity + kHeaderItems, wanted;
+  if (!CheckedAdd(needed, kHeaderItems, &wanted)) {
+    SetStatus(status, ZQ_NO_MEMORY);
+    return nullptr;
+  }
+  void* grown = MatrixBlockGrow(status, block_, &room, wanted, sizeof(T));
+  if (*status != ZQ_OK) return nullptr;
+  // The block may have moved: its header is made anew where it is now, still held by one.
+  block_ = new (grown) Header{{1}, room - kHeaderItems};
+  return ItemsOf(block_);
 }
 
 template <class T>
@@ -131,19 +153,15 @@ T* SharedItems<T>::Write(u64 count, u32* status) {
   u32 ignored;
   if (!status) status = &ignored;
   *status = ZQ_OK;
-  if (!holder_) return nullptr;
-  return IsShared() ? CopyToOwnBlock(count, count, status) : holder_->items;
+  if (!block_) return nullptr;
+  return IsShared() ? CopyToOwnBlock(count, count, status) : ItemsOf(block_);
 }
 
 template <class T>
 T* SharedItems<T>::Reserve(u64 needed, u64 count, u32* status) {
-  if (!holder_) return Allocate(needed, status);
+  if (!block_) return Allocate(needed, status);
   if (IsShared()) return CopyToOwnBlock(needed, count, status);
-  T* grown = static_cast<T*>(
-      MatrixBlockGrow(status, holder_->items, &holder_->capacity, needed, sizeof(T)));
-  if (*status != ZQ_OK) return nullptr;
-  holder_->items = grown;
-  return grown;
+  return GrowOwnBlock(needed, status);
 }
 
 template class SharedItems<real>;
@@ -165,14 +183,13 @@ StatusCode cZqData::SetData(u64 points, u64 rows, u64 grid_type, real start, rea
 StatusCode cZqData::AllocateMatrix(bool zero_values) {
   FreeBlocks();
   if (rows_ == 0 || points_ == 0) return ZQ_OK;
-  u64 values = 0, stats = 0;
+  u64 values = 0;
   u32 status = ZQ_NO_MEMORY;
-  real *matrix = nullptr, *row_stats = nullptr;
+  real* matrix = nullptr;
   u32 *row_kinds = nullptr, *point_flags = nullptr;
-  if (CheckedMul(rows_, points_, &values) && CheckedMul(rows_, kRowStatisticCount, &stats)) {
+  if (CheckedMul(rows_, points_, &values)) {
     matrix = values_.Allocate(values, &status);
-    if (matrix) row_stats = row_stats_.Allocate(stats, &status);
-    if (row_stats) row_kinds = row_kinds_.Allocate(rows_, &status);
+    if (matrix) row_kinds = row_kinds_.Allocate(rows_, &status);
     if (row_kinds) point_flags = point_flags_.Allocate(points_, &status);
   }
   if (!point_flags) {
@@ -180,7 +197,6 @@ StatusCode cZqData::AllocateMatrix(bool zero_values) {
     return status ? status : ZQ_NO_MEMORY;
   }
   if (zero_values) FillWith(matrix, values, 0.0);
-  FillWith(row_stats, stats, ___NAN);
   FillWith(row_kinds, rows_, u32{0});
   FillWith(point_flags, points_, u32{0});
   return ZQ_OK;
@@ -218,7 +234,12 @@ void cZqData::SwapMatrix(cZqData& other) {
 
 real* cZqData::WritableValues(u32* status) { return values_.Write(rows_ * points_, status); }
 real* cZqData::WritableStatistics(u32* status) {
-  return row_stats_.Write(rows_ * kRowStatisticCount, status);
+  const u64 count = rows_ * kRowStatisticCount;
+  if (row_stats_.Read() || !HasMatrix()) return row_stats_.Write(count, status);
+  // The first statistic stored: the cache is made, every entry undefined.
+  real* stats = row_stats_.Allocate(count, status);
+  if (stats) FillWith(stats, count, ___NAN);
+  return stats;
 }
 u32* cZqData::WritableKinds(u32* status) { return row_kinds_.Write(rows_, status); }
 u32* cZqData::WritableFlags(u32* status) { return point_flags_.Write(points_, status); }
@@ -241,17 +262,20 @@ StatusCode cZqData::ResizeRows(u64 new_rows) {
     return ZQ_NO_MEMORY;
   // Each block grows (or, when shared, is copied into a new block) and keeps the old one when
   // it cannot, so a failure anywhere leaves every row as it was (some blocks merely roomier or
-  // no longer shared).
+  // no longer shared). Statistics grow only where some were stored.
   const u64 old_values = rows_ * points_, old_stats = rows_ * kRowStatisticCount;
   u32 status;
   real* matrix = values_.Reserve(values, old_values, &status);
   if (!matrix) return status;
-  real* row_stats = row_stats_.Reserve(stats, old_stats, &status);
-  if (!row_stats) return status;
+  real* row_stats = nullptr;
+  if (row_stats_.Read()) {
+    row_stats = row_stats_.Reserve(stats, old_stats, &status);
+    if (!row_stats) return status;
+  }
   u32* row_kinds = row_kinds_.Reserve(new_rows, rows_, &status);
   if (!row_kinds) return status;
   FillWith(matrix + old_values, values - old_values, 0.0);
-  FillWith(row_stats + old_stats, stats - old_stats, ___NAN);
+  if (row_stats) FillWith(row_stats + old_stats, stats - old_stats, ___NAN);
   FillWith(row_kinds + rows_, new_rows - rows_, u32{0});
   rows_ = new_rows;
   return ZQ_OK;
@@ -303,14 +327,19 @@ real* cZqData::GetRow(u64 r) {
 
 real cZqData::RowScale(u64 r) { return GetRowStatistic(r, ROW_STAT_SCALE); }
 
+real cZqData::CachedRowStatistic(u64 r, u64 k) const {
+  const real* stats = row_stats_.Read();
+  if (!stats || r >= rows_ || k >= kRowStatisticCount) return ___NAN;
+  return stats[r * kRowStatisticCount + k];
+}
+
 real cZqData::GetRowStatistic(u64 r, u64 k) {
-  if (r >= rows_ || k >= kRowStatisticCount || !row_stats_.Read()) return ___NAN;
-  const u64 at = r * kRowStatisticCount + k;
+  if (r >= rows_ || k >= kRowStatisticCount || !HasMatrix()) return ___NAN;
   // A noise level that a step has stored stands until it is computed anew on purpose.
-  if (k == ROW_STAT_NOISE && !rIsNAN(row_stats_.Read()[at])) return row_stats_.Read()[at];
-  // Read again afterwards: storing the statistic may have given the node a block of its own.
+  const real noise = CachedRowStatistic(r, ROW_STAT_NOISE);
+  if (k == ROW_STAT_NOISE && !rIsNAN(noise)) return noise;
   ComputeRowStatistic(r, k, 0, kWholeRow);
-  return row_stats_.Read()[at];
+  return CachedRowStatistic(r, k);
 }
 
 StatusCode cZqData::ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last) {
@@ -321,13 +350,12 @@ StatusCode cZqData::ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last) {
   if (count == 0) return ZQ_OK;
   if (count > points_) return ZQ_ILLEGAL_PARAMETERS;
   const real* matrix = values_.Read();
-  if (!matrix || !row_stats_.Read()) return ZQ_MISSING_INPUT;
+  if (!matrix) return ZQ_MISSING_INPUT;
   // The row's entries are computed aside and stored only when they changed, so that a
   // statistic that cannot be had, or one the cache already holds, leaves the cache (and its
-  // sharing with other versions) as it was.
-  const real* cached = row_stats_.Read() + r * kRowStatisticCount;
-  real entries[kRowStatisticCount];
-  CopyItems(cached, kRowStatisticCount, entries);
+  // sharing with other versions) as it was; a node without cache holds undefined entries.
+  real cached[kRowStatisticCount], entries[kRowStatisticCount];
+  for (u64 i = 0; i < kRowStatisticCount; ++i) entries[i] = cached[i] = CachedRowStatistic(r, i);
   const real* values = matrix + r * points_ + first;
   switch (k) {
     case ROW_STAT_NOISE: {

@@ -4,6 +4,7 @@
 #define QUOR_DATA_DATA_MATRIX_H
 
 #include <atomic>
+#include <cstddef>
 
 #include "quor/types.h"
 
@@ -28,8 +29,9 @@ void SetMatrixAllocationBudget(u64 successes);
 // block that is shared is never written. The holders are counted atomically, so copies may be
 // released in any order and on any thread. Sharing and writing stay with the one thread that
 // uses the tree (two application objects never share one), so a block found held alone stays
-// so while it is written. The callers say how many items are in use; the holder keeps only
-// its capacity.
+// so while it is written. The callers say how many items are in use; the block keeps only its
+// capacity. The count of holders and the capacity head the block's one allocation, the items
+// follow them.
 template <class T>
 class SharedItems {
  public:
@@ -39,7 +41,7 @@ class SharedItems {
   SharedItems& operator=(const SharedItems&) = delete;
 
   // The items for reading; null without a block.
-  const T* Read() const { return holder_ ? holder_->items : nullptr; }
+  const T* Read() const { return block_ ? ItemsOf(block_) : nullptr; }
   // The items for writing. When another holder shares the block, its first `count` items are
   // first copied into a block of this holder's own (null with ZQ_NO_MEMORY and nothing changed
   // when that copy cannot be had). Null with ZQ_OK without a block.
@@ -48,33 +50,47 @@ class SharedItems {
   // no block and gives null with ZQ_OK. Null with ZQ_NO_MEMORY leaves no block either.
   T* Allocate(u64 count, u32* status);
   // Room for `needed` items (at least 1) keeping the first `count`, in a block of its own: its
-  // own block grows geometrically in place, a shared block is copied into a new one. Null with
-  // ZQ_NO_MEMORY, and nothing changed, when the room cannot be had.
+  // own block grows geometrically (and may move), a shared block is copied into a new one.
+  // Null with ZQ_NO_MEMORY, and nothing changed, when the room cannot be had.
   T* Reserve(u64 needed, u64 count, u32* status);
   // Holds other's block (none when other has none), letting go of its own.
   void Share(const SharedItems& other);
   void Release();
   void Swap(SharedItems& other) {
-    Holder* h = holder_;
-    holder_ = other.holder_;
-    other.holder_ = h;
+    Header* b = block_;
+    block_ = other.block_;
+    other.block_ = b;
   }
-  bool IsShared() const { return holder_ && holder_->holders.load(std::memory_order_acquire) > 1; }
+  bool IsShared() const { return block_ && block_->holders.load(std::memory_order_acquire) > 1; }
 
  private:
-  struct Holder {
+  // The start of every block.
+  struct Header {
     std::atomic<u64> holders;
-    T* items;
-    u64 capacity;
+    u64 capacity;  // in items, the header not counted
   };
-  // Holds items (capacity of them) alone and returns them; without memory for the holder the
-  // items are freed and null returned with ZQ_NO_MEMORY.
-  T* Adopt(T* items, u64 capacity, u32* status);
+  // The header takes the room of this many items, so that the items after it are aligned as
+  // they are in an array of their own (a block starts aligned for any type).
+  static constexpr u64 kHeaderItems = (sizeof(Header) + sizeof(T) - 1) / sizeof(T);
+  static_assert(alignof(T) <= alignof(std::max_align_t) &&
+                    alignof(Header) <= alignof(std::max_align_t),
+                "a block from the heap must be aligned for its header and its items");
+
+  static T* ItemsOf(Header* block) {
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(block) + kHeaderItems * sizeof(T));
+  }
+  // A block of room for capacity items, held by one; null with ZQ_NO_MEMORY without memory.
+  static Header* NewBlock(u64 capacity, u32* status);
+  // Holds block alone (a block of its own) and returns its items.
+  T* Adopt(Header* block);
   // A new block of its own with room for needed items, the first count copied from the block
   // held now; null with ZQ_NO_MEMORY (nothing changed) without memory.
   T* CopyToOwnBlock(u64 needed, u64 count, u32* status);
+  // Room for needed items in the block held alone, growing it geometrically; null with
+  // ZQ_NO_MEMORY (the block as it was) without memory.
+  T* GrowOwnBlock(u64 needed, u32* status);
 
-  Holder* holder_ = nullptr;
+  Header* block_ = nullptr;
 };
 
 extern template class SharedItems<real>;

@@ -160,10 +160,11 @@ class cZqData : public cZqListItem, public cZqList {
   // ClearMatrix, stores the shape and grid, then AllocateMatrix.
   StatusCode SetData(u64 points, u64 rows, u64 grid_type, real x_start, real x_end,
                      bool zero_values = true);
-  // Allocates the matrix (0.0), the row statistics (undefined), the row kinds and the point
-  // flags (0) for the current rows and points; nothing for an empty shape. On failure all
-  // four are released (ClearMatrix) and ZQ_NO_MEMORY returned. Without zero_values the values
-  // are left as the heap gives them, for a caller that writes every one at once.
+  // Allocates the matrix (0.0), the row kinds and the point flags (0) for the current rows and
+  // points; nothing for an empty shape. The row statistics read undefined: their cache is made
+  // when the first one is stored. On failure every block is released (ClearMatrix) and
+  // ZQ_NO_MEMORY returned. Without zero_values the values are left as the heap gives them, for
+  // a caller that writes every one at once.
   StatusCode AllocateMatrix(bool zero_values = true);
   // Releases the four blocks; rows and points become 0, the x grid stays.
   void ClearMatrix();
@@ -199,6 +200,9 @@ class cZqData : public cZqListItem, public cZqList {
   real RowScale(u64 r);
 
   // ---- Row statistics (data_matrix.cpp) ----
+  // Statistic k of row r as the cache holds it, computing nothing: the undefined real for
+  // r >= Rows(), k >= kRowStatisticCount or a node that has stored no statistic.
+  real CachedRowStatistic(u64 r, u64 k) const;
   // Statistic k of row r from the cache after ComputeRowStatistic(r, k) over the whole row,
   // whatever that answered; a noise level already in the cache is served as it is (a step may
   // have stored it). The undefined real for r >= Rows(), k >= kRowStatisticCount or a node
@@ -253,7 +257,9 @@ class cZqData : public cZqListItem, public cZqList {
 
   // The blocks themselves (null without matrix): row r starts at r * Points(); statistic k of
   // row r is entry r * kRowStatisticCount + k. On a node that is not const they are for
-  // writing, and made the node's own first (see GetRow).
+  // writing, and made the node's own first (see GetRow). The statistics are null, even with a
+  // matrix, until one is stored (read them through CachedRowStatistic); RowStatistics on a
+  // node that is not const makes them first, every entry undefined.
   const real* Matrix() const { return values_.Read(); }
   const u32* PointFlags() const { return point_flags_.Read(); }
   const real* RowStatistics() const { return row_stats_.Read(); }
@@ -347,8 +353,8 @@ class cZqData : public cZqListItem, public cZqList {
   u32 node_flags_ = 0;
   u64 rows_ = 0;
   u64 points_ = 0;
-  // rows x points values, rows x kRowStatisticCount statistics, rows kinds, points flags; the
-  // three row blocks grow geometrically.
+  // rows x points values, rows x kRowStatisticCount statistics (none until one is stored),
+  // rows kinds, points flags; the three row blocks grow geometrically.
   SharedItems<real> values_;
   SharedItems<u32> point_flags_;
   SharedItems<real> row_stats_;

@@ -91,12 +91,16 @@ StatusCode cZqData::StoreFitRow(const real* values) {
   }
   if (status != ZQ_OK || !values || !row_kinds_.Read() || index >= rows_) return status;
   u32* writable_kinds = WritableKinds(&status);
-  real* stats = writable_kinds ? WritableStatistics(&status) : nullptr;
-  if (!stats) return status;
+  if (!writable_kinds) return status;
+  // What was cached for the curve it replaced no longer holds (without a cache nothing was).
+  real* stats = nullptr;
+  if (row_stats_.Read()) {
+    stats = WritableStatistics(&status);
+    if (!stats) return status;
+  }
   writable_kinds[index] = FitRow;
-  // What was cached for the curve it replaced no longer holds.
   const real undefined = ___NAN;
-  FillItems(stats + index * kRowStatisticCount, kRowStatisticCount, &undefined);
+  if (stats) FillItems(stats + index * kRowStatisticCount, kRowStatisticCount, &undefined);
   return ZQ_OK;
 }
 
@@ -116,9 +120,14 @@ StatusCode cZqData::ReplaceRowsOfKind(u32 kind, const real* values, u64 count) {
   fresh.rows_ = new_rows;
   if (StatusCode status = fresh.AllocateMatrix()) return status;
   if (fresh.HasMatrix()) {
-    // The fresh blocks are the new node's alone.
+    // The fresh blocks are the new node's alone; statistics only where some were stored.
+    real* fresh_stats = nullptr;
+    if (row_stats) {
+      u32 status;
+      fresh_stats = fresh.WritableStatistics(&status);
+      if (!fresh_stats) return status;
+    }
     real* fresh_matrix = fresh.Matrix();
-    real* fresh_stats = fresh.RowStatistics();
     u32* fresh_kinds = fresh.RowKinds();
     u64 to = 0;
     for (u64 r = 0; r < rows_; ++r) {

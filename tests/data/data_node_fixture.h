@@ -115,8 +115,11 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
     // Equal values; copies share their blocks until one of them writes.
     for (u64 i = 0; i < a.GetValueCount(); ++i)
       EXPECT_TRUE(SameReal(a.Matrix()[i], b.Matrix()[i])) << "value " << i;
-    for (u64 i = 0; i < a.Rows() * quor::kRowStatisticCount; ++i)
-      EXPECT_TRUE(SameReal(a.RowStatistics()[i], b.RowStatistics()[i])) << "statistic " << i;
+    // A node that never stored a statistic holds undefined ones.
+    for (u64 r = 0; r < a.Rows(); ++r)
+      for (u64 k = 0; k < quor::kRowStatisticCount; ++k)
+        EXPECT_TRUE(SameReal(a.CachedRowStatistic(r, k), b.CachedRowStatistic(r, k)))
+            << "statistic " << k << " of row " << r;
     for (u64 r = 0; r < a.Rows(); ++r) EXPECT_EQ(a.RowKinds()[r], b.RowKinds()[r]);
     for (u64 i = 0; i < a.Points(); ++i) EXPECT_EQ(a.PointFlags()[i], b.PointFlags()[i]);
   }

@@ -14,12 +14,14 @@ constexpr u64 kDefaultOrder = 3;
 
 // Smooths points first ... first + n - 1 of row r in place and stores the noise found.
 StatusCode Smooth(cZqData* node, u64 r, u64 first, u64 n, u64 order, u64 points) {
+  // Both blocks writable before the row is smoothed: the statistics may be made only now.
+  real* stats = node->RowStatistics();
   real* values = node->GetRow(r) + first;
   real noise = 0;
   if (StatusCode status =
           RArrNoiseEstimateBySavitskyGolay(n, values, &noise, values, order, points, 3, 3.0))
     return status;
-  node->RowStatistics()[r * kRowStatisticCount + ROW_STAT_NOISE] = noise;
+  stats[r * kRowStatisticCount + ROW_STAT_NOISE] = noise;
   return ZQ_OK;
 }
 
@@ -30,7 +32,7 @@ StatusCode EvpDenoising(cZqData* node, EvpRecord* record, EvpHost*) {
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
   if (n < 3) return ZQ_OK;
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
-  if (node->Rows() < 2 || !node->RowStatistics()) return ZQ_MISSING_INPUT;
+  if (node->Rows() < 2 || !node->HasMatrix()) return ZQ_MISSING_INPUT;
   u64 points = GetEvpParameterAsQword(record, 2), order = GetEvpParameterAsQword(record, 3);
   if (points == ~0ull) points = kDefaultPoints;
   if (order == ~0ull) order = kDefaultOrder;

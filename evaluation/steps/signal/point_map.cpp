@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace quor {
+
+namespace {
+
+// Puts back the statistics kept aside; a node that had none stays without.
+void RestoreStatistics(cZqData* node, const std::vector<real>& stats) {
+  if (!stats.empty()) std::copy(stats.begin(), stats.end(), node->RowStatistics());
+}
+
+}  // namespace
 
 StatusCode MapNodePoints(cZqData* node, u64 m, const std::function<u64(u64)>& old_of, u64 grid,
                          bool keep_words) {
@@ -17,7 +27,7 @@ StatusCode MapNodePoints(cZqData* node, u64 m, const std::function<u64(u64)>& ol
     const std::vector<real> old_values(node->Matrix(), node->Matrix() + rows * n);
     const u32* words = node->PointFlags();
     const std::vector<u32> old_words(words, words ? words + n : words);
-    const real* stats = node->RowStatistics();
+    const real* stats = std::as_const(*node).RowStatistics();  // none when none was stored
     const std::vector<real> old_stats(stats, stats ? stats + rows * kRowStatisticCount : stats);
     const std::vector<u32> old_kinds(node->RowKinds(),
                                      node->RowKinds() ? node->RowKinds() + rows : node->RowKinds());
@@ -27,7 +37,7 @@ StatusCode MapNodePoints(cZqData* node, u64 m, const std::function<u64(u64)>& ol
       if (node->SetData(n, rows, old_grid, x_start, x_end) == ZQ_OK) {
         std::copy(old_values.begin(), old_values.end(), node->Matrix());
         std::copy(old_words.begin(), old_words.end(), node->PointFlags());
-        std::copy(old_stats.begin(), old_stats.end(), node->RowStatistics());
+        RestoreStatistics(node, old_stats);
         std::copy(old_kinds.begin(), old_kinds.end(), node->RowKinds());
       }
       return status;
@@ -41,7 +51,7 @@ StatusCode MapNodePoints(cZqData* node, u64 m, const std::function<u64(u64)>& ol
       if (keep_words && !old_words.empty()) node->PointFlags()[k] = old_words[i];
     }
     if (keep_words) {
-      std::copy(old_stats.begin(), old_stats.end(), node->RowStatistics());
+      RestoreStatistics(node, old_stats);
       std::copy(old_kinds.begin(), old_kinds.end(), node->RowKinds());
     }
     return ZQ_OK;

@@ -203,10 +203,10 @@ TEST(Simulator, FirstFailedMatrixEndsTheExperiment) {
     root->AppendChild(zone);
     StatusCode status;
     {
-      // Four blocks make one matrix; the second matrix fails (the first for one-block kinds).
+      // Three blocks make one matrix; the second matrix fails (the first for one-block kinds).
       const bool one = std::string(name) == "S1P" || std::string(name) == "CPMG" ||
                        std::string(name) == "Relax Curve";
-      AllocationBudget budget(one ? 0 : 4);
+      AllocationBudget budget(one ? 0 : 3);
       status = root->LoadBySourceType(DATA_SOURCE_SIMULATION, nullptr);
     }
     EXPECT_EQ(status, ZQ_NO_MEMORY);

@@ -97,9 +97,10 @@ TEST(DataMatrix, EmptyShapeStoresItsNumbersAndAllocatesNothing) {
 }
 
 TEST(DataMatrix, FailedAllocationLeavesNoMatrix) {
-  // Each of the four blocks in turn fails; sizes whose product cannot be held never reach the
+  // Each of the three blocks made with the matrix (values, row kinds, point flags; statistics
+  // come when one is stored) in turn fails; sizes whose product cannot be held never reach the
   // heap.
-  for (u64 budget = 0; budget < 4; ++budget) {
+  for (u64 budget = 0; budget < 3; ++budget) {
     SCOPED_TRACE(budget);
     AllocationBudget limit(budget);
     cZqData node(0);

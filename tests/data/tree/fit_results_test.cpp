@@ -302,7 +302,8 @@ TEST(ResultNode, RefusalsAndFailuresChangeNothing) {
     EXPECT_EQ(run(nullptr, three.y.data(), 3), ZQ_MISSING_ARGUMENTS);
     EXPECT_EQ(run(three.x.data(), nullptr, 3), ZQ_MISSING_ARGUMENTS);
     EXPECT_EQ(run(three.x.data(), three.y.data(), 0), ZQ_MISSING_ARGUMENTS);
-    for (u64 budget = 0; budget < 4; ++budget) {
+    // Each of the three blocks of the result node's new matrix in turn cannot be had.
+    for (u64 budget = 0; budget < 3; ++budget) {
       AllocationBudget limit(budget);
       EXPECT_EQ(run(three.x.data(), three.y.data(), 3), ZQ_NO_MEMORY);
     }

@@ -31,7 +31,7 @@ struct SignalNode {
     node.AppendRow(re.data(), 6, nullptr);
     node.AppendRow(im.data(), 6, nullptr);
   }
-  real Cached(u64 r, u64 k) const { return node.RowStatistics()[r * kRowStatisticCount + k]; }
+  real Cached(u64 r, u64 k) const { return node.CachedRowStatistic(r, k); }
   cZqData node{0};
 };
 
