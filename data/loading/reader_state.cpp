@@ -90,12 +90,37 @@ StatusCode ChooseFilesToRead(const wchar* path, const FileChoice& choice,
 StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file) {
   node->source_type = type;
   node->source_type_name = DataSourceTypeName(type);
+  SourceTexts texts;
+  StatusCode status = texts.MakeFrom(file);
+  if (!status) status = texts.ShareWith(node);
+  return status;
+}
+
+StatusCode SourceTexts::MakeFrom(const cZqFile& file) {
+  SourceTexts made;
+  StatusCode status = TakeWide(file.NewFileName(), &made.file_name, true);
+  if (!status) status = TakeWide(file.NewFolder(), &made.folder, false);
+  if (!status) status = made.path.Set(file.Path());
+  if (status) return status;
+  file_name.Swap(made.file_name);
+  folder.Swap(made.folder);
+  path.Swap(made.path);
+  return ZQ_OK;
+}
+
+StatusCode SourceTexts::ShareWith(cZqData* node) const {
   NodeInfo* info = node->EditInfo();
   if (!info) return ZQ_NO_MEMORY;
-  StatusCode status = TakeWide(file.NewFileName(), &info->file_name, true);
-  if (!status) status = TakeWide(file.NewFolder(), &info->source_folder, false);
-  if (!status) status = info->source_path.Set(file.Path());
-  return status;
+  info->file_name.CopyFrom(file_name);
+  info->source_folder.CopyFrom(folder);
+  info->source_path.CopyFrom(path);
+  return ZQ_OK;
+}
+
+void SourceTexts::Clear() {
+  file_name.Clear();
+  folder.Clear();
+  path.Clear();
 }
 
 cZqData* NewSignalBlock(const cZqData& zone, u32 flag, u64 points, real x_start, real x_end,
@@ -136,8 +161,7 @@ void cZqReaderState::Reset() {
   file.Close();
   DeleteAll();
   text.Clear();
-  zone_file_name_.Clear();
-  zone_folder_.Clear();
+  zone_texts_.Clear();
 }
 
 StatusCode cZqReaderState::ChooseFile(const wchar* path, const FileChoice& choice) {
@@ -149,18 +173,13 @@ StatusCode cZqReaderState::ChooseFile(const wchar* path, const FileChoice& choic
 }
 
 cZqData* cZqReaderState::NewZoneNode(u64 source_type, u64 zone_number) {
-  if (!zone_file_name_.IsSet() && (TakeWide(file.NewFileName(), &zone_file_name_, true) != ZQ_OK ||
-                                   TakeWide(file.NewFolder(), &zone_folder_, false) != ZQ_OK))
-    return nullptr;
+  if (!zone_texts_.file_name.IsSet() && zone_texts_.MakeFrom(file) != ZQ_OK) return nullptr;
   auto* node = new (std::nothrow) cZqData(0);
   if (!node) return nullptr;
   node->zone_number = zone_number;
   node->source_type = source_type;
   node->source_type_name = DataSourceTypeName(source_type);
-  NodeInfo* info = node->EditInfo();
-  if (!info || info->file_name.CopyFrom(zone_file_name_) != ZQ_OK ||
-      info->source_folder.CopyFrom(zone_folder_) != ZQ_OK ||
-      info->source_path.Set(file.Path()) != ZQ_OK) {
+  if (zone_texts_.ShareWith(node) != ZQ_OK) {
     delete node;
     return nullptr;
   }

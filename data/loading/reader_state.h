@@ -35,9 +35,23 @@ StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& 
 // ZQ_NO_MEMORY when memory runs out.
 StatusCode ChooseFilesToRead(const wchar* path, const FileChoice& choice,
                              std::vector<std::u16string>* paths, bool* from_dialog);
-// Marks node as read from file: its source type and name, and copies of the file's name,
-// folder and full path. 0 or ZQ_NO_MEMORY.
+// Marks node as read from file: its source type and name, and the file's name, folder and full
+// path. 0 or ZQ_NO_MEMORY.
 StatusCode StampSource(cZqData* node, u64 type, const cZqFile& file);
+
+// The file's name, folder and full path as the nodes read from it hold them: made once for a
+// file, then shared by every node (a file of many zones keeps one copy of each).
+struct SourceTexts {
+  OwnedTextW file_name;
+  OwnedTextW folder;  // none when the file has none
+  OwnedTextW path;
+
+  // All three made from file; ZQ_NO_MEMORY leaves them as they were.
+  StatusCode MakeFrom(const cZqFile& file);
+  // node's texts become these; ZQ_NO_MEMORY (node unchanged) when it cannot get a description.
+  StatusCode ShareWith(cZqData* node) const;
+  void Clear();
+};
 
 // A new block of the zone's source type holding a signal (node flag: DATA_TIME_DOMAIN or
 // DATA_FREQ_DOMAIN) in a matrix of 3 rows and points points on the linear grid x_start to
@@ -67,7 +81,7 @@ class cZqReaderState : public cZqAsciZones {
   // The file's bytes from its position on into text; the file is closed.
   StatusCode ReadText() { return ReadRestOfFile(&file, &text); }
   // A new zone node (node flags 0) of the source type, with the file's name, folder and path
-  // (taken from the file once for all the zones of a load). Null without memory.
+  // (made from the file once, shared by all the zones of a load). Null without memory.
   cZqData* NewZoneNode(u64 source_type, u64 zone_number);
   // Notes a zone that was read but is not loaded, or a chosen file that is not; ShowNotes names
   // the first kNamedLeftOut of each and counts the others, so that the warning stays short
@@ -103,9 +117,8 @@ class cZqReaderState : public cZqAsciZones {
     u64 more_ = 0;
   };
 
-  // The file's name and folder as every zone node gets a copy of them; empty until the first.
-  OwnedTextW zone_file_name_;
-  OwnedTextW zone_folder_;
+  // The file's texts every zone node shares; none until the first zone node is made.
+  SourceTexts zone_texts_;
 
   std::vector<std::string> notes_;
   LeftOut zones_{"zone", "zones"};

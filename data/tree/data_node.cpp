@@ -1,11 +1,12 @@
 // The data node: construction, reset, tree walking and node flags.
 #include "data/tree/data_node.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "quor/reals.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/text_alloc.h"
 #include "runtime/text/string_ops.h"
 
 namespace quor {
@@ -14,23 +15,41 @@ namespace quor {
 
 template <class C>
 StatusCode OwnedText<C>::Set(const C* text) {
-  C* copy = nullptr;
+  Block* made = nullptr;
   if (text) {
-    u32 status = ZQ_OK;
-    if constexpr (sizeof(C) == 1)
-      copy = NewTextCopyA(&status, text, Length(text));
-    else
-      copy = NewTextCopyW(&status, text, Length(text));
-    if (!copy) return status ? status : ZQ_NO_MEMORY;
+    const u64 length = Length(text);
+    u64 units = 0, bytes = 0;
+    u32 status = ZQ_NO_MEMORY;
+    if (CheckedAdd(length, 1, &units) && CheckedMul(units, sizeof(C), &bytes) &&
+        CheckedAdd(bytes, sizeof(Block), &bytes))
+      made = static_cast<Block*>(AllocItems(&status, bytes, 1));
+    if (!made) return status ? status : ZQ_NO_MEMORY;
+    new (made) Block{{1}};
+    std::memcpy(made->Text(), text, static_cast<size_t>(units * sizeof(C)));
   }
   Clear();
-  text_ = copy;
+  block_ = made;
+  return ZQ_OK;
+}
+
+template <class C>
+StatusCode OwnedText<C>::CopyFrom(const OwnedText& other) {
+  if (other.block_ == block_) return ZQ_OK;
+  if (other.block_) other.block_->holders.fetch_add(1, std::memory_order_relaxed);
+  Clear();
+  block_ = other.block_;
   return ZQ_OK;
 }
 
 template <class C>
 void OwnedText<C>::Clear() {
-  MemKill(reinterpret_cast<void**>(&text_));
+  if (!block_) return;
+  // The last holder frees the text, whichever order the holders go in.
+  if (block_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    block_->~Block();
+    std::free(block_);
+  }
+  block_ = nullptr;
 }
 
 template class OwnedText<char>;

@@ -6,6 +6,7 @@
 #ifndef QUOR_DATA_DATA_NODE_H
 #define QUOR_DATA_DATA_NODE_H
 
+#include <atomic>
 #include <memory>
 
 #include "data/tree/data_matrix.h"
@@ -54,8 +55,11 @@ constexpr u32 kResultCount = 20;
 // Older versions kept behind a root; a push beyond this drops the oldest.
 constexpr u64 kMaxUndoVersions = 32;
 
-// An owned, malloc'd, terminated text of any length, or none (null). Copies are explicit so
-// that running out of memory is a status, never an exception.
+// A terminated text of any length, or none (null), that never changes once made: copies share
+// it. One allocation holds the count of its holders and the characters; the last holder to let
+// go frees it. The holders are counted atomically, so copies (a node's undo versions) may be
+// released in any order and on any thread. Making a text is explicit, so that running out of
+// memory is a status, never an exception; sharing one cannot fail.
 template <class C>
 class OwnedText {
  public:
@@ -64,21 +68,31 @@ class OwnedText {
   OwnedText(const OwnedText&) = delete;
   OwnedText& operator=(const OwnedText&) = delete;
 
-  // Null when there is no text.
-  const C* Get() const { return text_; }
-  bool IsSet() const { return text_ != nullptr; }
-  // A copy of text (null clears); on failure ZQ_NO_MEMORY and the old text stays.
+  // Null when there is no text. The characters are shared with the copies: read only.
+  const C* Get() const { return block_ ? block_->Text() : nullptr; }
+  bool IsSet() const { return block_ != nullptr; }
+  // A new text holding a copy of text (null clears); on failure ZQ_NO_MEMORY and the old text
+  // stays. Texts copied from the old one keep it.
   StatusCode Set(const C* text);
-  StatusCode CopyFrom(const OwnedText& other) { return Set(other.text_); }
+  // Shares other's text (none when other has none), letting go of its own; allocates nothing
+  // and always answers ZQ_OK.
+  StatusCode CopyFrom(const OwnedText& other);
   void Clear();
   void Swap(OwnedText& other) {
-    C* t = text_;
-    text_ = other.text_;
-    other.text_ = t;
+    Block* b = block_;
+    block_ = other.block_;
+    other.block_ = b;
   }
 
  private:
-  C* text_ = nullptr;
+  // The count of holders, the characters directly after it.
+  struct Block {
+    std::atomic<u64> holders;
+    const C* Text() const { return reinterpret_cast<const C*>(this + 1); }
+    C* Text() { return reinterpret_cast<C*>(this + 1); }
+  };
+
+  Block* block_ = nullptr;
 };
 
 using OwnedTextA = OwnedText<char>;

@@ -346,7 +346,7 @@ constexpr u32 kParameterTokenCapacity = 256;
 real EvaluateParameterExpression(const cZqAsciPars* list, const char* text) {
   // An expression may name parameters whose values are expressions again; a chain that
   // returns to itself would never end.
-  if (list && list->nesting_ >= cZqAsciPars::kMaxExpressionNesting)
+  if (list && list->Nesting() >= cZqAsciPars::kMaxExpressionNesting)
     return rSetERR(ZQ_TOO_MANY_ITERATIONS);
   cZqExpression expression(const_cast<cZqAsciPars*>(list), cZqAsciPars::ValueOfName, nullptr,
                            NoFunctions, kParameterTokenCapacity, nullptr, nullptr);

@@ -424,36 +424,40 @@ StatusCode cZqAsciPars::CheckFiniteReplacement(const char* name, const char* val
 real cZqAsciPars::ValueOfName(const char* name, void* context) {
   if (!context) return ___NAN;
   const auto* list = static_cast<const cZqAsciPars*>(context);
-  if (++list->lookups_ > kMaxExpressionLookups) return rSetERR(ZQ_TOO_MANY_ITERATIONS);
+  Evaluation* const evaluation = list->evaluation_;
+  if (evaluation && ++evaluation->lookups > kMaxExpressionLookups)
+    return rSetERR(ZQ_TOO_MANY_ITERATIONS);
   return list->LookedUpValue(name);
 }
 
 real cZqAsciPars::LookedUpValue(const char* name) const {
   const u64 offset = Locate(name);
   if (offset == kNotFound) return ___NAN;
-  if (evaluated_) {
-    const auto found = evaluated_->find(offset);
-    if (found != evaluated_->end()) {
-      const Evaluated& item = found->second;
-      // Evaluated anew here, the item would make the same lookups and open the same levels.
-      if (lookups_ + item.lookups > kMaxExpressionLookups ||
-          nesting_ + item.levels > kMaxExpressionNesting)
-        return rSetERR(ZQ_TOO_MANY_ITERATIONS);
-      lookups_ += item.lookups;
-      deepest_ = std::max(deepest_, nesting_ + item.levels);
-      return item.value;
-    }
+  // Outside an expression the value opens an evaluation of its own.
+  Evaluation* const evaluation = evaluation_;
+  if (!evaluation) return ValueAt(offset);
+  Evaluation& e = *evaluation;
+  const auto found = e.evaluated.find(offset);
+  if (found != e.evaluated.end()) {
+    const Evaluated& item = found->second;
+    // Evaluated anew here, the item would make the same lookups and open the same levels.
+    if (e.lookups + item.lookups > kMaxExpressionLookups ||
+        e.nesting + item.levels > kMaxExpressionNesting)
+      return rSetERR(ZQ_TOO_MANY_ITERATIONS);
+    e.lookups += item.lookups;
+    e.deepest = std::max(e.deepest, e.nesting + item.levels);
+    return item.value;
   }
-  const u32 lookups_before = lookups_;
-  const u32 deepest_before = deepest_;
-  deepest_ = nesting_;
+  const u32 lookups_before = e.lookups;
+  const u32 deepest_before = e.deepest;
+  e.deepest = e.nesting;
   const real value = ValueAt(offset);
-  const u32 levels = deepest_ - nesting_;
-  deepest_ = std::max(deepest_, deepest_before);
+  const u32 levels = e.deepest - e.nesting;
+  e.deepest = std::max(e.deepest, deepest_before);
   // A value that carries a status ends the outermost expression; it is not kept.
-  if (evaluated_ && rGetERR(value) == 0) {
+  if (rGetERR(value) == 0) {
     try {
-      evaluated_->emplace(offset, Evaluated{value, lookups_ - lookups_before, levels});
+      e.evaluated.emplace(offset, Evaluated{value, e.lookups - lookups_before, levels});
     } catch (const std::bad_alloc&) {
       // Not kept: the next lookup evaluates it again.
     }

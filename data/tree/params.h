@@ -32,7 +32,7 @@ class cZqAsciPars {
   // Throws std::bad_alloc when the text cannot be copied.
   cZqAsciPars(const cZqAsciPars& other);
   cZqAsciPars& operator=(const cZqAsciPars&) = delete;
-  virtual ~cZqAsciPars();
+  ~cZqAsciPars();
 
   // Becomes a copy of other; 0, or ZQ_NO_MEMORY with the list unchanged.
   StatusCode Assign(const cZqAsciPars& other);
@@ -145,32 +145,36 @@ class cZqAsciPars {
   };
   using EvaluatedItems = std::unordered_map<u64, Evaluated>;  // by value offset
 
-  mutable u32 nesting_ = 0;  // expressions over this list being evaluated right now
-  mutable u32 lookups_ = 0;  // values looked up since the outermost of them began
-  mutable u32 deepest_ = 0;  // the deepest nesting reached since then
-  mutable EvaluatedItems* evaluated_ = nullptr;  // the outermost expression's, while it runs
+  // What the expressions over the list being evaluated right now share: it lives in the
+  // outermost one's scope, so that a list costs one pointer for it.
+  struct Evaluation {
+    u32 nesting = 0;           // expressions over the list being evaluated right now
+    u32 lookups = 0;           // values looked up since the outermost of them began
+    u32 deepest = 0;           // the deepest nesting reached since then
+    EvaluatedItems evaluated;  // the items evaluated under the outermost expression
+  };
+  mutable Evaluation* evaluation_ = nullptr;  // null while no expression over the list runs
+  u32 Nesting() const { return evaluation_ ? evaluation_->nesting : 0; }
 
   // Counts an expression over the list for as long as it is evaluated; the outermost one
-  // starts the count of lookups afresh and keeps the items evaluated under it.
+  // holds the evaluation, which starts the count of lookups afresh and keeps the items
+  // evaluated under it.
   class ExpressionScope {
    public:
     explicit ExpressionScope(const cZqAsciPars& list) : list_(list) {
-      if (list_.nesting_ == 0) {
-        list_.lookups_ = 0;
-        list_.deepest_ = 0;
-        list_.evaluated_ = &evaluated_;
-      }
-      if (++list_.nesting_ > list_.deepest_) list_.deepest_ = list_.nesting_;
+      if (!list_.evaluation_) list_.evaluation_ = &outermost_;
+      Evaluation& evaluation = *list_.evaluation_;
+      if (++evaluation.nesting > evaluation.deepest) evaluation.deepest = evaluation.nesting;
     }
     ~ExpressionScope() {
-      if (--list_.nesting_ == 0) list_.evaluated_ = nullptr;
+      if (--list_.evaluation_->nesting == 0) list_.evaluation_ = nullptr;
     }
     ExpressionScope(const ExpressionScope&) = delete;
     ExpressionScope& operator=(const ExpressionScope&) = delete;
 
    private:
     const cZqAsciPars& list_;
-    EvaluatedItems evaluated_;  // used by the outermost scope
+    Evaluation outermost_;  // used when this scope is the outermost
   };
 
   friend real EvaluateParameterExpression(const cZqAsciPars* list, const char* text);

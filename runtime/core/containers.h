@@ -45,11 +45,12 @@ class cZqListItem {
   void Detach();
   void Reset(u32 flags);
 
+  // Beside the flags word, so that the two share the eight bytes after the table pointer.
+  i32 index_ = -1;
   cZqListItem* next_a_ = nullptr;
   cZqListItem* prev_a_ = nullptr;
   cZqListItem* next_b_ = nullptr;
   cZqListItem* prev_b_ = nullptr;
-  i32 index_ = -1;
   cZqList* owner_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
-// Copies of a data node share its matrix blocks; copies let go on two threads at once still
-// free each block exactly once, after its last holder. The test command also runs this program
-// under ThreadSanitizer, which reports a count of holders that is not kept atomically.
+// Copies of a data node share its matrix blocks and its texts; copies let go on two threads at
+// once still free each block and each text exactly once, after its last holder. The test command
+// also runs this program under ThreadSanitizer, which reports a count of holders that is not kept
+// atomically.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,6 +29,10 @@ Nodes CopiesOf(const cZqData& source) {
 TEST(SharedBlocks, CopiesReleasedOnTwoThreadsAtOnceFreeEachBlockOnce) {
   for (int round = 0; round < kRounds; ++round) {
     std::unique_ptr<cZqData> source(NewBlock(1, 2, kPoints));
+    quor::NodeInfo* info = source->EditInfo();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->source_path.Set(u"/data/run.sdf"), ZQ_OK);
+    ASSERT_EQ(source->x_unit.Set("s"), ZQ_OK);
     const std::unique_ptr<cZqData> expected = OwnCopy(*source);
     const cZqData survivor(*source);
     Nodes left = CopiesOf(*source), right = CopiesOf(*source);
