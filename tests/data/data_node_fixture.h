@@ -39,7 +39,7 @@ inline cZqData* NewBlock(u64 zone, u64 block, u64 points) {
   node->RowKinds()[2] = quor::ROW_FIT;
   node->PointFlags()[0] = 1;
   node->RowStatistics()[quor::ROW_STAT_SCALE] = 0.25 * (block + 1);
-  node->results[block % quor::kResultCount] = zone + 0.5;
+  node->WritableResults()[block % quor::kResultCount] = zone + 0.5;
   return node;
 }
 
@@ -121,7 +121,7 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
     for (u64 i = 0; i < a.Points(); ++i) EXPECT_EQ(a.PointFlags()[i], b.PointFlags()[i]);
   }
   for (u32 k = 0; k < quor::kResultCount; ++k)
-    EXPECT_TRUE(SameReal(a.results[k], b.results[k])) << "result " << k;
+    EXPECT_TRUE(SameReal(a.Results()[k], b.Results()[k])) << "result " << k;
   ASSERT_EQ(a.GetChildCount(), b.GetChildCount());
   for (const cZqData *ca = a.FirstChild(), *cb = b.FirstChild(); ca && cb;
        ca = ca->NextSibling(), cb = cb->NextSibling())
