@@ -130,13 +130,14 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
   if (a.LinkedResult()) ExpectSameContent(*a.LinkedResult(), *b.LinkedResult());
 }
 
-// Gives node and its descendants and linked result nodes matrix blocks of their own: the
-// writable accessors copy a block that is shared.
+// Gives node and its descendants and linked result nodes matrix and result blocks of their
+// own: the writable accessors copy a block that is shared.
 inline void MakeBlocksOwn(cZqData* node) {
   node->Matrix();
   node->PointFlags();
   node->RowStatistics();
   node->RowKinds();
+  node->WritableResults();
   for (cZqData* child = node->FirstChild(); child; child = child->NextSibling())
     MakeBlocksOwn(child);
   if (node->LinkedResult()) MakeBlocksOwn(node->LinkedResult());
