@@ -13,37 +13,15 @@
 #include "data/formats/signal_zone.h"
 #include "data/tree/data_node.h"
 #include "quor/status.h"
+#include "recovery_zones.h"
 
 namespace quor_test {
 namespace app_undo_results_test {
-
-using quor::kResultCount;
-
-// Three zones of 8 blocks, each relaxing at its own rate.
-std::vector<SignalZone> Zones() {
-  std::vector<SignalZone> zones(3);
-  for (unsigned z = 0; z < zones.size(); ++z) {
-    zones[z].zone = z + 1;
-    zones[z].nblk = 8;
-    zones[z].field_mhz = 0.1 * (z + 1);
-    zones[z].r1 = 2.0 + z;
-  }
-  return zones;
-}
 
 // The relaxation curve and one rate of every zone.
 constexpr char kRates[] = "# QArray, 1, 0, 1, , 0, 15\n# Fit, 3, 0, 1, , 0, -1, 1\n";
 // A line through the curve of the first zone: its results 0 and 1 rewritten.
 constexpr char kLineOfFirstZone[] = "# Fit, 1, 0, 1z0, , 0, -1\n";
-
-std::vector<real> ValuesOf(const cZqData& node) {
-  return std::vector<real>(node.Results(), node.Results() + kResultCount);
-}
-
-void ExpectValues(const cZqData& node, const std::vector<real>& expected) {
-  for (u32 k = 0; k < kResultCount; ++k)
-    EXPECT_TRUE(SameReal(node.Results()[k], expected[k])) << "result " << k;
-}
 
 // The least-squares slope and intercept of the zone's curve (row 1 over row 0).
 void LineOf(const cZqData& zone, double* slope, double* intercept) {
@@ -61,7 +39,7 @@ void LineOf(const cZqData& zone, double* slope, double* intercept) {
 using UndoResults = ScriptCommandTest;
 
 TEST_F(UndoResults, AVersionKeepsTheResultsALaterRunRewrote) {
-  const std::vector<SignalZone> zones = Zones();
+  const std::vector<SignalZone> zones = RecoveryZones();
   Load(zones);
   ASSERT_EQ(Run(kRates)->status, ZQ_OK);
   std::vector<std::vector<real>> rates;
@@ -69,7 +47,7 @@ TEST_F(UndoResults, AVersionKeepsTheResultsALaterRunRewrote) {
     const cZqData& zone = *Root()->GetChild(z);
     EXPECT_EQ(zone.Results()[0], 1.0) << z;
     EXPECT_NEAR(zone.Results()[2], zones[z].r1, 0.01 * zones[z].r1) << z;
-    rates.push_back(ValuesOf(zone));
+    rates.push_back(ResultValues(zone));
   }
 
   ASSERT_EQ(Run(kLineOfFirstZone)->status, ZQ_OK);
@@ -83,20 +61,20 @@ TEST_F(UndoResults, AVersionKeepsTheResultsALaterRunRewrote) {
   std::vector<real> line = rates[0];
   line[0] = fitted.Results()[0];
   line[1] = fitted.Results()[1];
-  ExpectValues(fitted, line);
+  ExpectResults(fitted, line);
   const cZqData* version = Root()->PreviousVersion();
-  ExpectValues(*version->GetChild(0), rates[0]);
+  ExpectResults(*version->GetChild(0), rates[0]);
   for (unsigned z = 1; z < zones.size(); ++z)
     EXPECT_EQ(Root()->GetChild(z)->Results(), version->GetChild(z)->Results()) << z;
 
   ASSERT_EQ(host.Send(ZQ_CMD_UNDO)->result, 1u);
-  for (unsigned z = 0; z < zones.size(); ++z) ExpectValues(*Root()->GetChild(z), rates[z]);
+  for (unsigned z = 0; z < zones.size(); ++z) ExpectResults(*Root()->GetChild(z), rates[z]);
 }
 
 // Every allocation of the run in turn fails, from the undo copy's nodes to the fit row and the
 // zone's results, until the run goes through.
 TEST_F(UndoResults, ARunWithoutMemoryForItsResultsIsTakenBack) {
-  Load(Zones());
+  Load(RecoveryZones());
   ASSERT_EQ(Run(kRates)->status, ZQ_OK);
   const std::unique_ptr<cZqData> rates = OwnCopy(*Root());
   StatusCode status = ZQ_NO_MEMORY;

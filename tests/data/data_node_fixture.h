@@ -84,6 +84,18 @@ std::basic_string<C> Text(const C* s) {
 // Bit equality, so that undefined reals compare equal to themselves.
 inline bool SameReal(real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The result values of node, copied.
+inline std::vector<real> ResultValues(const cZqData& node) {
+  return std::vector<real>(node.Results(), node.Results() + quor::kResultCount);
+}
+
+// node holds the expected result values, bit for bit.
+inline void ExpectResults(const cZqData& node, const std::vector<real>& expected) {
+  ASSERT_EQ(expected.size(), quor::kResultCount);
+  for (u32 k = 0; k < quor::kResultCount; ++k)
+    EXPECT_TRUE(SameReal(node.Results()[k], expected[k])) << "result " << k;
+}
+
 // a and b hold the same content: every member, every matrix block, the children in order and
 // the linked result nodes. Against a plain copy that shares its blocks with the data compared
 // (see OwnCopy) a write into a shared block goes unseen.

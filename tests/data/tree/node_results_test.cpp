@@ -27,20 +27,11 @@ const real* Unwritten() {
   return never_written.Results();
 }
 
-std::vector<real> ValuesOf(const cZqData& node) {
-  return std::vector<real>(node.Results(), node.Results() + kResultCount);
-}
-
-void ExpectValues(const cZqData& node, const std::vector<real>& expected) {
-  for (u32 k = 0; k < kResultCount; ++k)
-    EXPECT_TRUE(SameReal(node.Results()[k], expected[k])) << "result " << k;
-}
-
 const std::vector<real> kUndefined(kResultCount, std::nan(""));
 
 TEST(NodeResults, AnUnwrittenNodeReadsUndefinedValuesAndHoldsNoBlock) {
   cZqData node(0);
-  ExpectValues(node, kUndefined);
+  ExpectResults(node, kUndefined);
   // Every node without results reads the same static block, which nothing may write.
   EXPECT_EQ(node.Results(), Unwritten());
   const cZqData copy(node);
@@ -56,14 +47,14 @@ TEST(NodeResults, TheFirstWriteGivesABlockOfUndefinedValuesWrittenInPlaceAfterwa
   real* results = node.WritableResults();
   EXPECT_NE(results, Unwritten());
   EXPECT_EQ(node.Results(), results);
-  ExpectValues(node, kUndefined);
+  ExpectResults(node, kUndefined);
   results[3] = 7.0;
   EXPECT_EQ(node.WritableResults(), results);
   std::vector<real> expected = kUndefined;
   expected[3] = 7.0;
-  ExpectValues(node, expected);
+  ExpectResults(node, expected);
   // The block of the unwritten nodes was not the one written.
-  ExpectValues(cZqData(0), kUndefined);
+  ExpectResults(cZqData(0), kUndefined);
 }
 
 // A data set whose root and blocks hold results, and a copy of it made in one of the ways
@@ -127,15 +118,15 @@ TEST(NodeResults, CopiesShareTheBlockAndAWriteStaysWithTheWriter) {
       const CopiedSet set = kind.make(source);
       EXPECT_EQ(set.copy->Results(), set.source->Results());
       EXPECT_EQ(BlockOf(set.copy)->Results(), BlockOf(set.source)->Results());
-      const std::vector<real> before = ValuesOf(*set.source);
+      const std::vector<real> before = ResultValues(*set.source);
       cZqData* writer = copy_writes ? set.copy : set.source;
       cZqData* other = copy_writes ? set.source : set.copy;
       writer->WritableResults()[1] = -3.0;
       EXPECT_NE(writer->Results(), other->Results());
-      ExpectValues(*other, before);
+      ExpectResults(*other, before);
       std::vector<real> written = before;
       written[1] = -3.0;
-      ExpectValues(*writer, written);
+      ExpectResults(*writer, written);
       // The blocks below were not written and stay shared.
       EXPECT_EQ(BlockOf(writer)->Results(), BlockOf(other)->Results());
     }
@@ -148,7 +139,7 @@ TEST(NodeResults, ResetDropsTheResultsAndACopyKeepsThem) {
   const cZqData copy(node);
   node.Reset();
   EXPECT_EQ(node.Results(), Unwritten());
-  ExpectValues(node, kUndefined);
+  ExpectResults(node, kUndefined);
   EXPECT_EQ(copy.Results()[2], 4.0);
 }
 
@@ -157,7 +148,7 @@ TEST(NodeResults, WithoutMemoryAWriteThrowsAndLeavesTheNodeAsItWas) {
   cZqData source(0);
   source.WritableResults()[0] = 2.0;
   cZqData shared(source);
-  const std::vector<real> values = ValuesOf(source);
+  const std::vector<real> values = ResultValues(source);
   {
     AllocationBudget none(0);
     EXPECT_THROW(fresh.WritableResults(), std::bad_alloc);
@@ -165,7 +156,7 @@ TEST(NodeResults, WithoutMemoryAWriteThrowsAndLeavesTheNodeAsItWas) {
   }
   EXPECT_EQ(fresh.Results(), Unwritten());
   EXPECT_EQ(shared.Results(), source.Results());
-  ExpectValues(shared, values);
+  ExpectResults(shared, values);
   // With memory again the write goes through.
   shared.WritableResults()[0] = 3.0;
   EXPECT_EQ(source.Results()[0], 2.0);
