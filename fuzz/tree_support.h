@@ -69,7 +69,7 @@ QUOR_FUZZ_ORACLE inline void AppendNode(std::string* out, const quor::cZqData& n
   AppendValue(out, node.x_end);
   AppendValue(out, node.x_display_factor);
   AppendValue(out, node.x_display_offset);
-  AppendBytes(out, node.results, quor::kResultCount);
+  AppendBytes(out, node.Results(), quor::kResultCount);
   const u64 rows = node.Rows(), points = node.Points();
   AppendValue(out, rows);
   AppendValue(out, points);

@@ -240,10 +240,11 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
     if (KindOf(node, r) == ROW_FIT) fit_row = r;
   if (fit_row != 0) {
     const cZqData* result = node->LinkedResult();
-    const real r0 = node->results[0];
+    const real* results = node->Results();
+    const real r0 = results[0];
     if ((mode & kModeComponents) && IsNumber(r0) && result && result->Rows() >= 2) {
       const u64 c = node->StoredComponentCount(result->Points());
-      const real o = IsNumber(node->results[1]) ? node->results[1] : 0.0;
+      const real o = IsNumber(results[1]) ? results[1] : 0.0;
       const real* rates = ReadRow(result, 0);
       const real* amplitudes = ReadRow(result, 1);
       const real* t = ReadRow(node, 0);

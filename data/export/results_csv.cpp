@@ -131,7 +131,7 @@ void PutResults(const Table& t, CsvText* out) {
     const bool selected = k == 1 || (k == 0 ? !t.Has(CSV_NO_X) : !t.Has(CSV_FIRST_CHANNEL));
     if (!selected) continue;
     out->Comma();
-    out->Real(t.node->results[k], kAllDigits);
+    out->Real(t.node->Results()[k], kAllDigits);
     out->EndLine();
   }
   out->EndLine();

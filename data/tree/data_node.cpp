@@ -120,7 +120,7 @@ void cZqData::ResetAllButParameters() {
   x_display_offset = 0.0;
   x_unit.Clear();
   ClearMatrix();
-  for (real& r : results) r = ___NAN;
+  results_.Release();
 }
 
 void cZqData::Reset() {

@@ -242,10 +242,19 @@ class cZqData : public cZqListItem, public cZqList {
   void SwapMatrix(cZqData& other);
 
   // ---- Fit results (fit_results.cpp) ----
+  // The node's kResultCount result values; the undefined real means "not set". A node whose
+  // results were never written holds no block for them and reads a static block of undefined
+  // reals, so reading never gives null, never allocates and never ends a sharing.
+  const real* Results() const;
+  // The results for writing. The block is allocated (every value undefined) on first use; a
+  // copy (an undo version) shares it with its source until one of them writes, and this first
+  // gives the node a copy of its own (see GetRow). Throws std::bad_alloc, with the node as it
+  // was, when the block cannot be had. Fetch it again after the node was copied.
+  real* WritableResults();
   // The number of nodes before this one in its parent's child list (0 for a first child or a
   // root).
   u64 SiblingIndex() const;
-  // The number of components a fit stored in results[0]: its whole part when it is finite and
+  // The number of components a fit stored in Results()[0]: its whole part when it is finite and
   // at least 1, at most limit; 0 for anything else (undefined, negative, below 1, infinite).
   u64 StoredComponentCount(u64 limit) const;
   // Writes values (one per point) into the fit row: the lowest row above row 0 of kind FitRow,
@@ -259,10 +268,10 @@ class cZqData : public cZqListItem, public cZqList {
   // was.
   StatusCode ReplaceRowsOfKind(u32 kind, const real* values, u64 count);
   // The linked result node (made when missing) starts with the n points (xs[i], ys[i]) in its
-  // rows 0 and 1, replacing the k leading points of the last call (k = results[0] of this
+  // rows 0 and 1, replacing the k leading points of the last call (k = Results()[0] of this
   // node, a count clamped to the result node's points; anything else counts as 0); what
-  // followed them stays behind. The result node's results[0] becomes n; this node's own
-  // results[0] is the caller's to write. ZQ_MISSING_ARGUMENTS for a missing array or n = 0,
+  // followed them stays behind. The result node's Results()[0] becomes n; this node's own
+  // Results()[0] is the caller's to write. ZQ_MISSING_ARGUMENTS for a missing array or n = 0,
   // ZQ_NO_MEMORY; both leave everything as it was.
   StatusCode SetResultComponents(const real* xs, const real* ys, u64 n);
   // Keeps the k leading points of the linked result node (k as above) and puts the n points
@@ -294,10 +303,10 @@ class cZqData : public cZqListItem, public cZqList {
 
   // ---- Deep copy and undo (undo_chain.cpp) ----
   // Copies every member, the parameters, all descendants and the linked result node of source
-  // into this fresh or reset node, never the previous version; the matrix blocks are shared
-  // with the source until either writes them (see GetRow), so a copy costs its nodes, names
-  // and parameters, not its data. On ZQ_NO_MEMORY the copy is incomplete and the caller
-  // discards the node. Copying a node into itself does nothing.
+  // into this fresh or reset node, never the previous version; the matrix and result blocks
+  // are shared with the source until either writes them (see GetRow), so a copy costs its
+  // nodes, names and parameters, not its data. On ZQ_NO_MEMORY the copy is incomplete and the
+  // caller discards the node. Copying a node into itself does nothing.
   StatusCode CopyFrom(const cZqData& source);
   // Becomes a deep copy of source, keeping its place among its siblings; its former linked
   // result node and previous versions are deleted. The copy is made before anything is
@@ -333,14 +342,13 @@ class cZqData : public cZqListItem, public cZqList {
   real x_end = 1.0;
   real x_display_factor = 1.0;  // taken over by the node's plot for its x axis
   real x_display_offset = 0.0;
-  OwnedTextA x_unit;           // "s", "ppm", ...
-  real results[kResultCount];  // the undefined real means "not set"
+  OwnedTextA x_unit;  // "s", "ppm", ...
 
  private:
   // Every member but the parameters, the previous version and the linked result node back
   // to its starting value; the children are deleted.
   void ResetAllButParameters();
-  // The members without storage of their own: flags, numbers, the x grid and the results.
+  // The members without storage of their own: flags, numbers and the x grid.
   void CopyPlainMembersFrom(const cZqData& source);
   // A copy of the source's description, or none when it has none.
   StatusCode CopyInfoFrom(const cZqData& source);
@@ -373,6 +381,8 @@ class cZqData : public cZqListItem, public cZqList {
   SharedItems<u32> point_flags_;
   SharedItems<real> row_stats_;
   SharedItems<u32> row_kinds_;
+  // kResultCount values once written, none before (see Results).
+  SharedItems<real> results_;
   cZqData* previous_ = nullptr;
   cZqData* linked_ = nullptr;
   // Null until the description is first written (see Info).

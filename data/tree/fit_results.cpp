@@ -1,8 +1,11 @@
 // Where the fits keep their results in the data tree: fitted curves as rows of the fitted
 // node's matrix (marked by their row kind), and the discrete rate components and rate
 // distributions as points of the node's linked result node (row 0 the rates, row 1 their
-// amplitudes; the components first, their count in the owner's results[0]).
+// amplitudes; the components first, their count in the owner's Results()[0]). A node's result
+// values are a block of their own, made on the first write and shared by copies until one
+// writes.
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "data/tree/data_node.h"
@@ -15,9 +18,6 @@ namespace quor {
 
 namespace {
 
-// The number of leading component points of the owner's result node: results[0] of the owner
-// as a count, clamped to the points the result node has (a slope, a negative value or the
-// undefined real left there by another fit count as far as they can).
 // A part of the new content of a result node: n points of the rows xs and ys.
 struct PointRun {
   const real* xs;
@@ -25,9 +25,29 @@ struct PointRun {
   u64 n;
 };
 
-// The result node of owner holds the runs one after the other; made when missing. Everything
-// that can fail comes before the owner or its result node is touched.
-StatusCode WriteResultNode(cZqData* owner, const PointRun& a, const PointRun& b) {
+// What a node whose results were never written reads.
+const real* UndefinedResults() {
+  static const struct Block {
+    Block() { FillItems(values, kResultCount, &___NAN); }
+    real values[kResultCount];
+  } block;
+  return block.values;
+}
+
+// The node's results for writing; null when they cannot be had.
+real* TryWritableResults(cZqData* node) {
+  try {
+    return node->WritableResults();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// The result node of owner holds the runs one after the other, made when missing; with
+// count_components its Results()[0] becomes the points of the first run. Everything that can
+// fail comes before the owner or its result node is touched.
+StatusCode WriteResultNode(cZqData* owner, const PointRun& a, const PointRun& b,
+                           bool count_components) {
   u64 total;
   if (!CheckedAdd(a.n, b.n, &total)) return ZQ_NO_MEMORY;
   cZqData fresh(0);
@@ -39,11 +59,18 @@ StatusCode WriteResultNode(cZqData* owner, const PointRun& a, const PointRun& b)
   CopyItems(b.xs, b.n, row0 + a.n);
   CopyItems(b.ys, b.n, row1 + a.n);
   cZqData* result = owner->LinkedResult();
+  std::unique_ptr<cZqData> made;
   if (!result) {
-    result = new (std::nothrow) cZqData(0);
-    if (!result) return ZQ_NO_MEMORY;
-    owner->SetLinkedResult(result);
+    made.reset(new (std::nothrow) cZqData(0));
+    if (!made) return ZQ_NO_MEMORY;
+    result = made.get();
   }
+  if (count_components) {
+    real* results = TryWritableResults(result);
+    if (!results) return ZQ_NO_MEMORY;
+    results[0] = static_cast<real>(a.n);
+  }
+  if (made) owner->SetLinkedResult(made.release());
   result->ClearMatrix();
   result->SwapMatrix(fresh);
   result->x_grid_type = 0;
@@ -71,8 +98,22 @@ u64 cZqData::SiblingIndex() const {
   return index;
 }
 
+const real* cZqData::Results() const {
+  const real* results = results_.Read();
+  return results ? results : UndefinedResults();
+}
+
+real* cZqData::WritableResults() {
+  u32 status;
+  real* results = results_.Write(kResultCount, &status);
+  if (!results && status == ZQ_OK && (results = results_.Allocate(kResultCount, &status)))
+    FillItems(results, kResultCount, &___NAN);
+  if (!results) throw std::bad_alloc();
+  return results;
+}
+
 u64 cZqData::StoredComponentCount(u64 limit) const {
-  const real k = results[0];
+  const real k = Results()[0];
   if (!std::isfinite(k) || k < 1.0) return 0;
   return k >= static_cast<real>(limit) ? limit : static_cast<u64>(k);
 }
@@ -153,16 +194,13 @@ StatusCode cZqData::SetResultComponents(const real* xs, const real* ys, u64 n) {
   if (!xs || !ys || n == 0) return ZQ_MISSING_ARGUMENTS;
   const u64 p = ResultPointCount(linked_);
   const u64 k = StoredComponentCount(p);
-  if (StatusCode status = WriteResultNode(this, PointRun{xs, ys, n}, ResultPoints(linked_, k, p)))
-    return status;
-  linked_->results[0] = static_cast<real>(n);
-  return ZQ_OK;
+  return WriteResultNode(this, PointRun{xs, ys, n}, ResultPoints(linked_, k, p), true);
 }
 
 StatusCode cZqData::AppendResultDistribution(const real* xs, const real* ys, u64 n) {
   if (!xs || !ys || n == 0) return ZQ_MISSING_ARGUMENTS;
   const u64 k = StoredComponentCount(ResultPointCount(linked_));
-  return WriteResultNode(this, ResultPoints(linked_, 0, k), PointRun{xs, ys, n});
+  return WriteResultNode(this, ResultPoints(linked_, 0, k), PointRun{xs, ys, n}, false);
 }
 
 }  // namespace quor

@@ -1,6 +1,6 @@
 // Deep copies of data nodes and the undo chain of a data set built on them. A copy shares the
-// matrix blocks of its source until either writes them, so an undo version costs the nodes of
-// the tree and what the evaluation changed, not a second copy of the data.
+// matrix and result blocks of its source until either writes them, so an undo version costs the
+// nodes of the tree and what the evaluation changed, not a second copy of the data.
 #include <new>
 
 #include "data/tree/data_matrix.h"
@@ -36,6 +36,7 @@ StatusCode cZqData::CopyFrom(const cZqData& source) {
   if (!status) status = parameters.Assign(source.parameters);
   if (status) return status;
   ShareMatrixOf(source);
+  results_.Share(source.results_);
   for (const cZqData* child = source.FirstChild(); child; child = child->NextSibling()) {
     cZqData* copy = NewDeepCopy(*child, &status);
     if (!copy) return status;
@@ -57,7 +58,6 @@ void cZqData::CopyPlainMembersFrom(const cZqData& source) {
   x_end = source.x_end;
   x_display_factor = source.x_display_factor;
   x_display_offset = source.x_display_offset;
-  for (u32 i = 0; i < kResultCount; ++i) results[i] = source.results[i];
 }
 
 StatusCode cZqData::CopyInfoFrom(const cZqData& source) {
@@ -75,6 +75,7 @@ void cZqData::TakeContentsOf(cZqData& other) {
   x_unit.Swap(other.x_unit);
   ClearMatrix();
   SwapMatrix(other);
+  results_.Swap(other.results_);
   for (cZqListItem* item = other.First(); item;) {
     cZqListItem* next = item->Next();
     Append(item);

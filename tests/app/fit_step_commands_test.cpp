@@ -56,18 +56,18 @@ TEST_F(FitCommands, RelaxationRateOfEveryZone) {
     const SignalZone& zone = zones[z];
     const cZqData& node = *Root()->GetChild(z);
     const double r1 = R1(zone.field_mhz);
-    EXPECT_EQ(node.results[0], 1.0);
-    EXPECT_NEAR(node.results[2], r1, 0.01 * r1);
+    EXPECT_EQ(node.Results()[0], 1.0);
+    EXPECT_NEAR(node.Results()[2], r1, 0.01 * r1);
     // The curve is the mean of the block's 16 points: its plateau is the amplitude times the
     // mean of the transverse decay over them, reached from zero.
     double decay = 0;
     for (unsigned i = 0; i < 16; ++i) decay += std::exp(-zone.Time(i) * zone.r2) / 16;
     const double plateau = zone.amplitude * decay;
-    EXPECT_NEAR(node.results[1], plateau, 0.01 * plateau);
+    EXPECT_NEAR(node.Results()[1], plateau, 0.01 * plateau);
     const cZqData* result = node.LinkedResult();
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->Points(), 1u);
-    EXPECT_EQ(result->GetRow(0)[0], node.results[2]);
+    EXPECT_EQ(result->GetRow(0)[0], node.Results()[2]);
     const double amplitude = result->GetRow(1)[0];
     EXPECT_NEAR(amplitude, -plateau, 0.01 * plateau);
     // The fit row comes last, of kind 2, the fitted model at every delay.
@@ -76,16 +76,17 @@ TEST_F(FitCommands, RelaxationRateOfEveryZone) {
     double squares = 0;
     for (unsigned k = 0; k < kBlocks; ++k) {
       const double tau = node.GetRow(0)[k];
-      const double model = node.results[1] + amplitude * std::exp(-node.results[2] * tau);
+      const double model = node.Results()[1] + amplitude * std::exp(-node.Results()[2] * tau);
       EXPECT_NEAR(node.GetRow(3)[k], model, 1e-6 * plateau);
       const double r = node.GetRow(3)[k] - node.GetRow(1)[k];
       squares += r * r;
     }
     const double s = 100.0 / amplitude;
     lines += " Mode: Multiexponential\n Components Preset: 1\n Weights[%],  Rates[1/s], T[s]:\n";
-    lines += Format(" %9.3g, %9.5g, %9.5g\n", amplitude * s, node.results[2], 1 / node.results[2]);
+    lines +=
+        Format(" %9.3g, %9.5g, %9.5g\n", amplitude * s, node.Results()[2], 1 / node.Results()[2]);
     lines += Format(" Weights scale factor: %10.4g\n", 1 / s);
-    lines += Format(" Offset estimate: %10.4g\n", node.results[1]);
+    lines += Format(" Offset estimate: %10.4g\n", node.Results()[1]);
     lines += Format(" RMS of residues: %10.4g\n", std::sqrt(squares / kBlocks));
   }
   EXPECT_EQ(reports[1], "#FIT: completed\n" + lines + "\n");

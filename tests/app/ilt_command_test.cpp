@@ -135,7 +135,7 @@ std::vector<double> Row(const cZqData& node, u64 r) {
 // The distribution points after the components in the node's result node.
 u64 DistributionPoints(const cZqData& node) {
   const cZqData* result = node.LinkedResult();
-  return result ? result->Points() - static_cast<u64>(node.results[0]) : 0;
+  return result ? result->Points() - static_cast<u64>(node.Results()[0]) : 0;
 }
 
 TEST_F(IltCommand, EachFitReportsItsProgressAndItsZone) {

@@ -189,7 +189,7 @@ TEST_F(PlotEndToEnd, RelaxationCurveWithItsExponentialFit) {
   const u64 n = zone->Points();
   const cZqData* result = zone->LinkedResult();
   ASSERT_NE(result, nullptr);
-  ASSERT_EQ(zone->results[0], 1.0);
+  ASSERT_EQ(zone->Results()[0], 1.0);
   u64 fit_row = 0;
   for (u64 r = zone->Rows(); r-- > 1;)
     if (zone->RowKinds()[r] == 2) fit_row = r;
@@ -201,7 +201,7 @@ TEST_F(PlotEndToEnd, RelaxationCurveWithItsExponentialFit) {
   // The limits cover every curve: both channels, the component, the offset, fit and residue.
   const real* tau = zone->GetRow(0);
   const real* fit = zone->GetRow(fit_row);
-  const real offset = zone->results[1];
+  const real offset = zone->Results()[1];
   std::vector<real> comp(n), delta(n);
   for (u64 i = 0; i < n; ++i) {
     comp[i] = result->GetRow(1)[0] * std::exp(-result->GetRow(0)[0] * tau[i]) + offset;
@@ -262,7 +262,7 @@ TEST_F(PlotEndToEnd, DistributionAfterTruncatedSvd) {
   // The result node: K components (rate, amplitude), then the 12 rates of the grid.
   const cZqData* result = Zone()->LinkedResult();
   ASSERT_NE(result, nullptr);
-  const u64 K = static_cast<u64>(result->results[0]);
+  const u64 K = static_cast<u64>(result->Results()[0]);
   ASSERT_EQ(K, 1u);
   ASSERT_EQ(result->Points(), K + 12);
   const real* rates = result->GetRow(0);

@@ -77,7 +77,7 @@ TEST_F(ProfileRoad, FieldProfileAndItsFits) {
                      }) -
         zones.begin());
     ASSERT_LT(z, kZones);
-    EXPECT_EQ(set.GetRow(1)[i], set.GetChild(z)->results[2]);
+    EXPECT_EQ(set.GetRow(1)[i], set.GetChild(z)->Results()[2]);
     EXPECT_NEAR(set.GetRow(1)[i], ZoneRate(fields[i]), 0.01 * ZoneRate(fields[i]));
   }
   ASSERT_FALSE(reports.empty());
@@ -86,16 +86,16 @@ TEST_F(ProfileRoad, FieldProfileAndItsFits) {
 
   Run("# Fit, 7, 0, 2, , 0, -1, 1, 1\n");
   ASSERT_EQ(host.app->status, ZQ_OK);
-  EXPECT_NEAR(Root()->results[1], 0.5, 0.02 * 0.5);
-  EXPECT_NEAR(Root()->results[2], 0.05, 0.02 * 0.05);
-  EXPECT_NEAR(Root()->results[3], 5.0, 0.02 * 5.0);
+  EXPECT_NEAR(Root()->Results()[1], 0.5, 0.02 * 0.5);
+  EXPECT_NEAR(Root()->Results()[2], 0.05, 0.02 * 0.05);
+  EXPECT_NEAR(Root()->Results()[3], 5.0, 0.02 * 5.0);
 
   Run("# Fit, 11, 0, 2, , 0, -1, 1, 1, 0.25, 1\n");
   ASSERT_EQ(host.app->status, ZQ_OK);
-  EXPECT_EQ(Root()->results[0], 1.0);
-  EXPECT_NEAR(Root()->results[1], 0.5, 0.02 * 0.5);
-  EXPECT_NEAR(Root()->results[2], 5e-8, 0.02 * 5e-8);
-  EXPECT_NEAR(Root()->results[3], 5.0, 0.02 * 5.0);
+  EXPECT_EQ(Root()->Results()[0], 1.0);
+  EXPECT_NEAR(Root()->Results()[1], 0.5, 0.02 * 0.5);
+  EXPECT_NEAR(Root()->Results()[2], 5e-8, 0.02 * 5e-8);
+  EXPECT_NEAR(Root()->Results()[3], 5.0, 0.02 * 5.0);
 }
 
 TEST_F(ProfileRoad, TemperatureProfileGoesToTheResultNode) {
@@ -112,7 +112,7 @@ TEST_F(ProfileRoad, TemperatureProfileGoesToTheResultNode) {
   const unsigned zone[] = {0, 3, 7};
   for (unsigned i = 0; i < 3; ++i) {
     EXPECT_EQ(result->GetRow(0)[i], temperatures[i]);
-    EXPECT_EQ(result->GetRow(1)[i], set.GetChild(zone[i])->results[2]);
+    EXPECT_EQ(result->GetRow(1)[i], set.GetChild(zone[i])->Results()[2]);
   }
   EXPECT_NE(reports.back().find(" # T [K]  Rates [1/s]\n"), std::string::npos);
 }

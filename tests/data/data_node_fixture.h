@@ -39,7 +39,7 @@ inline cZqData* NewBlock(u64 zone, u64 block, u64 points) {
   node->RowKinds()[2] = quor::ROW_FIT;
   node->PointFlags()[0] = 1;
   node->RowStatistics()[quor::ROW_STAT_SCALE] = 0.25 * (block + 1);
-  node->results[block % quor::kResultCount] = zone + 0.5;
+  node->WritableResults()[block % quor::kResultCount] = zone + 0.5;
   return node;
 }
 
@@ -84,6 +84,18 @@ std::basic_string<C> Text(const C* s) {
 // Bit equality, so that undefined reals compare equal to themselves.
 inline bool SameReal(real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The result values of node, copied.
+inline std::vector<real> ResultValues(const cZqData& node) {
+  return std::vector<real>(node.Results(), node.Results() + quor::kResultCount);
+}
+
+// node holds the expected result values, bit for bit.
+inline void ExpectResults(const cZqData& node, const std::vector<real>& expected) {
+  ASSERT_EQ(expected.size(), quor::kResultCount);
+  for (u32 k = 0; k < quor::kResultCount; ++k)
+    EXPECT_TRUE(SameReal(node.Results()[k], expected[k])) << "result " << k;
+}
+
 // a and b hold the same content: every member, every matrix block, the children in order and
 // the linked result nodes. Against a plain copy that shares its blocks with the data compared
 // (see OwnCopy) a write into a shared block goes unseen.
@@ -124,7 +136,7 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
     for (u64 i = 0; i < a.Points(); ++i) EXPECT_EQ(a.PointFlags()[i], b.PointFlags()[i]);
   }
   for (u32 k = 0; k < quor::kResultCount; ++k)
-    EXPECT_TRUE(SameReal(a.results[k], b.results[k])) << "result " << k;
+    EXPECT_TRUE(SameReal(a.Results()[k], b.Results()[k])) << "result " << k;
   ASSERT_EQ(a.GetChildCount(), b.GetChildCount());
   for (const cZqData *ca = a.FirstChild(), *cb = b.FirstChild(); ca && cb;
        ca = ca->NextSibling(), cb = cb->NextSibling())
@@ -133,13 +145,14 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
   if (a.LinkedResult()) ExpectSameContent(*a.LinkedResult(), *b.LinkedResult());
 }
 
-// Gives node and its descendants and linked result nodes matrix blocks of their own: the
-// writable accessors copy a block that is shared.
+// Gives node and its descendants and linked result nodes matrix and result blocks of their
+// own: the writable accessors copy a block that is shared.
 inline void MakeBlocksOwn(cZqData* node) {
   node->Matrix();
   node->PointFlags();
   node->RowStatistics();
   node->RowKinds();
+  node->WritableResults();
   for (cZqData* child = node->FirstChild(); child; child = child->NextSibling())
     MakeBlocksOwn(child);
   if (node->LinkedResult()) MakeBlocksOwn(node->LinkedResult());

@@ -40,7 +40,7 @@ std::unique_ptr<cZqData> EveryKind(const char* spectrum_unit) {
   if (spectrum_unit) spectrum->x_unit.Set(spectrum_unit);
   zone->FirstChild()->SetLinkedResult(spectrum);
   cZqData* ilt = NewNode({{5, 50}, {1, 2}});
-  ilt->results[0] = 2;
+  ilt->WritableResults()[0] = 2;
   zone->SetLinkedResult(ilt);
   cZqData* in_place = Adopt(root.get(), new cZqData(0));
   Adopt(in_place, NewSignalBlock(8, 7, 1.0))->x_unit.Set("ppm");

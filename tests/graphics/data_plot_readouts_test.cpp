@@ -188,7 +188,7 @@ TEST(PointReadout, TemperatureProfileAndDistribution) {
   Adopt(zone, NewNode({{1, 2}, {3, 4}, {5, 6}}));
   root->SetLinkedResult(NewNode({{250, 300, 400}, {10, 100, 1000}}, {0, 1}));
   cZqData* ilt = NewNode({{1, 10, 100}, {1, 2, 3}});
-  ilt->results[0] = 0;
+  ilt->WritableResults()[0] = 0;
   zone->SetLinkedResult(ilt);
   {
     PlotOf p(root.get(), CanvasId(7, 0, 0));

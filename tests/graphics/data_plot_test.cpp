@@ -100,8 +100,8 @@ struct RelaxationSet {
   }
   cZqData* NewNodeKept() {
     kept.reset(NewNode({tau, data, fit}, {0, 0, 2}));
-    kept->results[0] = 2;
-    kept->results[1] = 0.1;
+    kept->WritableResults()[0] = 2;
+    kept->WritableResults()[1] = 0.1;
     kept->SetLinkedResult(NewNode({{5, 50, 999}, {2, 1, 7}}));
     return kept.get();
   }
@@ -165,7 +165,7 @@ TEST(DataPlotRelaxation, ComponentCountsThatCannotBeUsed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RelaxationSet s;
-    s.zone->results[0] = c.r0;
+    s.zone->WritableResults()[0] = c.r0;
     if (!c.linked) s.zone->SetLinkedResult(nullptr);
     PlotOf p(s.root.get(), CanvasId(3, 5, 0));
     ASSERT_NE(p.plot, nullptr);
@@ -353,7 +353,7 @@ struct IltZone {
     zone = Adopt(root.get(), new cZqData(0));
     Adopt(zone, NewSignalBlock(4, 1.0, 1.0));
     cZqData* ilt = NewNode({rates, amplitudes});
-    ilt->results[0] = m;
+    ilt->WritableResults()[0] = m;
     zone->SetLinkedResult(ilt);
   }
   std::unique_ptr<cZqData> root;

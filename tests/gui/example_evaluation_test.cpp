@@ -93,8 +93,8 @@ void ExpectZoneFits(const std::vector<KnownZone>& known) {
   for (const KnownZone& k : known) {
     const quor::cZqData* zone = DataSet()->GetChild(k.zone - 1);
     ASSERT_NE(zone, nullptr) << k.zone;
-    EXPECT_EQ(zone->results[0], 1.0) << "components of zone " << k.zone;
-    EXPECT_NEAR(zone->results[2], k.r1, kR1Tolerance * k.r1) << "R1 of zone " << k.zone;
+    EXPECT_EQ(zone->Results()[0], 1.0) << "components of zone " << k.zone;
+    EXPECT_NEAR(zone->Results()[2], k.r1, kR1Tolerance * k.r1) << "R1 of zone " << k.zone;
     const real* fit = RowOfKind(zone, quor::ROW_FIT);
     ASSERT_NE(fit, nullptr) << k.zone;
     ASSERT_EQ(zone->Points(), quor_example::kBlocks);

@@ -182,7 +182,7 @@ TEST_F(ExportPlots, BlocksAndCurvesOfAZoneAsTables) {
         const cZqData* zoneNode = Gui().app->dataRoot->GetChild(1);
         const cZqData* result = zoneNode->LinkedResult();
         ASSERT_NE(result, nullptr);
-        const auto components = static_cast<size_t>(result->results[0]);
+        const auto components = static_cast<size_t>(result->Results()[0]);
         ASSERT_EQ(components, 1u);
         t = ParseCsv(Export(session, "Zone 2", "ILT", "Spreadsheet document (.csv)", "ilt.csv"));
         ASSERT_EQ(t.size(), components + 12);

@@ -153,7 +153,7 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
     // Rates beyond the zone's own components stay undefined.
     const u64 own = ComponentCount(zone);
     for (u64 c = 0; c < K; ++c) {
-      const real rate = c < own ? zone->results[2 + c] : ___NAN;
+      const real rate = c < own ? zone->Results()[2 + c] : ___NAN;
       profile[(c + 1) * P + point] = rate;
       AppendReport(record, " %10g", rate);
     }

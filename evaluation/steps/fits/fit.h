@@ -2,7 +2,9 @@
 // row 0, y in row 1, the imaginary channel in row 2 for the complex mode) over a window of its
 // points. The frame (window, checks, dispatch, result flag) is in fit.cpp; each mode is one
 // function of the dispatch table there, which reads its parameters, fits, stores the fit curve
-// (fit_results.cpp), writes its result values and appends its report lines.
+// (fit_results.cpp), writes its result values and appends its report lines. A mode takes its
+// writable result values before it changes the node, so that running out of memory for them
+// (std::bad_alloc) leaves the node as it was.
 #ifndef QUOR_EVALUATION_STEPS_FITS_FIT_H
 #define QUOR_EVALUATION_STEPS_FITS_FIT_H
 

@@ -76,6 +76,7 @@ StatusCode FitLinear(FitTarget& t) {
   FitCurves curves;
   if (StatusCode status = curves.Allocate(t.node->Points(), t.node->Points())) return status;
   FillWindow(t, &curves, [a, b](real x) { return a * x + b; });
+  real* results = t.node->WritableResults();
   if (StatusCode status = t.node->StoreFitRow(curves.fit.Data())) return status;
   // The store may have moved the matrix.
   const real* x = t.node->GetRow(0);
@@ -95,9 +96,9 @@ StatusCode FitLinear(FitTarget& t) {
     total += (y[i] - mean) * (y[i] - mean);
     residual += curves.residuals[i] * curves.residuals[i];
   }
-  t.node->results[0] = a;
-  t.node->results[1] = b;
-  t.record->results = t.node->results;
+  results[0] = a;
+  results[1] = b;
+  t.record->results = results;
   return AppendReport(t.record,
                       " Mode: Linear\n y = a * x + b\n a: %15.4g\n b: %15.4g\n R^2: %13.4g\n", a, b,
                       1.0 - residual / total);
@@ -129,9 +130,10 @@ StatusCode FitPolynomial(FitTarget& t) {
     return sum;
   });
   if ((status = CheckWindowResiduals(t, curves))) return status;
+  real* results = t.node->WritableResults();
   if ((status = t.node->StoreFitRow(curves.fit.Data()))) return status;
-  t.node->results[0] = static_cast<real>(m);
-  for (u64 k = 0; k < m && k < kResultCount - 1; ++k) t.node->results[1 + k] = a[k];
+  results[0] = static_cast<real>(m);
+  for (u64 k = 0; k < m && k < kResultCount - 1; ++k) results[1 + k] = a[k];
   status = AppendReport(t.record, " Mode: Polynomial\n y = Sum_k (a_k * x^k)\n Order %llu\n",
                         static_cast<unsigned long long>(degree));
   for (u64 k = 0; k < m && !status; ++k)
@@ -171,13 +173,14 @@ StatusCode FitMultiExponential(FitTarget& t) {
   RArrHeapSortR(rates.Data(), n, amplitudes.Data(), nullptr, nullptr, nullptr, nullptr, nullptr);
   // The fit's residuals are model minus data.
   for (u64 i = t.first; i <= t.last; ++i) curves.fit[i] = t.y[i] + curves.residuals[i];
+  real* results = t.node->WritableResults();
   if ((status = t.node->ReplaceRowsOfKind(FitRow, curves.fit.Data(), 1))) return status;
   if (t.node->Depth() == 1 &&
       (status = t.node->SetResultComponents(rates.Data(), amplitudes.Data(), n)))
     return status;
-  t.node->results[0] = static_cast<real>(n);
-  t.node->results[1] = offset;
-  for (u64 k = 0; k < n && k < kMostComponents; ++k) t.node->results[2 + k] = rates[k];
+  results[0] = static_cast<real>(n);
+  results[1] = offset;
+  for (u64 k = 0; k < n && k < kMostComponents; ++k) results[2 + k] = rates[k];
   const real s = PercentScale(n, amplitudes.Data());
   status = AppendReport(t.record,
                         automatic ? " Mode: Multiexponential\n Components Found: %u\n"
@@ -230,11 +233,12 @@ StatusCode FitComplexMultiExponential(FitTarget& t) {
     curves.fit[t.first + j] = re[j] - curves.residuals[j];
     curves.fit[points + t.first + j] = im[j] - curves.residuals[t.count + j];
   }
+  real* results = t.node->WritableResults();
   if ((status = t.node->ReplaceRowsOfKind(FitRow, curves.fit.Data(), 2))) return status;
-  t.node->results[0] = static_cast<real>(n);
-  t.node->results[1] = offset[0];
-  t.node->results[2] = offset[1];
-  t.node->results[3] = phase;
+  results[0] = static_cast<real>(n);
+  results[1] = offset[0];
+  results[2] = offset[1];
+  results[3] = phase;
   const real s = PercentScale(n, amplitudes.Data());
   status = AppendReport(t.record,
                         " Mode: Complex Multi Exponential\n Components: %u\n"
@@ -260,10 +264,11 @@ StatusCode FitGaussian(FitTarget& t) {
     return status;
   FillWindow(t, &curves, [&](real x) { return a * rExp(-p * x * x) + b; });
   if (StatusCode status = CheckWindowResiduals(t, curves)) return status;
+  real* results = t.node->WritableResults();
   if (StatusCode status = t.node->StoreFitRow(curves.fit.Data())) return status;
-  t.node->results[0] = b;
-  t.node->results[1] = a;
-  t.node->results[2] = p;
+  results[0] = b;
+  results[1] = a;
+  results[2] = p;
   return AppendReport(t.record,
                       " Mode: Gaussian\n A*exp(-(R*x)^2)+B\n A: %20.4g\n R: %20.4g\n B: %20.4g\n"
                       " RMS of residues: %10.4g\n",
@@ -283,12 +288,13 @@ StatusCode FitGaussianExponential(FitTarget& t) {
   FillWindow(t, &curves,
              [&](real x) { return ag * rExp(-rg * x * rg * x) + ae * rExp(-re * x) + offset; });
   if (StatusCode status = CheckWindowResiduals(t, curves)) return status;
+  real* results = t.node->WritableResults();
   if (StatusCode status = t.node->StoreFitRow(curves.fit.Data())) return status;
-  t.node->results[0] = offset;
-  t.node->results[1] = ag;
-  t.node->results[2] = rg;
-  t.node->results[3] = ae;
-  t.node->results[4] = re;
+  results[0] = offset;
+  results[1] = ag;
+  results[2] = rg;
+  results[3] = ae;
+  results[4] = re;
   return AppendReport(t.record,
                       " Mode: Gaussian + Exponential\n Ag*exp(-(Rg*x)^2) + Ae*exp(-Re*x) + B\n"
                       " Ag: %20.4g\n Rg: %20.4g\n Ae: %20.4g\n Re: %20.4g\n B:  %20.4g\n"

@@ -150,6 +150,7 @@ StatusCode FitDispersionTerms(FitTarget& t) {
     r[i] = fit[i] - t.y[i];
   }
   if ((status = CheckFitResiduals(*t.node, t.record, r.Data() + t.first, t.count))) return status;
+  real* results = t.node->WritableResults();
   status = t.node->StoreFitRow(fit.Data());
   if (status != ZQ_OK) return status;
 
@@ -163,7 +164,6 @@ StatusCode FitDispersionTerms(FitTarget& t) {
                  std::fabs(tau[k]), static_cast<unsigned long long>(k), c[k]);
   AppendReport(record, " Residuals RMS: %g\n", WindowRms(t, r));
 
-  real* results = t.node->results;
   results[0] = static_cast<real>(N);
   results[1] = offset;
   u64 next = 2;
@@ -196,13 +196,14 @@ StatusCode FitParamagneticIons(FitTarget& t) {
   if (status != ZQ_OK) return status;
   if ((status = CheckFitResiduals(*t.node, t.record, r.Data() + t.first, t.count))) return status;
   CurveFromResiduals(t, r, fit);
+  real* results = t.node->WritableResults();
   status = t.node->StoreFitRow(fit.Data());
   if (status != ZQ_OK) return status;
 
   AppendReport(t.record, " Model: Paramagnetic ions\n");
   for (u64 j = 0; j < 10; ++j) AppendReport(t.record, kParamagneticLines[j], p[j]);
   AppendReport(t.record, " Residuals RMS: %g\n", WindowRms(t, r));
-  for (u64 j = 0; j < 10; ++j) t.node->results[j] = p[j];
+  for (u64 j = 0; j < 10; ++j) results[j] = p[j];
   return ZQ_OK;
 }
 
@@ -252,6 +253,7 @@ StatusCode FitProfileTerms(FitTarget& t) {
   if (status != ZQ_OK) return status;
   if ((status = CheckFitResiduals(*t.node, t.record, r.Data() + t.first, t.count))) return status;
   CurveFromResiduals(t, r, fit);
+  real* results = t.node->WritableResults();
   status = t.node->StoreFitRow(fit.Data());
   if (status != ZQ_OK) return status;
 
@@ -286,7 +288,6 @@ StatusCode FitProfileTerms(FitTarget& t) {
   }
   AppendReport(record, " Residuals RMS: %g\n", WindowRms(t, r));
 
-  real* results = t.node->results;
   results[0] = static_cast<real>(terms);
   results[1] = offset;
   for (u64 j = 0; j < P && j < kResultCount - 2; ++j) results[2 + j] = params[j];

@@ -152,10 +152,11 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, EvpHost* host) {
                                 component_amplitudes, component_rates, &offset, &rms, nullptr,
                                 nullptr, nullptr)))
     return status;
+  real* results = node->WritableResults();
   if (K > 0 && (status = node->SetResultComponents(component_rates, component_amplitudes, K)))
     return status;
-  node->results[0] = static_cast<real>(K);
-  node->results[1] = offset;
+  results[0] = static_cast<real>(K);
+  results[1] = offset;
 
   real* a = amplitudes.Data();
   BudgetWatch watch{host, node};

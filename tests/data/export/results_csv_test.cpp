@@ -188,8 +188,8 @@ class FullBlock : public ResultsCsv {
     node_.PointFlags()[3] = 0x80000000u;
     node_.RowStatistics()[1 * quor::kRowStatisticCount + quor::ROW_STAT_SCALE] = 0.25;
     node_.RowStatistics()[2 * quor::kRowStatisticCount + quor::ROW_STAT_NOISE] = 0.0125;
-    for (u32 k = 0; k < quor::kResultCount; ++k) node_.results[k] = 1.0 / (k + 3);
-    node_.results[7] = kNaN;
+    for (u32 k = 0; k < quor::kResultCount; ++k) node_.WritableResults()[k] = 1.0 / (k + 3);
+    node_.WritableResults()[7] = kNaN;
     rows_ = {x, re, im};
   }
   // The statistics of the rows, worked out here: mean, minimum, maximum, the largest modulus
@@ -279,7 +279,7 @@ TEST_F(ResultsCsv, StatisticsOfATwoRowCurve) {
 TEST_F(ResultsCsv, LinkedResultNode) {
   cZqData root(0);
   root.SetLinkedResult(NewBlock(4, 2, 3));
-  root.results[1] = 0.5;
+  root.WritableResults()[1] = 0.5;
   std::string expected = "Results,NaN\r\n,0.500000000000000\r\n";
   for (int k = 2; k < 20; ++k) expected += ",NaN\r\n";
   expected += "\r\n";

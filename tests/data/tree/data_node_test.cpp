@@ -47,7 +47,7 @@ void ExpectEmptyNode(const cZqData& node) {
   EXPECT_EQ(node.RowStatistics(), nullptr);
   EXPECT_EQ(node.RowKinds(), nullptr);
   EXPECT_EQ(node.PointFlags(), nullptr);
-  for (real r : node.results) EXPECT_TRUE(std::isnan(r));
+  for (u32 k = 0; k < quor::kResultCount; ++k) EXPECT_TRUE(std::isnan(node.Results()[k])) << k;
 }
 
 TEST(DataNode, FreshNodeIsEmptyAndKeepsItsFlags) {

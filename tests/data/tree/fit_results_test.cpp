@@ -221,27 +221,27 @@ TEST(ResultNode, ComponentsAndDistributions) {
   {
     SCOPED_TRACE("components on a node without result node, r0 undefined");
     cZqData zone(0);
-    ASSERT_TRUE(std::isnan(zone.results[0]));
+    ASSERT_TRUE(std::isnan(zone.Results()[0]));
     ASSERT_EQ(zone.SetResultComponents(three.x.data(), three.y.data(), 3), ZQ_OK);
     ExpectResultNode(zone, {three});
-    EXPECT_EQ(zone.LinkedResult()->results[0], 3.0);
-    EXPECT_TRUE(std::isnan(zone.results[0]));
+    EXPECT_EQ(zone.LinkedResult()->Results()[0], 3.0);
+    EXPECT_TRUE(std::isnan(zone.Results()[0]));
   }
   {
     SCOPED_TRACE("new components replace the old ones, the distribution stays");
     cZqData zone(0);
     ASSERT_EQ(zone.SetResultComponents(two.x.data(), two.y.data(), 2), ZQ_OK);
-    zone.results[0] = 2;
+    zone.WritableResults()[0] = 2;
     ASSERT_EQ(zone.AppendResultDistribution(forty.x.data(), forty.y.data(), 40), ZQ_OK);
     ExpectResultNode(zone, {two, forty});
-    EXPECT_EQ(zone.LinkedResult()->results[0], 2.0);
+    EXPECT_EQ(zone.LinkedResult()->Results()[0], 2.0);
     ASSERT_EQ(zone.SetResultComponents(three.x.data(), three.y.data(), 3), ZQ_OK);
     ExpectResultNode(zone, {three, forty});
-    EXPECT_EQ(zone.LinkedResult()->results[0], 3.0);
-    zone.results[0] = 3;
+    EXPECT_EQ(zone.LinkedResult()->Results()[0], 3.0);
+    zone.WritableResults()[0] = 3;
     ASSERT_EQ(zone.AppendResultDistribution(sixty.x.data(), sixty.y.data(), 60), ZQ_OK);
     ExpectResultNode(zone, {three, sixty});
-    EXPECT_EQ(zone.LinkedResult()->results[0], 3.0);
+    EXPECT_EQ(zone.LinkedResult()->Results()[0], 3.0);
   }
 }
 
@@ -267,12 +267,12 @@ TEST(ResultNode, LeadingCountIsClampedToTheResultNode) {
     SCOPED_TRACE(c.what);
     cZqData zone(0);
     ASSERT_EQ(zone.SetResultComponents(three.x.data(), three.y.data(), 3), ZQ_OK);
-    zone.results[0] = 3;
+    zone.WritableResults()[0] = 3;
     ASSERT_EQ(zone.AppendResultDistribution(forty.x.data(), forty.y.data(), 40), ZQ_OK);
     Points all = three;
     all.x.insert(all.x.end(), forty.x.begin(), forty.x.end());
     all.y.insert(all.y.end(), forty.y.begin(), forty.y.end());
-    zone.results[0] = c.r0;
+    zone.WritableResults()[0] = c.r0;
     cZqData copy(zone);
     ASSERT_EQ(zone.SetResultComponents(five.x.data(), five.y.data(), 5), ZQ_OK);
     ExpectResultNode(zone, {five, Part(all, c.k, 43)});
@@ -281,7 +281,7 @@ TEST(ResultNode, LeadingCountIsClampedToTheResultNode) {
   }
   // A count on a node without result node has nothing to keep.
   cZqData block(0);
-  block.results[0] = 4;
+  block.WritableResults()[0] = 4;
   ASSERT_EQ(block.AppendResultDistribution(five.x.data(), five.y.data(), 5), ZQ_OK);
   ExpectResultNode(block, {five});
 }
@@ -290,7 +290,7 @@ TEST(ResultNode, RefusalsAndFailuresChangeNothing) {
   const Points two(2, 10), forty(40, 100), three(3, 50);
   cZqData zone(0);
   ASSERT_EQ(zone.SetResultComponents(two.x.data(), two.y.data(), 2), ZQ_OK);
-  zone.results[0] = 2;
+  zone.WritableResults()[0] = 2;
   ASSERT_EQ(zone.AppendResultDistribution(forty.x.data(), forty.y.data(), 40), ZQ_OK);
   const cZqData before(zone);
   for (bool components : {true, false}) {

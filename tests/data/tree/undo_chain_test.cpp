@@ -89,7 +89,7 @@ TEST(UndoChain, TwoPushesAndTwoPopsRestoreTheDataSet) {
   set.root->GetChild(1)->GetChild(1)->AppendRow(fit.data(), 4, nullptr);
   ASSERT_NE(PushUndo(&set.root), nullptr);
   delete set.root->GetChild(1);
-  set.root->results[0] = 42.0;
+  set.root->WritableResults()[0] = 42.0;
   EXPECT_EQ(ChainLength(set.root), 2u);
 
   ASSERT_NE(PopUndo(&set.root), nullptr);

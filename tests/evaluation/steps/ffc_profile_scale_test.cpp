@@ -84,8 +84,8 @@ TEST(FfcProfileScale, AZoneWithoutBlocksIsLeftToTheWalk) {
             "#FIT\n Error: " + std::string(ZqErrorStringA(quor::kMissingTargetStatus)) +
                 "\n Stop evaluation\n Target 1z1: no node of level 1\n\n");
   EXPECT_FALSE(set->HasMatrix());
-  EXPECT_EQ(set->GetChild(0)->results[0], 1.0);
-  EXPECT_TRUE(std::isnan(set->GetChild(1)->results[0]));
+  EXPECT_EQ(set->GetChild(0)->Results()[0], 1.0);
+  EXPECT_TRUE(std::isnan(set->GetChild(1)->Results()[0]));
 }
 
 }  // namespace evaluation_steps_ffc_profile_scale_test

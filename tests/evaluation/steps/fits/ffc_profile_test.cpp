@@ -91,7 +91,7 @@ TEST(FfcProfile, AutomaticComponentCountFromTheFirstZone) {
   auto set = RecoveringZones();
   StepRecord r(EVP_FFCPROFILE, 1, 0, 2, "-1, 0, 1, 2");
   ASSERT_EQ(quor::EvpFfcProfile(set.get(), &r.r, nullptr), ZQ_OK);
-  const u64 K = static_cast<u64>(set->GetChild(0)->results[0]);
+  const u64 K = static_cast<u64>(set->GetChild(0)->Results()[0]);
   ASSERT_GE(K, 2u);
   ASSERT_EQ(set->Rows(), K + 1);
   ASSERT_EQ(set->Points(), 3u);
@@ -101,11 +101,11 @@ TEST(FfcProfile, AutomaticComponentCountFromTheFirstZone) {
   for (u64 i = 0; i < 3; ++i) {
     const cZqData& zone = *set->GetChild(order[i]);
     EXPECT_NEAR(set->GetRow(0)[i], zone.parameters.GetReal("BRLX"), 0.0) << i;
-    const u64 own = static_cast<u64>(zone.results[0]);
+    const u64 own = static_cast<u64>(zone.Results()[0]);
     for (u64 c = 0; c < K; ++c) {
       const double rate = set->GetRow(1 + c)[i];
       if (c < own) {
-        EXPECT_EQ(rate, zone.results[2 + c]) << i << " " << c;
+        EXPECT_EQ(rate, zone.Results()[2 + c]) << i << " " << c;
       } else {
         EXPECT_TRUE(std::isnan(rate)) << i << " " << c;
       }

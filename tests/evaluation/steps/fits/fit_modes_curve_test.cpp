@@ -63,9 +63,9 @@ TEST(FitModes, LineThroughExactPoints) {
   Node node = Curve(x, y);
   StepRecord r(EVP_FIT, 1, 0, 0, nullptr);
   ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_OK);
-  EXPECT_NEAR(node->results[0], 2.5, 1e-13);
-  EXPECT_NEAR(node->results[1], -1.0, 1e-12);
-  EXPECT_EQ(r.r.results, node->results);
+  EXPECT_NEAR(node->Results()[0], 2.5, 1e-13);
+  EXPECT_NEAR(node->Results()[1], -1.0, 1e-12);
+  EXPECT_EQ(r.r.results, node->Results());
   EXPECT_NE(r.r.flags & EVP_RESULT_READY, 0u);
   ASSERT_EQ(node->Rows(), 3u);
   EXPECT_EQ(node->RowKinds()[2], 2u);
@@ -107,8 +107,8 @@ TEST(FitModes, PolynomialsThroughExactPoints) {
     StepRecord r(EVP_FIT, 2, 0, 0, c.parameters);
     ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_OK);
     const u64 m = c.coefficients.size();
-    EXPECT_EQ(node->results[0], static_cast<double>(m));
-    for (u64 k = 0; k < m; ++k) EXPECT_NEAR(node->results[1 + k], c.coefficients[k], 1e-10) << k;
+    EXPECT_EQ(node->Results()[0], static_cast<double>(m));
+    for (u64 k = 0; k < m; ++k) EXPECT_NEAR(node->Results()[1 + k], c.coefficients[k], 1e-10) << k;
     u64 first = 0, last = 19;
     GetEvpIpointEpoint(&r.r, &first, &last, 20);
     for (u64 i = 0; i < 20; ++i) {
@@ -124,7 +124,7 @@ TEST(FitModes, PolynomialsThroughExactPoints) {
     std::string text = line;
     for (u64 k = 0; k < m; ++k) {
       SprintfToBufferA(line, sizeof line, " a%llu: %g\n", static_cast<unsigned long long>(k),
-                       node->results[1 + k]);
+                       node->Results()[1 + k]);
       text += line;
     }
     text += Format(" Residuals RMS: %g\n", FitRowRms(*node, 2, first, last));
@@ -140,7 +140,7 @@ TEST(FitModes, HighDegreeKeepsItsFirstNineteenCoefficients) {
   Node node = Curve(x, y);
   StepRecord r(EVP_FIT, 2, 0, 0, ", , 19");
   ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_OK);
-  EXPECT_EQ(node->results[0], 20.0);
+  EXPECT_EQ(node->Results()[0], 20.0);
   const std::string report = r.Report();
   u64 lines = 0;
   for (size_t at = report.find("\n a"); at != std::string::npos; at = report.find("\n a", at + 1))
@@ -182,10 +182,10 @@ TEST(FitModes, MultiExponentialFindsTwoRates) {
   quor::AppEvpHost host(&app);
   ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, &host), ZQ_OK);
   EXPECT_EQ(app.argument, 0u);  // its place among its siblings: a root
-  EXPECT_EQ(node->results[0], 2.0);
-  EXPECT_NEAR(node->results[1], 0.1, 1e-3);
-  EXPECT_NEAR(node->results[2], 2.0, 0.01 * 2);
-  EXPECT_NEAR(node->results[3], 20.0, 0.01 * 20);
+  EXPECT_EQ(node->Results()[0], 2.0);
+  EXPECT_NEAR(node->Results()[1], 0.1, 1e-3);
+  EXPECT_NEAR(node->Results()[2], 2.0, 0.01 * 2);
+  EXPECT_NEAR(node->Results()[3], 20.0, 0.01 * 20);
   // A node of no parent level keeps its result node (none).
   EXPECT_EQ(node->LinkedResult(), nullptr);
   ASSERT_EQ(node->Rows(), 4u);
@@ -222,9 +222,9 @@ TEST(FitModes, MultiExponentialOnZonesKeepsTheDistribution) {
   EXPECT_EQ(second.Report(), first.Report());
   const cZqData& result = *zone->LinkedResult();
   ASSERT_EQ(result.Points(), 32u);
-  EXPECT_EQ(result.results[0], 2.0);
+  EXPECT_EQ(result.Results()[0], 2.0);
   for (u64 k = 0; k < 2; ++k) {
-    EXPECT_EQ(result.GetRow(0)[k], zone->results[2 + k]);
+    EXPECT_EQ(result.GetRow(0)[k], zone->Results()[2 + k]);
     EXPECT_GT(result.GetRow(1)[k], 0.0);
   }
   EXPECT_NEAR(result.GetRow(1)[0], 3.0, 0.03);
@@ -253,7 +253,7 @@ TEST(FitModes, MultiExponentialWindowSizes) {
   }
   StepRecord four(EVP_FIT, 3, 0, 0, "10, 13, 1");
   EXPECT_EQ(quor::ApplyFitStep(node.get(), &four.r, nullptr), ZQ_OK);
-  EXPECT_EQ(node->results[0], 1.0);
+  EXPECT_EQ(node->Results()[0], 1.0);
 }
 
 TEST(FitModes, DampedComplexOscillation) {
@@ -270,9 +270,9 @@ TEST(FitModes, DampedComplexOscillation) {
   Node node = Curve(t, re, im);
   StepRecord r(EVP_FIT, 4, 0, 0, nullptr);
   ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_OK);
-  EXPECT_EQ(node->results[0], 1.0);
-  EXPECT_NEAR(node->results[1], 0.0, 0.01);
-  EXPECT_NEAR(node->results[2], 0.0, 0.01);
+  EXPECT_EQ(node->Results()[0], 1.0);
+  EXPECT_NEAR(node->Results()[1], 0.0, 0.01);
+  EXPECT_NEAR(node->Results()[2], 0.0, 0.01);
   ASSERT_EQ(node->Rows(), 5u);
   EXPECT_EQ(node->RowKinds()[3], 2u);
   EXPECT_EQ(node->RowKinds()[4], 2u);
@@ -293,7 +293,7 @@ TEST(FitModes, DampedComplexOscillation) {
   EXPECT_NEAR(weight, 100, 1e-9);
   EXPECT_NEAR(fitted_rate, rate, 0.01 * rate);
   EXPECT_NEAR(fitted_frequency, frequency, 0.01 * frequency);
-  EXPECT_NEAR(node->results[3], phase, 0.05);
+  EXPECT_NEAR(node->Results()[3], phase, 0.05);
 }
 
 TEST(FitModes, ComplexOscillationNeedsTwoChannelsAndSixPoints) {
@@ -323,27 +323,27 @@ TEST(FitModes, GaussianDecaysAgreeWithScipy) {
     std::string text;
     if (kind == 5) {
       // p, A, B; r0 = B, r1 = A, r2 = p.
-      EXPECT_NEAR(node->results[2], want[0], 1e-3 * want[0]);
-      EXPECT_NEAR(node->results[1], want[1], 1e-3 * std::fabs(want[1]));
-      EXPECT_NEAR(node->results[0], want[2], 1e-3 * std::fabs(want[1]));
+      EXPECT_NEAR(node->Results()[2], want[0], 1e-3 * want[0]);
+      EXPECT_NEAR(node->Results()[1], want[1], 1e-3 * std::fabs(want[1]));
+      EXPECT_NEAR(node->Results()[0], want[2], 1e-3 * std::fabs(want[1]));
       char lines[256];
       SprintfToBufferA(lines, sizeof lines,
                        " Mode: Gaussian\n A*exp(-(R*x)^2)+B\n A: %20.4g\n R: %20.4g\n B: %20.4g\n",
-                       node->results[1], std::sqrt(node->results[2]), node->results[0]);
+                       node->Results()[1], std::sqrt(node->Results()[2]), node->Results()[0]);
       text = lines;
     } else {
       // Ag, |Rg|, Ae, Re, B; r0 = B, r1 = Ag, r2 = Rg, r3 = Ae, r4 = Re.
-      EXPECT_NEAR(node->results[1], want[0], 1e-3 * want[0]);
-      EXPECT_NEAR(std::fabs(node->results[2]), want[1], 1e-3 * want[1]);
-      EXPECT_NEAR(node->results[3], want[2], 1e-3 * want[2]);
-      EXPECT_NEAR(node->results[4], want[3], 1e-3 * want[3]);
-      EXPECT_NEAR(node->results[0], want[4], 1e-3 * want[0]);
+      EXPECT_NEAR(node->Results()[1], want[0], 1e-3 * want[0]);
+      EXPECT_NEAR(std::fabs(node->Results()[2]), want[1], 1e-3 * want[1]);
+      EXPECT_NEAR(node->Results()[3], want[2], 1e-3 * want[2]);
+      EXPECT_NEAR(node->Results()[4], want[3], 1e-3 * want[3]);
+      EXPECT_NEAR(node->Results()[0], want[4], 1e-3 * want[0]);
       char lines[512];
       SprintfToBufferA(lines, sizeof lines,
                        " Mode: Gaussian + Exponential\n Ag*exp(-(Rg*x)^2) + Ae*exp(-Re*x) + B\n"
                        " Ag: %20.4g\n Rg: %20.4g\n Ae: %20.4g\n Re: %20.4g\n B:  %20.4g\n",
-                       node->results[1], std::fabs(node->results[2]), node->results[3],
-                       node->results[4], node->results[0]);
+                       node->Results()[1], std::fabs(node->Results()[2]), node->Results()[3],
+                       node->Results()[4], node->Results()[0]);
       text = lines;
     }
     EXPECT_EQ(r.Report(), text + Format(" RMS of residues: %10.4g\n", rms));

@@ -59,7 +59,7 @@ TEST(FitProfileModes, BppSum) {
   auto node = ProfileNode(x, Bpp);
   StepRecord r(EVP_FIT, 7, 0, 0, "0, -1, 1, 1");
   ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_OK);
-  const real* res = node->results;
+  const real* res = node->Results();
   EXPECT_EQ(res[0], 1.0);
   EXPECT_NEAR(res[1], 0.5, 0.02 * 0.5);
   EXPECT_NEAR(res[2], 0.05, 0.02 * 0.05);
@@ -79,7 +79,7 @@ TEST(FitProfileModes, StretchedLorentzWithHeldOffsetAndSolomon) {
   auto stretched = ProfileNode(x, [](double f) { return 4.0 / (1 + std::pow(0.08 * f, 1.5)); });
   StepRecord r8(EVP_FIT, 8, 0, 0, "0, -1, 1, 0");
   ASSERT_EQ(quor::ApplyFitStep(stretched.get(), &r8.r, nullptr), ZQ_OK);
-  const real* res = stretched->results;
+  const real* res = stretched->Results();
   EXPECT_EQ(res[0], 1.0);
   EXPECT_EQ(res[1], 0.0);
   EXPECT_NEAR(res[2], 1.5, 0.02 * 1.5);
@@ -118,7 +118,7 @@ TEST(FitProfileModes, RefusedParametersLeaveTheNode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + ": " + c.parameters);
     auto node = ProfileNode(Frequencies(12), Bpp);
-    node->results[0] = 42;
+    node->WritableResults()[0] = 42;
     const cZqData before(*node);
     StepRecord r(EVP_FIT, c.mode, 0, 0, c.parameters);
     EXPECT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), c.status);
@@ -133,7 +133,7 @@ TEST(FitProfileModes, MultiTermProfileOfOneBppTerm) {
   auto node = ProfileNode(x, Bpp);
   StepRecord r(EVP_FIT, 11, 0, 0, "0, -1, 1, 1, 0.25, 1");
   ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_OK);
-  const real* res = node->results;
+  const real* res = node->Results();
   EXPECT_EQ(res[0], 1.0);
   EXPECT_NEAR(res[1], 0.5, 0.02 * 0.5);
   EXPECT_NEAR(res[2], 5e-8, 0.02 * 5e-8);
@@ -164,7 +164,7 @@ TEST(FitProfileModes, MultiTermComponentRowsCoverEveryPoint) {
   StepRecord r(EVP_FIT, 11, 0, 0, "0, 29, 1, 1, 0.3, 1, 2, 6");
   ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_OK);
   ASSERT_EQ(RowsOfKind(*node, quor::ComponentRow), 3u);
-  const real* res = node->results;
+  const real* res = node->Results();
   EXPECT_EQ(res[0], 3.0);
   const real params[] = {res[2], res[3], res[4], res[5], res[6], res[7], res[8]};
   const u32 kinds[] = {1, 2, 6};
@@ -186,7 +186,7 @@ TEST(FitProfileModes, MultiTermComponentRowsCoverEveryPoint) {
   StepRecord offsetOnly(EVP_FIT, 11, 0, 0, "0, -1, 1, 1");
   ASSERT_EQ(quor::ApplyFitStep(node.get(), &offsetOnly.r, nullptr), ZQ_OK);
   EXPECT_EQ(RowsOfKind(*node, quor::ComponentRow), 0u);
-  EXPECT_EQ(node->results[0], 0.0);
+  EXPECT_EQ(node->Results()[0], 0.0);
   EXPECT_FALSE(Contains(offsetOnly.Report(), " Model: "));
 }
 
@@ -213,12 +213,12 @@ TEST(FitProfileModes, ParamagneticIonsInBothRelaxationKinds) {
     StepRecord r(EVP_FIT, 10, 0, 0, kind == 1 ? "" : "0, -1, 2");
     ASSERT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_OK);
     double squares = 0;
-    for (const double f : x) squares += std::pow(rate(node->results, f) - rate(truth, f), 2);
+    for (const double f : x) squares += std::pow(rate(node->Results(), f) - rate(truth, f), 2);
     EXPECT_LT(std::sqrt(squares / x.size()), 0.01 * startRms);
-    EXPECT_EQ(node->results[0], 0.0) << "the offset is held";
+    EXPECT_EQ(node->Results()[0], 0.0) << "the offset is held";
     const Values fit = RowOfKind(*node, quor::FitRow);
     for (u64 i = 0; i < x.size(); ++i)
-      EXPECT_NEAR(fit[i], rate(node->results, x[i]), 1e-9 * std::fabs(fit[i])) << i;
+      EXPECT_NEAR(fit[i], rate(node->Results(), x[i]), 1e-9 * std::fabs(fit[i])) << i;
     EXPECT_TRUE(Contains(r.Report(), " Model: Paramagnetic ions\n offset = "));
   }
 }

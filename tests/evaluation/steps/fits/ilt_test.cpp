@@ -32,8 +32,8 @@ struct Distribution {
 };
 Distribution DistributionOf(const cZqData& node) {
   const cZqData* result = node.LinkedResult();
-  if (!result || !(node.results[0] >= 0)) return {};
-  const u64 k = static_cast<u64>(node.results[0]);
+  if (!result || !(node.Results()[0] >= 0)) return {};
+  const u64 k = static_cast<u64>(node.Results()[0]);
   const Values r = Row(*result, 0), a = Row(*result, 1);
   return {Values(r.begin() + k, r.end()), Values(a.begin() + k, a.end())};
 }
@@ -50,7 +50,7 @@ std::string Tail(const cZqData& node, const Values& a, const Values& fit, const 
   double top = 0;
   for (double v : a) top = std::max(top, std::fabs(v));
   double f = top / 100;
-  const u64 k = static_cast<u64>(node.results[0]);
+  const u64 k = static_cast<u64>(node.Results()[0]);
   const Values components = Row(*node.LinkedResult(), 1);
   double sum = 0, largest = 0;
   for (u64 i = k; i-- > 0;) {
@@ -75,10 +75,10 @@ TEST(Ilt, SimplexPutsTwoPeaksAtTheTrueRatesOnTheDefaultGrid) {
   EXPECT_NE(r.r.flags & EVP_RESULT_READY, 0u);
 
   // r0 components, r1 their offset; the result node holds them, then the distribution.
-  const double K = node->results[0];
+  const double K = node->Results()[0];
   ASSERT_GE(K, 1.0);
   ASSERT_LE(K, 9.0);
-  EXPECT_TRUE(std::isfinite(node->results[1]));
+  EXPECT_TRUE(std::isfinite(node->Results()[1]));
   const Distribution d = DistributionOf(*node);
   ASSERT_EQ(d.rates.size(), ref.rates.size());  // M = 10 (1 + log10(rmax / rmin)) = 56
   for (u64 j = 0; j < d.rates.size(); ++j)
@@ -124,7 +124,7 @@ TEST(Ilt, TruncatedSvdEqualsThePseudoInverseOfTheShiftedCurve) {
   ASSERT_EQ(d.amplitudes.size(), M);
   ASSERT_EQ(ref.pinv.size(), M * n);
   // numpy's pseudo-inverse applied to y - 1.01 r1.
-  const double shift = 1.01 * node->results[1];
+  const double shift = 1.01 * node->Results()[1];
   Values expected(M, 0.0);
   double scale = 0;
   for (u64 j = 0; j < M; ++j) {
