@@ -117,6 +117,9 @@ struct NodeInfo {
 };
 
 class cZqData : public cZqListItem, public cZqList {
+  // Declared first, so that it takes the four free bytes at the end of the list base.
+  u32 node_flags_ = 0;
+
  public:
   explicit cZqData(u32 node_flags = 0);
   // A deep copy of source (see CopyFrom); throws std::bad_alloc when memory runs out, having
@@ -372,7 +375,6 @@ class cZqData : public cZqListItem, public cZqList {
   StatusCode ResizeRows(u64 new_rows);
   static void DeleteVersionChain(cZqData* version);
 
-  u32 node_flags_ = 0;
   u64 rows_ = 0;
   u64 points_ = 0;
   // rows x points values, rows x kRowStatisticCount statistics (none until one is stored),

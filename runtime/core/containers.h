@@ -102,11 +102,13 @@ class cZqList {
 
   u32 count_ = 0;
   u32 serial_ = 0;
-  u32 removals_ = 0;
   cZqListItem* first_a_ = nullptr;
   cZqListItem* last_a_ = nullptr;
   cZqListItem* first_b_ = nullptr;
   cZqListItem* last_b_ = nullptr;
+  // Last, so that the four bytes after it are free for a derived class's first member (a data
+  // node keeps its flags word there).
+  u32 removals_ = 0;
 };
 
 class cZqTreeNode;
