@@ -162,6 +162,7 @@ void cZqReaderState::Reset() {
   DeleteAll();
   text.Clear();
   zone_texts_.Clear();
+  last_zone_ = nullptr;
 }
 
 StatusCode cZqReaderState::ChooseFile(const wchar* path, const FileChoice& choice) {
@@ -184,6 +185,12 @@ cZqData* cZqReaderState::NewZoneNode(u64 source_type, u64 zone_number) {
     return nullptr;
   }
   return node;
+}
+
+void cZqReaderState::AppendZoneNode(cZqData* root, cZqData* node) {
+  if (last_zone_) node->ShareInfoIfEqual(*last_zone_);
+  root->AppendChild(node);
+  last_zone_ = node;
 }
 
 void cZqReaderState::NoteDroppedZone(u64 zone, const char* reason) {

@@ -83,6 +83,10 @@ class cZqReaderState : public cZqAsciZones {
   // A new zone node (node flags 0) of the source type, with the file's name, folder and path
   // (made from the file once, shared by all the zones of a load). Null without memory.
   cZqData* NewZoneNode(u64 source_type, u64 zone_number);
+  // Appends the complete zone node to root's children. When its description tells the same as
+  // that of the zone appended before it in this load (the same file, and mostly the same
+  // experiment), the two keep one (cZqData::ShareInfoIfEqual).
+  void AppendZoneNode(cZqData* root, cZqData* node);
   // Notes a zone that was read but is not loaded, or a chosen file that is not; ShowNotes names
   // the first kNamedLeftOut of each and counts the others, so that the warning stays short
   // however many were left out.
@@ -119,6 +123,8 @@ class cZqReaderState : public cZqAsciZones {
 
   // The file's texts every zone node shares; none until the first zone node is made.
   SourceTexts zone_texts_;
+  // The zone node AppendZoneNode appended last; null before the first.
+  const cZqData* last_zone_ = nullptr;
 
   std::vector<std::string> notes_;
   LeftOut zones_{"zone", "zones"};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "quor/reals.h"
 #include "runtime/core/memory.h"
@@ -57,16 +58,35 @@ template class OwnedText<wchar>;
 
 // ---- Description ----
 
-StatusCode NodeInfo::CopyFrom(const NodeInfo& other) {
+void NodeInfo::CopyFrom(const NodeInfo& other) {
   experiment_type = other.experiment_type;
   host_value = other.host_value;
-  StatusCode status = experiment_name.CopyFrom(other.experiment_name);
-  if (!status) status = file_name.CopyFrom(other.file_name);
-  if (!status) status = source_folder.CopyFrom(other.source_folder);
-  if (!status) status = source_path.CopyFrom(other.source_path);
-  if (!status) status = export_path.CopyFrom(other.export_path);
-  if (!status) status = evaluation_script.CopyFrom(other.evaluation_script);
-  return status;
+  experiment_name.CopyFrom(other.experiment_name);
+  file_name.CopyFrom(other.file_name);
+  source_folder.CopyFrom(other.source_folder);
+  source_path.CopyFrom(other.source_path);
+  export_path.CopyFrom(other.export_path);
+  evaluation_script.CopyFrom(other.evaluation_script);
+}
+
+namespace {
+
+template <class C>
+bool SameText(const OwnedText<C>& a, const OwnedText<C>& b) {
+  const C* x = a.Get();
+  const C* y = b.Get();
+  if (x == y) return true;
+  return x && y && std::basic_string_view<C>(x) == std::basic_string_view<C>(y);
+}
+
+}  // namespace
+
+bool NodeInfo::SameAs(const NodeInfo& other) const {
+  return experiment_type == other.experiment_type && host_value == other.host_value &&
+         SameText(experiment_name, other.experiment_name) && SameText(file_name, other.file_name) &&
+         SameText(source_folder, other.source_folder) && SameText(source_path, other.source_path) &&
+         SameText(export_path, other.export_path) &&
+         SameText(evaluation_script, other.evaluation_script);
 }
 
 const NodeInfo& cZqData::Info() const {
@@ -75,10 +95,35 @@ const NodeInfo& cZqData::Info() const {
 }
 
 NodeInfo* cZqData::EditInfo() {
+  if (info_ && info_->holders_.load(std::memory_order_acquire) == 1) return info_;
   // Counted like the matrix blocks and the nodes of a copy, so that tests can make it fail.
   u32 status;
-  if (!info_ && TakeMatrixAllocation(&status)) info_.reset(new (std::nothrow) NodeInfo);
-  return info_.get();
+  NodeInfo* own = TakeMatrixAllocation(&status) ? new (std::nothrow) NodeInfo : nullptr;
+  if (!own) return nullptr;
+  if (info_) own->CopyFrom(*info_);
+  ReleaseInfo();
+  info_ = own;
+  return own;
+}
+
+bool cZqData::ShareInfoIfEqual(const cZqData& other) {
+  if (info_ == other.info_) return true;
+  if (!Info().SameAs(other.Info())) return false;
+  ShareInfoOf(other);
+  return true;
+}
+
+void cZqData::ShareInfoOf(const cZqData& source) {
+  if (source.info_ == info_) return;
+  if (source.info_) source.info_->holders_.fetch_add(1, std::memory_order_relaxed);
+  ReleaseInfo();
+  info_ = source.info_;
+}
+
+void cZqData::ReleaseInfo() {
+  // The last holder deletes it, whichever order the holders go in.
+  if (info_ && info_->holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete info_;
+  info_ = nullptr;
 }
 
 // ---- Construction ----
@@ -112,7 +157,7 @@ void cZqData::ResetAllButParameters() {
   zone_number = 0;
   source_type_name = nullptr;
   source_type = 0;
-  info_.reset();
+  ReleaseInfo();
   x_grid_type = 0;
   x_start = 1.0;
   x_end = 1.0;

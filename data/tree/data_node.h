@@ -7,7 +7,6 @@
 #define QUOR_DATA_DATA_NODE_H
 
 #include <atomic>
-#include <memory>
 
 #include "data/tree/data_matrix.h"
 #include "data/tree/params.h"
@@ -101,10 +100,22 @@ using OwnedTextW = OwnedText<wchar>;
 // What a node tells about its data beyond the numbers: its source file, the experiment, the
 // file its results were exported to, the evaluation script and a value the host keeps. Data
 // sets and zones have one; blocks and result nodes, which would only repeat their zone's, have
-// none and read the defaults.
+// none and read the defaults. Several nodes may hold one description (copies of a node, the
+// zones of a file that tell the same) until one of them writes: cZqData::EditInfo first gives
+// the writer a copy of its own, so a description that is shared is never written. The holders
+// are counted atomically, so copies (undo versions) may be released in any order and on any
+// thread.
 struct NodeInfo {
-  // Every member a copy of other's; on ZQ_NO_MEMORY the copy is incomplete.
-  StatusCode CopyFrom(const NodeInfo& other);
+  NodeInfo() = default;
+  NodeInfo(const NodeInfo&) = delete;
+  NodeInfo& operator=(const NodeInfo&) = delete;
+
+  // Every member a copy of other's (the texts shared with it, so nothing is allocated); the
+  // count of holders stays.
+  void CopyFrom(const NodeInfo& other);
+  // Whether other tells the same: equal texts (by their characters, not where they are kept)
+  // and equal numbers.
+  bool SameAs(const NodeInfo& other) const;
 
   OwnedTextA experiment_name;    // the measuring sequence, such as "PP/S"
   u64 experiment_type = ~0ull;   // the source file's experiment code
@@ -114,6 +125,10 @@ struct NodeInfo {
   OwnedTextW source_path;        // full path of the source file
   OwnedTextW export_path;        // file the results were last exported to
   OwnedTextA evaluation_script;  // the data set's evaluation script
+
+ private:
+  friend class cZqData;
+  std::atomic<u64> holders_{1};
 };
 
 class cZqData : public cZqListItem, public cZqList {
@@ -307,9 +322,10 @@ class cZqData : public cZqListItem, public cZqList {
   // ---- Deep copy and undo (undo_chain.cpp) ----
   // Copies every member, the parameters, all descendants and the linked result node of source
   // into this fresh or reset node, never the previous version; the matrix and result blocks
-  // are shared with the source until either writes them (see GetRow), so a copy costs its
-  // nodes, names and parameters, not its data. On ZQ_NO_MEMORY the copy is incomplete and the
-  // caller discards the node. Copying a node into itself does nothing.
+  // and the descriptions are shared with the source until either writes them (see GetRow and
+  // EditInfo), so a copy costs its nodes and parameters, not its data. On ZQ_NO_MEMORY the
+  // copy is incomplete and the caller discards the node. Copying a node into itself does
+  // nothing.
   StatusCode CopyFrom(const cZqData& source);
   // Becomes a deep copy of source, keeping its place among its siblings; its former linked
   // result node and previous versions are deleted. The copy is made before anything is
@@ -331,9 +347,15 @@ class cZqData : public cZqListItem, public cZqList {
   // The node's description, or a shared one holding the defaults (no texts, experiment type
   // and host value all ones) when none was written; reading never makes one.
   const NodeInfo& Info() const;
-  // The description for writing, made on first use; null when it cannot be made, which the
-  // caller answers as ZQ_NO_MEMORY.
+  // The description for writing, made on first use; one the node shares with others (see
+  // NodeInfo) is first replaced by a copy of its own. Null, with the node as it was, when that
+  // cannot be had, which the caller answers as ZQ_NO_MEMORY. Fetch it again after the node was
+  // copied.
   NodeInfo* EditInfo();
+  // When other's description tells the same as this node's (NodeInfo::SameAs), this node lets
+  // go of its own and holds other's: true. False, nothing changed, when they differ. Allocates
+  // nothing; a loader lets the zones of a file that tell the same keep one description.
+  bool ShareInfoIfEqual(const cZqData& other);
 
   // ---- Members with no rules of their own ----
   u64 zone_number = 0;                     // the zone's number in its source file
@@ -353,8 +375,9 @@ class cZqData : public cZqListItem, public cZqList {
   void ResetAllButParameters();
   // The members without storage of their own: flags, numbers and the x grid.
   void CopyPlainMembersFrom(const cZqData& source);
-  // A copy of the source's description, or none when it has none.
-  StatusCode CopyInfoFrom(const cZqData& source);
+  // Holds source's description (none when it has none), letting go of its own.
+  void ShareInfoOf(const cZqData& source);
+  void ReleaseInfo();
   // Takes over every member of other but the parameters and the previous version, children
   // included; other is left without them.
   void TakeContentsOf(cZqData& other);
@@ -387,8 +410,8 @@ class cZqData : public cZqListItem, public cZqList {
   SharedItems<real> results_;
   cZqData* previous_ = nullptr;
   cZqData* linked_ = nullptr;
-  // Null until the description is first written (see Info).
-  std::unique_ptr<NodeInfo> info_;
+  // Null until the description is first written (see Info); may be shared (see NodeInfo).
+  NodeInfo* info_ = nullptr;
 };
 
 // Replaces *root by a deep copy whose previous version is the old root; versions beyond

@@ -1,7 +1,9 @@
 // Deep copies of data nodes and the undo chain of a data set built on them. A copy shares the
-// matrix and result blocks of its source until either writes them, so an undo version costs the
-// nodes of the tree and what the evaluation changed, not a second copy of the data.
+// matrix and result blocks and the descriptions of its source until either writes them, so an
+// undo version costs the nodes of the tree and what the evaluation changed, not a second copy of
+// the data.
 #include <new>
+#include <utility>
 
 #include "data/tree/data_matrix.h"
 #include "data/tree/data_node.h"
@@ -31,8 +33,8 @@ cZqData::cZqData(const cZqData& source) : cZqData(0u) {
 StatusCode cZqData::CopyFrom(const cZqData& source) {
   if (&source == this) return ZQ_OK;
   CopyPlainMembersFrom(source);
-  StatusCode status = CopyInfoFrom(source);
-  if (!status) status = x_unit.CopyFrom(source.x_unit);
+  ShareInfoOf(source);
+  StatusCode status = x_unit.CopyFrom(source.x_unit);
   if (!status) status = parameters.Assign(source.parameters);
   if (status) return status;
   ShareMatrixOf(source);
@@ -60,18 +62,9 @@ void cZqData::CopyPlainMembersFrom(const cZqData& source) {
   x_display_offset = source.x_display_offset;
 }
 
-StatusCode cZqData::CopyInfoFrom(const cZqData& source) {
-  if (!source.info_) {
-    info_.reset();
-    return ZQ_OK;
-  }
-  NodeInfo* info = EditInfo();
-  return info ? info->CopyFrom(*source.info_) : ZQ_NO_MEMORY;
-}
-
 void cZqData::TakeContentsOf(cZqData& other) {
   CopyPlainMembersFrom(other);
-  info_.swap(other.info_);
+  std::swap(info_, other.info_);
   x_unit.Swap(other.x_unit);
   ClearMatrix();
   SwapMatrix(other);

@@ -56,9 +56,9 @@ void ForEachBlockPair(const cZqData& a, const cZqData& b,
   }
 }
 
-// The allocations a deep copy of node takes: one for each node and each description.
+// The allocations a deep copy of node takes: one for each node (the descriptions are shared).
 u64 CopyAllocations(const cZqData& node) {
-  u64 n = HasOwnInfo(node) ? 2 : 1;
+  u64 n = 1;
   for (const cZqData* child = node.FirstChild(); child; child = child->NextSibling())
     n += CopyAllocations(*child);
   return n + (node.LinkedResult() ? CopyAllocations(*node.LinkedResult()) : 0);

@@ -1,7 +1,7 @@
-// Copies of a data node share its matrix blocks and its texts; copies let go on two threads at
-// once still free each block and each text exactly once, after its last holder. The test command
-// also runs this program under ThreadSanitizer, which reports a count of holders that is not kept
-// atomically.
+// Copies of a data node share its matrix blocks, its description and its texts; copies let go on
+// two threads at once still free each block, the description and each text exactly once, after
+// its last holder. The test command also runs this program under ThreadSanitizer, which reports
+// a count of holders that is not kept atomically.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -199,7 +199,7 @@ StatusCode cZqResSysData::BuildNodes(cZqData* root) {
     delete node;
     return status;
   }
-  root->AppendChild(node);
+  AppendZoneNode(root, node);
   return ZQ_OK;
 }
 

@@ -656,7 +656,7 @@ StatusCode cZqStelarData::BuildNodes(cZqData* root) {
     const char* reason = nullptr;
     const StatusCode status = zone->BuildZoneNode(node, &reason);
     if (status == ZQ_OK) {
-      root->AppendChild(node);
+      AppendZoneNode(root, node);
       ++built;
       continue;
     }
