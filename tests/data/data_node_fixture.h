@@ -132,8 +132,10 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
       for (u64 k = 0; k < quor::kRowStatisticCount; ++k)
         EXPECT_TRUE(SameReal(a.CachedRowStatistic(r, k), b.CachedRowStatistic(r, k)))
             << "statistic " << k << " of row " << r;
-    for (u64 r = 0; r < a.Rows(); ++r) EXPECT_EQ(a.RowKinds()[r], b.RowKinds()[r]);
-    for (u64 i = 0; i < a.Points(); ++i) EXPECT_EQ(a.PointFlags()[i], b.PointFlags()[i]);
+    // Nor a kind (ROW_DATA) or a flag (0).
+    for (u64 r = 0; r < a.Rows(); ++r) EXPECT_EQ(a.KindOfRow(r), b.KindOfRow(r)) << "row " << r;
+    for (u64 i = 0; i < a.Points(); ++i)
+      EXPECT_EQ(a.FlagsOfPoint(i), b.FlagsOfPoint(i)) << "point " << i;
   }
   for (u32 k = 0; k < quor::kResultCount; ++k)
     EXPECT_TRUE(SameReal(a.Results()[k], b.Results()[k])) << "result " << k;
