@@ -473,6 +473,11 @@ TEST(NodeKindsAndFlags, ACopyMadeBeforeTheBlockDoesNotSeeIt) {
     EXPECT_EQ(Kinds(*writing), (std::vector<u32>{ROW_DATA, ROW_PROFILE, ROW_DATA, FitRow}));
     EXPECT_EQ(Kinds(later), (std::vector<u32>{ROW_DATA, ROW_PROFILE, ROW_DATA}));
     EXPECT_EQ(std::as_const(later).PointFlags(), std::as_const(*writing).PointFlags());
+    ASSERT_EQ(writing->SetFlagsOfPoint(0, 3), ZQ_OK);
+    ASSERT_EQ(writing->SetKindOfRow(2, ROW_PROFILE), ZQ_OK);
+    EXPECT_EQ(writing->FlagsOfPoint(0), 3u);
+    EXPECT_EQ(later.FlagsOfPoint(0), 1u);
+    EXPECT_EQ(later.KindOfRow(2), u32{ROW_DATA});
   }
 }
 
