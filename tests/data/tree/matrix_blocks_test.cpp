@@ -516,23 +516,14 @@ TEST(NodeKindsAndFlags, WithoutMemoryForTheFirstKindOrFlagTheNodeStaysAsItWas) {
       SCOPED_TRACE(shared ? "values shared with a copy" : "values of its own");
       const std::unique_ptr<cZqData> node = BlockWithoutStatistics();
       const std::unique_ptr<cZqData> copy = shared ? std::make_unique<cZqData>(*node) : nullptr;
-      const std::unique_ptr<cZqData> before = OwnCopy(*node);
-      StatusCode status = ZQ_NO_MEMORY;
-      u64 budget = 0;
-      for (; status != ZQ_OK; ++budget) {
-        ASSERT_LT(budget, 8u);
-        {
-          AllocationBudget limit(budget);
-          status = c.write(node.get());
-        }
-        if (status == ZQ_OK) break;
-        EXPECT_EQ(status, ZQ_NO_MEMORY) << budget;
-        EXPECT_FALSE(HasKinds(*node)) << budget;
-        EXPECT_FALSE(HasFlags(*node)) << budget;
-        ExpectSameContent(*before, *node);
-      }
       // At least the block itself was refused once.
-      EXPECT_GE(budget, 1u);
+      EXPECT_GE(FailEachAllocationInTurn(
+                    *node, [&] { return c.write(node.get()); },
+                    [&] {
+                      EXPECT_FALSE(HasKinds(*node));
+                      EXPECT_FALSE(HasFlags(*node));
+                    }),
+                1u);
       EXPECT_EQ(Kinds(*node), c.kinds);
       EXPECT_EQ(Flags(*node), c.flags);
     }

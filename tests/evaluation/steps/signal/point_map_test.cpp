@@ -70,23 +70,12 @@ TEST(PointMap, WithoutMemoryTheNodeStaysAsItWas) {
     const std::unique_ptr<cZqData> node = Node(true);
     node->RowKinds()[2] = quor::ROW_FIT;
     node->PointFlags()[3] = 0x5;
-    const std::unique_ptr<cZqData> before = OwnCopy(*node);
-    StatusCode status = ZQ_NO_MEMORY;
-    u64 budget = 0;
-    for (; status != ZQ_OK; ++budget) {
-      ASSERT_LT(budget, 8u);
-      {
-        AllocationBudget limit(budget);
-        // Points 2 to 5.
-        status = quor::MapNodePoints(
-            node.get(), 4, [](u64 k) { return k + 2; }, 0, keep_words);
-      }
-      if (status == ZQ_OK) break;
-      EXPECT_EQ(status, ZQ_NO_MEMORY) << budget;
-      ExpectSameContent(*before, *node);
-    }
-    // The values, then the statistics, kinds and flags with the words.
-    EXPECT_EQ(budget, keep_words ? 4u : 1u);
+    // Points 2 to 5: the values, then the statistics, kinds and flags with the words.
+    const u64 allocations = FailEachAllocationInTurn(*node, [&] {
+      return quor::MapNodePoints(
+          node.get(), 4, [](u64 k) { return k + 2; }, 0, keep_words);
+    });
+    EXPECT_EQ(allocations, keep_words ? 4u : 1u);
     ASSERT_EQ(node->Points(), 4u);
     EXPECT_EQ(node->GetRow(1)[0], 3.0);
     EXPECT_EQ(node->KindOfRow(2), keep_words ? u32{quor::ROW_FIT} : u32{quor::ROW_DATA});
