@@ -76,13 +76,14 @@ QUOR_FUZZ_ORACLE inline void AppendNode(std::string* out, const quor::cZqData& n
   AppendValue(out, node.HasMatrix());
   if (node.HasMatrix()) {
     AppendBytes(out, node.Matrix(), rows * points);
-    AppendBytes(out, node.PointFlags(), points);
-    // Entry by entry: a node that never stored a statistic reads as one whose are undefined.
+    // Entry by entry: a node that never stored a flag, a statistic or a kind reads as one whose
+    // are 0, undefined, ROW_DATA.
+    for (u64 i = 0; i < points; ++i) AppendValue(out, node.FlagsOfPoint(i));
     if (statistics == RowStatistics::kCompared)
       for (u64 r = 0; r < rows; ++r)
         for (u64 k = 0; k < quor::kRowStatisticCount; ++k)
           AppendValue(out, node.CachedRowStatistic(r, k));
-    AppendBytes(out, node.RowKinds(), rows);
+    for (u64 r = 0; r < rows; ++r) AppendValue(out, node.KindOfRow(r));
   }
   AppendValue(out, node.GetChildCount());
   for (u64 c = 0; c < node.GetChildCount(); ++c) AppendNode(out, *node.GetChild(c), statistics);
@@ -115,11 +116,11 @@ QUOR_FUZZ_ORACLE inline u64 VersionsBehind(const quor::cZqData* root) {
 }
 
 // Every node's shape holds together: a matrix exists exactly when the shape has values, the
-// kind and flag blocks with it, the statistics only with it; children know their parent.
+// statistics, kind and flag blocks only with it; children know their parent.
 QUOR_FUZZ_ORACLE inline void CheckShapes(const quor::cZqData& node) {
   QUOR_FUZZ_CHECK(node.HasMatrix() == (node.Rows() * node.Points() > 0));
-  QUOR_FUZZ_CHECK(!node.HasMatrix() || (node.RowKinds() && node.PointFlags()));
-  QUOR_FUZZ_CHECK(node.HasMatrix() || !node.RowStatistics());
+  QUOR_FUZZ_CHECK(node.HasMatrix() ||
+                  (!node.RowStatistics() && !node.RowKinds() && !node.PointFlags()));
   for (u64 c = 0; c < node.GetChildCount(); ++c) {
     const quor::cZqData* child = node.GetChild(c);
     QUOR_FUZZ_CHECK(child && child->Parent() == &node);

@@ -49,15 +49,9 @@ void Log10InPlace(real* values, u64 n) {
   for (u64 i = 0; i < n; ++i) values[i] = c_Log10(values[i]);
 }
 
-// A row's kind, 0 for a node without kinds.
 // A row read through a const node: a version that shares its blocks with the undo copies keeps
 // sharing them while it is drawn.
 const real* ReadRow(const cZqData* node, u64 r) { return node->GetRow(r); }
-
-u32 KindOf(const cZqData* node, u64 r) {
-  const u32* kinds = node->RowKinds();
-  return kinds && r < node->Rows() ? kinds[r] : ROW_DATA;
-}
 
 // A new array holding row r of node, or null.
 real* CopyOfRow(const cZqData* node, u64 r) {
@@ -228,7 +222,7 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
   if (!data_curve) return ZQ_MISSING_INPUT;
   data_curve->symbol_kind = 1;
   data_curve->symbol_size = 3;
-  if ((mode & kModeImaginaryCurve) && node->Rows() > 2 && KindOf(node, 2) != ROW_FIT) {
+  if ((mode & kModeImaginaryCurve) && node->Rows() > 2 && node->KindOfRow(2) != ROW_FIT) {
     if (cGwArr* imag =
             AddBorrowed(curves, ReadRow(node, 2), n, 1, "imag", kGreen, kBorrowedSymbols)) {
       imag->symbol_kind = 3;
@@ -237,7 +231,7 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
   }
   u64 fit_row = 0;
   for (u64 r = 1; r < node->Rows() && fit_row == 0; ++r)
-    if (KindOf(node, r) == ROW_FIT) fit_row = r;
+    if (node->KindOfRow(r) == ROW_FIT) fit_row = r;
   if (fit_row != 0) {
     const cZqData* result = node->LinkedResult();
     const real* results = node->Results();
@@ -282,7 +276,7 @@ StatusCode cZqDataPlot::BuildSignal(cZqData* zone) {
   AddChannelCurves(zone, b);
   u64 k = 0;
   for (u64 r = 1; r < block->Rows(); ++r) {
-    if (KindOf(block, r) != ROW_FIT) continue;
+    if (block->KindOfRow(r) != ROW_FIT) continue;
     const real* fit = ReadRow(block, r);
     if (!AddBorrowed(curves, fit, n, b, "fit", kBlue, kBorrowedLines)) return ZQ_INTERNAL_ERROR;
     // The first fit row is compared with the real channel, the second with the imaginary one.
@@ -459,13 +453,13 @@ StatusCode cZqDataPlot::BuildProfile(cZqData* node) {
   if (!AddOwned(curves, x, n, 1, "x", kBlack, kOwnedHidden)) return ZQ_MISSING_INPUT;
   const bool y_log = YLog();
   for (u64 r = 1; r < node->Rows(); ++r) {
-    if (KindOf(node, r) != ROW_COMPONENT) continue;
+    if (node->KindOfRow(r) != ROW_COMPONENT) continue;
     real* copy = CopyOfRow(node, r);
     if (copy && y_log) Log10InPlace(copy, n);
     if (!AddOwned(curves, copy, n, 1, "comp", kGrey, kOwnedLines)) return ZQ_MISSING_INPUT;
   }
   for (u64 r = 1; r < node->Rows(); ++r) {
-    const u32 kind = KindOf(node, r);
+    const u32 kind = node->KindOfRow(r);
     if (kind == ROW_COMPONENT) continue;
     real* copy = CopyOfRow(node, r);
     if (copy && y_log) Log10InPlace(copy, n);

@@ -162,7 +162,7 @@ StatusCode PutStatistics(const Table& t, CsvText* out) {
 StatusCode PutDataLines(const Table& t, CsvText* out) {
   for (u64 i = 0; i < t.points; ++i) {
     if (t.Has(CSV_POINT_FLAGS)) {
-      out->Hex(t.s->PointFlags()[i]);
+      out->Hex(t.s->FlagsOfPoint(i));
       out->Comma();
     }
     u64 b = 0;
@@ -189,7 +189,7 @@ StatusCode WriteTable(const Table& t, const CsvSink& sink) {
   if (t.Has(CSV_RESULTS)) PutResults(t, &out);
   if (t.Has(CSV_CHANNELS)) PutRowLine(t, "Chn", &out, [&out](u64 r) { out.Count(r); });
   if (t.Has(CSV_ROW_FLAGS))
-    PutRowLine(t, "Flags", &out, [&t, &out](u64 r) { out.Hex(t.s->RowKinds()[r]); });
+    PutRowLine(t, "Flags", &out, [&t, &out](u64 r) { out.Hex(t.s->KindOfRow(r)); });
   if (t.Has(CSV_STATISTICS))
     if (const StatusCode status = PutStatistics(t, &out)) return status;
   if (const StatusCode status = PutDataLines(t, &out)) return status;

@@ -1,6 +1,6 @@
 // The data matrix of a node: rows of equal length stored one after the other, with a kind
-// word and ten cached statistics per row (the cache made when the first one is stored) and a
-// flags word per point.
+// word and ten cached statistics per row and a flags word per point (the statistics, the kinds
+// and the flags each made when the first entry is stored).
 #include "data/tree/data_matrix.h"
 
 #include <cmath>
@@ -48,6 +48,25 @@ T* OrThrow(cZqData* node, T* (cZqData::*writable)(u32*)) {
   T* items = (node->*writable)(&status);
   if (status != ZQ_OK) throw std::bad_alloc();
   return items;
+}
+
+// The items of a block for writing (see SharedItems::Write); a node with a matrix that has not
+// made the block yet gets it first, every item fill.
+template <class T>
+T* WritableOrMade(SharedItems<T>* items, u64 count, T fill, bool has_matrix, u32* status) {
+  if (items->Read() || !has_matrix) return items->Write(count, status);
+  T* made = items->Allocate(count, status);
+  if (made) FillWith(made, count, fill);
+  return made;
+}
+
+// Word i of the block that writable gives becomes word.
+StatusCode WriteWord(cZqData* node, u32* (cZqData::*writable)(u32*), u64 i, u32 word) {
+  u32 status;
+  u32* words = (node->*writable)(&status);
+  if (!words) return status ? status : ZQ_NO_MEMORY;
+  words[i] = word;
+  return ZQ_OK;
 }
 
 }  // namespace
@@ -185,20 +204,12 @@ StatusCode cZqData::AllocateMatrix(bool zero_values) {
   if (rows_ == 0 || points_ == 0) return ZQ_OK;
   u64 values = 0;
   u32 status = ZQ_NO_MEMORY;
-  real* matrix = nullptr;
-  u32 *row_kinds = nullptr, *point_flags = nullptr;
-  if (CheckedMul(rows_, points_, &values)) {
-    matrix = values_.Allocate(values, &status);
-    if (matrix) row_kinds = row_kinds_.Allocate(rows_, &status);
-    if (row_kinds) point_flags = point_flags_.Allocate(points_, &status);
-  }
-  if (!point_flags) {
+  real* matrix = CheckedMul(rows_, points_, &values) ? values_.Allocate(values, &status) : nullptr;
+  if (!matrix) {
     ClearMatrix();
     return status ? status : ZQ_NO_MEMORY;
   }
   if (zero_values) FillWith(matrix, values, 0.0);
-  FillWith(row_kinds, rows_, u32{0});
-  FillWith(point_flags, points_, u32{0});
   return ZQ_OK;
 }
 
@@ -234,20 +245,39 @@ void cZqData::SwapMatrix(cZqData& other) {
 
 real* cZqData::WritableValues(u32* status) { return values_.Write(rows_ * points_, status); }
 real* cZqData::WritableStatistics(u32* status) {
-  const u64 count = rows_ * kRowStatisticCount;
-  if (row_stats_.Read() || !HasMatrix()) return row_stats_.Write(count, status);
-  // The first statistic stored: the cache is made, every entry undefined.
-  real* stats = row_stats_.Allocate(count, status);
-  if (stats) FillWith(stats, count, ___NAN);
-  return stats;
+  return WritableOrMade(&row_stats_, rows_ * kRowStatisticCount, real{___NAN}, HasMatrix(), status);
 }
-u32* cZqData::WritableKinds(u32* status) { return row_kinds_.Write(rows_, status); }
-u32* cZqData::WritableFlags(u32* status) { return point_flags_.Write(points_, status); }
+u32* cZqData::WritableKinds(u32* status) {
+  return WritableOrMade(&row_kinds_, rows_, u32{ROW_DATA}, HasMatrix(), status);
+}
+u32* cZqData::WritableFlags(u32* status) {
+  return WritableOrMade(&point_flags_, points_, u32{0}, HasMatrix(), status);
+}
 
 real* cZqData::Matrix() { return OrThrow(this, &cZqData::WritableValues); }
 u32* cZqData::PointFlags() { return OrThrow(this, &cZqData::WritableFlags); }
 real* cZqData::RowStatistics() { return OrThrow(this, &cZqData::WritableStatistics); }
 u32* cZqData::RowKinds() { return OrThrow(this, &cZqData::WritableKinds); }
+
+u32 cZqData::KindOfRow(u64 r) const {
+  const u32* kinds = row_kinds_.Read();
+  return kinds && r < rows_ ? kinds[r] : u32{ROW_DATA};
+}
+
+u32 cZqData::FlagsOfPoint(u64 i) const {
+  const u32* flags = point_flags_.Read();
+  return flags && i < points_ ? flags[i] : 0;
+}
+
+StatusCode cZqData::SetKindOfRow(u64 r, u32 kind) {
+  if (r >= rows_ || !HasMatrix()) return ZQ_ILLEGAL_ARGUMENT;
+  return KindOfRow(r) == kind ? ZQ_OK : WriteWord(this, &cZqData::WritableKinds, r, kind);
+}
+
+StatusCode cZqData::SetFlagsOfPoint(u64 i, u32 flags) {
+  if (i >= points_ || !HasMatrix()) return ZQ_ILLEGAL_ARGUMENT;
+  return FlagsOfPoint(i) == flags ? ZQ_OK : WriteWord(this, &cZqData::WritableFlags, i, flags);
+}
 
 StatusCode cZqData::ResizeRows(u64 new_rows) {
   if (new_rows < rows_) return ZQ_ILLEGAL_ARGUMENT;
@@ -262,7 +292,7 @@ StatusCode cZqData::ResizeRows(u64 new_rows) {
     return ZQ_NO_MEMORY;
   // Each block grows (or, when shared, is copied into a new block) and keeps the old one when
   // it cannot, so a failure anywhere leaves every row as it was (some blocks merely roomier or
-  // no longer shared). Statistics grow only where some were stored.
+  // no longer shared). Statistics and kinds grow only where some were stored.
   const u64 old_values = rows_ * points_, old_stats = rows_ * kRowStatisticCount;
   u32 status;
   real* matrix = values_.Reserve(values, old_values, &status);
@@ -272,11 +302,14 @@ StatusCode cZqData::ResizeRows(u64 new_rows) {
     row_stats = row_stats_.Reserve(stats, old_stats, &status);
     if (!row_stats) return status;
   }
-  u32* row_kinds = row_kinds_.Reserve(new_rows, rows_, &status);
-  if (!row_kinds) return status;
+  u32* row_kinds = nullptr;
+  if (row_kinds_.Read()) {
+    row_kinds = row_kinds_.Reserve(new_rows, rows_, &status);
+    if (!row_kinds) return status;
+  }
   FillWith(matrix + old_values, values - old_values, 0.0);
   if (row_stats) FillWith(row_stats + old_stats, stats - old_stats, ___NAN);
-  FillWith(row_kinds + rows_, new_rows - rows_, u32{0});
+  if (row_kinds) FillWith(row_kinds + rows_, new_rows - rows_, u32{ROW_DATA});
   rows_ = new_rows;
   return ZQ_OK;
 }

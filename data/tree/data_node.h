@@ -192,10 +192,11 @@ class cZqData : public cZqListItem, public cZqList {
   // ClearMatrix, stores the shape and grid, then AllocateMatrix.
   StatusCode SetData(u64 points, u64 rows, u64 grid_type, real x_start, real x_end,
                      bool zero_values = true);
-  // Allocates the matrix (0.0), the row kinds and the point flags (0) for the current rows and
-  // points; nothing for an empty shape. The row statistics read undefined: their cache is made
-  // when the first one is stored. On failure every block is released (ClearMatrix) and
-  // ZQ_NO_MEMORY returned. Without zero_values the values are left as the heap gives them, for
+  // Allocates the matrix (0.0) for the current rows and points; nothing for an empty shape. The
+  // row statistics read undefined, the row kinds ROW_DATA and the point flags 0: each of their
+  // blocks is made when the first entry is stored (a statistic, a kind other than ROW_DATA, a
+  // flag other than 0). On failure every block is released (ClearMatrix) and ZQ_NO_MEMORY
+  // returned. Without zero_values the values are left as the heap gives them, for
   // a caller that writes every one at once.
   StatusCode AllocateMatrix(bool zero_values = true);
   // Releases the four blocks; rows and points become 0, the x grid stays.
@@ -252,6 +253,19 @@ class cZqData : public cZqListItem, public cZqList {
   // unless the answer is ZQ_OK.
   StatusCode ComputeRowStatistic(u64 r, u64 k, u64 first, u64 last);
 
+  // ---- Row kinds and point flags (data_matrix.cpp) ----
+  // The kind of row r: ROW_DATA for a row outside the matrix or a node that has stored no kind.
+  u32 KindOfRow(u64 r) const;
+  // The flags word of point i: 0 for a point outside the matrix or a node that has stored no
+  // flag.
+  u32 FlagsOfPoint(u64 i) const;
+  // Row r gets the kind, point i the flags word. The block is made (every row ROW_DATA, every
+  // point 0) when a word other than those is first stored, and made the node's own first when
+  // it is shared (see GetRow); storing the word already there writes nothing. ZQ_ILLEGAL_ARGUMENT
+  // for a row or point outside the matrix; ZQ_NO_MEMORY leaves the node as it was.
+  StatusCode SetKindOfRow(u64 r, u32 kind);
+  StatusCode SetFlagsOfPoint(u64 i, u32 flags);
+
   u64 Rows() const { return rows_; }
   u64 Points() const { return points_; }
   bool HasMatrix() const { return values_.Read() != nullptr; }
@@ -276,8 +290,9 @@ class cZqData : public cZqListItem, public cZqList {
   // at least 1, at most limit; 0 for anything else (undefined, negative, below 1, infinite).
   u64 StoredComponentCount(u64 limit) const;
   // Writes values (one per point) into the fit row: the lowest row above row 0 of kind FitRow,
-  // or a new last row. The row gets the kind FitRow and undefined statistics once written. The
-  // status of SetRow or AppendRow; nothing is marked after a failure.
+  // or a new last row. The row gets the kind FitRow and undefined statistics once written. Null
+  // values: ZQ_OK, nothing written. ZQ_NO_MEMORY (for the row, its statistics or the kinds block
+  // a node without one needs for it) leaves the node as it was.
   StatusCode StoreFitRow(const real* values);
   // Removes every row of the given kind (never row 0) and appends count rows of values (count
   // rows of Points() values one after the other) with that kind; the rows kept keep their
@@ -298,9 +313,11 @@ class cZqData : public cZqListItem, public cZqList {
 
   // The blocks themselves (null without matrix): row r starts at r * Points(); statistic k of
   // row r is entry r * kRowStatisticCount + k. On a node that is not const they are for
-  // writing, and made the node's own first (see GetRow). The statistics are null, even with a
-  // matrix, until one is stored (read them through CachedRowStatistic); RowStatistics on a
-  // node that is not const makes them first, every entry undefined.
+  // writing, and made the node's own first (see GetRow). The statistics, the point flags and
+  // the row kinds are null, even with a matrix, until one entry is stored (read them through
+  // CachedRowStatistic, FlagsOfPoint and KindOfRow); RowStatistics, PointFlags and RowKinds on
+  // a node that is not const make them first, every statistic undefined, every flag 0, every
+  // kind ROW_DATA.
   const real* Matrix() const { return values_.Read(); }
   const u32* PointFlags() const { return point_flags_.Read(); }
   const real* RowStatistics() const { return row_stats_.Read(); }
@@ -386,7 +403,9 @@ class cZqData : public cZqListItem, public cZqList {
   // Releases the four matrix blocks; rows and points stay.
   void FreeBlocks();
   // The blocks for writing, each first made the node's own when it is shared: null with
-  // *status ZQ_NO_MEMORY when that copy cannot be had, null with ZQ_OK without a block.
+  // *status ZQ_NO_MEMORY when that copy cannot be had, null with ZQ_OK without a matrix. A
+  // node with a matrix gets the statistics, kinds or flags block it lacks (undefined, ROW_DATA,
+  // 0), null with ZQ_NO_MEMORY when it cannot be had.
   real* WritableValues(u32* status);
   real* WritableStatistics(u32* status);
   u32* WritableKinds(u32* status);
@@ -400,8 +419,8 @@ class cZqData : public cZqListItem, public cZqList {
 
   u64 rows_ = 0;
   u64 points_ = 0;
-  // rows x points values, rows x kRowStatisticCount statistics (none until one is stored),
-  // rows kinds, points flags; the three row blocks grow geometrically.
+  // rows x points values, points flags, rows x kRowStatisticCount statistics, rows kinds; all
+  // but the values none until an entry is stored. The three row blocks grow geometrically.
   SharedItems<real> values_;
   SharedItems<u32> point_flags_;
   SharedItems<real> row_stats_;

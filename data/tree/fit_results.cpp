@@ -119,29 +119,37 @@ u64 cZqData::StoredComponentCount(u64 limit) const {
 }
 
 StatusCode cZqData::StoreFitRow(const real* values) {
-  const u32* kinds = row_kinds_.Read();
+  if (!values) return ZQ_OK;
   u64 index = rows_;
   for (u64 r = rows_; r-- > 1;)
-    if (kinds && kinds[r] == FitRow) index = r;
-  StatusCode status;
+    if (KindOfRow(r) == FitRow) index = r;
+  u32 status;
   if (index < rows_) {
-    status = SetRow(values, points_, index);
-  } else {
-    status = AppendRow(values, points_, &index);
-    if (index == ~0ull) return status;
+    // The row is marked already. What was cached for the curve it replaces no longer holds:
+    // the statistics are made writable before the row is written, so that a failure leaves
+    // both as they were.
+    real* stats = nullptr;
+    if (row_stats_.Read()) {
+      stats = WritableStatistics(&status);
+      if (!stats) return status;
+    }
+    if ((status = SetRow(values, points_, index)) != ZQ_OK) return status;
+    if (stats) FillItems(stats + index * kRowStatisticCount, kRowStatisticCount, &___NAN);
+    return ZQ_OK;
   }
-  if (status != ZQ_OK || !values || !row_kinds_.Read() || index >= rows_) return status;
-  u32* writable_kinds = WritableKinds(&status);
-  if (!writable_kinds) return status;
-  // What was cached for the curve it replaced no longer holds (without a cache nothing was).
-  real* stats = nullptr;
-  if (row_stats_.Read()) {
-    stats = WritableStatistics(&status);
-    if (!stats) return status;
+  // A new last row, its statistics undefined as it grows in. A node without kinds gets them
+  // (none for an empty shape, which has no blocks) before the row is appended.
+  SharedItems<u32> kinds;
+  if (points_ > 0 && !row_kinds_.Read()) {
+    u32* made = kinds.Allocate(rows_ + 1, &status);
+    if (!made) return status;
+    const u32 data_kind = ROW_DATA;
+    FillItems(made, rows_ + 1, &data_kind);
   }
-  writable_kinds[index] = FitRow;
-  const real undefined = ___NAN;
-  if (stats) FillItems(stats + index * kRowStatisticCount, kRowStatisticCount, &undefined);
+  if ((status = AppendRow(values, points_, &index)) != ZQ_OK || index == ~0ull) return status;
+  if (kinds.Read()) row_kinds_.Swap(kinds);
+  // The kinds were just made or grown with the row: the node's own, so this cannot fail.
+  if (u32* own = WritableKinds(&status)) own[index] = FitRow;
   return ZQ_OK;
 }
 
@@ -149,11 +157,9 @@ StatusCode cZqData::ReplaceRowsOfKind(u32 kind, const real* values, u64 count) {
   if (count > 0 && !values) return ZQ_MISSING_ARGUMENTS;
   const real* matrix = values_.Read();
   const real* row_stats = row_stats_.Read();
-  const u32* row_kinds = row_kinds_.Read();
-  const u32* point_flags = point_flags_.Read();
   u64 keep = 0;
   for (u64 r = 0; r < rows_; ++r)
-    if (r == 0 || !row_kinds || row_kinds[r] != kind) ++keep;
+    if (r == 0 || KindOfRow(r) != kind) ++keep;
   u64 new_rows;
   if (!CheckedAdd(keep, count, &new_rows)) return ZQ_NO_MEMORY;
   cZqData fresh(0);
@@ -161,30 +167,36 @@ StatusCode cZqData::ReplaceRowsOfKind(u32 kind, const real* values, u64 count) {
   fresh.rows_ = new_rows;
   if (StatusCode status = fresh.AllocateMatrix()) return status;
   if (fresh.HasMatrix()) {
-    // The fresh blocks are the new node's alone; statistics only where some were stored.
+    // The fresh blocks are the new node's alone; statistics only where some were stored, kinds
+    // where some were stored or the new rows get one.
+    u32 status;
     real* fresh_stats = nullptr;
     if (row_stats) {
-      u32 status;
       fresh_stats = fresh.WritableStatistics(&status);
       if (!fresh_stats) return status;
     }
+    u32* fresh_kinds = nullptr;
+    if (row_kinds_.Read() || (count > 0 && kind != ROW_DATA)) {
+      fresh_kinds = fresh.WritableKinds(&status);
+      if (!fresh_kinds) return status;
+    }
     real* fresh_matrix = fresh.Matrix();
-    u32* fresh_kinds = fresh.RowKinds();
     u64 to = 0;
     for (u64 r = 0; r < rows_; ++r) {
-      if (r != 0 && row_kinds && row_kinds[r] == kind) continue;
+      if (r != 0 && KindOfRow(r) == kind) continue;
       if (matrix) CopyItems(matrix + r * points_, points_, fresh_matrix + to * points_);
       if (row_stats)
         CopyItems(row_stats + r * kRowStatisticCount, kRowStatisticCount,
                   fresh_stats + to * kRowStatisticCount);
-      if (row_kinds) fresh_kinds[to] = row_kinds[r];
+      if (fresh_kinds) fresh_kinds[to] = KindOfRow(r);
       ++to;
     }
-    if (point_flags) CopyItems(point_flags, points_, fresh.PointFlags());
     for (u64 j = 0; j < count; ++j) {
       CopyItems(values + j * points_, points_, fresh_matrix + (keep + j) * points_);
-      fresh_kinds[keep + j] = kind;
+      if (fresh_kinds) fresh_kinds[keep + j] = kind;
     }
+    // The points stay, and so do their flags: shared, not copied.
+    fresh.point_flags_.Share(point_flags_);
   }
   SwapMatrix(fresh);
   return ZQ_OK;

@@ -114,7 +114,8 @@ TEST_F(UndoSharing, DrawingTheDataKeepsTheBlocksShared) {
       [](const cZqData& before, const cZqData& now) { EXPECT_EQ(before.Matrix(), now.Matrix()); });
 }
 
-// A script that writes blocks, and which of their blocks it writes.
+// A script that writes blocks, and which of their blocks it writes. The loaded blocks have no
+// point flags: only a step that flags a point makes them.
 struct BlockWrite {
   const char* what;
   const char* script;
@@ -124,9 +125,11 @@ struct BlockWrite {
 
 TEST_F(UndoSharing, StepsThatChangeBlocksGiveTheNewVersionCopiesOfItsOwn) {
   const BlockWrite cases[] = {
-      {"WINDOW cutting points", "# Window, 1, 0, 0, , 3, -1", true, true},
+      {"WINDOW cutting points", "# Window, 1, 0, 0, , 3, -1", true, false},
       {"WINDOW marking points", "# Window, 2, 0, 0, , 3, 5", false, true},
-      {"ZEROFILL", "# ZeroFill, 1, 0, 0, , 1", true, true},
+      {"WINDOW marking, then cutting points",
+       "# Window, 2, 0, 0, , 3, 5\n# Window, 1, 0, 0, , 3, -1", true, true},
+      {"ZEROFILL", "# ZeroFill, 1, 0, 0, , 1", true, false},
       {"FOURIER in place", "# Fourier, 1, 0, 0", true, false},
       {"NORMALIZE", "# Normalize, 1, 1, 1, , 100", true, false},
       {"QUANTIFY overwriting its window", "# Quantify, 1, 32, 0, , 0, 15", true, false},

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,8 +133,10 @@ inline void ExpectSameContent(const cZqData& a, const cZqData& b) {
       for (u64 k = 0; k < quor::kRowStatisticCount; ++k)
         EXPECT_TRUE(SameReal(a.CachedRowStatistic(r, k), b.CachedRowStatistic(r, k)))
             << "statistic " << k << " of row " << r;
-    for (u64 r = 0; r < a.Rows(); ++r) EXPECT_EQ(a.RowKinds()[r], b.RowKinds()[r]);
-    for (u64 i = 0; i < a.Points(); ++i) EXPECT_EQ(a.PointFlags()[i], b.PointFlags()[i]);
+    // Nor a kind (ROW_DATA) or a flag (0).
+    for (u64 r = 0; r < a.Rows(); ++r) EXPECT_EQ(a.KindOfRow(r), b.KindOfRow(r)) << "row " << r;
+    for (u64 i = 0; i < a.Points(); ++i)
+      EXPECT_EQ(a.FlagsOfPoint(i), b.FlagsOfPoint(i)) << "point " << i;
   }
   for (u32 k = 0; k < quor::kResultCount; ++k)
     EXPECT_TRUE(SameReal(a.Results()[k], b.Results()[k])) << "result " << k;
@@ -164,6 +167,28 @@ inline std::unique_ptr<cZqData> OwnCopy(const cZqData& source) {
   auto copy = std::make_unique<cZqData>(source);
   MakeBlocksOwn(copy.get());
   return copy;
+}
+
+// Runs write with a budget of 0, 1, 2, ... matrix allocations until it answers ZQ_OK, so that
+// each allocation it makes fails once: every failure must answer ZQ_NO_MEMORY and leave node
+// as it was (each_failure, when given, checks more). Answers the allocations the write took.
+inline u64 FailEachAllocationInTurn(const cZqData& node, const std::function<StatusCode()>& write,
+                                    const std::function<void()>& each_failure = {}) {
+  constexpr u64 kMostAllocations = 64;
+  const std::unique_ptr<cZqData> before = OwnCopy(node);
+  for (u64 budget = 0; budget < kMostAllocations; ++budget) {
+    StatusCode status;
+    {
+      AllocationBudget limit(budget);
+      status = write();
+    }
+    if (status == ZQ_OK) return budget;
+    EXPECT_EQ(status, ZQ_NO_MEMORY) << budget;
+    ExpectSameContent(*before, node);
+    if (each_failure) each_failure();
+  }
+  ADD_FAILURE() << "still failing with " << kMostAllocations << " allocations";
+  return kMostAllocations;
 }
 
 // Whether node has a description of its own: without one, Info answers the shared default.

@@ -55,9 +55,9 @@ quor::cZqData* DataSet() { return reinterpret_cast<quor::cZqData*>(Gui().app->da
 
 // The row of kind in node, null without one.
 const real* RowOfKind(const quor::cZqData* node, u32 kind) {
-  if (!node || !node->RowKinds()) return nullptr;
+  if (!node) return nullptr;
   for (u64 r = 0; r < node->Rows(); ++r)
-    if (node->RowKinds()[r] == kind) return node->GetRow(r);
+    if (node->KindOfRow(r) == kind) return node->GetRow(r);
   return nullptr;
 }
 

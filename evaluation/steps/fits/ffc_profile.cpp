@@ -177,7 +177,8 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
   status = target->SetData(P, K + 1, 0, x[0], x[P - 1]);
   if (status != ZQ_OK) return status;
   for (u64 r = 0; r <= K; ++r) target->SetRow(x + r * P, P, r);
-  for (u64 r = 0; r <= K; ++r) target->RowKinds()[r] = ROW_PROFILE;
+  for (u64 r = 0; r <= K; ++r)
+    if ((status = target->SetKindOfRow(r, ROW_PROFILE)) != ZQ_OK) return status;
   SetEvpFlags(record, EVP_RESULT_READY);
   return ZQ_OK;
 }

@@ -1,61 +1,56 @@
 #include "evaluation/steps/signal/point_map.h"
 
 #include <algorithm>
-#include <exception>
 #include <new>
-#include <utility>
-#include <vector>
 
 namespace quor {
 
 namespace {
 
-// Puts back the statistics kept aside; a node that had none stays without.
-void RestoreStatistics(cZqData* node, const std::vector<real>& stats) {
-  if (!stats.empty()) std::copy(stats.begin(), stats.end(), node->RowStatistics());
+// The point words, statistics and kinds of old carried into fresh (same rows, new points):
+// point k takes the word of old point old_of(k).
+StatusCode KeepWords(const cZqData& old, cZqData* fresh, const std::function<u64(u64)>& old_of) {
+  for (u64 k = 0; k < fresh->Points(); ++k) {
+    const u64 i = old_of(k);
+    if (i == kNoOldPoint) continue;
+    if (StatusCode status = fresh->SetFlagsOfPoint(k, old.FlagsOfPoint(i))) return status;
+  }
+  for (u64 r = 0; r < old.Rows(); ++r)
+    if (StatusCode status = fresh->SetKindOfRow(r, old.KindOfRow(r))) return status;
+  // A node that had no statistics stays without.
+  if (const real* stats = old.RowStatistics())
+    std::copy(stats, stats + old.Rows() * kRowStatisticCount, fresh->RowStatistics());
+  return ZQ_OK;
 }
 
 }  // namespace
 
 StatusCode MapNodePoints(cZqData* node, u64 m, const std::function<u64(u64)>& old_of, u64 grid,
                          bool keep_words) {
-  const u64 rows = node->Rows(), n = node->Points();
+  const cZqData& old = *node;
+  const u64 rows = old.Rows(), n = old.Points();
   if (rows && m > (~0ull / sizeof(real)) / rows) return ZQ_NO_MEMORY;
   try {
-    // The old data aside: the node's new matrix replaces them, and takes them back should it
-    // not be had. Only the new matrix is of the new size.
-    const std::vector<real> old_values(node->Matrix(), node->Matrix() + rows * n);
-    const u32* words = node->PointFlags();
-    const std::vector<u32> old_words(words, words ? words + n : words);
-    const real* stats = std::as_const(*node).RowStatistics();  // none when none was stored
-    const std::vector<real> old_stats(stats, stats ? stats + rows * kRowStatisticCount : stats);
-    const std::vector<u32> old_kinds(node->RowKinds(),
-                                     node->RowKinds() ? node->RowKinds() + rows : node->RowKinds());
-    const real x_start = node->x_start, x_end = node->x_end;
-    const u64 old_grid = node->x_grid_type;
-    if (StatusCode status = node->SetData(m, rows, grid, x_start, x_end)) {
-      if (node->SetData(n, rows, old_grid, x_start, x_end) == ZQ_OK) {
-        std::copy(old_values.begin(), old_values.end(), node->Matrix());
-        std::copy(old_words.begin(), old_words.end(), node->PointFlags());
-        RestoreStatistics(node, old_stats);
-        std::copy(old_kinds.begin(), old_kinds.end(), node->RowKinds());
+    // The new matrix is built aside and swapped in: without memory for it the node stays as
+    // it was. SetData gives zeros, point words of 0 and kinds ROW_DATA: only the points with
+    // an old one are written.
+    cZqData fresh(0);
+    if (StatusCode status = fresh.SetData(m, rows, grid, old.x_start, old.x_end)) return status;
+    if (fresh.HasMatrix()) {
+      const real* values = old.Matrix();
+      real* matrix = fresh.Matrix();
+      for (u64 k = 0; k < m; ++k) {
+        const u64 i = old_of(k);
+        if (i == kNoOldPoint || i >= n) continue;
+        for (u64 r = 0; r < rows; ++r) matrix[r * m + k] = values[r * n + i];
       }
-      return status;
+      if (keep_words)
+        if (StatusCode status = KeepWords(old, &fresh, old_of)) return status;
     }
-    // SetData gives zeros and point words of 0: only the points with an old one are written.
-    real* matrix = node->Matrix();
-    for (u64 k = 0; k < m; ++k) {
-      const u64 i = old_of(k);
-      if (i == kNoOldPoint) continue;
-      for (u64 r = 0; r < rows; ++r) matrix[r * m + k] = old_values[r * n + i];
-      if (keep_words && !old_words.empty()) node->PointFlags()[k] = old_words[i];
-    }
-    if (keep_words) {
-      RestoreStatistics(node, old_stats);
-      std::copy(old_kinds.begin(), old_kinds.end(), node->RowKinds());
-    }
+    node->SwapMatrix(fresh);
+    node->x_grid_type = grid;
     return ZQ_OK;
-  } catch (const std::exception&) {  // bad_alloc, length_error
+  } catch (const std::bad_alloc&) {  // the statistics block of the new matrix
     return ZQ_NO_MEMORY;
   }
 }

@@ -72,9 +72,12 @@ StatusCode EvpWindow(cZqData* node, EvpRecord* record, EvpHost*) {
     case 2:
     case 3:
     case 4:
-      for (u64 i = first; i <= last; ++i) {
-        u32& word = node->PointFlags()[i];
-        word = record->mode == 2 ? word | 1u : record->mode == 3 ? word & ~1u : word ^ 1u;
+      // Mark, unmark or toggle bit 0 of each point's word.
+      for (u64 i = first; i <= last && status == ZQ_OK; ++i) {
+        const u32 word = node->FlagsOfPoint(i);
+        status = node->SetFlagsOfPoint(i, record->mode == 2   ? word | 1u
+                                          : record->mode == 3 ? word & ~1u
+                                                              : word ^ 1u);
       }
       break;
     case 5:

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/tree/data_node.h"
@@ -172,6 +173,19 @@ TEST_F(ResultsCsv, UndefinedResults) {
   expected += "\r\n";
   for (u64 i = 0; i < 2; ++i) expected += V(Sample(0, 0, i)) + "," + V(Sample(0, 1, i)) + "\r\n";
   EXPECT_EQ(Export(node.get(), CSV_RESULTS), expected);
+}
+
+// Kinds and flags of a node that stored none read as data rows and unflagged points, and the
+// export makes no block for them.
+TEST_F(ResultsCsv, KindsAndFlagsOfANodeThatStoredNone) {
+  std::unique_ptr<cZqData> node(NewBlock(0, 3, 2));
+  std::string expected = "Chn,0,1,2\r\nFlags,0,0,0\r\n";
+  for (u64 i = 0; i < 2; ++i)
+    expected +=
+        "0," + V(Sample(0, 0, i)) + "," + V(Sample(0, 1, i)) + "," + V(Sample(0, 2, i)) + "\r\n";
+  EXPECT_EQ(Export(node.get(), CSV_CHANNELS | CSV_ROW_FLAGS | CSV_POINT_FLAGS), expected);
+  EXPECT_EQ(std::as_const(*node).RowKinds(), nullptr);
+  EXPECT_EQ(std::as_const(*node).PointFlags(), nullptr);
 }
 
 // One block with everything on: results, channels, row kinds, statistics and point flags.

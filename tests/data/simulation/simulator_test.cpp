@@ -203,10 +203,11 @@ TEST(Simulator, FirstFailedMatrixEndsTheExperiment) {
     root->AppendChild(zone);
     StatusCode status;
     {
-      // Three blocks make one matrix; the second matrix fails (the first for one-block kinds).
+      // A matrix is made as one block (its values); the second matrix fails (the first for
+      // one-block kinds).
       const bool one = std::string(name) == "S1P" || std::string(name) == "CPMG" ||
                        std::string(name) == "Relax Curve";
-      AllocationBudget budget(one ? 0 : 3);
+      AllocationBudget budget(one ? 0 : 1);
       status = root->LoadBySourceType(DATA_SOURCE_SIMULATION, nullptr);
     }
     EXPECT_EQ(status, ZQ_NO_MEMORY);

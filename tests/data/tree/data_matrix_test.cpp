@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "data/data_node_fixture.h"
@@ -59,8 +60,11 @@ TEST(DataMatrix, SetDataMakesAZeroMatrixWithUndefinedStatistics) {
   EXPECT_EQ(node.x_end, 10.0);
   for (u64 i = 0; i < 15; ++i) EXPECT_EQ(node.Matrix()[i], 0.0);
   for (u64 i = 0; i < 30; ++i) EXPECT_TRUE(std::isnan(node.RowStatistics()[i]));
-  for (u64 r = 0; r < 3; ++r) EXPECT_EQ(node.RowKinds()[r], 0u);
-  for (u64 i = 0; i < 5; ++i) EXPECT_EQ(node.PointFlags()[i], 0u);
+  // Kinds and flags read ROW_DATA and 0 without blocks of their own.
+  EXPECT_EQ(std::as_const(node).RowKinds(), nullptr);
+  EXPECT_EQ(std::as_const(node).PointFlags(), nullptr);
+  for (u64 r = 0; r < 3; ++r) EXPECT_EQ(node.KindOfRow(r), u32{ROW_DATA});
+  for (u64 i = 0; i < 5; ++i) EXPECT_EQ(node.FlagsOfPoint(i), 0u);
   // Rows are contiguous: point i of row r at r * points + i.
   EXPECT_EQ(node.GetRow(2), node.Matrix() + 10);
 
@@ -97,12 +101,10 @@ TEST(DataMatrix, EmptyShapeStoresItsNumbersAndAllocatesNothing) {
 }
 
 TEST(DataMatrix, FailedAllocationLeavesNoMatrix) {
-  // Each of the three blocks made with the matrix (values, row kinds, point flags; statistics
-  // come when one is stored) in turn fails; sizes whose product cannot be held never reach the
-  // heap.
-  for (u64 budget = 0; budget < 3; ++budget) {
-    SCOPED_TRACE(budget);
-    AllocationBudget limit(budget);
+  // The one block made with the matrix (its values; statistics, kinds and flags come when one
+  // is stored) fails; sizes whose product cannot be held never reach the heap.
+  {
+    AllocationBudget none(0);
     cZqData node(0);
     EXPECT_EQ(node.SetData(8, 3, 1, 0.0, 1.0), ZQ_NO_MEMORY);
     EXPECT_FALSE(node.HasMatrix());

@@ -148,16 +148,20 @@ TEST(FitRows, StoreAndReplace) {
 }
 
 TEST(FitRows, FailuresLeaveTheNodeAsItWas) {
-  // Each of the four blocks of the new matrix in turn cannot be had.
-  for (u64 budget = 0; budget < 4; ++budget) {
+  // Each of the three blocks of the new matrix (values, statistics, kinds; the point flags stay
+  // shared) in turn cannot be had; with all three the replacement is made.
+  constexpr u64 kNewBlocks = 3;
+  for (u64 budget = 0; budget <= kNewBlocks; ++budget) {
     SCOPED_TRACE(budget);
     auto node = Rows({0, 0, 0, 2, 0});
     const cZqData before(*node);
     const Reals fit = Curve(100);
-    {
-      AllocationBudget limit(budget);
-      EXPECT_EQ(node->ReplaceRowsOfKind(2, fit.data(), 1), ZQ_NO_MEMORY);
+    AllocationBudget limit(budget);
+    if (budget == kNewBlocks) {
+      EXPECT_EQ(node->ReplaceRowsOfKind(2, fit.data(), 1), ZQ_OK);
+      continue;
     }
+    EXPECT_EQ(node->ReplaceRowsOfKind(2, fit.data(), 1), ZQ_NO_MEMORY);
     ExpectSameContent(*node, before);
   }
   auto node = Rows({0, 0, 0});
@@ -205,8 +209,9 @@ void ExpectResultNode(const cZqData& owner, const std::vector<Points>& runs) {
   EXPECT_EQ(r->x_grid_type, 0u);
   EXPECT_EQ(r->x_start, *std::min_element(x.begin(), x.end()));
   EXPECT_EQ(r->x_end, *std::max_element(x.begin(), x.end()));
-  EXPECT_EQ(r->RowKinds()[0], 0u);
-  EXPECT_EQ(r->RowKinds()[1], 0u);
+  // Rows of data, no point flagged: blocks the result node does not need.
+  EXPECT_EQ(r->RowKinds(), nullptr);
+  EXPECT_EQ(r->PointFlags(), nullptr);
 }
 
 Points Part(const Points& p, u64 from, u64 to) {
@@ -302,9 +307,9 @@ TEST(ResultNode, RefusalsAndFailuresChangeNothing) {
     EXPECT_EQ(run(nullptr, three.y.data(), 3), ZQ_MISSING_ARGUMENTS);
     EXPECT_EQ(run(three.x.data(), nullptr, 3), ZQ_MISSING_ARGUMENTS);
     EXPECT_EQ(run(three.x.data(), three.y.data(), 0), ZQ_MISSING_ARGUMENTS);
-    // Each of the three blocks of the result node's new matrix in turn cannot be had.
-    for (u64 budget = 0; budget < 3; ++budget) {
-      AllocationBudget limit(budget);
+    {
+      // The one block of the result node's new matrix (its values) cannot be had.
+      AllocationBudget none(0);
       EXPECT_EQ(run(three.x.data(), three.y.data(), 3), ZQ_NO_MEMORY);
     }
     // Sizes no heap can give: refused before any value is read.

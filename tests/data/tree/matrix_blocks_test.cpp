@@ -1,6 +1,6 @@
 // The blocks of a node's matrix: each one allocation (the count of its holders and its capacity
-// in front of its items), shared by copies until one of them writes; the row statistics are
-// made only when the first one is stored.
+// in front of its items), shared by copies until one of them writes; the row statistics, the
+// row kinds and the point flags are made only when the first entry is stored.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -296,6 +296,247 @@ TEST(NodeStatistics, OnlyAStoredStatisticMakesTheCache) {
     const u64 last = node->Rows() - 1;
     EXPECT_EQ(node->GetRowStatistic(last, ROW_STAT_MINIMUM), last == 3 ? -3.0 : Sample(0, 1, 2, 0));
   }
+}
+
+// ---- Row kinds and point flags ----
+
+// The kinds of a node's rows and the flags of its points, read through the const readers.
+std::vector<u32> Kinds(const cZqData& node) {
+  std::vector<u32> kinds;
+  for (u64 r = 0; r < node.Rows(); ++r) kinds.push_back(node.KindOfRow(r));
+  return kinds;
+}
+
+std::vector<u32> Flags(const cZqData& node) {
+  std::vector<u32> flags;
+  for (u64 i = 0; i < node.Points(); ++i) flags.push_back(node.FlagsOfPoint(i));
+  return flags;
+}
+
+bool HasKinds(const cZqData& node) { return node.RowKinds() != nullptr; }
+bool HasFlags(const cZqData& node) { return node.PointFlags() != nullptr; }
+
+TEST_F(LoadedStatistics, ALoadedFileHoldsNoKindsNorFlagsAndReadsDataRowsUnflagged) {
+  ASSERT_EQ(LoadStelarText(ZoneText()), ZQ_OK);
+  u64 with_matrix = 0;
+  ForEachNode(*root_, [&](const cZqData& node) {
+    EXPECT_FALSE(HasKinds(node));
+    EXPECT_FALSE(HasFlags(node));
+    if (!node.HasMatrix()) return;
+    ++with_matrix;
+    EXPECT_EQ(Kinds(node), std::vector<u32>(node.Rows(), ROW_DATA));
+    EXPECT_EQ(Flags(node), std::vector<u32>(node.Points(), 0u));
+    // Beyond the matrix too.
+    EXPECT_EQ(node.KindOfRow(node.Rows()), u32{ROW_DATA});
+    EXPECT_EQ(node.FlagsOfPoint(kAllOnes), 0u);
+  });
+  EXPECT_EQ(with_matrix, 1u);
+}
+
+// Writes into a node without kinds and flags: only a kind other than ROW_DATA makes the kinds,
+// only a flag other than 0 the flags.
+TEST(NodeKindsAndFlags, OnlyAStoredKindOrFlagMakesItsBlock) {
+  const std::vector<real> row(kPoints, -3.0);
+  const std::vector<real> two_rows(2 * kPoints, -4.0);
+  constexpr u32 D = ROW_DATA, F = FitRow, C = ComponentRow;
+  struct Case {
+    const char* what;
+    std::function<void(cZqData*)> write;
+    std::vector<u32> kinds;  // every row
+    std::vector<u32> flags;  // every point
+    bool makes_kinds, makes_flags;
+  };
+  const std::vector<u32> unflagged(kPoints, 0);
+  const Case cases[] = {
+      {"an appended row",
+       [&](cZqData* n) { ASSERT_EQ(n->AppendRow(row.data(), kPoints, nullptr), ZQ_OK); },
+       {D, D, D, D},
+       unflagged,
+       false,
+       false},
+      {"a fit row",
+       [&](cZqData* n) { ASSERT_EQ(n->StoreFitRow(row.data()), ZQ_OK); },
+       {D, D, D, F},
+       unflagged,
+       true,
+       false},
+      {"two fit rows: the second replaces the first",
+       [&](cZqData* n) {
+         ASSERT_EQ(n->StoreFitRow(row.data()), ZQ_OK);
+         ASSERT_EQ(n->StoreFitRow(row.data()), ZQ_OK);
+       },
+       {D, D, D, F},
+       unflagged,
+       true,
+       false},
+      {"component rows replaced",
+       [&](cZqData* n) { ASSERT_EQ(n->ReplaceRowsOfKind(C, two_rows.data(), 2), ZQ_OK); },
+       {D, D, D, C, C},
+       unflagged,
+       true,
+       false},
+      {"no component rows to replace them with",
+       [&](cZqData* n) { ASSERT_EQ(n->ReplaceRowsOfKind(C, nullptr, 0), ZQ_OK); },
+       {D, D, D},
+       unflagged,
+       false,
+       false},
+      {"a kind stored",
+       [](cZqData* n) { ASSERT_EQ(n->SetKindOfRow(2, ROW_PROFILE), ZQ_OK); },
+       {D, D, ROW_PROFILE},
+       unflagged,
+       true,
+       false},
+      {"a data kind stored",
+       [](cZqData* n) { ASSERT_EQ(n->SetKindOfRow(2, D), ZQ_OK); },
+       {D, D, D},
+       unflagged,
+       false,
+       false},
+      {"a point flagged",
+       [](cZqData* n) { ASSERT_EQ(n->SetFlagsOfPoint(4, 0x11), ZQ_OK); },
+       {D, D, D},
+       {0, 0, 0, 0, 0x11},
+       false,
+       true},
+      {"a flag of 0 stored",
+       [](cZqData* n) { ASSERT_EQ(n->SetFlagsOfPoint(4, 0), ZQ_OK); },
+       {D, D, D},
+       unflagged,
+       false,
+       false},
+      {"a statistic stored",
+       [](cZqData* n) { ASSERT_EQ(n->ComputeRowStatistic(1, ROW_STAT_MEAN, 0, kWholeRow), ZQ_OK); },
+       {D, D, D},
+       unflagged,
+       false,
+       false},
+      {"the writable blocks asked for",
+       [](cZqData* n) {
+         EXPECT_EQ(n->RowKinds()[2], u32{D});
+         EXPECT_EQ(n->PointFlags()[4], 0u);
+       },
+       {D, D, D},
+       unflagged,
+       true,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<cZqData> node = BlockWithoutStatistics();
+    ASSERT_FALSE(HasKinds(*node));
+    ASSERT_FALSE(HasFlags(*node));
+    c.write(node.get());
+    EXPECT_EQ(Kinds(*node), c.kinds);
+    EXPECT_EQ(Flags(*node), c.flags);
+    EXPECT_EQ(HasKinds(*node), c.makes_kinds);
+    EXPECT_EQ(HasFlags(*node), c.makes_flags);
+  }
+}
+
+TEST(NodeKindsAndFlags, RowsAndPointsOutsideTheMatrixAreRefused) {
+  const std::unique_ptr<cZqData> node = BlockWithoutStatistics();
+  EXPECT_EQ(node->SetKindOfRow(3, FitRow), ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(node->SetKindOfRow(kAllOnes, FitRow), ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(node->SetFlagsOfPoint(kPoints, 1), ZQ_ILLEGAL_ARGUMENT);
+  cZqData empty(0);
+  ASSERT_EQ(empty.SetData(0, 3, 0, 0.0, 1.0), ZQ_OK);  // rows of no points: no matrix
+  EXPECT_EQ(empty.SetKindOfRow(0, FitRow), ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(empty.KindOfRow(0), u32{ROW_DATA});
+  EXPECT_FALSE(HasKinds(*node));
+  EXPECT_FALSE(HasFlags(*node));
+  EXPECT_FALSE(HasKinds(empty));
+}
+
+// The first kind or flag written by the copy or by its source.
+TEST(NodeKindsAndFlags, ACopyMadeBeforeTheBlockDoesNotSeeIt) {
+  const std::vector<real> row(kPoints, -3.0);
+  for (const bool source_writes : {true, false}) {
+    SCOPED_TRACE(source_writes ? "the source writes" : "the copy writes");
+    const std::unique_ptr<cZqData> source = BlockWithoutStatistics();
+    cZqData copy(*source);
+    cZqData* writing = source_writes ? source.get() : &copy;
+    const cZqData& other = source_writes ? copy : *source;
+    ASSERT_EQ(writing->SetKindOfRow(1, ROW_PROFILE), ZQ_OK);
+    ASSERT_EQ(writing->SetFlagsOfPoint(0, 1), ZQ_OK);
+    EXPECT_EQ(Kinds(*writing), (std::vector<u32>{ROW_DATA, ROW_PROFILE, ROW_DATA}));
+    EXPECT_EQ(writing->FlagsOfPoint(0), 1u);
+    EXPECT_FALSE(HasKinds(other));
+    EXPECT_FALSE(HasFlags(other));
+    EXPECT_EQ(Kinds(other), std::vector<u32>(3, ROW_DATA));
+    EXPECT_EQ(Flags(other), std::vector<u32>(kPoints, 0u));
+    // A copy made now shares the blocks, until one of the two writes again.
+    cZqData later(*writing);
+    EXPECT_EQ(std::as_const(later).RowKinds(), std::as_const(*writing).RowKinds());
+    EXPECT_EQ(std::as_const(later).PointFlags(), std::as_const(*writing).PointFlags());
+    ASSERT_EQ(writing->StoreFitRow(row.data()), ZQ_OK);
+    EXPECT_EQ(Kinds(*writing), (std::vector<u32>{ROW_DATA, ROW_PROFILE, ROW_DATA, FitRow}));
+    EXPECT_EQ(Kinds(later), (std::vector<u32>{ROW_DATA, ROW_PROFILE, ROW_DATA}));
+    EXPECT_EQ(std::as_const(later).PointFlags(), std::as_const(*writing).PointFlags());
+    ASSERT_EQ(writing->SetFlagsOfPoint(0, 3), ZQ_OK);
+    ASSERT_EQ(writing->SetKindOfRow(2, ROW_PROFILE), ZQ_OK);
+    EXPECT_EQ(writing->FlagsOfPoint(0), 3u);
+    EXPECT_EQ(later.FlagsOfPoint(0), 1u);
+    EXPECT_EQ(later.KindOfRow(2), u32{ROW_DATA});
+  }
+}
+
+// Every allocation of the first write in turn fails: the node stays as it was, without the
+// block, until memory is back.
+TEST(NodeKindsAndFlags, WithoutMemoryForTheFirstKindOrFlagTheNodeStaysAsItWas) {
+  const std::vector<real> row(kPoints, -3.0);
+  const std::vector<real> two_rows(2 * kPoints, -4.0);
+  struct Case {
+    const char* what;
+    std::function<StatusCode(cZqData*)> write;
+    std::vector<u32> kinds, flags;  // after the write
+  };
+  const std::vector<u32> unflagged(kPoints, 0);
+  const Case cases[] = {
+      {"a kind stored",
+       [](cZqData* n) { return n->SetKindOfRow(2, ROW_PROFILE); },
+       {ROW_DATA, ROW_DATA, ROW_PROFILE},
+       unflagged},
+      {"a point flagged",
+       [](cZqData* n) { return n->SetFlagsOfPoint(3, 1); },
+       {ROW_DATA, ROW_DATA, ROW_DATA},
+       {0, 0, 0, 1, 0}},
+      {"a fit row",
+       [&](cZqData* n) { return n->StoreFitRow(row.data()); },
+       {ROW_DATA, ROW_DATA, ROW_DATA, FitRow},
+       unflagged},
+      {"component rows replaced",
+       [&](cZqData* n) { return n->ReplaceRowsOfKind(ComponentRow, two_rows.data(), 2); },
+       {ROW_DATA, ROW_DATA, ROW_DATA, ComponentRow, ComponentRow},
+       unflagged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool shared : {false, true}) {
+      SCOPED_TRACE(shared ? "values shared with a copy" : "values of its own");
+      const std::unique_ptr<cZqData> node = BlockWithoutStatistics();
+      const std::unique_ptr<cZqData> copy = shared ? std::make_unique<cZqData>(*node) : nullptr;
+      // At least the block itself was refused once.
+      EXPECT_GE(FailEachAllocationInTurn(
+                    *node, [&] { return c.write(node.get()); },
+                    [&] {
+                      EXPECT_FALSE(HasKinds(*node));
+                      EXPECT_FALSE(HasFlags(*node));
+                    }),
+                1u);
+      EXPECT_EQ(Kinds(*node), c.kinds);
+      EXPECT_EQ(Flags(*node), c.flags);
+    }
+  }
+  // The writable accessors have no status to answer: they throw, and make nothing.
+  const std::unique_ptr<cZqData> node = BlockWithoutStatistics();
+  {
+    AllocationBudget none(0);
+    EXPECT_THROW(node->RowKinds(), std::bad_alloc);
+    EXPECT_THROW(node->PointFlags(), std::bad_alloc);
+  }
+  EXPECT_FALSE(HasKinds(*node));
+  EXPECT_FALSE(HasFlags(*node));
 }
 
 }  // namespace data_tree_matrix_blocks_test

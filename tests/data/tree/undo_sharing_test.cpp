@@ -100,15 +100,16 @@ std::vector<Write> Writes() {
       {"a computed statistic",
        [](cZqData* n) { ASSERT_EQ(n->ComputeRowStatistic(1, ROW_STAT_MEAN, 0, kWholeRow), ZQ_OK); },
        kStatistics, P::kInPlace},
-      // Row 2 of the block is its fit row: replaced in place.
+      // Row 2 of the block is its fit row: replaced in place, its kind already written.
       {"the fit row", [](cZqData* n) { ASSERT_EQ(n->StoreFitRow(kRow.data()), ZQ_OK); },
-       kValues | kStatistics | kKinds, P::kInPlace},
+       kValues | kStatistics, P::kInPlace},
       {"an appended row",
        [](cZqData* n) { ASSERT_EQ(n->AppendRow(kRow.data(), kPoints, nullptr), ZQ_OK); },
        kValues | kStatistics | kKinds, P::kGrows},
+      // The points stay: their flags stay shared.
       {"rows of a kind replaced",
        [](cZqData* n) { ASSERT_EQ(n->ReplaceRowsOfKind(ROW_COMPONENT, kRow.data(), 1), ZQ_OK); },
-       kAllBlocks, P::kRebuilt},
+       kAllBlocks & ~kFlags, P::kRebuilt},
   };
 }
 

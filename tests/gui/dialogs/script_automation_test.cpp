@@ -63,9 +63,9 @@ quor::cZqData* Zone(u64 i) {
 }
 
 bool HasFitRow(const quor::cZqData* node) {
-  if (!node || !node->RowKinds()) return false;
+  if (!node) return false;
   for (u64 r = 1; r < node->Rows(); ++r)
-    if (node->RowKinds()[r] == quor::ROW_FIT) return true;
+    if (node->KindOfRow(r) == quor::ROW_FIT) return true;
   return false;
 }
 

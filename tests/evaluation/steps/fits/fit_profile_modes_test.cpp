@@ -43,14 +43,14 @@ bool Contains(const std::string& text, const std::string& part) {
 
 u64 RowsOfKind(const cZqData& node, u32 kind) {
   u64 count = 0;
-  for (u64 r = 0; r < node.Rows(); ++r) count += node.RowKinds()[r] == kind;
+  for (u64 r = 0; r < node.Rows(); ++r) count += node.KindOfRow(r) == kind;
   return count;
 }
 
 // The row of the given kind (the first one), or an empty list.
 Values RowOfKind(const cZqData& node, u32 kind, u64 nth = 0) {
   for (u64 r = 1; r < node.Rows(); ++r)
-    if (node.RowKinds()[r] == kind && nth-- == 0) return Row(node, r);
+    if (node.KindOfRow(r) == kind && nth-- == 0) return Row(node, r);
   return {};
 }
 

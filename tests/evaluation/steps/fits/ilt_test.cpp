@@ -41,7 +41,7 @@ Distribution DistributionOf(const cZqData& node) {
 // The fit row: the first row of kind 2 above row 0.
 Values FitRow(const cZqData& node) {
   for (u64 r = 1; r < node.Rows(); ++r)
-    if (node.RowKinds()[r] == quor::ROW_FIT) return Row(node, r);
+    if (node.KindOfRow(r) == quor::ROW_FIT) return Row(node, r);
   return {};
 }
 

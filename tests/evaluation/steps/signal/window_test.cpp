@@ -4,7 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "data/data_node_fixture.h"
 #include "evaluation/evaluation_trees.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
@@ -89,6 +92,37 @@ TEST(Window, MarksSetClearedAndToggled) {
     EXPECT_EQ(node->Points(), 8u);
     EXPECT_EQ(r.Report(), "");
   }
+}
+
+// A node whose points were never flagged holds no flags: clearing or cutting makes none, the
+// first mark makes them, and without memory for them the node stays as it was.
+TEST(Window, TheFirstMarkMakesThePointFlags) {
+  auto node = Node(8, true);
+  const auto flags = [&node]() {
+    std::vector<u32> words;
+    for (u64 k = 0; k < node->Points(); ++k) words.push_back(node->FlagsOfPoint(k));
+    return words;
+  };
+  const auto has_flags = [&node]() { return std::as_const(*node).PointFlags() != nullptr; };
+  StepRecord clear(EVP_WINDOW, 3, 0, 0, "0, 7");
+  ASSERT_EQ(quor::EvpWindow(node.get(), &clear.r, nullptr), ZQ_OK);
+  StepRecord cut(EVP_WINDOW, 1, 0, 0, "1, 7");
+  ASSERT_EQ(quor::EvpWindow(node.get(), &cut.r, nullptr), ZQ_OK);
+  ASSERT_EQ(node->Points(), 7u);
+  EXPECT_FALSE(has_flags());
+  EXPECT_EQ(flags(), std::vector<u32>(7, 0u));
+  StepRecord mark(EVP_WINDOW, 2, 0, 0, "2, 4");
+  {
+    AllocationBudget none(0);
+    EXPECT_EQ(quor::EvpWindow(node.get(), &mark.r, nullptr), ZQ_NO_MEMORY);
+  }
+  EXPECT_FALSE(has_flags());
+  EXPECT_EQ(mark.r.flags & EVP_RESULT_READY, 0u);
+  ASSERT_EQ(quor::EvpWindow(node.get(), &mark.r, nullptr), ZQ_OK);
+  EXPECT_TRUE(has_flags());
+  EXPECT_EQ(flags(), (std::vector<u32>{0, 0, 1, 1, 1, 0, 0}));
+  ExpectPointsFrom(
+      *node, [](u64 k) { return k + 1; }, true);
 }
 
 TEST(Window, ReductionTakesEveryFthPointAfterTheFirst) {
