@@ -398,13 +398,13 @@ StatusCode cZqAsciZone::ReadStelarHeader(LineReader* lines) try {
   return ZQ_NO_MEMORY;
 }
 
-StatusCode ReadStelarZones(cZqStelarData* zones, LineReader* lines) {
+StatusCode ReadStelarZones(cZqStelarData* zones, LineReader* lines, cZqData* root) {
   u64 layout = 0;
   StatusCode status = NextStelarSection(lines, &layout);
   if (status != ZQ_OK) return status;
   if (layout == STELAR_SECTION_NONE) return ZQ_ILLEGAL_FORMAT;
   cZqAsciZone* previous = nullptr;
-  u64 parameter_text = 0;
+  u64 parameter_text = 0, read = 0;
   for (;;) {
     u64 kind = layout;
     if (previous) {
@@ -439,9 +439,12 @@ StatusCode ReadStelarZones(cZqStelarData* zones, LineReader* lines) {
       return ZQ_ILLEGAL_DATA_SIZE;
     }
     zones->Append(zone);
+    ++read;
+    // The zone before has given this one what it inherits: its node can be built now.
+    if (root && previous && (status = zones->BuildFirstZone(root)) != ZQ_OK) return status;
     previous = zone;
   }
-  return zones->Count() ? ZQ_OK : ZQ_MISSING_INPUT;
+  return read ? ZQ_OK : ZQ_MISSING_INPUT;
 }
 
 // ---- Building the nodes ----
@@ -643,29 +646,36 @@ StatusCode cZqStelarData::Open(const wchar* path) {
 }
 
 StatusCode cZqStelarData::BuildNodes(cZqData* root) {
-  if (!root || Count() == 0) return ZQ_MISSING_INPUT;
-  StatusCode first_left_out = ZQ_OK;
-  u64 built = 0, ordinal = 0;
-  // Each file zone goes once its node is built, and with it the memory of the file's text up to
-  // the next zone's data, so that the zones, the text and the nodes made of them are not all
-  // held at once.
-  for (cZqAsciZone* zone; (zone = FirstZone()) != nullptr; ReleaseBuiltZone(zone)) {
-    ++ordinal;
-    cZqData* node = NewZoneNode(DATA_SOURCE_STELAR, zone->zone_number);
-    if (!node) return ZQ_NO_MEMORY;
-    const char* reason = nullptr;
-    const StatusCode status = zone->BuildZoneNode(node, &reason);
-    if (status == ZQ_OK) {
-      AppendZoneNode(root, node);
-      ++built;
-      continue;
-    }
-    delete node;
-    if (!reason) return status;
-    NoteDroppedZone(zone->zone_number ? zone->zone_number : ordinal, reason);
-    if (first_left_out == ZQ_OK) first_left_out = status;
+  if (!root || (Count() == 0 && built_ == 0)) return ZQ_MISSING_INPUT;
+  while (FirstZone())
+    if (const StatusCode status = BuildFirstZone(root)) return status;
+  return built_ ? ZQ_OK : first_left_out_;
+}
+
+StatusCode cZqStelarData::BuildFirstZone(cZqData* root) {
+  cZqAsciZone* zone = FirstZone();
+  ++ordinal_;
+  cZqData* node = NewZoneNode(DATA_SOURCE_STELAR, zone->zone_number);
+  if (!node) {
+    build_failed_ = true;
+    return ZQ_NO_MEMORY;
   }
-  return built ? ZQ_OK : first_left_out;
+  const char* reason = nullptr;
+  const StatusCode status = zone->BuildZoneNode(node, &reason);
+  if (status == ZQ_OK) {
+    AppendZoneNode(root, node);
+    ++built_;
+  } else {
+    delete node;
+    if (!reason) {
+      build_failed_ = true;
+      return status;
+    }
+    NoteDroppedZone(zone->zone_number ? zone->zone_number : ordinal_, reason);
+    if (first_left_out_ == ZQ_OK) first_left_out_ = status;
+  }
+  ReleaseBuiltZone(zone);
+  return ZQ_OK;
 }
 
 void cZqStelarData::ReleaseBuiltZone(cZqAsciZone* zone) {
@@ -681,15 +691,18 @@ void cZqStelarData::ReleaseBuiltZone(cZqAsciZone* zone) {
 StatusCode LoadStelarData(cZqData* root, const wchar* path) {
   if (!root) return ZQ_MISSING_OUTPUT_BUFFER;
   cZqStelarData reader;
+  const u64 kept = root->GetChildCount();
   StatusCode status = reader.Open(path);
   if (status == ZQ_OK) {
     LineReader lines(&reader.text);
     lines.NextNonEmpty();  // the discriminator line
-    status = ReadStelarZones(&reader, &lines);
+    status = ReadStelarZones(&reader, &lines, root);
   }
-  if (status != ZQ_OK) {
+  if (status != ZQ_OK && !reader.BuildFailed()) {
+    // A file whose zones cannot all be read loads nothing, not even the zones built so far.
     reader.Reset();
-  } else {
+    while (root->GetChildCount() > kept) delete root->LastChild();
+  } else if (status == ZQ_OK) {
     reader.state |= cZqReaderState::kLoaded;
     status = reader.BuildNodes(root);
   }
