@@ -441,7 +441,7 @@ StatusCode ReadStelarZones(cZqStelarData* zones, LineReader* lines, cZqData* roo
     zones->Append(zone);
     ++read;
     // The zone before has given this one what it inherits: its node can be built now.
-    if (root && previous && (status = zones->BuildFirstZone(root)) != ZQ_OK) return status;
+    if (previous && (status = zones->BuildFirstZone(root)) != ZQ_OK) return status;
     previous = zone;
   }
   return read ? ZQ_OK : ZQ_MISSING_INPUT;

@@ -37,15 +37,15 @@ class cZqStelarData : public cZqReaderState {
 // default evaluation script on it.
 StatusCode LoadStelarData(cZqData* root, const wchar* path);
 
-// Reads the zones of a file's lines after its discriminator line. With a root, each zone's
-// node is built (BuildFirstZone) as soon as the next zone has been read and has taken what it
+// Reads the zones of a file's lines after its discriminator line and builds each zone's node
+// into root (BuildFirstZone) as soon as the next zone has been read and has taken what it
 // inherits, so that a file of many zones holds at most two of them unbuilt and the memory of
 // each is used again by the next; the last zone is left to BuildNodes. A zone whose header is
 // cut off by the end of the file is left out and noted. ZQ_ILLEGAL_FORMAT (a section line of no
 // kind), ZQ_UNEXPECTED_FILE_END (nothing after the discriminator), ZQ_MISSING_INPUT (no zone),
 // ZQ_ILLEGAL_DATA_SIZE (the items of all zones pass their bound), ZQ_NO_MEMORY, or a
 // parameter list's status.
-StatusCode ReadStelarZones(cZqStelarData* zones, LineReader* lines, cZqData* root = nullptr);
+StatusCode ReadStelarZones(cZqStelarData* zones, LineReader* lines, cZqData* root);
 
 // Reads lines up to the next non-empty one, classifies it (StelarSectionKind, all ones for
 // another line) and steps back so that it is read again. 0, or ZQ_UNEXPECTED_FILE_END at the
