@@ -107,7 +107,7 @@ typename SharedItems<T>::Header* SharedItems<T>::NewBlock(u64 capacity, u32* sta
     return nullptr;
   }
   void* block = MatrixBlockAlloc(status, items, sizeof(T));
-  return block ? new (block) Header{{1}, capacity} : nullptr;
+  return block ? new (block) Header{{}, capacity} : nullptr;
 }
 
 template <class T>
@@ -120,8 +120,7 @@ T* SharedItems<T>::Adopt(Header* block) {
 template <class T>
 void SharedItems<T>::Release() {
   if (!block_) return;
-  // The last holder frees the block, whichever order the holders go in.
-  if (block_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  if (block_->holders.Drop()) {
     block_->~Header();
     Free(&block_);
   }
@@ -131,7 +130,7 @@ void SharedItems<T>::Release() {
 template <class T>
 void SharedItems<T>::Share(const SharedItems& other) {
   if (other.block_ == block_) return;
-  if (other.block_) other.block_->holders.fetch_add(1, std::memory_order_relaxed);
+  if (other.block_) other.block_->holders.Add();
   Release();
   block_ = other.block_;
 }
@@ -163,7 +162,7 @@ T* SharedItems<T>::GrowOwnBlock(u64 needed, u32* status) {
   void* grown = MatrixBlockGrow(status, block_, &room, wanted, sizeof(T));
   if (*status != ZQ_OK) return nullptr;
   // The block may have moved: its header is made anew where it is now, still held by one.
-  block_ = new (grown) Header{{1}, room - kHeaderItems};
+  block_ = new (grown) Header{{}, room - kHeaderItems};
   return ItemsOf(block_);
 }
 

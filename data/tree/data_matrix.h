@@ -24,6 +24,22 @@ bool TakeMatrixAllocation(u32* status);
 // every later one fails as if memory had run out; ~0 (the default) lifts the limit.
 void SetMatrixAllocationBudget(u64 successes);
 
+// The count of holders of something several nodes share after a copy (a matrix block, a text,
+// a description), made with one holder. It is counted atomically, so the holders may let go
+// in any order and on any thread; the last one frees what they shared.
+class HolderCount {
+ public:
+  // One holder more.
+  void Add() { holders_.fetch_add(1, std::memory_order_relaxed); }
+  // One holder fewer: true for the last, which frees what was shared.
+  bool Drop() { return holders_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+  // Whether more than one holds it.
+  bool Shared() const { return holders_.load(std::memory_order_acquire) > 1; }
+
+ private:
+  std::atomic<u64> holders_{1};
+};
+
 // A block of items that several nodes hold after a copy (a node and its undo versions) until
 // one of them writes: Write first gives the writer a copy of its own (copy on write), so a
 // block that is shared is never written. The holders are counted atomically, so copies may be
@@ -61,12 +77,12 @@ class SharedItems {
     block_ = other.block_;
     other.block_ = b;
   }
-  bool IsShared() const { return block_ && block_->holders.load(std::memory_order_acquire) > 1; }
+  bool IsShared() const { return block_ && block_->holders.Shared(); }
 
  private:
   // The start of every block.
   struct Header {
-    std::atomic<u64> holders;
+    HolderCount holders;
     u64 capacity;  // in items, the header not counted
   };
   // The header takes the room of this many items, so that the items after it are aligned as

@@ -25,7 +25,7 @@ StatusCode OwnedText<C>::Set(const C* text) {
         CheckedAdd(bytes, sizeof(Block), &bytes))
       made = static_cast<Block*>(AllocItems(&status, bytes, 1));
     if (!made) return status ? status : ZQ_NO_MEMORY;
-    new (made) Block{{1}};
+    new (made) Block{};
     std::memcpy(made->Text(), text, static_cast<size_t>(units * sizeof(C)));
   }
   Clear();
@@ -36,7 +36,7 @@ StatusCode OwnedText<C>::Set(const C* text) {
 template <class C>
 StatusCode OwnedText<C>::CopyFrom(const OwnedText& other) {
   if (other.block_ == block_) return ZQ_OK;
-  if (other.block_) other.block_->holders.fetch_add(1, std::memory_order_relaxed);
+  if (other.block_) other.block_->holders.Add();
   Clear();
   block_ = other.block_;
   return ZQ_OK;
@@ -45,8 +45,7 @@ StatusCode OwnedText<C>::CopyFrom(const OwnedText& other) {
 template <class C>
 void OwnedText<C>::Clear() {
   if (!block_) return;
-  // The last holder frees the text, whichever order the holders go in.
-  if (block_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  if (block_->holders.Drop()) {
     block_->~Block();
     std::free(block_);
   }
@@ -95,7 +94,7 @@ const NodeInfo& cZqData::Info() const {
 }
 
 NodeInfo* cZqData::EditInfo() {
-  if (info_ && info_->holders_.load(std::memory_order_acquire) == 1) return info_;
+  if (info_ && !info_->holders_.Shared()) return info_;
   // Counted like the matrix blocks and the nodes of a copy, so that tests can make it fail.
   u32 status;
   NodeInfo* own = TakeMatrixAllocation(&status) ? new (std::nothrow) NodeInfo : nullptr;
@@ -115,14 +114,13 @@ bool cZqData::ShareInfoIfEqual(const cZqData& other) {
 
 void cZqData::ShareInfoOf(const cZqData& source) {
   if (source.info_ == info_) return;
-  if (source.info_) source.info_->holders_.fetch_add(1, std::memory_order_relaxed);
+  if (source.info_) source.info_->holders_.Add();
   ReleaseInfo();
   info_ = source.info_;
 }
 
 void cZqData::ReleaseInfo() {
-  // The last holder deletes it, whichever order the holders go in.
-  if (info_ && info_->holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete info_;
+  if (info_ && info_->holders_.Drop()) delete info_;
   info_ = nullptr;
 }
 

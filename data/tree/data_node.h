@@ -6,8 +6,6 @@
 #ifndef QUOR_DATA_DATA_NODE_H
 #define QUOR_DATA_DATA_NODE_H
 
-#include <atomic>
-
 #include "data/tree/data_matrix.h"
 #include "data/tree/params.h"
 #include "quor/status.h"
@@ -86,7 +84,7 @@ class OwnedText {
  private:
   // The count of holders, the characters directly after it.
   struct Block {
-    std::atomic<u64> holders;
+    HolderCount holders;
     const C* Text() const { return reinterpret_cast<const C*>(this + 1); }
     C* Text() { return reinterpret_cast<C*>(this + 1); }
   };
@@ -128,7 +126,7 @@ struct NodeInfo {
 
  private:
   friend class cZqData;
-  std::atomic<u64> holders_{1};
+  HolderCount holders_;
 };
 
 class cZqData : public cZqListItem, public cZqList {
