@@ -54,10 +54,7 @@ T* OrThrow(cZqData* node, T* (cZqData::*writable)(u32*)) {
 // made the block yet gets it first, every item fill.
 template <class T>
 T* WritableOrMade(SharedItems<T>* items, u64 count, T fill, bool has_matrix, u32* status) {
-  if (items->Read() || !has_matrix) return items->Write(count, status);
-  T* made = items->Allocate(count, status);
-  if (made) FillWith(made, count, fill);
-  return made;
+  return has_matrix ? items->WriteOrMake(count, fill, status) : items->Write(count, status);
 }
 
 // Word i of the block that writable gives becomes word.
@@ -173,6 +170,14 @@ T* SharedItems<T>::Write(u64 count, u32* status) {
   *status = ZQ_OK;
   if (!block_) return nullptr;
   return IsShared() ? CopyToOwnBlock(count, count, status) : ItemsOf(block_);
+}
+
+template <class T>
+T* SharedItems<T>::WriteOrMake(u64 count, T fill, u32* status) {
+  if (block_) return Write(count, status);
+  T* made = Allocate(count, status);
+  if (made) FillWith(made, count, fill);
+  return made;
 }
 
 template <class T>

@@ -62,6 +62,8 @@ class SharedItems {
   // first copied into a block of this holder's own (null with ZQ_NO_MEMORY and nothing changed
   // when that copy cannot be had). Null with ZQ_OK without a block.
   T* Write(u64 count, u32* status);
+  // Write, except that without a block a new one of count items, each fill, is made first.
+  T* WriteOrMake(u64 count, T fill, u32* status);
   // A new block of count uninitialised items held alone, the old one let go; count 0 leaves
   // no block and gives null with ZQ_OK. Null with ZQ_NO_MEMORY leaves no block either.
   T* Allocate(u64 count, u32* status);

@@ -105,9 +105,7 @@ const real* cZqData::Results() const {
 
 real* cZqData::WritableResults() {
   u32 status;
-  real* results = results_.Write(kResultCount, &status);
-  if (!results && status == ZQ_OK && (results = results_.Allocate(kResultCount, &status)))
-    FillItems(results, kResultCount, &___NAN);
+  real* results = results_.WriteOrMake(kResultCount, real{___NAN}, &status);
   if (!results) throw std::bad_alloc();
   return results;
 }
