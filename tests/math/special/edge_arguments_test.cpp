@@ -1,5 +1,6 @@
 // Arguments at the far ends of their ranges, where a value used to come out wrong although each
-// is well defined: the complementary nome of parameters so small that the nome m/16 underflows.
+// is well defined: the complementary nome of parameters so small that the nome m/16 underflows,
+// and the next prime past the largest 64-bit prime.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "exact_cases.h"
 #include "quor/special_elliptic.h"
+#include "quor/special_primes.h"
 
 namespace quor_test {
 namespace math_special_edge_arguments_test {
@@ -51,6 +53,17 @@ TEST(EdgeArguments, ComplementaryNomeOfTinyParameters) {
       {"rEllipticNomeQ1(0)", rEllipticNomeQ1(0.0), 1.0},
       {"rEllipticNomeQ(1)", rEllipticNomeQ(1.0), 1.0},
   });
+}
+
+// 2^64 - 59 is the largest prime below 2^64 and 2^64 - 83 the one before it (sympy 1.14:
+// prevprime(2**64), prevprime(2**64 - 59)). Above the largest, the search for the next prime
+// wraps around 2^64, where the smallest prime is 2.
+TEST(EdgeArguments, NextPrimeWrapsAroundToTwo) {
+  constexpr u64 kLargestPrime = 18446744073709551557u;  // 2^64 - 59
+  constexpr u64 kPrimeBefore = 18446744073709551533u;   // 2^64 - 83
+  for (u64 n = kLargestPrime; n != 0; ++n) EXPECT_EQ(uNextPrime(n), 2u) << n;
+  for (u64 n = kPrimeBefore; n < kLargestPrime; ++n) EXPECT_EQ(uNextPrime(n), kLargestPrime) << n;
+  EXPECT_EQ(uNextPrime(kPrimeBefore - 1), kPrimeBefore);
 }
 
 }  // namespace math_special_edge_arguments_test
