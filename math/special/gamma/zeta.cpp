@@ -239,9 +239,11 @@ extern "C" QUOR_API real rRiemannZeta(real s) {
   return 1.0 + rRiemannAz(s) / (s - 1.0);
 }
 
-// At s = 1 the quotient 1/0 is +infinity.
+// At s = 1 the quotient 1/0 is +infinity. Below kReflectionBelow zeta - 1 is formed from zeta,
+// which is at most half its size there, so the subtraction adds one rounding and the trivial
+// zeros give exactly -1; the quotient A/(s - 1) would keep the rounding of A (23 at s = -22).
 extern "C" QUOR_API real rRiemannZetaM1(real s) {
-  if (s >= kKernelLow) return rRiemannAz(s) / (s - 1.0);
+  if (s >= kReflectionBelow) return rRiemannAz(s) / (s - 1.0);
   return rRiemannZeta(s) - 1.0;
 }
 

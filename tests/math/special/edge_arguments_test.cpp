@@ -1,14 +1,17 @@
 // Arguments at the far ends of their ranges, where a value used to come out wrong although each
 // is well defined: the complementary nome of parameters so small that the nome m/16 underflows,
-// and the next prime past the largest 64-bit prime.
+// the next prime past the largest 64-bit prime, and zeta - 1 at the trivial zeros.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "exact_cases.h"
 #include "quor/special_elliptic.h"
 #include "quor/special_primes.h"
+#include "quor/special_zeta.h"
 
 namespace quor_test {
 namespace math_special_edge_arguments_test {
@@ -64,6 +67,21 @@ TEST(EdgeArguments, NextPrimeWrapsAroundToTwo) {
   for (u64 n = kLargestPrime; n != 0; ++n) EXPECT_EQ(uNextPrime(n), 2u) << n;
   for (u64 n = kPrimeBefore; n < kLargestPrime; ++n) EXPECT_EQ(uNextPrime(n), kLargestPrime) << n;
   EXPECT_EQ(uNextPrime(kPrimeBefore - 1), kPrimeBefore);
+}
+
+// zeta(-2n) = 0 exactly (the trivial zeros, from the sine factor of the functional equation),
+// so zeta - 1 is exactly -1 there: on both sides of -22.5 and beyond 2^53 in magnitude, where
+// every double is an even integer.
+TEST(EdgeArguments, ZetaMinusOneAtTheTrivialZeros) {
+  std::vector<ExactCase> cases;
+  std::vector<std::string> names;
+  const double zeros[] = {-2, -4, -6, -10, -16, -18, -20, -22, -24, -26, -40, -2000, -1e300};
+  names.reserve(sizeof zeros / sizeof zeros[0]);
+  for (double s : zeros) {
+    names.push_back("rRiemannZetaM1(" + std::to_string(s) + ")");
+    cases.push_back({names.back().c_str(), rRiemannZetaM1(s), -1.0});
+  }
+  ExpectExact(cases);
 }
 
 }  // namespace math_special_edge_arguments_test
