@@ -5,6 +5,7 @@
 
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
 #include "math/special/elementary/series_real.h"
+#include "math/special/gamma/gamma_kernels.h"
 #include "quor/arrays_series.h"
 #include "quor/special_factorials.h"
 #include "quor/status.h"
@@ -124,11 +125,15 @@ StatusCode Rescale(u64 n, const real* a, real* b, bool multiply) {
 }
 
 // The value at x of the series a (or its derivative or repeated integral, order d) from the
-// coefficients at hand; testing stops the sum once it settles after min_terms terms.
+// coefficients at hand; testing stops the sum once it settles after min_terms terms. The s-fold
+// integral sums a_k x^k s! k!/(k + s)! and takes the factor x^s/s! at the end, where it can go
+// through logarithms: 1/s! alone underflows from s = 171 on, and x^s may overflow where the value
+// does not.
 StatusCode Evaluate(GeneratingKind kind, real x, real* result, const real* a, u64 n, i64 d,
                     bool testing, u64 min_terms) {
   const GeneratingOrder order(d);
-  real t = CoefficientStart<real>(kind, order);
+  const bool integral = order.sign < 0;
+  real t = integral ? 1.0 : CoefficientStart<real>(kind, order);
   real total = a[order.shift] * t;
   IterateSeries(
       total, n - 1 - order.shift, testing, min_terms, RealSeriesHistory(),
@@ -137,7 +142,7 @@ StatusCode Evaluate(GeneratingKind kind, real x, real* result, const real* a, u6
         return total += a[k + order.shift] * t;
       },
       result);
-  if (order.sign < 0 && !std::isnan(*result)) *result *= ruPower(x, order.s);
+  if (integral && !std::isnan(*result)) *result = TimesPowerOverFactorial(*result, x, order.s);
   return ZQ_OK;
 }
 

@@ -29,13 +29,14 @@ QUOR_API StatusCode RArrIpOgfOfEgf(u64 n, real* a);
 
 // Evaluation at x: the sum of the terms a_k x^k (OGF) or a_k x^k / k! (EGF) of the n
 // coefficients. RArrOgfEval gives for d > 0 the d-th derivative and for d < 0 the |d|-fold
-// integral from 0 (n must then be at least d + 1, else at least 1). The sum stops early once
-// its partial sum agrees with the three before it within ___5EpsReal relative, tested before
-// each term past minTerms: for the OGF from the first term on when minTerms is 0; for the EGF
-// only when minTerms is not 0, and then past at least 3 terms. A run of zero coefficients
-// settles such a test: a minTerms of n or more sums every term. The result is set to 0 first;
-// ZQ_MISSING_OUTPUT_BUFFER for a null result, ZQ_MISSING_INPUT for a null a or too few
-// coefficients, else ZQ_OK.
+// integral from 0 (n must then be at least d + 1, else at least 1); the integral keeps its value
+// (0 where it underflows) however large |d| is, where 1/|d|! or x^|d| alone would leave the
+// range of doubles. The sum stops early once its partial sum agrees with the three before it
+// within ___5EpsReal relative, tested before each term past minTerms: for the OGF from the first
+// term on when minTerms is 0; for the EGF only when minTerms is not 0, and then past at least 3
+// terms. A run of zero coefficients settles such a test: a minTerms of n or more sums every term.
+// The result is set to 0 first; ZQ_MISSING_OUTPUT_BUFFER for a null result, ZQ_MISSING_INPUT for a
+// null a or too few coefficients, else ZQ_OK.
 QUOR_API StatusCode RArrOgfEval(real x, real* result, const real* a, u64 n, i64 d, u64 minTerms);
 QUOR_API StatusCode RArrEgfEval(real x, real* result, u64 n, const real* a, u64 minTerms);
 

@@ -17,8 +17,8 @@ QUOR_API bool uIsPrime(u64 n);
 QUOR_API u64 uSpf(u64 n);
 // The greatest prime factor; n itself for n < 2.
 QUOR_API u64 uGpf(u64 n);
-// The smallest prime above n (2 for n < 2). Above the largest 64-bit prime the search wraps
-// around 2^64.
+// The smallest prime above n (2 for n < 2). From the largest 64-bit prime, 2^64 - 59, on the
+// search wraps around 2^64 and gives 2.
 QUOR_API u64 uNextPrime(u64 n);
 // The largest prime below n; all ones when there is none (n < 3).
 QUOR_API u64 uPrevPrime(u64 n);

@@ -18,7 +18,7 @@
 QUOR_BEGIN_C
 // zeta(s); 1 from s = 47 on (zeta(47) - 1 = 7.1e-15, which rRiemannZetaM1 keeps).
 QUOR_API real rRiemannZeta(real s);
-// zeta(s) - 1; +infinity at s = 1, 0 from s = 1035 on.
+// zeta(s) - 1; +infinity at s = 1, exactly -1 at the trivial zeros, 0 from s = 1035 on.
 QUOR_API real rRiemannZetaM1(real s);
 // zeta(n) - 1: -1.5 for n = 0, ___PlsINF for n = 1, 0 from n = 1025 on.
 QUOR_API real ruRiemannZetaM1(u64 n);

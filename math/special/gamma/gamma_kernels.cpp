@@ -23,6 +23,7 @@
 #include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/special.h"
+#include "quor/special_factorials.h"
 #include "quor/special_gamma.h"
 #include "runtime/numbers/power_kernels.h"
 
@@ -333,6 +334,35 @@ GammaParts GammaRatioOfLargeBase(real b, real a) {
   z.Add(b * OnePlusLogOnePlus(u) - 0.5 * rLog1p(u));
   z.AddSmall(StirlingCorrection(b + a) - StirlingCorrection(b));
   return {power, z};
+}
+
+real TimesExpOf(real q, real L) {
+  if (q == 0 || std::isnan(q)) return q;
+  const real log_magnitude = std::log(RealAbs(q)) + L;
+  const real magnitude = log_magnitude > ___LnMaxReal ? ___PlsINF : rExp(log_magnitude);
+  return q < 0 ? -magnitude : magnitude;
+}
+
+// |x|^s/s! as the power and the quotient by the factorial, each within an ulp or so, where the
+// power is a normal double; else, up to s = 170, as the product of the x/j, whose partial
+// products rise while j < |x| and fall after, so where they turn (|x|^j/j! < e^170) they are in
+// range; past 170 (1/s! alone underflows from 171 on), or where the product leaves the range,
+// through logarithms.
+real TimesPowerOverFactorial(real q, real x, u64 s) {
+  if (x == 0) return 0.0;
+  const real sign = (x < 0 && s % 2 == 1) ? -1.0 : 1.0;
+  const real s_real = static_cast<real>(s);
+  const real power = std::pow(RealAbs(x), s_real);
+  if (std::isnormal(power)) {
+    const real scale = rDivByFact(power, s);
+    if (std::isnormal(scale)) return sign * q * scale;
+  }
+  if (s <= kLastTabledFactorial) {
+    real p = 1.0;
+    for (u64 j = 1; j <= s; ++j) p *= x / static_cast<real>(j);
+    if (std::isfinite(p) && p != 0) return q * p;
+  }
+  return TimesExpOf(sign * q, s_real * std::log(RealAbs(x)) - rGammaLn(s_real + 1.0));
 }
 
 }  // namespace quor

@@ -228,6 +228,15 @@ real StirlingCorrection(real z);
 // of a remainder of the size of a^2 / (2 b).
 GammaParts GammaRatioOfLargeBase(real b, real a);
 
+// ---- Scaling by large powers and factorials
+
+// q e^L through logarithms: the infinity of q's sign past the largest double, 0 below the
+// smallest; q itself when it is 0 or NaN.
+real TimesExpOf(real q, real L);
+
+// q x^s / s!, the factor of an s-fold integral of a power series, for s >= 1; 0 for x = 0.
+real TimesPowerOverFactorial(real q, real x, u64 s);
+
 }  // namespace quor
 
 #endif

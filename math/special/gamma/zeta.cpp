@@ -56,8 +56,6 @@ constexpr u64 kOddDoublesBelow = u64{1} << 53;
 constexpr u64 kZetaTableSize = sizeof kZetaMinusOne / sizeof kZetaMinusOne[0];
 constexpr u64 kThirdPowersEnd = 100;
 constexpr u64 kHalfPowersEnd = 1025;
-// The largest n with n! below the largest double.
-constexpr u64 kLargestFactorialArgument = 170;
 // 2^(1 - n) for n below this passes the largest double.
 constexpr i64 kEtaFactorOverflowBelow = -1022;
 
@@ -68,15 +66,6 @@ const ZetaPiece* PieceHolding(const ZetaPiece* pieces, int count, real s) {
 }
 
 // ---------------------------------------------------------------- power series
-
-// q e^L through logarithms: the infinity of q's sign past the largest double, 0 below the
-// smallest.
-real TimesExpOf(real q, real L) {
-  if (q == 0 || std::isnan(q)) return q;
-  const real log_magnitude = std::log(RealAbs(q)) + L;
-  const real magnitude = log_magnitude > ___LnMaxReal ? ___PlsINF : rExp(log_magnitude);
-  return q < 0 ? -magnitude : magnitude;
-}
 
 real Factorial(u64 s) {
   real f = 1.0;
@@ -107,7 +96,7 @@ real SeriesDerivative(real x, const real* c, u64 n, u64 s) {
     for (u64 i = d; i > s; --i)
       r = c[i - 1] + x * (static_cast<real>(i) / static_cast<real>(i - s)) * r;
   }
-  if (s <= kLargestFactorialArgument) return r * Factorial(s);
+  if (s <= kLastTabledFactorial) return r * Factorial(s);
   return TimesExpOf(r, rGammaLn(static_cast<real>(s) + 1.0));
 }
 
@@ -118,17 +107,7 @@ real SeriesAntiderivative(real x, const real* c, u64 n, u64 s) {
   real r = c[n - 1];
   for (u64 i = n - 1; i >= 1; --i)
     r = c[i - 1] + x * (static_cast<real>(i) / (static_cast<real>(i) + static_cast<real>(s))) * r;
-  // x^s/s! as the product of the x/j for s up to 170: the partial products rise while j < |x|
-  // and fall after, and where they turn (|x|^j/j! < e^170) they are in range. Past 170, or when
-  // the product leaves the range, through logarithms.
-  if (s <= kLargestFactorialArgument) {
-    real p = 1.0;
-    for (u64 j = 1; j <= s; ++j) p *= x / static_cast<real>(j);
-    if (std::isfinite(p) && p != 0) return r * p;
-  }
-  const real sign = (x < 0 && s % 2 == 1) ? -1.0 : 1.0;
-  const real s_real = static_cast<real>(s);
-  return TimesExpOf(sign * r, s_real * std::log(RealAbs(x)) - rGammaLn(s_real + 1.0));
+  return TimesPowerOverFactorial(r, x, s);
 }
 
 // ---------------------------------------------------------------- the kernel A(s)
@@ -260,9 +239,11 @@ extern "C" QUOR_API real rRiemannZeta(real s) {
   return 1.0 + rRiemannAz(s) / (s - 1.0);
 }
 
-// At s = 1 the quotient 1/0 is +infinity.
+// At s = 1 the quotient 1/0 is +infinity. Below kReflectionBelow zeta - 1 is formed from zeta,
+// which is at most half its size there, so the subtraction adds one rounding and the trivial
+// zeros give exactly -1; the quotient A/(s - 1) would keep the rounding of A (23 at s = -22).
 extern "C" QUOR_API real rRiemannZetaM1(real s) {
-  if (s >= kKernelLow) return rRiemannAz(s) / (s - 1.0);
+  if (s >= kReflectionBelow) return rRiemannAz(s) / (s - 1.0);
   return rRiemannZeta(s) - 1.0;
 }
 

@@ -33,23 +33,35 @@ constexpr u64 kMostMeanSteps = 1200;
 // q = eps + 2 eps^5 + 15 eps^9 + 150 eps^13 + 1707 eps^17 + 20910 eps^21 + ...
 constexpr real kNomeSeries[6] = {1, 2, 15, 150, 1707, 20910};
 
+// q(m) / m for m below 2 ___SqrtEpsReal: the series 1/16 + m (1/32 + m 21/1024), exact to double
+// precision there.
+bool BelowNomeSeries(real m) { return m < 2.0 * ___SqrtEpsReal; }
+real TinyNomeOverM(real m) { return 1.0 / 16.0 + m * (1.0 / 32.0 + m * (21.0 / 1024.0)); }
+
 // q(m) for 0 <= m <= 1/2 by the series above: eps <= 0.0433 there, and the terms left out are
 // below 1e-23 of q. The exponential of -pi K(1 - m) / K(m), which reaches -16.6 at m = 1e-6,
 // would carry the rounding of that exponent into q (8 ulp there). 1 - r is taken as
-// -expm1(ln(1 - m) / 4), which keeps its digits for small m; below 2 ___SqrtEpsReal the series
-// m (1/16 + m (1/32 + m 21/1024)) is exact to double precision.
+// -expm1(ln(1 - m) / 4), which keeps its digits for small m.
 real SmallNome(real m) {
-  if (m < 2.0 * ___SqrtEpsReal) return m * (1.0 / 16.0 + m * (1.0 / 32.0 + m * (21.0 / 1024.0)));
+  if (BelowNomeSeries(m)) return m * TinyNomeOverM(m);
   const real one_minus_r = -rExpM1(0.25 * rLog1p(-m));
   const real eps = one_minus_r / (2.0 * (2.0 - one_minus_r));
   const real eps4 = (eps * eps) * (eps * eps);
   return eps * Horner(kNomeSeries, eps4);
 }
 
+// ln q(m) for 0 <= m <= 1/2 (-infinity at 0). Below the series' bound it is ln m + ln(q/m):
+// for m under 16 times the smallest double, q itself underflows to 0 (and below the normal
+// range it has lost digits), while its logarithm, some -747, is still well within range.
+real LogSmallNome(real m) {
+  if (BelowNomeSeries(m)) return std::log(m) + std::log(TinyNomeOverM(m));
+  return std::log(SmallNome(m));
+}
+
 // q(1 - m1) for 0 <= m1 <= 1/2 from the complementary nome q' = q(m1): ln q ln q' = pi^2, and
 // the relative error of q' becomes an error of the exponent pi^2 / ln q' of at most its own
 // size (|ln q'| >= pi >= |ln q|). 1 at m1 = 0, where ln q' is -infinity.
-real LargeNome(real m1) { return rExp(kPi * kPi / std::log(SmallNome(m1))); }
+real LargeNome(real m1) { return rExp(kPi * kPi / LogSmallNome(m1)); }
 
 // The complementary parameter 1 - k^2 of a modulus 0 <= |k| <= 1, without the cancellation of
 // 1 - k^2 near |k| = 1.

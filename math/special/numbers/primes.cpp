@@ -14,6 +14,9 @@ namespace {
 using u128 = unsigned __int128;
 
 constexpr u64 kAllOnes = ~u64{0};
+// The largest prime below 2^64, 2^64 - 59: the search for a next prime above it wraps around
+// 2^64 and finds 2.
+constexpr u64 kLargestWordPrime = kAllOnes - 58;
 
 // The steps between trial divisors: 3 -> 5 -> 7 -> 11, then the 48 gaps between the residues
 // modulo 210 that are coprime to 210, from 11 on (they add up to 210). Entry 0 is never used.
@@ -321,7 +324,7 @@ extern "C" QUOR_API u64 uGpf(u64 n) {
 }
 
 extern "C" QUOR_API u64 uNextPrime(u64 n) {
-  if (n < 2) return 2;
+  if (n < 2 || n >= kLargestWordPrime) return 2;
   u64 candidate = n % 2 == 0 ? n + 1 : n + 2;
   while (!uIsPrime(candidate)) candidate += 2;
   return candidate;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "quor/arrays_series.h"
@@ -140,6 +141,45 @@ TEST(PowerSeries, OrdinaryEvaluationWithDerivativesAndIntegrals) {
     double r = 0;
     ASSERT_EQ(RArrOgfEval(x, &r, e.data(), e.size(), c.d, 0), ZQ_OK);
     EXPECT_NEAR(r, c.expected, 4e-15 * c.expected) << "d = " << c.d;
+  }
+}
+
+// Integrals of many folds, sum_k a_k x^(k + s) k!/(k + s)! for d = -s: from s = 171 on 1/s!
+// alone underflows and x^s may overflow, while the value is a double (or underflows to 0).
+// References from mpmath 1.3.0 at 50 digits:
+//   mpmath.fsum(a[k] * x**(k + s) * mpmath.factorial(k) / mpmath.factorial(k + s) for k ...)
+TEST(PowerSeries, IntegralsOfManyFolds) {
+  constexpr double kEps = 2.220446049250313e-16;
+  struct Case {
+    std::vector<double> a;
+    double x;
+    long long d;
+    double expected;
+    double tolerance;  // relative
+  };
+  const std::vector<double> ones = {1, 1, 1};
+  const Case cases[] = {
+      // x^s and x^s/s! are doubles: each within an ulp or so.
+      {ones, 10, -200, 1.3373062682124469934e-175, 8 * kEps},
+      {ones, -10, -201, -6.0268167441544392162e-177, 8 * kEps},
+      {ones, 30, -171, 3.8511636387623931092e-57, 8 * kEps},
+      {{0.5, -1.25, 2}, -7.5, -250, 9.7465899336436192921e-275, 8 * kEps},
+      // 100^170 overflows: the factor as the product of the 170 quotients x/j.
+      {ones, 100, -170, 3.1206561698131858535e+33, 170 * kEps},
+      // 500^300 overflows and 300! is past the table: through the logarithms of the power and
+      // the factorial, 1864 and 1415 in size, each rounded relative to its size.
+      {ones, 500, -300, 1.3090955914613237463e+196, 4 * kEps * (1864.4 + 1414.9)},
+      // Values below the smallest double (2.5e-2539, 2.6e-6338, and far less for s = 2^63).
+      {ones, 2, -1100, 0, 0},
+      {ones, 0.5, -2000, 0, 0},
+      {ones, 2, INT64_MIN, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double r = -1;
+    ASSERT_EQ(RArrOgfEval(c.x, &r, c.a.data(), c.a.size(), c.d, 0), ZQ_OK)
+        << "x = " << c.x << ", d = " << c.d;
+    EXPECT_NEAR(r, c.expected, c.tolerance * std::fabs(c.expected))
+        << "x = " << c.x << ", d = " << c.d;
   }
 }
 

@@ -97,4 +97,53 @@ TEST(NuclideReference, EveryRowAgreesWithThePublishedTables) {
   }
 }
 
+// Rows whose ratios were off the IUPAC table by 1e-4 to 4e-3, inside the tolerance above (a
+// slip in a digit, a value of another isotope or of an older measurement), now hold that
+// table's values. The cases give gamma in 10^7 rad s^-1 T^-1 as Harris et al. 2001 (Table 1)
+// print it; the nuclide table holds gamma times 10 / 2 pi (MHz/T) rounded to eight digits,
+// within 5e-8 relative. Their g-factors and moments are checked in nuclides_test.cpp against
+// gen_nuclides.py.
+TEST(NuclideReference, RatiosOfTheIupacTable) {
+  const struct {
+    const char* symbol;
+    double gamma;  // 10^7 rad s^-1 T^-1
+  } cases[] = {
+      {"19F", 25.18148},   {"41K", 0.68606808}, {"95Mo", -1.751},  {"99Tc", 6.046},
+      {"101Ru", -1.377},   {"135Ba", 2.67550},  {"151Eu", 6.6510}, {"153Eu", 2.9369},
+      {"155Gd", -0.82132}, {"161Dy", -0.9201},  {"175Lu", 3.0552}, {"176Lu", 2.1684},
+      {"179Hf", -0.6821},  {"207Pb", 5.58046},
+  };
+  constexpr double kPi = 3.14159265358979323846;
+  const NuclideRecord* rows = FindNuclide("1H");
+  ASSERT_NE(rows, nullptr);
+  for (const auto& c : cases) {
+    const double gamma_mhz = c.gamma * 10 / (2 * kPi);
+    // Every row of the symbol: 179Hf stands twice, with two quadrupole moments.
+    int found = 0;
+    for (u32 i = 0; i < uListedNuclidesCount(); ++i) {
+      if (std::string(rows[i].symbol) != c.symbol) continue;
+      ++found;
+      EXPECT_NEAR(rows[i].gamma, gamma_mhz, 5e-8 * std::fabs(gamma_mhz))
+          << c.symbol << ", id " << rows[i].id;
+    }
+    EXPECT_EQ(found, std::string(c.symbol) == "179Hf" ? 2 : 1) << c.symbol;
+  }
+}
+
+// 1H and 3He carry the shielded ratios an NMR experiment sees, gamma'p / 2 pi and gamma'h / 2 pi
+// (CODATA 2018: 42.576 384 74(46) and -32.434 099 42(38) MHz/T; the table holds those of
+// CODATA 2006, 42.576 3881 and -32.4341, within 1e-7), not the IUPAC ratios of the bare nuclei
+// (42.577 48 and -32.436 03), 2.6e-5 and 6e-5 away.
+TEST(NuclideReference, ProtonAndHelionKeepTheirShieldedRatios) {
+  const struct {
+    const char* symbol;
+    double shielded;
+  } cases[] = {{"1H", 42.57638474}, {"3He", -32.43409942}};
+  for (const auto& c : cases) {
+    const NuclideRecord* row = FindNuclide(c.symbol);
+    ASSERT_NE(row, nullptr) << c.symbol;
+    EXPECT_NEAR(row->gamma, c.shielded, 1e-7 * std::fabs(c.shielded)) << c.symbol;
+  }
+}
+
 }  // namespace math_physics_nuclide_reference_test
