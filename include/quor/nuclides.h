@@ -4,9 +4,10 @@
 //
 // The ratios of 1H and 3He are the shielded ones of CODATA 2006, gamma'p / 2 pi = 42.5763881
 // (the proton in a spherical sample of water at 25 degrees C) and gamma'h / 2 pi = -32.4341 (the
-// helion in gas), not those of the bare nuclei; the other nuclides' ratios lie within 1e-3 of the
+// helion in gas), not those of the bare nuclei; the other nuclides' ratios lie within 1e-4 of the
 // IUPAC table of nuclear spin properties (Harris et al., Pure Appl. Chem. 73, 1795 (2001)), the
-// spread of the samples' shielding between tables. Magnetic moments and g-factors are derived from
+// spread of the samples' shielding between tables. The particles' ratios and masses are those of
+// CODATA 2018. Magnetic moments and g-factors are derived from
 // the ratios with the constants of CODATA 2018: h = 6.62607015e-34 J s (exact since the 2019 SI),
 // muN = 5.0507837461e-27 J/T and muB = 9.2740100783e-24 J/T.
 #ifndef QUOR_NUCLIDES_H

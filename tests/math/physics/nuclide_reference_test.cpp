@@ -46,14 +46,14 @@ std::map<std::string, Reference> ReadReferences() {
 }
 
 // Relative tolerances of the gyromagnetic ratio by source. Tables of NMR gyromagnetic ratios
-// differ by the shielding of the nuclei they were measured in (up to about 1e-3: the proton
-// in water against the bare proton is 2.6e-5, heavy nuclei more); a ratio from a magnetic moment
-// of three or four digits, without diamagnetic correction, holds to about 1 %; the particles'
-// ratios of an earlier CODATA adjustment agree with those of 2018 to 1e-7.
+// differ by the shielding of the nuclei they were measured in (the proton in water against the
+// bare proton is 2.6e-5, the helion in gas 6e-5, a few heavy nuclei up to 9e-5); a ratio from a
+// magnetic moment of three or four digits, without diamagnetic correction, holds to about 1 %;
+// the particles carry the ratios of CODATA 2018 to all their digits.
 double GammaTolerance(const std::string& source) {
-  if (source == "iupac") return 1e-3;
+  if (source == "iupac") return 1e-4;
   if (source == "moment") return 1e-2;
-  if (source == "codata") return 1e-6;
+  if (source == "codata") return 1e-9;
   ADD_FAILURE() << "unknown source " << source;
   return 0;
 }
@@ -97,9 +97,8 @@ TEST(NuclideReference, EveryRowAgreesWithThePublishedTables) {
   }
 }
 
-// Rows whose ratios were off the IUPAC table by 1e-4 to 4e-3, inside the tolerance above (a
-// slip in a digit, a value of another isotope or of an older measurement), now hold that
-// table's values. The cases give gamma in 10^7 rad s^-1 T^-1 as Harris et al. 2001 (Table 1)
+// Rows whose ratios were once off the IUPAC table by 2e-4 to 4e-3 (a slip in a digit, a value of
+// another isotope or of an older measurement) hold that table's values. The cases give gamma in 10^7 rad s^-1 T^-1 as Harris et al. 2001 (Table 1)
 // print it; the nuclide table holds gamma times 10 / 2 pi (MHz/T) rounded to eight digits,
 // within 5e-8 relative. Their g-factors and moments are checked in nuclides_test.cpp against
 // gen_nuclides.py.
@@ -111,7 +110,8 @@ TEST(NuclideReference, RatiosOfTheIupacTable) {
       {"19F", 25.18148},   {"41K", 0.68606808}, {"95Mo", -1.751},  {"99Tc", 6.046},
       {"101Ru", -1.377},   {"135Ba", 2.67550},  {"151Eu", 6.6510}, {"153Eu", 2.9369},
       {"155Gd", -0.82132}, {"161Dy", -0.9201},  {"175Lu", 3.0552}, {"176Lu", 2.1684},
-      {"179Hf", -0.6821},  {"207Pb", 5.58046},
+      {"179Hf", -0.6821},  {"207Pb", 5.58046},  {"97Mo", -1.788},  {"99Ru", -1.229},
+      {"143Nd", -1.457},   {"177Hf", 1.086},
   };
   constexpr double kPi = 3.14159265358979323846;
   const NuclideRecord* rows = FindNuclide("1H");

@@ -67,8 +67,9 @@ TEST(NuclideTable, RowsOfTheCommonNuclides) {
       {"13C", 2, 6, 13, 1, 13.00335483544, 10.70839975, 0, 0.0107},
       {"19F", 3, 9, 19, 1, 18.99840316381, 40.07757, 0, 1},
       {"31P", 4, 15, 31, 1, 30.97376199935, 17.2514409, 0, 1},
-      {"e", 1000, 0, 0, 1, 0.0005485799095, -28024.9527, 0, 1},
-      {"1n", 1002, 0, 1, 1, 1.008664916, -29.164694, 0, 1},
+      // The particles as CODATA 2018 gives them (Tiesinga et al., Rev. Mod. Phys. 93, 025010).
+      {"e", 1000, 0, 0, 1, 0.000548579909065, -28024.9514242, 0, 1},
+      {"1n", 1002, 0, 1, 1, 1.00866491595, -29.1646931, 0, 1},
       {"235U", 1040, 92, 235, 7, 235.043929389, -0.8276, 493.6, 0.007204},
       // Corrected masses, from the Blue Obelisk data repository (Debian package bodr 10,
       // isotopes.xml): 1H, 10B (the table had that of 10C), 55Mn (that of 53Mn), 73Ge (that
