@@ -98,10 +98,10 @@ TEST(NuclideReference, EveryRowAgreesWithThePublishedTables) {
 }
 
 // Rows whose ratios were once off the IUPAC table by 2e-4 to 4e-3 (a slip in a digit, a value of
-// another isotope or of an older measurement) hold that table's values. The cases give gamma in 10^7 rad s^-1 T^-1 as Harris et al. 2001 (Table 1)
-// print it; the nuclide table holds gamma times 10 / 2 pi (MHz/T) rounded to eight digits,
-// within 5e-8 relative. Their g-factors and moments are checked in nuclides_test.cpp against
-// gen_nuclides.py.
+// another isotope or of an older measurement) hold that table's values. The cases give gamma in
+// 10^7 rad s^-1 T^-1 as Harris et al. 2001 (Table 1) print it; the nuclide table holds gamma times
+// 10 / 2 pi (MHz/T) rounded to eight digits, within 5e-8 relative. Their g-factors and moments are
+// checked in nuclides_test.cpp against gen_nuclides.py.
 TEST(NuclideReference, RatiosOfTheIupacTable) {
   const struct {
     const char* symbol;
