@@ -14,6 +14,14 @@
 // is one splice of the file through the checked file's edits, which write the new text
 // completely before it replaces the old; a new file appears whole; a file of the name that is
 // not a configuration file is moved aside, never emptied.
+//
+// Several processes may use one file (two windows of the program, WinQuorRecent beside a running
+// one), and several application objects of one process too. A write holds an exclusive lock on
+// the file's folder from its first read to its read-back, so that no write starts from a text
+// another one is replacing and a write that answers ZQ_OK is in the file afterwards; a reader
+// holds a shared one, so that it never reads the file while an edit moves its bytes in place.
+// The folder carries the lock because the file is replaced by a rename (a lock on it would stay
+// with the old file) and may not exist yet, and a lock file beside it would be a file more.
 #include "app/config_file.h"
 
 #include <errno.h>
@@ -34,6 +42,7 @@
 #include "runtime/files/checked_file.h"
 #include "runtime/files/new_file.h"
 #include "runtime/platform/boundary_text.h"
+#include "runtime/platform/file_layer.h"
 #include "runtime/platform/os_error.h"
 #include "runtime/platform/paths.h"
 #include "runtime/platform/system_texts.h"
@@ -294,16 +303,16 @@ std::string RunningProgramFolder() {
   return folder;
 }
 
-// The path of the configuration file; with make_folder its folder is made when missing.
-// ZQ_MISSING_FOLDER when no folder can be named.
-StatusCode ConfigPath(ZqApp* app, bool make_folder, std::u16string* path) {
+// The path of the configuration file, and its folder as platform bytes; with make_folder the
+// folder is made when missing. ZQ_MISSING_FOLDER when no folder can be named.
+StatusCode ConfigPath(ZqApp* app, bool make_folder, std::u16string* path, std::string* folder) {
   std::u16string name;
   if (const StatusCode status = FileName(app, &name)) return status;
-  const std::string folder = ConfigFolder(RunningProgramFolder());
-  if (folder.empty()) return ZQ_MISSING_FOLDER;
+  *folder = ConfigFolder(RunningProgramFolder());
+  if (folder->empty()) return ZQ_MISSING_FOLDER;
   if (make_folder)
-    if (const StatusCode status = MakeFolders(folder)) return status;
-  *path = FromPlatform(folder) + name;
+    if (const StatusCode status = MakeFolders(*folder)) return status;
+  *path = FromPlatform(*folder) + name;
   return ZQ_OK;
 }
 
@@ -349,13 +358,16 @@ StatusCode ReadConfigAt(const std::u16string& path, std::string* text, bool* fou
   return ZQ_OK;
 }
 
-// The text of the host's configuration file, as ReadConfigAt; none without a folder.
+// The text of the host's configuration file, as ReadConfigAt; none without a folder. The read
+// goes ahead without the lock when the folder cannot be locked (a missing folder holds no file).
 StatusCode ReadConfig(ZqApp* app, std::string* text, bool* found) {
   *found = false;
   std::u16string path;
-  const StatusCode named = ConfigPath(app, false, &path);
+  std::string folder;
+  const StatusCode named = ConfigPath(app, false, &path, &folder);
   if (named == ZQ_MISSING_FOLDER) return ZQ_OK;
   if (named) return named;
+  const AdvisoryLock lock(folder, false);
   return ReadConfigAt(path, text, found);
 }
 
@@ -556,7 +568,10 @@ StatusCode CheckReadsBack(const std::u16string& path, SectionId id, const Planne
 
 StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {
   std::u16string path;
-  if (const StatusCode status = ConfigPath(app, true, &path)) return status;
+  std::string folder;
+  if (const StatusCode status = ConfigPath(app, true, &path, &folder)) return status;
+  const AdvisoryLock lock(folder, true);
+  if (lock.Status()) return lock.Status();
   Planned planned;
   if (const StatusCode status = WriteConfig(path, write, &planned)) return status;
   if (planned.text.empty()) return ZQ_OK;  // nothing was written

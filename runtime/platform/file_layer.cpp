@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,6 +229,23 @@ bool WriteFileAt(u64 handle, const void* data, u64 n, u64 offset) {
     return pwrite(fd, in + done, piece, static_cast<off_t>(offset + done));
   });
 }
+
+bool LockFileHandle(u64 handle, bool exclusive) {
+  int fd;
+  if (!DescriptorOf(handle, &fd)) return RecordFailure();
+  while (flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0)
+    if (errno != EINTR) return RecordFailure();
+  return true;
+}
+
+AdvisoryLock::AdvisoryLock(const std::string& path, bool exclusive)
+    : handle_(OpenFileHandle(path, ZQ_OPEN_EXISTING)) {
+  if (handle_ != kInvalidHandle && LockFileHandle(handle_, exclusive)) return;
+  status_ = LastRecordedFileError();
+  CloseFileHandle(&handle_, false);
+}
+
+AdvisoryLock::~AdvisoryLock() { CloseFileHandle(&handle_, false); }
 
 bool SeekFile(u64 handle, i64 distance, u32 method, u64* position) {
   static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};

@@ -45,6 +45,31 @@ bool WriteFileBytes(u64 handle, const void* data, u64 n);
 i64 ReadFileAt(u64 handle, void* buffer, u64 n, u64 offset);
 bool WriteFileAt(u64 handle, const void* data, u64 n, u64 offset);
 
+// Waits until the open handle (a file or a folder) holds an advisory lock: exclusive, or shared
+// with other shared holders. The lock is flock()'s: it belongs to the open file description, so
+// two handles opened apart exclude each other in one process (two threads) as in two, and closing
+// some other descriptor of the same file leaves it held (an fcntl() record lock belongs to the
+// process: it would serialise no threads, and any close of the file would drop it). It ends when
+// the handle is closed.
+bool LockFileHandle(u64 handle, bool exclusive);
+
+// Holds an advisory lock on path (a file or a folder that exists) while it lives, through a
+// handle of its own; every way out of the holder's scope releases it.
+class AdvisoryLock {
+ public:
+  AdvisoryLock(const std::string& path, bool exclusive);
+  ~AdvisoryLock();
+  AdvisoryLock(const AdvisoryLock&) = delete;
+  AdvisoryLock& operator=(const AdvisoryLock&) = delete;
+  // ZQ_OK while the lock is held, else why it could not be had (ZQ_MISSING_FILE, or
+  // ZQ_MISSING_FOLDER when the folder above is missing too; the file layer's other statuses).
+  StatusCode Status() const { return status_; }
+
+ private:
+  u64 handle_ = kInvalidHandle;
+  StatusCode status_ = ZQ_OK;
+};
+
 // Moves the file pointer (method 0 start, 1 pointer, 2 end); the new position in *position.
 bool SeekFile(u64 handle, i64 distance, u32 method, u64* position);
 bool FileSizeOf(u64 handle, i64* size);

@@ -1,6 +1,7 @@
 // Opening by the mode word, closing, transfers, the file pointer, the size and truncation.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -335,6 +336,53 @@ TEST_F(FileHandles, PermissionErrorsAsTheUnprivilegedUser) {
               return ErrorSlot();
             }),
             ZQ_FILE_NOT_ACCESSIBLE);
+}
+
+// Whether a description of its own, opened now, gets the lock of kind (LOCK_SH or LOCK_EX) on
+// path without waiting; it lets it go at once.
+bool OthersGet(const std::string& path, int kind) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool got = flock(fd, kind | LOCK_NB) == 0;
+  close(fd);
+  return got;
+}
+
+TEST_F(FileHandles, AnAdvisoryLockKeepsOthersOutUntilItEnds) {
+  dir.Write("f", "x");
+  const struct {
+    const char* label;
+    std::string path;
+    bool exclusive;
+    bool shared_for_others;  // whether another holder may share it
+  } rows[] = {
+      {"a folder, exclusive", dir.path(), true, false},
+      {"a folder, shared", dir.path(), false, true},
+      {"a file, exclusive", dir.File("f"), true, false},
+      {"a file, shared", dir.File("f"), false, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    {
+      const AdvisoryLock lock(r.path, r.exclusive);
+      ASSERT_EQ(lock.Status(), ZQ_OK);
+      EXPECT_EQ(OthersGet(r.path, LOCK_SH), r.shared_for_others);
+      EXPECT_FALSE(OthersGet(r.path, LOCK_EX));
+      // Another descriptor of the same file closed meanwhile (a folder synced after a rename)
+      // leaves the lock held.
+      close(open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
+      EXPECT_FALSE(OthersGet(r.path, LOCK_EX));
+    }
+    EXPECT_TRUE(OthersGet(r.path, LOCK_EX));
+  }
+  const struct {
+    std::string path;
+    StatusCode status;
+  } missing[] = {{dir.File("none"), ZQ_MISSING_FILE}, {dir.File("none/f"), ZQ_MISSING_FOLDER}};
+  for (const auto& m : missing) {
+    SCOPED_TRACE(m.path);
+    EXPECT_EQ(AdvisoryLock(m.path, true).Status(), m.status);
+  }
 }
 
 }  // namespace runtime_platform_file_layer_handles_test
