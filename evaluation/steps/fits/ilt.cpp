@@ -45,7 +45,10 @@ struct IltSettings {
 
 StatusCode ReadSettings(const cZqData& node, EvpRecord* record, IltSettings* s) {
   s->n = GetEvpIpointEpoint(record, &s->first, &s->last, node.Points());
-  if (s->n < 4) return ZQ_WINDOW_TOO_SMALL;
+  // The discrete components start with one.
+  if (StatusCode status =
+          CheckFitPoints(record, node, s->n, kLeastMultiExpPoints, MultiExpParameters(1)))
+    return status;
   if (record->mode != 1 && record->mode != 2) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node.Rows() < 2) return ZQ_MISSING_INPUT;
   if (StatusCode status = CheckWindowValues(node, record, 2, s->first, s->n)) return status;
