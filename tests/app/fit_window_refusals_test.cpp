@@ -1,7 +1,8 @@
 // Fits on windows of as many points as they have free parameters, and of one fewer, through the
 // command entry (122): every FIT mode and the fits of FFCPROFILE, ILT, QUANTIFY and QARRAY take
 // the first and refuse the second with ZQ_WINDOW_TOO_SMALL, a report line naming the node, the
-// points and the parameters, and the data as they were.
+// points and the parameters, and the data as they were. The automatic multi-exponential search
+// never fits more components than the window has points for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,6 +191,44 @@ TEST_F(FitWindows, AsManyPointsAsFreeParametersAndOneFewer) {
       }
       ASSERT_EQ(quantities.size(), 1u);
       EXPECT_NEAR(quantities[0], at_zero, 1e-9 * std::fabs(at_zero));
+    }
+  }
+}
+
+// The automatic search of FIT 3 and of ILT's discrete components adds components while the fit
+// improves; on short windows it stops where the next component would have more free
+// parameters (2 k + 1) than the window has points.
+TEST_F(FitWindows, TheAutomaticSearchStaysWithinTheWindow) {
+  // A curve of three well separated rates on 16 log-spaced delays from 1 ms to 2 s with a
+  // ripple of 0.1 %: on a long window the search finds more than one component.
+  std::vector<SignalZone> zones = RecoveryZones();
+  zones.resize(1);
+  Load(zones);
+  Run("# QArray, 1, 0, 1, , 0, 15");
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  cZqData& zone = *Root()->GetChild(0);
+  real* x = zone.GetRow(0);
+  real* y = zone.GetRow(1);
+  for (u64 i = 0; i < kPoints; ++i)
+    y[i] = 1000 * (1 - 0.3 * std::exp(-2 * x[i]) - 0.3 * std::exp(-40 * x[i]) -
+                   0.4 * std::exp(-800 * x[i])) +
+           std::sin(7.3 * static_cast<double>(i));
+  for (const char* step : {"Fit, 3", "Ilt, 1"}) {
+    for (u64 n = 4; n <= kPoints; ++n) {
+      SCOPED_TRACE(std::string(step) + ", " + std::to_string(n) + " points");
+      char script[96];
+      std::snprintf(script, sizeof script, "# %s, 0, 1z0, , 0, %llu", step,
+                    static_cast<unsigned long long>(n - 1));
+      Run(script);
+      ASSERT_EQ(host.app->status, ZQ_OK);
+      // Every run makes a new version of the data set.
+      const double k = Root()->GetChild(0)->Results()[0];
+      EXPECT_GE(k, 1.0);
+      EXPECT_LE(2 * k + 1, static_cast<double>(n));
+      // The whole curve holds more than one component.
+      if (n == kPoints) {
+        EXPECT_GE(k, 2.0);
+      }
     }
   }
 }

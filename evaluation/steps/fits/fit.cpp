@@ -98,6 +98,11 @@ StatusCode FitModeNotBuilt(FitTarget&) { return ZQ_NOT_IMPLEMENTED; }
 
 u64 MultiExpParameters(u64 components) { return 2 * components + 1; }
 
+u64 AutomaticComponents(u64 points) {
+  const u64 most = (points - 1) / 2;
+  return most < kAutomaticComponents ? most : kAutomaticComponents;
+}
+
 namespace {
 
 // The frame's checks before a mode fits; *row null when there is nothing to fit.

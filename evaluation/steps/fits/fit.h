@@ -56,9 +56,16 @@ using FitPlanFunction = StatusCode (*)(FitTarget& target, FitPlan* plan);
 using FitModeFunction = StatusCode (*)(FitTarget& target);
 
 // The multi-exponential curve fits (FIT mode 3, the components of ILT): an offset and an
-// amplitude and a rate per component, on at least kLeastMultiExpPoints points.
+// amplitude and a rate per component, on at least kLeastMultiExpPoints points; the automatic
+// search tries at most kAutomaticComponents components, and never more than the window has
+// points for.
 constexpr u64 kLeastMultiExpPoints = 4;
+constexpr u64 kAutomaticComponents = 10;
 u64 MultiExpParameters(u64 components);
+// The largest number of components the automatic search may try on a window of points points
+// (points >= kLeastMultiExpPoints): the fit of that many has no more free parameters than the
+// window has points.
+u64 AutomaticComponents(u64 points);
 
 // A working array of a mode: allocated with every value the undefined real, released with the
 // object.

@@ -26,9 +26,7 @@ namespace {
 // minus their last value, start values from the data.
 constexpr u32 kMultiExpFlags = 0x80060000u;
 constexpr u32 kComplexFlags = 0x60000u;
-// The largest number of components the automatic search may try, and the most the result
-// values hold (r2 .. r19).
-constexpr u64 kAutomaticComponents = 10;
+// The most components the result values hold (r2 .. r19).
 constexpr u64 kMostComponents = 18;
 constexpr u64 kUnset = ~0ull;
 constexpr u64 kItemComponents = 2;  // also the degree of the polynomial
@@ -195,7 +193,7 @@ StatusCode FitPolynomial(FitTarget& t) {
 StatusCode FitMultiExponential(FitTarget& t) {
   const u64 given = GetEvpParameterAsQword(t.record, kItemComponents);
   const bool automatic = given == kUnset;
-  u64 n = automatic ? kAutomaticComponents : given;
+  u64 n = automatic ? AutomaticComponents(t.count) : given;
   FitArray rates, amplitudes;
   FitCurves curves;
   StatusCode status = rates.Allocate(n, 0.0);
