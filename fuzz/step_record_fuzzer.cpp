@@ -250,11 +250,11 @@ void CheckAccessors(const EvpRecord& record) {
 }
 
 // What a line that runs no pass answers: 0 when it runs nothing; for an unknown step
-// ZQ_UNKNOWN_PROCEDURE, whatever its target; for the export step, which is not built, a failure
-// (ZQ_NOT_IMPLEMENTED, or its target's own refusal).
+// ZQ_UNKNOWN_PROCEDURE_MODE, whatever its target; for the export step, which is not built, a
+// failure (ZQ_NOT_IMPLEMENTED, or its target's own refusal).
 QUOR_FUZZ_ORACLE bool IsNoPassStatus(bool runs, u64 id, StatusCode status) {
   if (!runs) return status == ZQ_OK;
-  if (id == EVP_UNKNOWN) return status == ZQ_UNKNOWN_PROCEDURE;
+  if (id == EVP_UNKNOWN) return status == ZQ_UNKNOWN_PROCEDURE_MODE;
   return status != ZQ_OK;
 }
 
@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // left over is refused at once.
   QUOR_FUZZ_CHECK(runs == expected.runs);
   const bool unknown = runs && expected.record.stepId == EVP_UNKNOWN;
-  QUOR_FUZZ_CHECK(unknown ? read == ZQ_UNKNOWN_PROCEDURE
+  QUOR_FUZZ_CHECK(unknown ? read == ZQ_UNKNOWN_PROCEDURE_MODE
                           : read == ZQ_OK || (runs && read == ZQ_ILLEGAL_SCRIPT));
   if (runs && read != ZQ_ILLEGAL_SCRIPT) {
     CheckRecord(record, expected);

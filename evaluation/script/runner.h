@@ -15,7 +15,7 @@ namespace quor {
 // What the runner answers for a step it cannot run: a name or id without a step, a target the
 // data do not hold (a zone, a block, a level), a target field with characters it cannot read,
 // a linked result node the target lacks. A report line names the cause.
-constexpr StatusCode kUnknownStepStatus = ZQ_UNKNOWN_PROCEDURE;
+constexpr StatusCode kUnknownStepStatus = ZQ_UNKNOWN_PROCEDURE_MODE;
 constexpr StatusCode kMissingTargetStatus = ZQ_MISSING_DATA_OBJECT;
 constexpr StatusCode kUnreadableTargetStatus = ZQ_ILLEGAL_SCRIPT;
 constexpr StatusCode kMissingResultStatus = ZQ_MISSING_INPUT;

@@ -80,13 +80,17 @@ StatusCode MeasureWindow(u64 mode, u64 order, const real* x, const real* y, u64 
 }
 
 // The extrapolations' polynomial of order + 1 terms, fitted to the n points of the window (the
-// Savitzky-Golay filter to its odd sample count sg_points): the Chebyshev fit needs fewer terms
-// than points, and both need their normal equations within the step's bound.
-StatusCode CheckExtrapolationOrder(EvpRecord* record, u64 mode, u64 order, u64 n, u64 sg_points) {
+// Savitzky-Golay filter to its odd sample count sg_points): no more terms than points, and
+// their normal equations within the step's bound.
+StatusCode CheckExtrapolationOrder(EvpRecord* record, const cZqData& node, u64 mode, u64 order,
+                                   u64 n, u64 sg_points) {
+  if (mode != kSavitzkyGolay && mode != kChebyshev) return ZQ_OK;
+  const u64 points = mode == kSavitzkyGolay ? sg_points : n;
+  const u64 terms = order + 1;  // the order is never all ones: missing reads 3
+  StatusCode status = CheckFitPoints(record, node, points, terms, terms);
+  if (status) return status;
   if (mode == kSavitzkyGolay) return CheckFilterSize(record, sg_points, sg_points, order);
-  if (mode != kChebyshev) return ZQ_OK;
-  const StatusCode status = CheckBelowPoints(record, "Order", order, n);
-  return status ? status : CheckStepValues(record, "Order", order + 1, order + 1);
+  return CheckStepValues(record, "Order", terms, terms);
 }
 
 // The two channels a node is quantified in: the real channel, its magnitude or its power
@@ -191,7 +195,7 @@ StatusCode EvpQuantify(cZqData* node, EvpRecord* record, EvpHost*) {
   if (!IsMeasure(mode)) return ZQ_ILLEGAL_MODE;
   const u32 flags = record->flags;
   const u64 order = ExtrapolationOrder(record);
-  StatusCode status = CheckExtrapolationOrder(record, mode, order, n,
+  StatusCode status = CheckExtrapolationOrder(record, *node, mode, order, n,
                                               SavitzkyGolayPoints(first, n, node->Points()));
   if (status) return status;
   Quantities q;
@@ -382,7 +386,7 @@ StatusCode QArrayCurve(cZqData* node, EvpRecord* record) {
   const u64 order = ExtrapolationOrder(record);
   const u32 flags = record->flags;
   const u64 sg_points = SavitzkyGolayPoints(first, n, node->FirstChild()->Points());
-  StatusCode status = CheckExtrapolationOrder(record, mode, order, n, sg_points);
+  StatusCode status = CheckExtrapolationOrder(record, *node, mode, order, n, sg_points);
   if (status) return status;
   const DelayGrid grid = ReadDelayGrid(*node);
   const bool own_x = node->source_type == DATA_SOURCE_RS || node->source_type == DATA_SOURCE_OXFORD;

@@ -47,12 +47,14 @@ StatusCode CheckStepValues(EvpRecord* record, const char* parameter, u64 items, 
   return status ? status : ZQ_ILLEGAL_PARAMETERS;
 }
 
-StatusCode CheckBelowPoints(EvpRecord* record, const char* parameter, u64 value, u64 points) {
-  if (value < points) return ZQ_OK;
-  const StatusCode status =
-      AppendReport(record, " %s %llu: not below the %llu points of the window\n", parameter,
-                   static_cast<unsigned long long>(value), static_cast<unsigned long long>(points));
-  return status ? status : ZQ_ILLEGAL_PARAMETERS;
+StatusCode CheckFitPoints(EvpRecord* record, const cZqData& node, u64 points, u64 needed,
+                          u64 parameters) {
+  if (points >= needed) return ZQ_OK;
+  return RefuseOnNode(record, node, ZQ_WINDOW_TOO_SMALL,
+                      "%llu point%s to fit, %llu needed for %llu free parameter%s",
+                      static_cast<unsigned long long>(points), points == 1 ? "" : "s",
+                      static_cast<unsigned long long>(needed),
+                      static_cast<unsigned long long>(parameters), parameters == 1 ? "" : "s");
 }
 
 StatusCode CheckFilterSize(EvpRecord* record, u64 n, u64 points, u64 degree) {

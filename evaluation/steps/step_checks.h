@@ -21,10 +21,12 @@ constexpr u64 kMaxStepValues = u64{1} << 24;
 // answers ZQ_ILLEGAL_PARAMETERS.
 StatusCode CheckStepValues(EvpRecord* record, const char* parameter, u64 items, u64 per_item);
 
-// ZQ_OK when value (an order, a degree, a number of components) lies below the points it is
-// fitted to; else appends " <parameter> <value>: not below the <points> points of the
-// window\n" and answers ZQ_ILLEGAL_PARAMETERS.
-StatusCode CheckBelowPoints(EvpRecord* record, const char* parameter, u64 value, u64 points);
+// ZQ_OK when a fit of node's window has the points it needs: at least one per free parameter,
+// so that no fit is underdetermined, or more where the fit asks for more. Else appends
+// " <node>: <points> points to fit, <needed> needed for <parameters> free parameters\n" and
+// answers ZQ_WINDOW_TOO_SMALL.
+StatusCode CheckFitPoints(EvpRecord* record, const cZqData& node, u64 points, u64 needed,
+                          u64 parameters);
 
 // The Savitzky-Golay filter of a polynomial degree over a window of points, applied to n
 // values, works on a design of window x (degree + 1) values (the window at most n, the terms at

@@ -147,11 +147,13 @@ TEST_F(FitCommands, RefusedFitsLeaveTheDataAsTheyWere) {
     const char* what;
     const char* script;
     StatusCode status;
+    const char* line = "";  // the step's own report line
   };
   const Case cases[] = {
       {"mode 12", "# Fit, 12, 0, 1", ZQ_UNKNOWN_PROCEDURE_MODE},
       {"a polynomial without degree", "# Fit, 2, 0, 1, , 0, 15", ZQ_MISSING_PARAMETERS},
-      {"three points", "# Fit, 3, 0, 1, , 4, 6, 1", ZQ_WINDOW_TOO_SMALL},
+      {"three points", "# Fit, 3, 0, 1, , 4, 6, 1", ZQ_WINDOW_TOO_SMALL,
+       " Zone 1: 3 points to fit, 4 needed for 3 free parameters\n"},
       {"19 components", "# Fit, 3, 0, 1, , 0, 15, 19", ZQ_ILLEGAL_PARAMETERS},
       {"complex oscillations on two rows", "# Fit, 4, 0, 1z1", ZQ_ILLEGAL_DATA_SIZE},
       {"a node of one row", "# Fit, 1, 0, 1z2", ZQ_ILLEGAL_DATA_SIZE},
@@ -177,8 +179,8 @@ TEST_F(FitCommands, RefusedFitsLeaveTheDataAsTheyWere) {
     EXPECT_EQ(host.app->status, c.status);
     EXPECT_EQ(host.Codes().back(), static_cast<u32>(ZQ_NOTE_COMMAND_FAILED));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0],
-              "#FIT\n Error: " + std::string(ZqErrorStringA(c.status)) + "\n Stop evaluation\n\n");
+    EXPECT_EQ(reports[0], "#FIT\n Error: " + std::string(ZqErrorStringA(c.status)) +
+                              "\n Stop evaluation\n" + c.line + "\n");
     if (c.status == ZQ_MISSING_PARAMETERS) {
       ASSERT_EQ(boxes.messages.size(), 1u);
       EXPECT_EQ(boxes.messages[0].kind, ZQ_MESSAGE_ERROR);

@@ -204,8 +204,9 @@ TEST_F(ScriptCommands, FailedScriptsLeaveTheDataAsTheyWere) {
   zones[2].nblk = 1;
   const BadScript cases[] = {
       {"no section", "QArray, 1, 0, 1, , 0, 15", ZQ_MISSING_SCRIPT, nullptr},
-      {"unknown step", "# Frobnicate, 1, 0, 0", ZQ_UNKNOWN_PROCEDURE,
-       "#\n Error: Unknown evaluation procedure\n Stop evaluation\n Unknown step: FROBNICATE\n\n"},
+      {"unknown step", "# Frobnicate, 1, 0, 0", ZQ_UNKNOWN_PROCEDURE_MODE,
+       "#\n Error: Unknown evaluation procedure mode\n Stop evaluation\n Unknown step: "
+       "FROBNICATE\n\n"},
       {"illegal mode", "# Quantify, 6, 0, 0, , 0, 15", ZQ_ILLEGAL_MODE,
        "#QUANTIFY\n Error: Illegal mode\n Stop evaluation\n\n"},
       {"a zone of one block", "# QArray, 1, 0, 1, , 0, 15", ZQ_ILLEGAL_DATA,
@@ -232,6 +233,53 @@ TEST_F(ScriptCommands, FailedScriptsLeaveTheDataAsTheyWere) {
   ASSERT_EQ(Root()->GetChild(0)->Points(), kBlocks);
   EXPECT_NEAR(Root()->GetChild(0)->GetRow(1)[0], Mean(zones[0], 0, false), 1e-10);
   EXPECT_EQ(ChainLength(Root()), 0u);
+}
+
+TEST_F(ScriptCommands, UnknownStepNames) {
+  // A name of no step with a mode other than 0 fails with "Unknown evaluation procedure mode"
+  // whatever its target, and the data are taken back; with mode 0 the line is skipped like any
+  // line of mode 0; a known step on a zone the data lack keeps its own failure.
+  const std::string unknown = "#\n Error: Unknown evaluation procedure mode\n Stop evaluation\n";
+  const std::string curve = "#QARRAY: completed\n Channel: Real\n Average in [0, 15]\n\n";
+  struct Case {
+    const char* what;
+    const char* script;
+    StatusCode status;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {"on the data set",
+       "# Frobnicate, 1, 0, 2",
+       ZQ_UNKNOWN_PROCEDURE_MODE,
+       {unknown + " Unknown step: FROBNICATE\n\n"}},
+      {"mode 3 on a block",
+       "# Expofit, 3, 0, 0z1b3",
+       ZQ_UNKNOWN_PROCEDURE_MODE,
+       {unknown + " Unknown step: EXPOFIT\n\n"}},
+      {"after a step that ran",
+       "# QArray, 1, 0, 1z0, , 0, 15\n# Frobnicate, 2, 0, 1",
+       ZQ_UNKNOWN_PROCEDURE_MODE,
+       {curve, unknown + " Unknown step: FROBNICATE\n\n"}},
+      {"a known step on zone 5 of three",
+       "# QArray, 1, 0, 1z5, , 0, 15",
+       ZQ_MISSING_DATA_OBJECT,
+       {"#QARRAY\n Error: Missing cZqData object\n Stop evaluation\n"
+        " Target 1z5: no zone 5 in 3 zones\n\n"}},
+      // Last: a run that succeeds keeps a version for undo.
+      {"mode 0, skipped", "# Frobnicate, 0, 0, 1\n# QArray, 1, 0, 1z0, , 0, 15", ZQ_OK, {curve}},
+  };
+  Load(ThreeZones());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.status == ZQ_OK) {
+      Forget();
+      Run(c.script);
+      EXPECT_EQ(host.app->status, ZQ_OK);
+    } else {
+      RunFailing(c.script, c.status);
+    }
+    EXPECT_EQ(reports, c.reports);
+  }
 }
 
 TEST_F(ScriptCommands, UndoTakesBackOneGoodEvaluationAtATime) {

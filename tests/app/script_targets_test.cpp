@@ -76,8 +76,9 @@ TEST_F(ScriptTargets, TargetsTheDataDoNotHoldFailAndNameTheTarget) {
        "#QARRAY\n Error: Missing cZqData object\n Stop evaluation\n"
        " Target 1z3: no zone 3 in 3 zones\n\n",
        true},
-      {"an unknown step on a missing target", "# Frobnicate, 1, 0, 1z99", ZQ_UNKNOWN_PROCEDURE,
-       "#\n Error: Unknown evaluation procedure\n Stop evaluation\n Unknown step: FROBNICATE\n\n",
+      {"an unknown step on a missing target", "# Frobnicate, 1, 0, 1z99", ZQ_UNKNOWN_PROCEDURE_MODE,
+       "#\n Error: Unknown evaluation procedure mode\n Stop evaluation\n Unknown step: "
+       "FROBNICATE\n\n",
        false},
       {"an upper-case zone letter", "# QArray, 1, 0, 1Z1, , 0, 15", ZQ_ILLEGAL_SCRIPT,
        "#QARRAY\n Error: Missing or illegal script\n Stop evaluation\n"

@@ -1,8 +1,9 @@
 // Script parameters that would size memory or time beyond reason, through the command entry
 // (122): zero filling past the steps' bound of 2^24 values (one node or the whole data set) or
-// past 64 bits, extrapolation orders and polynomial degrees not below their window, inverse
-// Laplace grids and smoothing widths beyond the data. Each is refused before anything is
-// allocated, with a report line naming the parameter, and the data stay as they were.
+// past 64 bits, extrapolation orders, polynomial degrees and components with more coefficients
+// than their window has points, inverse Laplace grids and smoothing widths beyond the data.
+// Each is refused before anything is allocated, with a report line naming the parameter or the
+// window, and the data stay as they were.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,8 +20,9 @@ constexpr char kBeyondBound[] = ": the result needs more than 16777216 values\n"
 
 class StepBounds : public RefusalSession {
  protected:
-  void ExpectRefused(const std::string& script, const std::string& line) {
-    RefusalSession::ExpectRefused(script, ZQ_ILLEGAL_PARAMETERS, line);
+  void ExpectRefused(const std::string& script, const std::string& line,
+                     StatusCode status = ZQ_ILLEGAL_PARAMETERS) {
+    RefusalSession::ExpectRefused(script, status, line);
   }
 };
 
@@ -56,18 +58,26 @@ TEST_F(StepBounds, OrdersDegreesAndGridsWithinTheirWindow) {
   struct Case {
     const char* script;
     std::string line;
+    StatusCode status = ZQ_ILLEGAL_PARAMETERS;
   };
   const Case cases[] = {
+      // More coefficients than points: the window is too small for the fit.
       {"# QArray, 5, 0, 1, , 0, 15, 41400",
-       " Order 41400: not below the 16 points of the window\n"},
-      {"# Quantify, 5, 0, 0, , 0, 7, 8", " Order 8: not below the 8 points of the window\n"},
+       " Zone 1: 16 points to fit, 41401 needed for 41401 free parameters\n", ZQ_WINDOW_TOO_SMALL},
+      {"# Quantify, 5, 0, 0, , 0, 7, 8",
+       " Zone 1, block 1: 8 points to fit, 9 needed for 9 free parameters\n", ZQ_WINDOW_TOO_SMALL},
       {"# Fit, 2, 0, 1, , 0, -1, 4294967296",
-       " Degree 4294967296: not below the 16 points of the window\n"},
-      {"# Fit, 2, 0, 1, , 2, 9, 8", " Degree 8: not below the 8 points of the window\n"},
-      // As many exponentials as points: within the 18 the results hold, but no fit.
-      {"# Fit, 3, 0, 1, , 2, 9, 8", " Components 8: not below the 8 points of the window\n"},
+       " Zone 1: 16 points to fit, 4294967297 needed for 4294967297 free parameters\n",
+       ZQ_WINDOW_TOO_SMALL},
+      {"# Fit, 2, 0, 1, , 2, 9, 8", " Zone 1: 8 points to fit, 9 needed for 9 free parameters\n",
+       ZQ_WINDOW_TOO_SMALL},
+      // Eight exponentials: within the 18 the results hold, but 17 parameters on 8 points.
+      {"# Fit, 3, 0, 1, , 2, 9, 8", " Zone 1: 8 points to fit, 17 needed for 17 free parameters\n",
+       ZQ_WINDOW_TOO_SMALL},
+      // 3 000 003 parameters over the 32 values of 16 complex points.
       {"# Fit, 4, 0, 1, , 0, -1, 1000000",
-       " Components 1000000: not below the 16 points of the window\n"},
+       " Zone 1: 16 points to fit, 1500002 needed for 3000003 free parameters\n",
+       ZQ_WINDOW_TOO_SMALL},
       // A kernel of 16 x 10^7 values.
       {"# ILT, 1, 0, 1, , 0, -1, 10000000", grid},
       // 5000 rates: the simplex (and the SVD's right factor) of about 5000^2 values.
@@ -78,7 +88,7 @@ TEST_F(StepBounds, OrdersDegreesAndGridsWithinTheirWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    ExpectRefused(c.script, c.line);
+    ExpectRefused(c.script, c.line, c.status);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
+#include "evaluation/steps/fits/fit.h"
 #include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_sort.h"
@@ -63,29 +64,44 @@ StatusCode ChooseZones(const cZqData* set, const EvpRecord* record, std::vector<
   return ZQ_OK;
 }
 
-// Fits the relaxation curve of zone, child z of set, with mode 3 of the FIT step: K components,
-// or as many as the data support when K is unset.
-StatusCode FitZone(cZqData* set, cZqData* zone, u64 z, u64 K, EvpHost* host) {
+// The FIT step that fits the relaxation curve of zone z: mode 3 on level 1 over the whole
+// curve, K components or, when K is unset, as many as the data support.
+StatusCode MakeZoneFit(u64 z, u64 K, EvpRecord* fit) {
   char parameters[48];
   std::snprintf(parameters, sizeof parameters, "0,-1, %lli",
                 K == kUnset ? -1ll : static_cast<long long>(K));
-  EvpRecord fit;
-  EvpRecordInit(&fit);
-  fit.stepId = EVP_FIT;
-  fit.mode = 3;
-  fit.targetLevel = 1;
-  fit.zoneIndex = z;
+  fit->stepId = EVP_FIT;
+  fit->mode = 3;
+  fit->targetLevel = 1;
+  fit->zoneIndex = z;
   const u64 length = std::strlen(parameters) + 1;
-  fit.parameters = static_cast<char*>(std::malloc(length));
-  if (!fit.parameters) return ZQ_NO_MEMORY;
-  std::memcpy(fit.parameters, parameters, length);
+  fit->parameters = static_cast<char*>(std::malloc(length));
+  if (!fit->parameters) return ZQ_NO_MEMORY;
+  std::memcpy(fit->parameters, parameters, length);
+  return ZQ_OK;
+}
+
+// What the fit of zone z would refuse before it fits (a curve of fewer points than its
+// parameters, values that are not numbers), with the fit's line in the profile's report.
+StatusCode CheckZoneFit(cZqData* zone, u64 z, u64 K, EvpRecord* record) {
+  ScopedEvpRecord scoped;
+  EvpRecord* fit = &scoped.record;
+  StatusCode status = MakeZoneFit(z, K, fit);
+  if (!status) status = CheckFitStep(zone, fit);
+  if (status && fit->report) AppendReport(record, "%s", fit->report);
+  return status;
+}
+
+// Fits the relaxation curve of zone, child z of set.
+StatusCode FitZone(cZqData* set, cZqData* zone, u64 z, u64 K, EvpHost* host) {
+  ScopedEvpRecord scoped;
+  EvpRecord* fit = &scoped.record;
+  if (StatusCode status = MakeZoneFit(z, K, fit)) return status;
   // A zone of level 1 is the node the walk from the data set reaches for zone z (the data set
   // is then higher than its zones): the run starts there, so that no fit walks the whole data
   // set. Any other zone leaves the walk to decide, as for any record.
-  cZqData* start = HasHeight(*zone, fit.targetLevel) ? zone : set;
-  const StatusCode status = RunEvp(start, &fit, host);
-  ReleaseEvpTexts(&fit);
-  return status;
+  cZqData* start = HasHeight(*zone, fit->targetLevel) ? zone : set;
+  return RunEvp(start, fit, host);
 }
 
 // The number of rate components a fitted zone holds (its r0), 0 when that is not a count.
@@ -114,10 +130,10 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
   const char* abscissa = mode == kFieldProfile         ? "BRLX"
                          : mode == kTemperatureProfile ? "TEMP"
                                                        : nullptr;
-  // Every chosen zone needs its curve, and for a field or temperature profile its field or
-  // temperature, before the first one is fitted.
+  // Every chosen zone needs its curve, one its fit can take, and for a field or temperature
+  // profile its field or temperature, before the first one is fitted.
   u64 z = 0;
-  for (const cZqData* zone = set->FirstChild(); zone; zone = zone->NextSibling(), ++z) {
+  for (cZqData* zone = set->FirstChild(); zone; zone = zone->NextSibling(), ++z) {
     if (!chosen[z]) continue;
     if (!zone->HasMatrix()) {
       OsMessagefA(ZQ_MESSAGE_ERROR, "Need to build Relax curve in zone %u",
@@ -127,6 +143,7 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
     const real v = abscissa ? zone->parameters.GetReal(abscissa) : 0.0;
     if (!std::isfinite(v))
       return RefuseOnNode(record, *zone, ZQ_MISSING_PARAMETERS, "%s is %g", abscissa, v);
+    if ((status = CheckZoneFit(zone, z, K, record))) return status;
   }
   std::vector<real> profile;  // K + 1 rows of P points
   u64 point = 0;

@@ -16,6 +16,7 @@
 #include "quor/scalars.h"
 #include "quor/signal_arrays.h"
 #include "quor/special.h"
+#include "runtime/core/memory.h"
 
 namespace quor {
 
@@ -25,10 +26,12 @@ namespace {
 // minus their last value, start values from the data.
 constexpr u32 kMultiExpFlags = 0x80060000u;
 constexpr u32 kComplexFlags = 0x60000u;
-// The largest number of components the automatic search may try, and the most the result
-// values hold (r2 .. r19).
-constexpr u64 kAutomaticComponents = 10;
+// The most components the result values hold (r2 .. r19).
 constexpr u64 kMostComponents = 18;
+constexpr u64 kUnset = ~0ull;
+constexpr u64 kItemComponents = 2;  // also the degree of the polynomial
+// The complex oscillations take at least this many points.
+constexpr u64 kLeastComplexPoints = 6;
 constexpr real kTwoPi = 6.283185307179586;
 constexpr real kPi = 3.141592653589793;
 
@@ -62,7 +65,58 @@ StatusCode CheckWindowResiduals(FitTarget& t, const FitCurves& curves) {
 // The amplitudes in percent of their sum (added from the last) and that sum's scale 100 / sum.
 real PercentScale(u64 n, const real* amplitudes) { return 100.0 / RArrSum(n, amplitudes, 1); }
 
+// The components of the complex oscillations: item 2, 1 when missing.
+u64 ComplexComponents(const EvpRecord* record) {
+  const u64 given = GetEvpParameterAsQword(record, kItemComponents);
+  return given == kUnset ? 1 : given;
+}
+
 }  // namespace
+
+StatusCode PlanLinear(FitTarget&, FitPlan* plan) {
+  plan->parameters = 2;  // slope and intercept
+  return ZQ_OK;
+}
+
+StatusCode PlanPolynomial(FitTarget& t, FitPlan* plan) {
+  const u64 degree = GetEvpParameterAsQword(t.record, kItemComponents);
+  if (degree == kUnset) {
+    OsMessageA(ZQ_MESSAGE_ERROR, "Missing polynomial degree.", nullptr);
+    return ZQ_MISSING_PARAMETERS;
+  }
+  plan->parameters = degree + 1;
+  return ZQ_OK;
+}
+
+StatusCode PlanMultiExponential(FitTarget& t, FitPlan* plan) {
+  const u64 given = GetEvpParameterAsQword(t.record, kItemComponents);
+  // The result values hold the rates of at most 18 components; the automatic search starts
+  // with one.
+  if (given != kUnset && (given == 0 || given > kMostComponents)) return ZQ_ILLEGAL_PARAMETERS;
+  plan->parameters = MultiExpParameters(given == kUnset ? 1 : given);
+  plan->least = kLeastMultiExpPoints;
+  return ZQ_OK;
+}
+
+StatusCode PlanComplexMultiExponential(FitTarget& t, FitPlan* plan) {
+  // The two offsets and the phase, and an amplitude, a rate and a frequency per component.
+  const u64 n = ComplexComponents(t.record);
+  u64 parameters;
+  if (!CheckedMul(n, 3, &parameters) || !CheckedAdd(parameters, 3, &parameters)) parameters = ~0ull;
+  plan->parameters = parameters;
+  plan->least = kLeastComplexPoints;
+  return ZQ_OK;
+}
+
+StatusCode PlanGaussian(FitTarget&, FitPlan* plan) {
+  plan->parameters = 3;  // A, R and B
+  return ZQ_OK;
+}
+
+StatusCode PlanGaussianExponential(FitTarget&, FitPlan* plan) {
+  plan->parameters = 5;  // Ag, Rg, Ae, Re and B
+  return ZQ_OK;
+}
 
 StatusCode FitLinear(FitTarget& t) {
   real a, b;
@@ -105,15 +159,10 @@ StatusCode FitLinear(FitTarget& t) {
 }
 
 StatusCode FitPolynomial(FitTarget& t) {
-  const u64 degree = GetEvpParameterAsQword(t.record, 2);
-  if (degree == ~0ull) {
-    OsMessageA(ZQ_MESSAGE_ERROR, "Missing polynomial degree.", nullptr);
-    return ZQ_MISSING_PARAMETERS;
-  }
-  // Degree + 1 coefficients need as many points, and their normal equations the step's bound.
+  const u64 degree = GetEvpParameterAsQword(t.record, kItemComponents);
+  // Degree + 1 coefficients, their normal equations within the step's bound.
   const u64 m = degree + 1;
-  StatusCode status = CheckBelowPoints(t.record, "Degree", degree, t.count);
-  if (!status) status = CheckStepValues(t.record, "Degree", m, m);
+  StatusCode status = CheckStepValues(t.record, "Degree", m, m);
   if (status) return status;
   FitArray a, weights;
   FitCurves curves;
@@ -142,18 +191,12 @@ StatusCode FitPolynomial(FitTarget& t) {
 }
 
 StatusCode FitMultiExponential(FitTarget& t) {
-  if (t.count < 4) return ZQ_WINDOW_TOO_SMALL;
-  const u64 given = GetEvpParameterAsQword(t.record, 2);
-  const bool automatic = given == ~0ull;
-  // The result values hold the rates of at most 18 components.
-  if (!automatic && (given == 0 || given > kMostComponents)) return ZQ_ILLEGAL_PARAMETERS;
-  // As many components as points is no fit: the simplex would only spend its whole budget.
-  StatusCode status = automatic ? ZQ_OK : CheckBelowPoints(t.record, "Components", given, t.count);
-  if (status) return status;
-  u64 n = automatic ? kAutomaticComponents : given;
+  const u64 given = GetEvpParameterAsQword(t.record, kItemComponents);
+  const bool automatic = given == kUnset;
+  u64 n = automatic ? AutomaticComponents(t.count) : given;
   FitArray rates, amplitudes;
   FitCurves curves;
-  status = rates.Allocate(n, 0.0);
+  StatusCode status = rates.Allocate(n, 0.0);
   if (!status) status = amplitudes.Allocate(n, 0.0);
   if (!status) status = curves.Allocate(t.node->Points(), t.node->Points());
   if (status) return status;
@@ -199,13 +242,10 @@ StatusCode FitMultiExponential(FitTarget& t) {
 }
 
 StatusCode FitComplexMultiExponential(FitTarget& t) {
-  if (t.count < 6) return ZQ_WINDOW_TOO_SMALL;
   if (t.node->Rows() < 3) return ZQ_ILLEGAL_DATA_SIZE;
-  const u64 given = GetEvpParameterAsQword(t.record, 2);
-  const u64 n = given == ~0ull ? 1 : given;
-  // Three parameters a component, and the simplex over them within the step's bound.
-  StatusCode status = CheckBelowPoints(t.record, "Components", n, t.count);
-  if (!status) status = CheckStepValues(t.record, "Components", 3 * n + 4, 3 * n + 3);
+  const u64 n = ComplexComponents(t.record);
+  // The simplex over the 3 n + 3 parameters within the step's bound.
+  StatusCode status = CheckStepValues(t.record, "Components", 3 * n + 4, 3 * n + 3);
   if (status) return status;
   const u64 points = t.node->Points();
   FitArray amplitudes, rates, frequencies, data;

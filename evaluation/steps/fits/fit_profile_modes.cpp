@@ -78,6 +78,33 @@ u32 OffsetFlags(const EvpRecord* record) {
   return GetEvpParameterAsQword(record, kItemOffsetSwitch) == 0 ? u32{kFitFixedOffset} : 0u;
 }
 
+// 1 when the offset is fitted, 0 when item 3 holds it.
+u64 FreeOffset(const EvpRecord* record) { return OffsetFlags(record) ? 0 : 1; }
+
+// The row of modes 7 to 9 (null for another mode) and its number of components (item 2, 1
+// when missing).
+const DispersionMode* FindDispersionMode(u64 mode) {
+  for (const DispersionMode& row : kDispersionModes)
+    if (row.mode == mode) return &row;
+  return nullptr;
+}
+
+u64 DispersionComponents(const EvpRecord* record) {
+  const u64 n = GetEvpParameterAsQword(record, kItemComponents);
+  return n == kUnset ? 1 : n;
+}
+
+// The term kinds of mode 11: items 5, 6, ... up to the first that is no kind; ZQ_TOO_MANY_ITEMS
+// when more than kMaxProfileTerms are given.
+StatusCode ReadTermKinds(const EvpRecord* record, u32 (&kinds)[kMaxProfileTerms], u64* terms) {
+  for (*terms = 0;; ++*terms) {
+    const u64 k = GetEvpParameterAsQword(record, kItemFirstKind + *terms);
+    if (ProfileTermParamCount(k < 8 ? static_cast<u32>(k) : 0) == 0) return ZQ_OK;
+    if (*terms == kMaxProfileTerms) return ZQ_TOO_MANY_ITEMS;
+    kinds[*terms] = static_cast<u32>(k);
+  }
+}
+
 // The relaxation kind of item 2: R1 (1) or R2 (2); a missing item means `missing`, any other
 // value is refused (0).
 u32 RelaxationKind(const EvpRecord* record, u32 missing) {
@@ -115,17 +142,22 @@ real DispersionModel(u64 mode, u64 N, const real* c, const real* tau, real offse
 
 }  // namespace
 
-StatusCode FitDispersionTerms(FitTarget& t) {
-  const DispersionMode* m = nullptr;
-  for (const DispersionMode& row : kDispersionModes)
-    if (row.mode == t.record->mode) m = &row;
+StatusCode PlanDispersionTerms(FitTarget& t, FitPlan* plan) {
+  const DispersionMode* m = FindDispersionMode(t.record->mode);
   if (!m) return ZQ_UNKNOWN_PROCEDURE_MODE;
-  u64 N = GetEvpParameterAsQword(t.record, kItemComponents);
-  if (N == kUnset) N = 1;
+  const u64 N = DispersionComponents(t.record);
   if (N > m->maxComponents) {
     OsMessageA(ZQ_MESSAGE_ERROR, m->tooMany, nullptr);
     return ZQ_ILLEGAL_PARAMETERS;
   }
+  // c and tau of every term, the common eta of modes 8 and 9, and the offset unless held.
+  plan->parameters = 2 * N + (m->extraStart != 0 ? 1 : 0) + FreeOffset(t.record);
+  return ZQ_OK;
+}
+
+StatusCode FitDispersionTerms(FitTarget& t) {
+  const DispersionMode* m = FindDispersionMode(t.record->mode);
+  const u64 N = DispersionComponents(t.record);
   const u64 n = t.node->Points();
   FitArray fit, r;
   StatusCode status = fit.Allocate(n, ___NAN);
@@ -175,9 +207,14 @@ StatusCode FitDispersionTerms(FitTarget& t) {
   return ZQ_OK;
 }
 
+StatusCode PlanParamagneticIons(FitTarget& t, FitPlan* plan) {
+  if (RelaxationKind(t.record, kProfileR1) == 0) return ZQ_ILLEGAL_ARGUMENT;
+  plan->parameters = kParamagneticParamCount;  // the offset is held
+  return ZQ_OK;
+}
+
 StatusCode FitParamagneticIons(FitTarget& t) {
   const u32 kind = RelaxationKind(t.record, kProfileR1);
-  if (kind == 0) return ZQ_ILLEGAL_ARGUMENT;
   const u64 n = t.node->Points();
   FitArray fit, r;
   StatusCode status = fit.Allocate(n, ___NAN);
@@ -207,20 +244,25 @@ StatusCode FitParamagneticIons(FitTarget& t) {
   return ZQ_OK;
 }
 
+StatusCode PlanProfileTerms(FitTarget& t, FitPlan* plan) {
+  if (RelaxationKind(t.record, 0) == 0) return ZQ_ILLEGAL_ARGUMENT;
+  u32 kinds[kMaxProfileTerms];
+  u64 terms;
+  if (StatusCode status = ReadTermKinds(t.record, kinds, &terms)) return status;
+  // Every parameter of every term, and the offset unless held.
+  plan->parameters = FreeOffset(t.record);
+  for (u64 j = 0; j < terms; ++j) plan->parameters += ProfileTermParamCount(kinds[j]);
+  return ZQ_OK;
+}
+
 StatusCode FitProfileTerms(FitTarget& t) {
   EvpRecord* record = t.record;
   const u32 kind = RelaxationKind(record, 0);
-  if (kind == 0) return ZQ_ILLEGAL_ARGUMENT;
   real offset = GetEvpParameterAsReal(record, kItemOffsetStart);
   if (!std::isfinite(offset)) offset = kDefaultOffsetStart;
   u32 kinds[kMaxProfileTerms];
-  u64 terms = 0;
-  for (;; ++terms) {
-    const u64 k = GetEvpParameterAsQword(record, kItemFirstKind + terms);
-    if (ProfileTermParamCount(k < 8 ? static_cast<u32>(k) : 0) == 0) break;
-    if (terms == kMaxProfileTerms) return ZQ_TOO_MANY_ITEMS;
-    kinds[terms] = static_cast<u32>(k);
-  }
+  u64 terms;
+  ReadTermKinds(record, kinds, &terms);  // accepted by the plan
   u32 selector = kind;
   u64 P = 1;
   for (u64 j = 0; j < terms; ++j) {

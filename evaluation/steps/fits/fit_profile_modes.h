@@ -9,10 +9,13 @@
 namespace quor {
 
 // Modes 7, 8 and 9 (by the record's mode).
+StatusCode PlanDispersionTerms(FitTarget& target, FitPlan* plan);
 StatusCode FitDispersionTerms(FitTarget& target);
 // Mode 10.
+StatusCode PlanParamagneticIons(FitTarget& target, FitPlan* plan);
 StatusCode FitParamagneticIons(FitTarget& target);
 // Mode 11.
+StatusCode PlanProfileTerms(FitTarget& target, FitPlan* plan);
 StatusCode FitProfileTerms(FitTarget& target);
 
 }  // namespace quor

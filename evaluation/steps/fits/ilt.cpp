@@ -23,7 +23,6 @@ namespace {
 
 constexpr u32 kComponentFitFlags = 0x60000;                   // automatic start, normalised
 constexpr u32 kDistributionFitFlags = 0x40000 | 0x80000000u;  // normalised, new best values
-constexpr u64 kMostComponents = 10;
 constexpr real kLargestBudget = 1e8;
 // A distribution whose residuals exceed this many times those of the discrete components when
 // the call budget ends its search is reported as far from a fit.
@@ -45,7 +44,10 @@ struct IltSettings {
 
 StatusCode ReadSettings(const cZqData& node, EvpRecord* record, IltSettings* s) {
   s->n = GetEvpIpointEpoint(record, &s->first, &s->last, node.Points());
-  if (s->n < 4) return ZQ_WINDOW_TOO_SMALL;
+  // The discrete components start with one.
+  if (StatusCode status =
+          CheckFitPoints(record, node, s->n, kLeastMultiExpPoints, MultiExpParameters(1)))
+    return status;
   if (record->mode != 1 && record->mode != 2) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node.Rows() < 2) return ZQ_MISSING_INPUT;
   if (StatusCode status = CheckWindowValues(node, record, 2, s->first, s->n)) return status;
@@ -145,9 +147,9 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, EvpHost* host) {
     return status;
 
   // The discrete components, stored before the distribution.
-  real component_amplitudes[kMostComponents], component_rates[kMostComponents];
+  real component_amplitudes[kAutomaticComponents], component_rates[kAutomaticComponents];
   real offset = 0, rms = 0;
-  u64 K = kMostComponents;
+  u64 K = AutomaticComponents(n);
   if ((status = MultiExpAutoFit(kComponentFitFlags, n, x.get() + first, y.get() + first, &K,
                                 component_amplitudes, component_rates, &offset, &rms, nullptr,
                                 nullptr, nullptr)))

@@ -78,7 +78,7 @@ TEST(ScriptParser, SectionsReadIntoRecords) {
        0, kNone, kNone},
       {"QArray, +5x, 3junk, 1", true, 5, 5, 3, 1, kAll, kAll, 0, kNone, kNone},
       {"ExpoFit, 1, 0, 1", true, kUnknown, 1, 0, 1, kAll, kAll, 0, kNone, kNone,
-       ZQ_UNKNOWN_PROCEDURE},
+       ZQ_UNKNOWN_PROCEDURE_MODE},
       {"  phasor\t, 2, 1, 0, -ffc , 0, 100,\r\n  2  \t x", true, 3, 2, 1, 0, kAll, kAll, 0, "-FFC",
        "0, 100, 2 X"},
       {"fourier,1,0,0,,", true, 26, 1, 0, 0, kAll, kAll, 0, "", ""},

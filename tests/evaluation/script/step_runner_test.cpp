@@ -50,7 +50,7 @@ TEST(StepRunner, ReportsFrameTheOutcomeOfEveryStep) {
   EXPECT_EQ(quor::RunEvp(data_set.get(), &dosy.r, &host.evp), ZQ_ILLEGAL_PARAMETERS);
   // An id without a step, with a mode: refused before any target, and named.
   StepRecord unknown(EVP_UNKNOWN, 2, 0, 0);
-  EXPECT_EQ(quor::RunEvp(data_set.get(), &unknown.r, &host.evp), ZQ_UNKNOWN_PROCEDURE);
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &unknown.r, &host.evp), ZQ_UNKNOWN_PROCEDURE_MODE);
   // A step with its own lines after the outcome.
   StepRecord quantify(EVP_QUANTIFY, kMean, EVP_NO_SECOND_VALUE, 0, "1, 2");
   EXPECT_EQ(quor::RunEvp(data_set.get(), &quantify.r, &host.evp), ZQ_OK);
@@ -58,7 +58,7 @@ TEST(StepRunner, ReportsFrameTheOutcomeOfEveryStep) {
                             "#: completed\n\n",
                             "#EXPORT\n Error: Not yet implemented\n Stop evaluation\n\n",
                             "#DOSY\n Error: Illegal parameters\n Stop evaluation\n\n",
-                            "#\n Error: Unknown evaluation procedure\n Stop evaluation\n"
+                            "#\n Error: Unknown evaluation procedure mode\n Stop evaluation\n"
                             " Unknown step id: 4294967295\n\n",
                             "#QUANTIFY: completed\n Average in [1, 2]\n Real: 1.500000\n\n",
                         }));
@@ -217,11 +217,11 @@ TEST(StepRunner, PreparePassesRunOnTheReferenceChildOrOnEachChild) {
   }
   // An unknown step fails at its first pass; on children only when there are some.
   StepRecord r(EVP_UNKNOWN, 1, EVP_ON_CHILDREN, 1);
-  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &zone, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE);
+  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &zone, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE_MODE);
   cZqData empty(0);
   EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_OK);
   r.r.flags = 0;
-  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE);
+  EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE_MODE);
 }
 
 TEST(StepRunner, QuietOrAbsentHostsGetNothingAndTheStepStillRuns) {

@@ -71,7 +71,8 @@ TEST(Quantify, MeasuresOfTheWindowInEveryChannel) {
       {"whole row by default", 3, EVP_NO_SECOND_VALUE, nullptr, ZQ_OK, 36.0, kNaN, nullptr},
       {"illegal mode", 6, 0, "0, 3", ZQ_ILLEGAL_MODE, kNaN, kNaN, ""},
       {"mode 0", 0, 0, "0, 3", ZQ_ILLEGAL_MODE, kNaN, kNaN, ""},
-      {"extrapolation over one point", 4, 0, "3, 3", ZQ_WINDOW_TOO_SMALL, kNaN, kNaN, ""},
+      {"extrapolation over one point", 4, 0, "3, 3", ZQ_WINDOW_TOO_SMALL, kNaN, kNaN,
+       " Data set: 1 point to fit, 4 needed for 4 free parameters\n"},
   };
   for (const QuantifyCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,10 +154,11 @@ TEST(Quantify, ExtrapolationsToZeroAreExactOnCubics) {
     const double imag = std::stod(r.Report().substr(r.Report().find("Imag: ") + 6));
     EXPECT_NEAR(imag, OtherCubic(0.0), 2e-6);  // as printed: six decimals
   }
-  // An order the window cannot carry is refused by the filter.
+  // An order the window cannot carry is refused before the filter runs.
   std::unique_ptr<cZqData> node(NewCubicNode());
   StepRecord r(EVP_QUANTIFY, 4, 0, 0, "0, 2, 3");
-  EXPECT_EQ(quor::EvpQuantify(node.get(), &r.r, nullptr), ZQ_ILLEGAL_ARGUMENT);
+  EXPECT_EQ(quor::EvpQuantify(node.get(), &r.r, nullptr), ZQ_WINDOW_TOO_SMALL);
+  EXPECT_EQ(r.Report(), " Data set: 3 points to fit, 4 needed for 4 free parameters\n");
 }
 
 TEST(Quantify, NodesWithoutTheirChannelsAreRefused) {

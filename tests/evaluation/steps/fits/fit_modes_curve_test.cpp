@@ -73,13 +73,25 @@ TEST(FitModes, LineThroughExactPoints) {
   EXPECT_EQ(r.Report(),
             Format(" Mode: Linear\n y = a * x + b\n a: %15.4g\n b: %15.4g\n", 2.5, -1.0) +
                 Format(" R^2: %13.4g\n", 1.0));
-  // What the regression refuses: one usable pair, or abscissae all equal.
-  for (const Values& bad_x : {Values{1, ___NAN, ___NAN}, Values{2, 2, 2}}) {
-    Node bad = Curve(bad_x, Values{1, 2, 3});
+  // What is refused: one usable pair (by the frame: fewer points than the line's two
+  // parameters), or abscissae all equal (by the regression).
+  struct Refused {
+    Values x;
+    StatusCode status;
+    const char* report;
+  };
+  const Refused refused[] = {
+      {{1, ___NAN, ___NAN},
+       ZQ_WINDOW_TOO_SMALL,
+       " Data set: 1 point to fit, 2 needed for 2 free parameters\n"},
+      {{2, 2, 2}, ZQ_ILLEGAL_DATA, ""},
+  };
+  for (const Refused& c : refused) {
+    Node bad = Curve(c.x, Values{1, 2, 3});
     const cZqData before(*bad);
     StepRecord rb(EVP_FIT, 1, 0, 0, nullptr);
-    EXPECT_EQ(quor::ApplyFitStep(bad.get(), &rb.r, nullptr), ZQ_ILLEGAL_DATA);
-    EXPECT_EQ(rb.Report(), "");
+    EXPECT_EQ(quor::ApplyFitStep(bad.get(), &rb.r, nullptr), c.status);
+    EXPECT_EQ(rb.Report(), c.report);
     ExpectSameContent(*bad, before);
   }
 }

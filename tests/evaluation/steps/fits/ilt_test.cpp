@@ -188,9 +188,11 @@ TEST(Ilt, RefusalsLeaveTheNodeAsItWas) {
     u64 mode;
     const char* parameters;
     StatusCode status;
+    const char* report = "";
   };
   const Case cases[] = {
-      {"window of three points", 1, "10, 12", ZQ_WINDOW_TOO_SMALL},
+      {"window of three points", 1, "10, 12", ZQ_WINDOW_TOO_SMALL,
+       " Data set: 3 points to fit, 4 needed for 3 free parameters\n"},
       {"mode 3", 3, "0, -1", ZQ_UNKNOWN_PROCEDURE_MODE},
       {"four grid points for the simplex", 1, "0, -1, 4", ZQ_ILLEGAL_PARAMETERS},
       {"one grid point for the SVD", 2, "0, -1, 1", ZQ_ILLEGAL_PARAMETERS},
@@ -206,7 +208,7 @@ TEST(Ilt, RefusalsLeaveTheNodeAsItWas) {
     StepRecord r(EVP_ILT, c.mode, 0, 1, c.parameters);
     EXPECT_EQ(quor::EvpIlt(node.get(), &r.r, nullptr), c.status);
     ExpectSameContent(*node, before);
-    EXPECT_EQ(r.Report(), "");
+    EXPECT_EQ(r.Report(), c.report);
   }
   // The SVD needs no more than two rates.
   auto node = CurveNode(ref);
