@@ -74,25 +74,6 @@ u64 Result(u32 code, u64 argument) {
   return Gui().app->result;
 }
 
-// Relaxation zones of nblk blocks with the experiment name exp.
-std::string WriteZones(const quor_test::TempDir& dir, unsigned zones, const char* exp,
-                       unsigned nblk = 10) {
-  std::vector<quor_test::SignalZone> list;
-  for (unsigned z = 1; z <= zones; ++z) {
-    quor_test::SignalZone zone;
-    zone.zone = z;
-    zone.nblk = nblk;
-    zone.bs = 16;
-    zone.field_mhz = 5.0 * z;
-    zone.r1 = 4.0 * z;
-    zone.saturation = true;
-    zone.values["EXP"] = exp;
-    list.push_back(zone);
-  }
-  dir.Write("zones.sdf", quor_test::StelarLayout1(list));
-  return dir.File("zones.sdf");
-}
-
 // Sets checks and fields of the setup dialog, and every row of its Automation zone list through
 // the list's header.
 void SetChecks(const std::vector<SetupKey>& checks) {
@@ -132,7 +113,7 @@ class ScriptRuns : public ::testing::Test {
 // The relaxation steps over two zones: each zone gets its curve, the discrete fit (a fit row)
 // and the continuous ILT (a distribution in the linked result node), and its Relax and ILT pages.
 TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
-  const std::string path = WriteZones(dir, 2, "IRPP/S");
+  const std::string path = quor_test::WriteRelaxationZones(dir, 2, "IRPP/S");
   GuiSession session;
   session.limit = 120;
   session.steps = {[&] {
@@ -175,7 +156,7 @@ TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
 // "Plain + Profile": the relaxation curves and then the profile over the zones of the default
 // experiments, which builds the profiles page and its VF canvas; the discrete fit is left out.
 TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
-  const std::string path = WriteZones(dir, 2, "NP/S");
+  const std::string path = quor_test::WriteRelaxationZones(dir, 2, "NP/S");
   GuiSession session;
   session.limit = 120;
   session.steps = {[&] {
@@ -204,7 +185,7 @@ TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
 // zones cubic in the zones).
 TEST_F(ScriptRuns, ARunReadsTheZonesBlockCountsOnce) {
   constexpr unsigned kZones = 30;
-  const std::string path = WriteZones(dir, kZones, "NP/S", 4);
+  const std::string path = quor_test::WriteRelaxationZones(dir, kZones, "NP/S", 4);
   GuiSession session;
   session.limit = 120;
   session.steps = {[&] {
@@ -228,7 +209,7 @@ TEST_F(ScriptRuns, ARunReadsTheZonesBlockCountsOnce) {
 // Without a chosen zone the plain automation runs nothing and "Plain + Profile" only the
 // profile step; without data only the alert comes; a field that holds no number runs nothing.
 TEST_F(ScriptRuns, WhatTheAutomationRunsWithoutZonesDataOrValidFields) {
-  const std::string path = WriteZones(dir, 2, "NP/S");
+  const std::string path = quor_test::WriteRelaxationZones(dir, 2, "NP/S");
   GuiSession session;
   session.steps = {[&] {
                      g_swallow = true;
@@ -286,7 +267,7 @@ TEST_F(ScriptRuns, AutomationTakesAZoneWithoutBlocksAsItsCurve) {
 
 // A long automation grows its buffer: every zone's steps arrive whole.
 TEST_F(ScriptRuns, AutomationScriptsAreNeverCut) {
-  const std::string path = WriteZones(dir, 14, "NP/S", 3);
+  const std::string path = quor_test::WriteRelaxationZones(dir, 14, "NP/S", 3);
   GuiSession session;
   session.steps = {
       [&] {
@@ -418,7 +399,7 @@ TEST_F(ScriptRuns, AFailedRunThatWasTakenBackSaysSoInItsReportPanes) {
 // The program's form of the writer reads the dialog as typed and the loaded zones, shows its
 // alerts, and writes nothing into a buffer too small for the step.
 TEST_F(ScriptRuns, WriteScriptStepReadsTheDialogAndTheLoadedZones) {
-  const std::string path = WriteZones(dir, 2, "NP/S", 4);
+  const std::string path = quor_test::WriteRelaxationZones(dir, 2, "NP/S", 4);
   GuiSession session;
   session.steps = {
       [&] {
