@@ -16,6 +16,7 @@
 #include "data/tree/data_node.h"
 #include "gui/dialogs/script_writer.h"
 #include "gui/dialogs/setup_dialog.h"
+#include "gui/dialogs/simulation_dialog.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
 #include "gui/pages/canvas.h"
@@ -394,6 +395,51 @@ TEST_F(ScriptRuns, AFailedRunThatWasTakenBackSaysSoInItsReportPanes) {
                    },
                    session.QuitStep()};
   EXPECT_EQ(session.Run(RecordingEntry), 0);
+}
+
+// Blocks without points (a simulation of block size 0) give no relaxation curve: the step fails
+// and says which zone has nothing to work on, with and without the profile after it.
+TEST_F(ScriptRuns, AutomationOnBlocksWithoutPointsFailsNamingTheZone) {
+  const char* refusal =
+      "#QARRAY\n Error: Missing input data\n Stop evaluation\n"
+      " Zone 1: no point to work on\n";
+  GuiSession session;
+  session.steps = {
+      [&] {
+        // The window's defaults for saturation recovery, with 4 blocks of 0 points
+        // (which the window itself refuses).
+        SimulationForm form = ReadSimulationForm();
+        form.experiment = kSimSRS;
+        form.text[kSimBlocks] = "4";
+        form.text[kSimBlockSize] = "0";
+        std::string text;
+        ASSERT_TRUE(BuildSimulationText(form, &text));
+        ASSERT_EQ(LoadSimulation(text, 0), 0u);
+        ASSERT_EQ(QueryZoneCount(), 1u);
+        ASSERT_EQ(QueryBlockCount(0), 4u);
+        EXPECT_EQ(Result(ZQ_CMD_BLOCK_POINT_COUNT, 0), 0u);
+        SetChecks({kDoBuildRelax});
+        CheckAllAutomationZones();
+        const char* menus[] = {"&Automation/@> Plain", "&Automation/@>> Plain + Profile"};
+        for (const char* menu : menus) {
+          SCOPED_TRACE(menu);
+          session.host.messages.clear();
+          const size_t before = quor_test::ReportText(0).size();
+          ASSERT_TRUE(quor_test::PickMenu(menu));
+          EXPECT_EQ(Gui().app->status, u32{ZQ_MISSING_INPUT});
+          const std::string report = quor_test::ReportText(0).substr(before);
+          EXPECT_EQ(report.rfind(refusal, 0), 0u) << report;
+          EXPECT_EQ(report.find("completed"), std::string::npos) << report;
+          ASSERT_EQ(session.host.messages.size(), 1u);
+          EXPECT_EQ(session.host.messages[0].text, "Missing input data");
+          EXPECT_EQ(Gui().profilesPage, nullptr);
+        }
+        session.Checked();
+      },
+      session.QuitStep()};
+  EXPECT_EQ(session.Run(RecordingEntry), 0);
+  ASSERT_EQ(g_scripts.size(), 2u);
+  EXPECT_EQ(g_scripts[1], "#QARRAY, 1, 0, 1z0, , 0, -1\r\n#FFCPROFILE, 1, 0, 2, , -1");
 }
 
 // The program's form of the writer reads the dialog as typed and the loaded zones, shows its
