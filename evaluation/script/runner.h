@@ -47,10 +47,13 @@ StatusCode ReportEvp(EvpRecord* record, StatusCode status, EvpHost* host);
 // evaluates each (or its linked result node); notification 53 for every target whose step set
 // EVP_RESULT_READY. A step id without a step answers kUnknownStepStatus before the walk; an
 // index beyond the children there are, or a target level no node has, answers
-// kMissingTargetStatus, a missing linked result node kMissingResultStatus.
+// kMissingTargetStatus, a missing linked result node kMissingResultStatus. Targets in which the
+// step finds no point to work on (kNoPointsStatus) are passed over; when every target was one,
+// the step answers ZQ_MISSING_INPUT with a report line naming the zone of the first.
 StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, EvpHost* host);
 // The prepare and apply passes on target, or with EVP_ON_CHILDREN on each of its children
-// (prepared once on a reference child when the flags name one).
+// (prepared once on a reference child when the flags name one); children without points for
+// the step are passed over, and kNoPointsStatus answers a target none of whose children had any.
 StatusCode EvaluateNode(cZqData* target, EvpRecord* record, EvpHost* host);
 // EvaluateNode with the passes of row (null: an unknown step, kUnknownStepStatus from the
 // first pass that runs).

@@ -136,23 +136,46 @@ bool ReachesDown(const cZqData* node, u64 levels) {
   return false;
 }
 
-// Walks from node to the nodes of the target level; *targets counts the nodes evaluated.
-StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, EvpHost* host, u64* targets) {
+// The target nodes a walk evaluated, and those of them in which the step found no point to
+// work on, with the place of the first.
+struct Tally {
+  u64 targets = 0;
+  u64 empty = 0;
+  Place firstEmpty;
+};
+
+// Walks from node to the nodes of the target level and evaluates them; a target without points
+// for the step is counted and passed over.
+StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, EvpHost* host, Tally* tally) {
   if (HasHeight(*node, record->targetLevel)) {
-    ++*targets;
-    return EvaluateTarget(node, place, record, host);
+    ++tally->targets;
+    const StatusCode status = EvaluateTarget(node, place, record, host);
+    if (status != kNoPointsStatus) return status;
+    if (tally->empty++ == 0) tally->firstEmpty = place;
+    return ZQ_OK;
   }
   const u64 index = place.ChildIndex(*record);
   if (index != kEveryChild) {
     cZqData* child = node->GetChild(index);
     if (!child) return MissingChild(record, *node, place, index);
-    return Walk(child, place.Below(index), record, host, targets);
+    return Walk(child, place.Below(index), record, host, tally);
   }
   u64 position = 0;
   for (cZqData* child = node->FirstChild(); child; child = child->NextSibling(), ++position)
-    if (const StatusCode status = Walk(child, place.Below(position), record, host, targets))
+    if (const StatusCode status = Walk(child, place.Below(position), record, host, tally))
       return status;
   return ZQ_OK;
+}
+
+// A step that found no point to work on in any node it targeted did nothing: it fails, naming
+// the zone (of the first such node), so that it never reads as completed.
+StatusCode NoPointsFails(EvpRecord* record, const Place& place) {
+  if (place.depth == 0)
+    AppendReport(record, " Data set: no point to work on\n");
+  else
+    AppendReport(record, " Zone %llu: no point to work on\n",
+                 static_cast<unsigned long long>(place.zone + 1));
+  return ZQ_MISSING_INPUT;
 }
 
 }  // namespace
@@ -192,10 +215,20 @@ StatusCode EvaluateNodeWith(const StepRow* row, cZqData* target, EvpRecord* reco
   else if (record->flags & EVP_REF_STRONGEST)
     reference = FindStrongestChild(target);
   StatusCode status = reference ? PrepareEvp(row, reference, record, host) : ZQ_OK;
-  for (cZqData* child = target->FirstChild(); child && !status; child = child->NextSibling())
+  // Children without points for the step are passed over; the target has none when no child
+  // had any.
+  bool worked = false, empty = false;
+  for (cZqData* child = target->FirstChild(); child && !status; child = child->NextSibling()) {
     status =
         reference ? ApplyEvp(row, child, record, host) : PrepareAndApply(row, child, record, host);
-  return status;
+    if (status == kNoPointsStatus) {
+      empty = true;
+      status = ZQ_OK;
+    } else {
+      worked = worked || status == ZQ_OK;
+    }
+  }
+  return status == ZQ_OK && empty && !worked ? kNoPointsStatus : status;
 }
 
 StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, EvpHost* host) {
@@ -207,14 +240,16 @@ StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, EvpHost* host) {
                  static_cast<unsigned long long>(record->stepId));
     return kUnknownStepStatus;
   }
-  u64 targets = 0;
-  const StatusCode status = Walk(node, Place{}, record, host, &targets);
-  if (status == ZQ_OK && targets == 0) {
+  Tally tally;
+  const StatusCode status = Walk(node, Place{}, record, host, &tally);
+  if (status == ZQ_OK && tally.targets == 0) {
     char what[64];
     SprintfToBufferA(what, sizeof what, "no node of level %llu",
                      static_cast<unsigned long long>(record->targetLevel));
     return TargetFails(record, kMissingTargetStatus, what);
   }
+  if (status == ZQ_OK && tally.empty == tally.targets)
+    return NoPointsFails(record, tally.firstEmpty);
   return status;
 }
 

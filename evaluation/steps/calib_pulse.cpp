@@ -33,7 +33,7 @@ struct Resampled {
 StatusCode EvpCalibPulse(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
-  if (n == 0) return ZQ_OK;
+  if (n == 0) return kNoPointsStatus;
   if (record->mode != 1 && record->mode != 2) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node->Rows() < 2) return ZQ_MISSING_INPUT;
   // Pulse lengths read off values that are not numbers would be no lengths at all.

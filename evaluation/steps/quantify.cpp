@@ -190,7 +190,7 @@ StatusCode ReportSimpleMeasure(EvpRecord* record, u64 mode, u64 first, u64 last)
 StatusCode EvpQuantify(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
-  if (n == 0) return ZQ_OK;
+  if (n == 0) return kNoPointsStatus;
   const u64 mode = record->mode;
   if (!IsMeasure(mode)) return ZQ_ILLEGAL_MODE;
   const u32 flags = record->flags;
@@ -372,14 +372,20 @@ StatusCode ReportCurve(EvpRecord* record, u64 mode, u64 order, u64 first, u64 la
                 : AppendReport(record, " Order: %llu\n", static_cast<unsigned long long>(order));
 }
 
+bool HasBlockWithPoints(const cZqData& zone) {
+  for (const cZqData* child = zone.FirstChild(); child; child = child->NextSibling())
+    if (child->Points() > 0) return true;
+  return false;
+}
+
 // Modes 1 to 5: the relaxation curve of the zone, one point per block.
 StatusCode QArrayCurve(cZqData* node, EvpRecord* record) {
   const u64 c = node->GetChildCount();
   if (c < 2) return ZQ_ILLEGAL_DATA;
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->FirstChild()->Points());
-  if (n == 0) return ZQ_OK;
   // Every block must hold the window: nothing is changed for a zone whose blocks differ.
+  if (n == 0) return HasBlockWithPoints(*node) ? ZQ_ILLEGAL_DATA_SIZE : kNoPointsStatus;
   for (const cZqData* child = node->FirstChild(); child; child = child->NextSibling())
     if (child->Rows() < 3 || child->Points() <= last) return ZQ_ILLEGAL_DATA_SIZE;
   const u64 mode = record->mode;

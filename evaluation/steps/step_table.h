@@ -17,6 +17,12 @@ namespace quor {
 
 using StepPass = StatusCode (*)(cZqData* node, EvpRecord* record, EvpHost* host);
 
+// What a pass answers for a node that holds no point for it to work on (its window is empty).
+// The runner passes over such a node; a step that met no other node fails with
+// ZQ_MISSING_INPUT and a report line naming the zone. Never leaves the runner (read as a status,
+// it would be ZQ_MISSING_INPUT).
+constexpr StatusCode kNoPointsStatus = 0x40000000u | ZQ_MISSING_INPUT;
+
 struct StepRow {
   u64 id;  // EvpId
   StepPass prepare;

@@ -1,6 +1,7 @@
 #include "gui/dialogs/script_automation.h"
 
 #include <FL/Enumerations.H>
+#include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "gui/pages/zone_pages.h"
 #include "gui/shell/gui_state.h"
 #include "gui/shell/host_callbacks.h"
+#include "gui/shell/main_window.h"
 #include "gui/shell/routing.h"
 
 namespace quor::gui {
@@ -66,11 +68,14 @@ bool AppendStep(ScriptBuffer& script, const SetupSnapshot& setup, u64 id, u32 co
 StatusCode RunScriptText(const char* text) {
   GuiState& g = Gui();
   if (!g.app) return ZQ_MISSING_ARGUMENTS;
+  if (RefusedWhileEvaluating()) return kRefusedWhileEvaluating;
   const bool undo = (g.app->flags & ZQ_APP_NO_UNDO) == 0;
   SetCursor(FL_CURSOR_WAIT);
   const ReportLengths before = TakeReportLengths();
   BeginReportRun();
+  g.evaluationRunning = true;
   Send(ZQ_CMD_RUN_SCRIPT, static_cast<u64>(reinterpret_cast<uintptr_t>(text)));
+  g.evaluationRunning = false;
   const StatusCode status = g.app ? g.app->status : StatusCode{ZQ_MISSING_ARGUMENTS};
   const std::vector<u64> pages = EndReportRun();
   if (status != ZQ_OK && undo && g.app) {
@@ -81,12 +86,14 @@ StatusCode RunScriptText(const char* text) {
   }
   KeepRunReports(before, status == ZQ_OK && undo);
   SetCursor(FL_CURSOR_DEFAULT);
+  // The caller finishes its action first.
+  if (g.exitAfterEvaluation) Fl::add_timeout(0.0, ExitAfterEvaluation);
   return status;
 }
 
 void RunCanvasStep(cCanvas* canvas, u32 code) {
   GuiState& g = Gui();
-  if (!canvas || !g.app) return;
+  if (!canvas || !g.app || RefusedWhileEvaluating()) return;
   const u64 id = canvas->id;
   if (code == kStepExtractBlock) {
     if (QueryBlockCount(ZQ_CANVAS_ZONE(id)) > 1) {
@@ -130,6 +137,7 @@ void RunCanvasStep(cCanvas* canvas, u32 code) {
 
 void RunAutomationWith(const SetupSnapshot& setup, bool withProfile) {
   GuiState& g = Gui();
+  if (RefusedWhileEvaluating()) return;
   if (!g.app || !g.app->dataRoot) {
     ShowMessage(ZQ_MESSAGE_WARNING, "Load some data please.");
     return;

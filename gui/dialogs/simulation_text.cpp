@@ -105,8 +105,19 @@ bool IsPositiveCount(const std::string& text) {
 }  // namespace
 
 std::string RefusedSimulationField(const SimulationForm& form) {
-  if (SimFieldActive(form.experiment, kSimBlocks) && !IsPositiveCount(form.text[kSimBlocks]))
-    return "Blocks: the number of blocks must be a whole number of at least 1.";
+  // The counts a simulation cannot do without: no blocks, or blocks without points, make a data
+  // set with nothing to evaluate.
+  struct Count {
+    u32 field;
+    const char* refusal;
+  };
+  static constexpr Count kCounts[] = {
+      {kSimBlocks, "Blocks: the number of blocks must be a whole number of at least 1."},
+      {kSimBlockSize, "Block size: the number of points must be a whole number of at least 1."},
+  };
+  for (const Count& c : kCounts)
+    if (SimFieldActive(form.experiment, c.field) && !IsPositiveCount(form.text[c.field]))
+      return c.refusal;
   return std::string();
 }
 

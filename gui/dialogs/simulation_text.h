@@ -93,7 +93,8 @@ bool SimModelHasShape(u32 model);
 bool SimFieldActive(u32 experiment, u32 field);
 
 // The alert naming the field the form cannot be simulated with, empty when there is none: an
-// experiment of blocks needs a whole number of at least one in Blocks.
+// experiment of blocks needs a whole number of at least one in Blocks, and one of signals in
+// Block size.
 std::string RefusedSimulationField(const SimulationForm& form);
 
 // Builds the text into *text. Answers false, text empty, when the dwell time is below 0; a

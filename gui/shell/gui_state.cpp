@@ -68,6 +68,8 @@ void InitGuiState() {
   g.progressBox = nullptr;
   g.progressButton = nullptr;
   g.fitStoppedByUser = false;
+  g.evaluationRunning = false;
+  g.exitAfterEvaluation = false;
   g.aboutWindow = nullptr;
   g.copySurfaceActive = false;
   g.setup = DefaultSetupValues();
@@ -134,6 +136,12 @@ StatusCode ShellOpen(const std::string& target) {
 }
 
 void AlertNotImplemented() { ShowMessage(ZQ_MESSAGE_WARNING, "Not implemented."); }
+
+bool RefusedWhileEvaluating() {
+  if (!Gui().evaluationRunning) return false;
+  ShowMessage(ZQ_MESSAGE_WARNING, kEvaluationRunningMessage);
+  return true;
+}
 
 std::string Utf8(const wchar* text) {
   std::string out;

@@ -74,6 +74,11 @@ struct GuiState {
   Fl_Box* progressBox;
   Fl_Button* progressButton;
   bool fitStoppedByUser;  // Stop was pressed during the fit whose step has not reported yet
+  // A script the program sent is running. The library pumps the program's events during its
+  // fits, so every menu, key and button stays live while it runs (RefusedWhileEvaluating).
+  bool evaluationRunning;
+  // The user chose to quit during it: its fits stop, and the program ends after it.
+  bool exitAfterEvaluation;
   Fl_Window* aboutWindow;
   bool copySurfaceActive;  // drawing goes to a copy surface, not to a canvas window
 
@@ -110,6 +115,16 @@ i32 ShowMessage(u32 kind, const std::string& text);
 StatusCode ShellOpen(const std::string& target);
 // The alert of items whose windows are not built yet.
 void AlertNotImplemented();
+
+// What an action that changes, replaces or drops the data set answers while an evaluation is
+// running: the evaluation would go on writing into nodes that are gone.
+constexpr StatusCode kRefusedWhileEvaluating = ZQ_IMPOSSIBLE_TASK;
+constexpr char kEvaluationRunningMessage[] =
+    "An evaluation is running.\nWait until it has ended, or press Stop in the fitting progress "
+    "window.";
+// True, having told the user so, when an evaluation is running: every action that changes,
+// replaces or drops the data set asks this first and runs only on false.
+bool RefusedWhileEvaluating();
 
 // printf into a new string in the C locale whatever locale the process runs in, so that every
 // number the program writes for the library, a file or the configuration reads back the same.

@@ -92,10 +92,33 @@ void OnStopProgress(Fl_Widget*, void*) {
   g.progressButton = nullptr;
 }
 
+// The progress window knows when it has first been drawn: then it is on screen.
+class cProgressWindow : public Fl_Double_Window {
+ public:
+  using Fl_Double_Window::Fl_Double_Window;
+  void draw() override {
+    Fl_Double_Window::draw();
+    drawn = true;
+  }
+  bool drawn = false;
+};
+
+// Pumps events until the progress window is on screen, or until an event handled meanwhile
+// (Stop, Close, a quit) has taken it away: FLTK's own wait for the expose goes on waiting for a
+// window that is gone.
+void WaitUntilProgressOnScreen() {
+  for (;;) {
+    auto* window = dynamic_cast<cProgressWindow*>(Gui().progressWindow);
+    if (!window || !window->shown() || window->drawn) return;
+    Fl::wait();
+    Fl::flush();  // draws what the events handled have exposed
+  }
+}
+
 void BuildProgressWindow() {
   GuiState& g = Gui();
   Fl_Group::current(nullptr);
-  auto* window = new Fl_Double_Window(150, 75, 300, 150, kProgressTitle);
+  auto* window = new cProgressWindow(150, 75, 300, 150, kProgressTitle);
   window->set_non_modal();
   g.progressBox = new Fl_Box(20, 0, 260, 110);
   g.progressBox->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
@@ -289,9 +312,9 @@ void ShowFitProgress(ZqApp* app, u32 code) {
     g.progressButton->color(FL_RED);
   }
   g.progressWindow->cursor(FL_CURSOR_WAIT);
-  g.progressWindow->wait_for_expose();
+  WaitUntilProgressOnScreen();
   if (g.statusBar) g.statusBar->copy_label("");
-  if (code == ZQ_NOTE_FIT_ENDED) {
+  if (code == ZQ_NOTE_FIT_ENDED && g.progressWindow) {
     if (g.fitStoppedByUser) g.progressWindow->label(kStoppedTitle);
     g.progressButton->label("Close");
     g.progressButton->color(FL_BACKGROUND_COLOR);
@@ -299,7 +322,9 @@ void ShowFitProgress(ZqApp* app, u32 code) {
   }
   Fl::flush();
   Fl::wait(1e-7);
-  app->result = g.progressWindow ? 0 : 1;
+  app->result = g.progressWindow && !g.exitAfterEvaluation ? 0 : 1;
 }
+
+void StopFit() { OnStopProgress(nullptr, nullptr); }
 
 }  // namespace quor::gui

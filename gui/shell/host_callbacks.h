@@ -25,6 +25,8 @@ void OnEvpReport(ZqApp* app);
 void RefreshPlots(ZqApp* app, const EvpRecord& record);
 void RefreshAllCanvases(ZqApp* app);
 void ShowFitProgress(ZqApp* app, u32 code);
+// Stop of the fitting progress window: the running fit ends at its next progress report.
+void StopFit();
 
 // The margin around a canvas that lines and rectangles are clipped to: X coordinates are 16-bit.
 constexpr i64 kClipMargin = 64;

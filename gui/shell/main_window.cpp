@@ -28,6 +28,7 @@
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
 #include "gui/shell/gui_state.h"
+#include "gui/shell/host_callbacks.h"
 #include "gui/shell/recent_files.h"
 
 namespace quor::gui {
@@ -239,6 +240,7 @@ namespace {
 StatusCode SwapInLoadedData(ZqLoadRequest* request) {
   GuiState& g = Gui();
   if (!g.app) return ZQ_MISSING_ARGUMENTS;
+  if (RefusedWhileEvaluating()) return kRefusedWhileEvaluating;
   ZqDataNode* old = g.app->dataRoot;
   g.app->dataRoot = nullptr;
   SendRecord(ZQ_CMD_LOAD_DATA, request);
@@ -357,6 +359,7 @@ void SetWindowTitle(const wchar* text) {
 
 void DropData(Fl_Widget*, void*) {
   GuiState& g = Gui();
+  if (RefusedWhileEvaluating()) return;
   fl_cursor(FL_CURSOR_DEFAULT);
   Send(ZQ_CMD_CLOSE_DATA);
   ResetZoneTabs();
@@ -367,12 +370,14 @@ void OpenFileLocation(Fl_Widget*, void*) { Send(ZQ_CMD_OPEN_ZONE_LOCATION, Curre
 
 void UndoStep(Fl_Widget*, void*) {
   GuiState& g = Gui();
+  if (RefusedWhileEvaluating()) return;
   Send(ZQ_CMD_UNDO);
   if (g.app && g.app->result) RemoveUndoneReports();
 }
 
 void RestartEvaluation(Fl_Widget*, void*) {
   GuiState& g = Gui();
+  if (RefusedWhileEvaluating()) return;
   do {
     Send(ZQ_CMD_UNDO);
   } while (g.app && g.app->result);
@@ -441,11 +446,25 @@ void CloseAbout(Fl_Widget*, void*) {
 }
 
 void ConfirmExit(Fl_Widget*, void*) {
+  GuiState& g = Gui();
+  if (g.evaluationRunning) {
+    // The data go only once the evaluation has let go of them.
+    if (ShowMessage(ZQ_MESSAGE_YES_NO, kStopAndQuitQuestion) == 1) {
+      g.exitAfterEvaluation = true;
+      StopFit();
+    }
+    return;
+  }
   if (ShowMessage(ZQ_MESSAGE_YES_NO, "Are you sure you want to quit?") == 1) ExitCleanup();
+}
+
+void ExitAfterEvaluation(void*) {
+  if (Gui().mainWindow) ExitCleanup();
 }
 
 void ExitCleanup() {
   GuiState& g = Gui();
+  g.exitAfterEvaluation = false;
   Fl::event_dispatch(nullptr);
   Send(ZQ_CMD_CLOSE_DATA);
   ResetZoneTabs();

@@ -41,7 +41,13 @@ void OpenWebsite(Fl_Widget* widget, void* data);
 void OpenContact(Fl_Widget* widget, void* data);
 void ShowAbout(Fl_Widget* widget, void* data);
 void CloseAbout(Fl_Widget* widget, void* data);
+// The quit question; while an evaluation runs, the question whether to stop it and quit once it
+// has ended.
 void ConfirmExit(Fl_Widget* widget, void* data);
+constexpr char kStopAndQuitQuestion[] =
+    "An evaluation is running.\nStop it and quit when it has ended?";
+// The quit chosen during an evaluation, once it has ended (a timeout's callback).
+void ExitAfterEvaluation(void* data);
 void ExitCleanup();
 void CloseAndDeleteWindow(Fl_Widget* widget, void* data);
 // Items of windows not built yet.

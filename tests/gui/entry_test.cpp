@@ -188,6 +188,22 @@ TEST(FitProgress, StopEndsTheFitAndTheEndReportShowsClose) {
                      EXPECT_STREQ(Gui().progressButton->label(), "Close");
                      session.Checked();
                    },
+                   [&] {
+                     // Close pressed while the window of an end report is coming up: the
+                     // report goes on without it.
+                     Gui().progressButton->do_callback();
+                     ASSERT_EQ(Gui().progressWindow, nullptr);
+                     Fl::add_timeout(0.0, [](void*) {
+                       if (Gui().progressButton) Gui().progressButton->do_callback();
+                     });
+                     ZqApp* app = Gui().app;
+                     const char last[] = "fit ended again";
+                     app->argument = reinterpret_cast<uintptr_t>(last);
+                     quor::gui::OnHostNotification(ZQ_NOTE_FIT_ENDED, app);
+                     EXPECT_EQ(Gui().progressWindow, nullptr);
+                     EXPECT_EQ(app->result, 1u);
+                     session.Checked();
+                   },
                    session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   // Quitting closed the progress window too.

@@ -3,6 +3,7 @@
 #ifndef QUOR_TESTS_GUI_GUI_FIXTURES_H
 #define QUOR_TESTS_GUI_GUI_FIXTURES_H
 
+#include <FL/Fl.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,20 +33,51 @@ inline void SetParameter(u64 zone, const char* name, const char* value) {
   LibCommand(ZQ_CMD_SET_PARAMETER, app);
 }
 
-// A Stelar file of zones zones of blocks blocks each (small), named name in dir.
-inline std::string WriteStelarZones(const TempDir& dir, const std::string& name, unsigned zones,
-                                    unsigned blocks = 3) {
+// A Stelar file named name in dir of zones 1 to zones (field 5 MHz times the zone number), each
+// completed by set from its number.
+inline std::string WriteStelarZonesWith(const TempDir& dir, const std::string& name, unsigned zones,
+                                        const std::function<void(unsigned, SignalZone&)>& set) {
   std::vector<SignalZone> list;
   for (unsigned z = 1; z <= zones; ++z) {
     SignalZone zone;
     zone.zone = z;
-    zone.nblk = blocks;
-    zone.bs = 8;
     zone.field_mhz = 5.0 * z;
+    set(z, zone);
     list.push_back(zone);
   }
   dir.Write(name, StelarLayout1(list));
   return dir.File(name);
+}
+
+// A Stelar file of zones zones of blocks blocks each (small), named name in dir.
+inline std::string WriteStelarZones(const TempDir& dir, const std::string& name, unsigned zones,
+                                    unsigned blocks = 3) {
+  return WriteStelarZonesWith(dir, name, zones, [blocks](unsigned, SignalZone& zone) {
+    zone.nblk = blocks;
+    zone.bs = 8;
+  });
+}
+
+// Relaxation zones (saturation recovery, rates growing with the zone) of nblk blocks each with the
+// experiment name exp, in zones.sdf in dir.
+inline std::string WriteRelaxationZones(const TempDir& dir, unsigned zones, const char* exp,
+                                        unsigned nblk = 10) {
+  return WriteStelarZonesWith(dir, "zones.sdf", zones, [exp, nblk](unsigned z, SignalZone& zone) {
+    zone.nblk = nblk;
+    zone.bs = 16;
+    zone.r1 = 4.0 * z;
+    zone.saturation = true;
+    zone.values["EXP"] = exp;
+  });
+}
+
+// Sends a key as the X server does: to the main window, which holds the keyboard focus.
+inline void PressInMainWindow(int key, int state) {
+  Fl::e_keysym = key;
+  Fl::e_state = state;
+  Fl::e_text = const_cast<char*>("");
+  Fl::e_length = 0;
+  Fl::handle(FL_KEYBOARD, quor::gui::Gui().mainWindow);
 }
 
 // The labels of the zone tabs, in order.

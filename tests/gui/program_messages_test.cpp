@@ -128,45 +128,70 @@ TEST(ProgramMessages, AFailureTheLibraryHasShownIsNotShownAgain) {
   EXPECT_EQ(session.Run(), 0);
 }
 
-TEST(SimulationMessages, BlocksBelowOneAreRefusedByName) {
+// Counts the experiment needs: a data set without blocks, or with blocks without points, would
+// have nothing to evaluate.
+TEST(SimulationMessages, CountsBelowOneAreRefusedByName) {
+  struct Count {
+    u32 field;
+    u32 experiment;  // one that uses the field
+    const char* name;
+  };
+  const Count counts[] = {
+      {kSimBlocks, kSimSRS, "Blocks: "},
+      {kSimBlockSize, kSimS1P, "Block size: "},
+      {kSimBlockSize, kSimCPMG, "Block size: "},
+  };
   const char* const refused[] = {"0", "", "-3", "2.5", "x"};
   GuiSession session;
-  session.steps = {[&] {
-                     SimulationWidgets& t = SimulationTable();
-                     ShowSimulationDialog(nullptr, nullptr);
-                     t.experiment->value(kSimSRS);
-                     OnExperimentChanged(nullptr, nullptr);
-                     auto* blocks = static_cast<Fl_Input*>(t.field[kSimBlocks]);
-                     for (const char* text : refused) {
-                       SCOPED_TRACE(text);
-                       session.host.messages.clear();
-                       blocks->value(text);
-                       RunSimulation(nullptr, nullptr);
-                       ASSERT_EQ(session.host.messages.size(), 1u);
-                       EXPECT_EQ(session.host.messages[0].text.rfind("Blocks: ", 0), 0u)
-                           << session.host.messages[0].text;
-                       EXPECT_EQ(Gui().app->dataRoot, nullptr);
-                       EXPECT_TRUE(t.window->shown());
-                     }
-                     // A single FID does without the field: its text does not matter.
-                     session.host.messages.clear();
-                     t.experiment->value(kSimS1P);
-                     OnExperimentChanged(nullptr, nullptr);
-                     RunSimulation(nullptr, nullptr);
-                     EXPECT_TRUE(session.host.messages.empty());
-                     EXPECT_NE(Gui().app->dataRoot, nullptr);
-                     // Five blocks simulate.
-                     t.experiment->value(kSimSRS);
-                     OnExperimentChanged(nullptr, nullptr);
-                     blocks->value("5");
-                     RunSimulation(nullptr, nullptr);
-                     EXPECT_TRUE(session.host.messages.empty());
-                     ASSERT_EQ(QueryZoneCount(), 1u);
-                     EXPECT_EQ(QueryBlockCount(0), 5u);
-                     EXPECT_FALSE(t.window->shown());
-                     session.Checked();
-                   },
-                   session.QuitStep()};
+  session.steps = {
+      [&] {
+        SimulationWidgets& t = SimulationTable();
+        ShowSimulationDialog(nullptr, nullptr);
+        for (const Count& c : counts) {
+          t.experiment->value(static_cast<int>(c.experiment));
+          OnExperimentChanged(nullptr, nullptr);
+          auto* field = static_cast<Fl_Input*>(t.field[c.field]);
+          const std::string kept = field->value();
+          for (const char* text : refused) {
+            SCOPED_TRACE(std::string(c.name) + text);
+            session.host.messages.clear();
+            field->value(text);
+            RunSimulation(nullptr, nullptr);
+            ASSERT_EQ(session.host.messages.size(), 1u);
+            EXPECT_EQ(session.host.messages[0].text.rfind(c.name, 0), 0u)
+                << session.host.messages[0].text;
+            EXPECT_EQ(Gui().app->dataRoot, nullptr);
+            EXPECT_TRUE(t.window->shown());
+          }
+          field->value(kept.c_str());
+        }
+        // Experiments that do without a field: its text does not matter (a single
+        // FID has no Blocks, a relaxation curve no Block size).
+        const Count unused[] = {{kSimBlocks, kSimS1P, ""}, {kSimBlockSize, kSimRelaxCurve, ""}};
+        for (const Count& c : unused) {
+          SCOPED_TRACE(c.field);
+          session.host.messages.clear();
+          t.experiment->value(static_cast<int>(c.experiment));
+          OnExperimentChanged(nullptr, nullptr);
+          static_cast<Fl_Input*>(t.field[c.field])->value("0");
+          RunSimulation(nullptr, nullptr);
+          EXPECT_TRUE(session.host.messages.empty());
+          EXPECT_NE(Gui().app->dataRoot, nullptr);
+          static_cast<Fl_Input*>(t.field[c.field])->value("5");
+        }
+        // Five blocks of five points simulate.
+        t.experiment->value(kSimSRS);
+        OnExperimentChanged(nullptr, nullptr);
+        RunSimulation(nullptr, nullptr);
+        EXPECT_TRUE(session.host.messages.empty());
+        ASSERT_EQ(QueryZoneCount(), 1u);
+        EXPECT_EQ(QueryBlockCount(0), 5u);
+        Send(ZQ_CMD_BLOCK_POINT_COUNT, 0);
+        EXPECT_EQ(Gui().app->result, 5u);
+        EXPECT_FALSE(t.window->shown());
+        session.Checked();
+      },
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 

@@ -100,16 +100,6 @@ TEST(UndoReports, AReportClearedSinceTheRunKeepsWhatItShows) {
   EXPECT_EQ(session.Run(), 0);
 }
 
-// Sends a key as the X server does: to the main window, which holds the keyboard focus, with
-// the Report view as FLTK's focus widget.
-void PressInMainWindow(int key, int state) {
-  Fl::e_keysym = key;
-  Fl::e_state = state;
-  Fl::e_text = const_cast<char*>("");
-  Fl::e_length = 0;
-  Fl::handle(FL_KEYBOARD, Gui().mainWindow);
-}
-
 struct KeyCase {
   const char* name;
   int key;
@@ -133,7 +123,8 @@ TEST(MenuKeys, UndoAndRestartWorkWhileTheReportViewHasTheFocus) {
                        Gui().pages.report[0]->show();
                        view->take_focus();
                        ASSERT_EQ(Fl::focus(), view);
-                       PressInMainWindow(c.key, FL_CTRL);
+                       // The Report view is FLTK's focus widget.
+                       quor_test::PressInMainWindow(c.key, FL_CTRL);
                        EXPECT_EQ(PointsOfZone1(), points - 2 + c.undoneRuns);
                        EXPECT_EQ(Count(ReportText(0), "#WINDOW: completed"), 2 - c.undoneRuns);
                        session.Checked();

@@ -112,7 +112,7 @@ StatusCode PrepareFit(cZqData* node, EvpRecord* record, EvpHost* host, FitTarget
   u64 first, last;
   const u64 count = GetEvpIpointEpoint(record, &first, &last, node->Points());
   // Nothing to fit; a window on a node without points names points that are not there.
-  if (count == 0) return NamesWindow(record) ? ZQ_MISSING_INPUT : ZQ_OK;
+  if (count == 0) return NamesWindow(record) ? ZQ_MISSING_INPUT : kNoPointsStatus;
   // Every mode reads the abscissae and the values.
   if (node->Rows() < 2 || !node->HasMatrix()) return ZQ_ILLEGAL_DATA_SIZE;
   const FitModeRow* mode = FindFitMode(record->mode);

@@ -46,7 +46,8 @@ StatusCode EvpApodizePrepare(cZqData* node, EvpRecord* record, EvpHost*) {
 StatusCode EvpApodize(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
-  if (n == 0 || record->mode == 0) return ZQ_OK;
+  if (record->mode == 0) return ZQ_OK;
+  if (n == 0) return kNoPointsStatus;
   if (node->Rows() < 3) return ZQ_MISSING_INPUT;
   const real par1 = GetEvpParameterAsReal(record, 2);
   const real par2 =

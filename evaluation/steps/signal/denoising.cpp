@@ -30,6 +30,7 @@ StatusCode Smooth(cZqData* node, u64 r, u64 first, u64 n, u64 order, u64 points)
 StatusCode EvpDenoising(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
+  if (n == 0) return kNoPointsStatus;
   if (n < 3) return ZQ_OK;
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node->Rows() < 2 || !node->HasMatrix()) return ZQ_MISSING_INPUT;

@@ -28,7 +28,7 @@ bool EvenlySpaced(const cZqData* node) {
 StatusCode EvpDerivative(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
-  if (n == 0) return ZQ_OK;
+  if (n == 0) return kNoPointsStatus;
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (!EvenlySpaced(node)) {
     OsMessageA(ZQ_MESSAGE_ERROR, "X-axis grid is not linear.", nullptr);

@@ -36,7 +36,7 @@ StatusCode ToPolar(cZqData* node, EvpRecord* record, u64 first, u64 last, bool p
 
 StatusCode EvpFunction(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
-  if (GetEvpIpointEpoint(record, &first, &last, node->Points()) == 0) return ZQ_OK;
+  if (GetEvpIpointEpoint(record, &first, &last, node->Points()) == 0) return kNoPointsStatus;
   if (record->mode < 1 || record->mode > 7) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node->Rows() < 3) return ZQ_MISSING_INPUT;
   real* re = node->GetRow(1);

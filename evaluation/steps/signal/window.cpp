@@ -63,7 +63,7 @@ StatusCode Reduce(cZqData* node, EvpRecord* record, u64 first) {
 StatusCode EvpWindow(cZqData* node, EvpRecord* record, EvpHost*) {
   u64 first, last;
   if (GetEvpIpointEpoint(record, &first, &last, node->Points()) == 0 || !node->HasMatrix())
-    return ZQ_OK;
+    return kNoPointsStatus;
   StatusCode status = ZQ_OK;
   switch (record->mode) {
     case 1:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_node_fixture.h"
 #include "evaluation/evaluation_trees.h"
 #include "evaluation/script/runner.h"
 #include "quor/status.h"
@@ -222,6 +223,83 @@ TEST(StepRunner, PreparePassesRunOnTheReferenceChildOrOnEachChild) {
   EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_OK);
   r.r.flags = 0;
   EXPECT_EQ(quor::EvaluateNodeWith(nullptr, &empty, &r.r, nullptr), ZQ_UNKNOWN_PROCEDURE_MODE);
+}
+
+// Zone 1: three blocks without points; zone 2: two blocks of 4 points and no curve of its own;
+// zone 3: a block without points, then one of 4 points.
+std::unique_ptr<cZqData> NewDataSetWithEmptyBlocks() {
+  auto data_set = std::make_unique<cZqData>(0);
+  const std::vector<std::vector<u64>> points = {{0, 0, 0}, {4, 4}, {0, 4}};
+  for (u64 z = 0; z < points.size(); ++z) {
+    auto* zone = new cZqData(0);
+    for (u64 k = 0; k < points[z].size(); ++k) zone->AppendChild(NewBlock(z, k, points[z][k]));
+    data_set->AppendChild(zone);
+  }
+  return data_set;
+}
+
+constexpr char kNoPointInZone1[] =
+    "\n Error: Missing input data\n Stop evaluation\n Zone 1: no point to work on\n\n";
+
+// A step that finds no point to work on in any node it targets did nothing: it fails, naming
+// the zone, and the data stay as they were.
+TEST(StepRunner, AStepWithoutAPointInAnyTargetFailsNamingTheZone) {
+  struct Case {
+    const char* what;
+    u64 id, mode;
+    u32 flags;
+    u64 level, zone;
+    const char* parameters;
+    StatusCode status;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"cut every block of zone 1", EVP_WINDOW, 1, 0, 0, 0, "1, -1", ZQ_MISSING_INPUT,
+       std::string("#WINDOW") + kNoPointInZone1},
+      {"the mean of zone 1's blocks", EVP_QUANTIFY, kMean, EVP_ON_CHILDREN | EVP_NO_SECOND_VALUE, 1,
+       0, "0, 3", ZQ_MISSING_INPUT, std::string("#QUANTIFY") + kNoPointInZone1},
+      {"the relaxation curve of zone 1", EVP_QARRAY, kMean, 0, 1, 0, "0, -1", ZQ_MISSING_INPUT,
+       std::string("#QARRAY") + kNoPointInZone1},
+      {"pulse lengths from zone 1's blocks", EVP_CALIBPULSE, 1, 0, 0, 0, nullptr, ZQ_MISSING_INPUT,
+       std::string("#CALIBPULSE") + kNoPointInZone1},
+      {"a fit of zone 2, whose curve is not built", EVP_FIT, 3, 0, 1, 1, nullptr, ZQ_MISSING_INPUT,
+       "#FIT\n Error: Missing input data\n Stop evaluation\n Zone 2: no point to work on\n\n"},
+      // Blocks that differ in length give no curve, also when the first is the empty one.
+      {"the relaxation curve of zone 3", EVP_QARRAY, kMean, 0, 1, 2, "0, -1", ZQ_ILLEGAL_DATA_SIZE,
+       "#QARRAY\n Error: Illegal data size\n Stop evaluation\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto data_set = NewDataSetWithEmptyBlocks();
+    const auto before = OwnCopy(*data_set);
+    StepHost host;
+    StepRecord r(c.id, c.mode, c.flags, c.level, c.parameters);
+    r.r.zoneIndex = c.zone;
+    EXPECT_EQ(quor::RunEvp(data_set.get(), &r.r, &host.evp), c.status);
+    EXPECT_EQ(host.texts, std::vector<std::string>{c.report});
+    EXPECT_EQ(host.codes, Codes{ZQ_NOTE_STEP_REPORT});  // no result
+    ExpectSameContent(*data_set, *before);
+  }
+}
+
+// Beside targets with points, those without are passed over and the step completes.
+TEST(StepRunner, TargetsWithoutPointsBesideOthersArePassedOver) {
+  auto data_set = NewDataSetWithEmptyBlocks();
+  StepHost host;
+  StepRecord cut(EVP_WINDOW, 1, 0, 0, "1, -1");
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &cut.r, &host.evp), ZQ_OK);
+  ASSERT_EQ(host.texts.size(), 1u);
+  EXPECT_EQ(host.texts[0].rfind("#WINDOW: completed\n", 0), 0u) << host.texts[0];
+  const std::vector<std::vector<u64>> points = {{0, 0, 0}, {3, 3}, {0, 3}};
+  for (u64 z = 0; z < points.size(); ++z)
+    for (u64 k = 0; k < points[z].size(); ++k)
+      EXPECT_EQ(data_set->GetChild(z)->GetChild(k)->Points(), points[z][k]) << z << " " << k;
+  // One result per zone whose blocks had points, the mean of its last block's real channel: c + 1,
+  // c + 2 and c + 3 after the cut, c = 10 z + k.
+  StepHost means;
+  StepRecord mean(EVP_QUANTIFY, kMean, EVP_ON_CHILDREN | EVP_NO_SECOND_VALUE, 1, "0, 2");
+  EXPECT_EQ(quor::RunEvp(data_set.get(), &mean.r, &means.evp), ZQ_OK);
+  EXPECT_EQ(means.quantities, (std::vector<double>{13.0, 23.0}));
 }
 
 TEST(StepRunner, QuietOrAbsentHostsGetNothingAndTheStepStillRuns) {

@@ -65,7 +65,8 @@ TEST(CalibPulse, OtherModesAndMissingCurves) {
   EXPECT_EQ(quor::EvpCalibPulse(node.get(), &other.r, nullptr), ZQ_UNKNOWN_PROCEDURE_MODE);
   cZqData empty(0);
   StepRecord r(EVP_CALIBPULSE, 1, 0, 0);
-  EXPECT_EQ(quor::EvpCalibPulse(&empty, &r.r, nullptr), ZQ_OK);  // no points, no window
+  // No points, no window: nothing to work on.
+  EXPECT_EQ(quor::EvpCalibPulse(&empty, &r.r, nullptr), quor::kNoPointsStatus);
   EXPECT_EQ(r.Report(), "");
   // A one-point window cannot be resampled.
   StepRecord one(EVP_CALIBPULSE, 2, 0, 0, "3, 3");

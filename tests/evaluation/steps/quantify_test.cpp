@@ -164,7 +164,8 @@ TEST(Quantify, ExtrapolationsToZeroAreExactOnCubics) {
 TEST(Quantify, NodesWithoutTheirChannelsAreRefused) {
   std::unique_ptr<cZqData> empty(new cZqData(0));
   StepRecord r(EVP_QUANTIFY, 1, 0, 0);
-  EXPECT_EQ(quor::EvpQuantify(empty.get(), &r.r, nullptr), ZQ_OK);  // no points: no window
+  // No points: no window.
+  EXPECT_EQ(quor::EvpQuantify(empty.get(), &r.r, nullptr), quor::kNoPointsStatus);
   std::unique_ptr<cZqData> two_rows(new cZqData(0));
   const Values row = {1, 2, 3};
   two_rows->AppendRow(row.data(), 3, nullptr);

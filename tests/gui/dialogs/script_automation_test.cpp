@@ -16,6 +16,7 @@
 #include "data/tree/data_node.h"
 #include "gui/dialogs/script_writer.h"
 #include "gui/dialogs/setup_dialog.h"
+#include "gui/dialogs/simulation_dialog.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
 #include "gui/pages/canvas.h"
@@ -74,25 +75,6 @@ u64 Result(u32 code, u64 argument) {
   return Gui().app->result;
 }
 
-// Relaxation zones of nblk blocks with the experiment name exp.
-std::string WriteZones(const quor_test::TempDir& dir, unsigned zones, const char* exp,
-                       unsigned nblk = 10) {
-  std::vector<quor_test::SignalZone> list;
-  for (unsigned z = 1; z <= zones; ++z) {
-    quor_test::SignalZone zone;
-    zone.zone = z;
-    zone.nblk = nblk;
-    zone.bs = 16;
-    zone.field_mhz = 5.0 * z;
-    zone.r1 = 4.0 * z;
-    zone.saturation = true;
-    zone.values["EXP"] = exp;
-    list.push_back(zone);
-  }
-  dir.Write("zones.sdf", quor_test::StelarLayout1(list));
-  return dir.File("zones.sdf");
-}
-
 // Sets checks and fields of the setup dialog, and every row of its Automation zone list through
 // the list's header.
 void SetChecks(const std::vector<SetupKey>& checks) {
@@ -132,7 +114,7 @@ class ScriptRuns : public ::testing::Test {
 // The relaxation steps over two zones: each zone gets its curve, the discrete fit (a fit row)
 // and the continuous ILT (a distribution in the linked result node), and its Relax and ILT pages.
 TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
-  const std::string path = WriteZones(dir, 2, "IRPP/S");
+  const std::string path = quor_test::WriteRelaxationZones(dir, 2, "IRPP/S");
   GuiSession session;
   session.limit = 120;
   session.steps = {[&] {
@@ -175,7 +157,7 @@ TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
 // "Plain + Profile": the relaxation curves and then the profile over the zones of the default
 // experiments, which builds the profiles page and its VF canvas; the discrete fit is left out.
 TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
-  const std::string path = WriteZones(dir, 2, "NP/S");
+  const std::string path = quor_test::WriteRelaxationZones(dir, 2, "NP/S");
   GuiSession session;
   session.limit = 120;
   session.steps = {[&] {
@@ -204,7 +186,7 @@ TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
 // zones cubic in the zones).
 TEST_F(ScriptRuns, ARunReadsTheZonesBlockCountsOnce) {
   constexpr unsigned kZones = 30;
-  const std::string path = WriteZones(dir, kZones, "NP/S", 4);
+  const std::string path = quor_test::WriteRelaxationZones(dir, kZones, "NP/S", 4);
   GuiSession session;
   session.limit = 120;
   session.steps = {[&] {
@@ -228,7 +210,7 @@ TEST_F(ScriptRuns, ARunReadsTheZonesBlockCountsOnce) {
 // Without a chosen zone the plain automation runs nothing and "Plain + Profile" only the
 // profile step; without data only the alert comes; a field that holds no number runs nothing.
 TEST_F(ScriptRuns, WhatTheAutomationRunsWithoutZonesDataOrValidFields) {
-  const std::string path = WriteZones(dir, 2, "NP/S");
+  const std::string path = quor_test::WriteRelaxationZones(dir, 2, "NP/S");
   GuiSession session;
   session.steps = {[&] {
                      g_swallow = true;
@@ -286,7 +268,7 @@ TEST_F(ScriptRuns, AutomationTakesAZoneWithoutBlocksAsItsCurve) {
 
 // A long automation grows its buffer: every zone's steps arrive whole.
 TEST_F(ScriptRuns, AutomationScriptsAreNeverCut) {
-  const std::string path = WriteZones(dir, 14, "NP/S", 3);
+  const std::string path = quor_test::WriteRelaxationZones(dir, 14, "NP/S", 3);
   GuiSession session;
   session.steps = {
       [&] {
@@ -415,10 +397,55 @@ TEST_F(ScriptRuns, AFailedRunThatWasTakenBackSaysSoInItsReportPanes) {
   EXPECT_EQ(session.Run(RecordingEntry), 0);
 }
 
+// Blocks without points (a simulation of block size 0) give no relaxation curve: the step fails
+// and says which zone has nothing to work on, with and without the profile after it.
+TEST_F(ScriptRuns, AutomationOnBlocksWithoutPointsFailsNamingTheZone) {
+  const char* refusal =
+      "#QARRAY\n Error: Missing input data\n Stop evaluation\n"
+      " Zone 1: no point to work on\n";
+  GuiSession session;
+  session.steps = {
+      [&] {
+        // The window's defaults for saturation recovery, with 4 blocks of 0 points
+        // (which the window itself refuses).
+        SimulationForm form = ReadSimulationForm();
+        form.experiment = kSimSRS;
+        form.text[kSimBlocks] = "4";
+        form.text[kSimBlockSize] = "0";
+        std::string text;
+        ASSERT_TRUE(BuildSimulationText(form, &text));
+        ASSERT_EQ(LoadSimulation(text, 0), 0u);
+        ASSERT_EQ(QueryZoneCount(), 1u);
+        ASSERT_EQ(QueryBlockCount(0), 4u);
+        EXPECT_EQ(Result(ZQ_CMD_BLOCK_POINT_COUNT, 0), 0u);
+        SetChecks({kDoBuildRelax});
+        CheckAllAutomationZones();
+        const char* menus[] = {"&Automation/@> Plain", "&Automation/@>> Plain + Profile"};
+        for (const char* menu : menus) {
+          SCOPED_TRACE(menu);
+          session.host.messages.clear();
+          const size_t before = quor_test::ReportText(0).size();
+          ASSERT_TRUE(quor_test::PickMenu(menu));
+          EXPECT_EQ(Gui().app->status, u32{ZQ_MISSING_INPUT});
+          const std::string report = quor_test::ReportText(0).substr(before);
+          EXPECT_EQ(report.rfind(refusal, 0), 0u) << report;
+          EXPECT_EQ(report.find("completed"), std::string::npos) << report;
+          ASSERT_EQ(session.host.messages.size(), 1u);
+          EXPECT_EQ(session.host.messages[0].text, "Missing input data");
+          EXPECT_EQ(Gui().profilesPage, nullptr);
+        }
+        session.Checked();
+      },
+      session.QuitStep()};
+  EXPECT_EQ(session.Run(RecordingEntry), 0);
+  ASSERT_EQ(g_scripts.size(), 2u);
+  EXPECT_EQ(g_scripts[1], "#QARRAY, 1, 0, 1z0, , 0, -1\r\n#FFCPROFILE, 1, 0, 2, , -1");
+}
+
 // The program's form of the writer reads the dialog as typed and the loaded zones, shows its
 // alerts, and writes nothing into a buffer too small for the step.
 TEST_F(ScriptRuns, WriteScriptStepReadsTheDialogAndTheLoadedZones) {
-  const std::string path = WriteZones(dir, 2, "NP/S", 4);
+  const std::string path = quor_test::WriteRelaxationZones(dir, 2, "NP/S", 4);
   GuiSession session;
   session.steps = {
       [&] {

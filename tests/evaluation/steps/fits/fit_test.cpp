@@ -21,8 +21,8 @@ TEST(FitStep, NodesWithoutACurve) {
     StatusCode status;
   };
   const Case cases[] = {
-      {"no points, no window", 0, 3, nullptr, ZQ_OK},
-      {"no points, no window, unknown mode", 0, 12, ", , 2", ZQ_OK},
+      {"no points, no window", 0, 3, nullptr, quor::kNoPointsStatus},
+      {"no points, no window, unknown mode", 0, 12, ", , 2", quor::kNoPointsStatus},
       {"no points, a first point", 0, 1, "2", ZQ_MISSING_INPUT},
       {"no points, a last point", 0, 3, ", 4", ZQ_MISSING_INPUT},
       {"one row", 1, 1, nullptr, ZQ_ILLEGAL_DATA_SIZE},

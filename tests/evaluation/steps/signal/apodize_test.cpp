@@ -104,7 +104,7 @@ TEST(Apodize, RefusalsKeepTheData) {
   cZqData empty(0);
   StepRecord r(EVP_APODIZE, 2, 0, 0, "0, -1, 2");
   EXPECT_EQ(quor::EvpApodizePrepare(&empty, &r.r, nullptr), ZQ_MISSING_INPUT);
-  EXPECT_EQ(quor::EvpApodize(&empty, &r.r, nullptr), ZQ_OK);
+  EXPECT_EQ(quor::EvpApodize(&empty, &r.r, nullptr), quor::kNoPointsStatus);
   EXPECT_EQ(r.r.flags & EVP_RESULT_READY, 0u);
 }
 

@@ -153,7 +153,7 @@ TEST(Function, UnknownModesAndEmptyNodesChangeNothing) {
   EXPECT_EQ(eight.r.flags & EVP_RESULT_READY, 0u);
   cZqData empty(0);
   StepRecord one(EVP_FUNCTION, 1, 0, 0, "0, -1, 1, 1");
-  EXPECT_EQ(quor::EvpFunction(&empty, &one.r, nullptr), ZQ_OK);
+  EXPECT_EQ(quor::EvpFunction(&empty, &one.r, nullptr), quor::kNoPointsStatus);
   EXPECT_EQ(one.Report(), "");
   EXPECT_EQ(one.r.flags & EVP_RESULT_READY, 0u);
 }
