@@ -1,12 +1,14 @@
 // Running one step: the walk down the data tree to the target nodes, the prepare and apply
 // passes on each, and the report and result notifications to the host.
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
 #include "data/formats/registry.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
 #include "quor/printf.h"
@@ -115,12 +117,17 @@ StatusCode MissingChild(EvpRecord* record, const cZqData& node, const Place& pla
   return TargetFails(record, kMissingTargetStatus, what);
 }
 
+// The node the passes run on where the walk reached node: node, or its linked result node.
+StatusCode ResolveTarget(cZqData* node, const Place& place, EvpRecord* record, cZqData** target) {
+  *target = record->resultNode ? node->LinkedResult() : node;
+  if (*target) return ZQ_OK;
+  return TargetFails(record, kMissingResultStatus, NodeName(place) + " has no linked result node");
+}
+
 // Evaluates the node the walk reached (or its linked result node) and announces its result.
 StatusCode EvaluateTarget(cZqData* node, const Place& place, EvpRecord* record, EvpHost* host) {
-  cZqData* target = record->resultNode ? node->LinkedResult() : node;
-  if (!target)
-    return TargetFails(record, kMissingResultStatus,
-                       NodeName(place) + " has no linked result node");
+  cZqData* target;
+  if (const StatusCode status = ResolveTarget(node, place, record, &target)) return status;
   const StatusCode status = EvaluateNode(target, record, host);
   if (status == ZQ_OK && (record->flags & EVP_RESULT_READY) && ReportsWanted(host))
     host->ReportResult(record);
@@ -136,23 +143,45 @@ bool ReachesDown(const cZqData* node, u64 levels) {
   return false;
 }
 
-// Walks from node to the nodes of the target level; *targets counts the nodes evaluated.
-StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, EvpHost* host, u64* targets) {
+// What the walk does with each node of the target level it reaches.
+using VisitTarget = std::function<StatusCode(cZqData* node, const Place& place)>;
+
+// Walks from node to the nodes of the target level and visits each; *targets counts them.
+StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, const VisitTarget& visit,
+                u64* targets) {
   if (HasHeight(*node, record->targetLevel)) {
     ++*targets;
-    return EvaluateTarget(node, place, record, host);
+    return visit(node, place);
   }
   const u64 index = place.ChildIndex(*record);
   if (index != kEveryChild) {
     cZqData* child = node->GetChild(index);
     if (!child) return MissingChild(record, *node, place, index);
-    return Walk(child, place.Below(index), record, host, targets);
+    return Walk(child, place.Below(index), record, visit, targets);
   }
   u64 position = 0;
   for (cZqData* child = node->FirstChild(); child; child = child->NextSibling(), ++position)
-    if (const StatusCode status = Walk(child, place.Below(position), record, host, targets))
+    if (const StatusCode status = Walk(child, place.Below(position), record, visit, targets))
       return status;
   return ZQ_OK;
+}
+
+// The step's checks on every node its apply passes will reach (each target, or with
+// EVP_ON_CHILDREN each of its children), in their order, before any pass runs.
+StatusCode CheckTargets(const StepRow& row, cZqData* node, EvpRecord* record) {
+  u64 values = DataSetValues(*node);
+  u64 targets = 0;
+  return Walk(
+      node, Place{}, record,
+      [&](cZqData* at, const Place& place) {
+        cZqData* target;
+        if (const StatusCode status = ResolveTarget(at, place, record, &target)) return status;
+        if (!(record->flags & EVP_ON_CHILDREN)) return row.check(*target, record, &values);
+        for (const cZqData* child = target->FirstChild(); child; child = child->NextSibling())
+          if (const StatusCode status = row.check(*child, record, &values)) return status;
+        return StatusCode{ZQ_OK};
+      },
+      &targets);
 }
 
 }  // namespace
@@ -202,13 +231,21 @@ StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, EvpHost* host) {
   if (!record) return ZQ_OK;
   record->flags &= ~kStepOutcomeFlags;
   if (record->stepId == EVP_NONE || record->mode == 0 || !node) return ZQ_OK;
-  if (!FindStep(record->stepId)) {
+  const StepRow* row = FindStep(record->stepId);
+  if (!row) {
     AppendReport(record, " Unknown step id: %llu\n",
                  static_cast<unsigned long long>(record->stepId));
     return kUnknownStepStatus;
   }
+  if (row->check)
+    if (const StatusCode status = CheckTargets(*row, node, record)) return status;
   u64 targets = 0;
-  const StatusCode status = Walk(node, Place{}, record, host, &targets);
+  const StatusCode status = Walk(
+      node, Place{}, record,
+      [record, host](cZqData* at, const Place& place) {
+        return EvaluateTarget(at, place, record, host);
+      },
+      &targets);
   if (status == ZQ_OK && targets == 0) {
     char what[64];
     SprintfToBufferA(what, sizeof what, "no node of level %llu",

@@ -24,7 +24,7 @@ constexpr StepRow kSteps[] = {
     {EVP_APODIZE, EvpApodizePrepare, EvpApodize},
     {EVP_NORMALIZE, EvpNormalizePrepare, EvpNormalize},
     {EVP_GROUPDELAY, nullptr, EvpGroupDelay},
-    {EVP_ZEROFILL, nullptr, EvpZeroFill},
+    {EVP_ZEROFILL, nullptr, EvpZeroFill, CheckZeroFill},
     {EVP_FOURIER, nullptr, EvpFourier},
     {EVP_PHASING, EvpPhasingPrepare, EvpPhasing},
     {EVP_BASELINE, EvpBaselinePrepare, EvpBaseline},

@@ -17,10 +17,18 @@ namespace quor {
 
 using StepPass = StatusCode (*)(cZqData* node, EvpRecord* record, EvpHost* host);
 
+// The checks a step makes on one node before it changes it, for a step whose size is known from
+// its parameters and the nodes' counts. The runner makes them on every node the apply passes will
+// reach, in their order, before the first pass runs, so that a step refused on its tenth block
+// has not first worked on nine. *values holds what the data set holds with the nodes checked so
+// far as the step will leave them; a check that changes a node's size updates it.
+using StepCheck = StatusCode (*)(const cZqData& node, EvpRecord* record, u64* values);
+
 struct StepRow {
   u64 id;  // EvpId
   StepPass prepare;
   StepPass apply;
+  StepCheck check = nullptr;  // null: the step checks each node as it comes
 };
 
 // The row of id, null for an id without one (an unknown step to the runner).
@@ -43,6 +51,8 @@ StatusCode EvpFfcProfile(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpWindow(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode ZeroFillNode(cZqData* node, u64 size);
+// The size ZEROFILL gives node, checked against the steps' bound for the whole data set.
+StatusCode CheckZeroFill(const cZqData& node, EvpRecord* record, u64* values);
 
 // The time-domain phase polynomial: fitted or given (prepare), removed (apply).
 StatusCode EvpPhasorPrepare(cZqData* node, EvpRecord* record, EvpHost* host);
