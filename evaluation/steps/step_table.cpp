@@ -28,7 +28,7 @@ constexpr StepRow kSteps[] = {
     {EVP_FOURIER, nullptr, EvpFourier},
     {EVP_PHASING, EvpPhasingPrepare, EvpPhasing},
     {EVP_BASELINE, EvpBaselinePrepare, EvpBaseline},
-    {EVP_DOSY, nullptr, EvpDosy},
+    {EVP_DOSY, nullptr, EvpDosy, CheckDosy},
     {EVP_EXPORT, nullptr, nullptr},
     {EVP_REPORT, nullptr, EvpReport},
 };

@@ -21,7 +21,7 @@ using StepPass = StatusCode (*)(cZqData* node, EvpRecord* record, EvpHost* host)
 // its parameters and the nodes' counts. The runner makes them on every node the apply passes will
 // reach, in their order, before the first pass runs, so that a step refused on its tenth block
 // has not first worked on nine. *values holds what the data set holds with the nodes checked so
-// far as the step will leave them; a check that changes a node's size updates it.
+// far as the step will leave them, for a check that bounds the data set (it updates it).
 using StepCheck = StatusCode (*)(const cZqData& node, EvpRecord* record, u64* values);
 
 struct StepRow {
@@ -82,8 +82,10 @@ StatusCode EvpFourier(cZqData* node, EvpRecord* record, EvpHost* host);
 // The distribution of relaxation rates of a node's relaxation curve.
 StatusCode EvpIlt(cZqData* node, EvpRecord* record, EvpHost* host);
 
-// A zone of gradient spectra becomes one block per diffusion coefficient.
+// A zone of gradient spectra becomes one block per diffusion coefficient; its check refuses a
+// zone's settings, spectra or map size before any zone of the run is transformed.
 StatusCode EvpDosy(cZqData* zone, EvpRecord* record, EvpHost* host);
+StatusCode CheckDosy(const cZqData& zone, EvpRecord* record, u64* values);
 
 }  // namespace quor
 
