@@ -73,6 +73,9 @@ StatusCode EvpApodizePrepare(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpApodize(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpDenoising(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpDerivative(cZqData* node, EvpRecord* record, EvpHost* host);
+// Their checks: the window, the rows, the grid (DERIVATIVE) and the filter's size.
+StatusCode CheckDenoising(const cZqData& node, EvpRecord* record, u64* values);
+StatusCode CheckDerivative(const cZqData& node, EvpRecord* record, u64* values);
 StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpNormalize(cZqData* node, EvpRecord* record, EvpHost* host);
 
