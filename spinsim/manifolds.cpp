@@ -6,6 +6,7 @@
 #include "quor/arrays_inversion.h"
 #include "quor/spinsim.h"
 #include "quor/status.h"
+#include "runtime/core/memory.h"
 #include "spinsim/spin_memory.h"
 #include "spinsim/spin_system.h"
 
@@ -173,6 +174,93 @@ void FillFromBack(u32* x, u32 first, u32 g, u32 units, const u32* caps) {
 
 }  // namespace
 
+u32 ManifoldSize(real states, real limit) {
+  return states <= limit ? static_cast<u32>(states) : 0u;
+}
+
+real PairBytes(u32 g, real lower, real upper, real raising) {
+  const real gr = g;
+  return 4 * gr * (upper + lower) + 16 * raising + 8 * upper * (upper + 1) +
+         8 * lower * (lower + 1) + 8 * gr * (upper + lower);
+}
+
+namespace {
+
+// Multiplies the coefficients n[0 .. *top] by 1 + x + ... + x^c: each new one is the sum of up
+// to c + 1 old ones, taken from their running sums (in sums, as long as n). *top grows by c.
+void MultiplyByLevels(real* n, u64* top, u64 c, real* sums) {
+  const u64 old_top = *top;
+  real running = 0;
+  for (u64 j = 0; j <= old_top; ++j) sums[j] = running += n[j];
+  *top += c;
+  for (u64 k = 0; k <= *top; ++k)
+    n[k] = sums[k < old_top ? k : old_top] - (k > c ? sums[k - c - 1] : 0);
+}
+
+}  // namespace
+
+StatusCode PredictSimulationSize(const u32* caps, u32 g, real limit, SpinForestProfile* p) {
+  p->LargestManifoldDimension = 0;
+  p->BytesOfRAM = 0;
+  u64 total = 0;
+  for (u32 i = 0; i < g; ++i) total += caps[i];
+  real* n = SpinNewArray<real>(total + 1);
+  real* lower = SpinNewArray<real>(total + 1);
+  real* raising = SpinNewArray<real>(total + 1);
+  if (!n || !lower || !raising) {
+    SpinFree(n);
+    SpinFree(lower);
+    SpinFree(raising);
+    return ZQ_NO_MEMORY;
+  }
+  // N, a group at a time. A manifold's states never fall as groups are added, so once one passes
+  // the largest a run can take the system is decided; the values stay small integers (exact)
+  // until then.
+  n[0] = 1;
+  u64 top = 0;
+  for (u32 i = 0; i < g && p->LargestManifoldDimension <= kMaxManifoldDimension; ++i) {
+    MultiplyByLevels(n, &top, caps[i], lower);
+    for (u64 k = 0; k <= top; ++k)
+      if (n[k] > p->LargestManifoldDimension) p->LargestManifoldDimension = n[k];
+  }
+  if (p->LargestManifoldDimension <= kMaxManifoldDimension) {
+    // M: each group below its cap, over the states of the other groups, whose sizes are
+    // N / (1 + x + ... + x^c) = N (1 - x) / (1 - x^(c + 1)).
+    for (u32 i = 0; i < g; ++i) {
+      const u64 c = caps[i];
+      for (u64 k = 0; k <= total; ++k)
+        lower[k] = n[k] - (k > 0 ? n[k - 1] : 0) + (k > c ? lower[k - c - 1] : 0);
+      // States of the others at total k - x, for the levels x = 0 .. c - 1 of the group.
+      real window = 0;
+      for (u64 k = 0; k <= total; ++k) {
+        window += lower[k];
+        if (k >= c) window -= lower[k - c];
+        raising[k] += window;
+      }
+    }
+    real previous = 0;
+    for (u64 k = 0; k <= total; ++k) {
+      const real size = ManifoldSize(n[k], limit);
+      if (k > 0) {
+        const real bytes = PairBytes(g, previous, size, raising[k]);
+        if (bytes > p->BytesOfRAM) p->BytesOfRAM = bytes;
+      }
+      previous = size;
+    }
+  }
+  SpinFree(n);
+  SpinFree(lower);
+  SpinFree(raising);
+  return ZQ_OK;
+}
+
+StatusCode CheckSimulable(const SpinForestProfile& p, real manifold_limit) {
+  if (p.LargestManifoldDimension > manifold_limit) return ZQ_TOO_MANY_ITEMS;
+  const u64 memory = PhysicalMemory();
+  if (memory != 0 && p.BytesOfRAM > static_cast<real>(memory) / 2) return ZQ_TOO_MANY_ITEMS;
+  return ZQ_OK;
+}
+
 StatusCode BuildManifolds(cSpinSystem* system) {
   delete[] system->manifolds;
   system->manifolds = nullptr;
@@ -215,7 +303,7 @@ StatusCode BuildManifolds(cSpinSystem* system) {
     m.index = k;
     m.owner = system;
     m.full_dimension = counts.N[k];
-    m.size = counts.N[k] <= limit ? static_cast<u32>(counts.N[k]) : 0;
+    m.size = ManifoldSize(counts.N[k], limit);
     m.main_transitions = counts.M[k];
     const real dim = m.size, t = m.main_transitions;
     p.NumberOfStates += dim;
@@ -226,8 +314,7 @@ StatusCode BuildManifolds(cSpinSystem* system) {
     if (k > 0) {
       w += dim / 20 + t + 3 * previous * t;
       p.AllTransitions += dim * previous;
-      const real bytes = 4 * gr * (dim + previous) + 16 * t + 8 * dim * (dim + 1) +
-                         8 * previous * (previous + 1) + 8 * gr * (dim + previous);
+      const real bytes = PairBytes(g, previous, dim, t);
       if (bytes > p.BytesOfRAM) p.BytesOfRAM = bytes;
     }
     p.ExecutionTime += w * dim;

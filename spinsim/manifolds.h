@@ -6,6 +6,8 @@
 #ifndef QUOR_SPINSIM_MANIFOLDS_H
 #define QUOR_SPINSIM_MANIFOLDS_H
 
+#include "quor/spinsim.h"
+#include "quor/status.h"
 #include "quor/types.h"
 
 namespace quor {
@@ -56,6 +58,26 @@ class cSpinManifold {
   real* polarizations = nullptr;  // size x g: <I_z> of each group in each eigenstate
   cSpinSystem* owner = nullptr;
 };
+
+// The states of a manifold that is built: all of them, or none (it is left out of the
+// simulation) above limit.
+u32 ManifoldSize(real states, real limit);
+// The estimated working memory (bytes) of a pair of neighbouring manifolds of lower and upper
+// states built, with `raising` raising pairs from the upper one, in a system of g groups.
+real PairBytes(u32 g, real lower, real upper, real raising);
+// The LargestManifoldDimension and BytesOfRAM that BuildManifolds will give a system of g groups
+// of caps c (manifolds above limit left out), from the manifold sizes alone, built a group at a
+// time (the cost grows with the sum of the caps, not with its square as the full counts' do).
+// Once a manifold passes kMaxManifoldDimension the system cannot be simulated and the search
+// stops: LargestManifoldDimension is then that manifold's states (the final one is no smaller)
+// and BytesOfRAM 0. ZQ_NO_MEMORY.
+StatusCode PredictSimulationSize(const u32* caps, u32 g, real limit, SpinForestProfile* profile);
+// ZQ_TOO_MANY_ITEMS when a run cannot simulate a system of this profile: a manifold of more
+// than manifold_limit states, or a working memory (BytesOfRAM) above half the machine's memory.
+// A run checks its configured limit; adding a system checks kMaxManifoldDimension, above which
+// no configuration lets a run through, so that a system every run would refuse is refused as
+// it is added, with the same status.
+StatusCode CheckSimulable(const SpinForestProfile& profile, real manifold_limit);
 
 // The stage-7 work: makes the manifolds of the system and predicts its sizes, transitions, run
 // time and memory into its profile and its ancestors'. ZQ_NO_MEMORY.

@@ -297,7 +297,7 @@ StatusCode TransformFid(SimulationRequest* r) {
 }
 
 // Output sizes checked before anything is allocated: 38 for counts that overflow and for
-// outputs or a working memory above half the machine's memory.
+// outputs above half the machine's memory.
 StatusCode CheckSizes(const cSpinForest& instance, const SimulationRequest& r,
                       const SpinForestProfile& profile, u64 rows) {
   const u64 length =
@@ -306,7 +306,6 @@ StatusCode CheckSizes(const cSpinForest& instance, const SimulationRequest& r,
   const u64 memory = PhysicalMemory();
   if (memory == 0) return ZQ_OK;
   const real half = static_cast<real>(memory) / 2;
-  if (profile.BytesOfRAM > half) return ZQ_TOO_MANY_ITEMS;
   const real group_rows = (r.Flags & kFlagsGroupRows) ? profile.EnabledEqvGroups : 0.0;
   real bytes = static_cast<real>(rows) * sizeof(SpinTransition);
   if (r.Flags & kFlagsTotalSpectrum) bytes += static_cast<real>(length) * sizeof(real);
@@ -353,7 +352,7 @@ StatusCode Simulate(cSpinForest* instance, SimulationRequest* r) {
     r->ProfileUsed = &system->profile;
   }
   const SpinForestProfile& profile = *r->ProfileUsed;
-  if (profile.LargestManifoldDimension > instance->ManifoldLimit()) return ZQ_TOO_MANY_ITEMS;
+  if (StatusCode status = CheckSimulable(profile, instance->ManifoldLimit())) return status;
   if (profile.ExecutionTime > instance->configuration.MaxExecutionTime)
     return ZQ_TIME_LIMIT_EXCEEDED;
   u64 rows = 0;

@@ -272,13 +272,27 @@ StatusCode cSpinForest::AddSystem(const SpinSystemDescription* d) {
   // made.
   rehearsing = true;
   rehearsed_pairs = 0;
+  rehearsed_largest = 0;
+  rehearsed_bytes = 0;
   StatusCode status = SplitNewSystem(*d);
   rehearsing = false;
   if (status != ZQ_OK) return status;
-  if (rehearsed_pairs > configuration.MaxNumberOfTransitions) return ZQ_TOO_MANY_ITEMS;
   if ((status = SplitNewSystem(*d)) != ZQ_OK) return status;
   RecomputeGlobalProfile();
   return ZQ_OK;
+}
+
+StatusCode cSpinForest::Rehearse(real pairs, const u32* caps, u32 g) {
+  rehearsed_pairs += pairs;
+  // Beyond the limit the system is refused whatever follows: counts that grow with the caps
+  // are not made for it.
+  if (rehearsed_pairs > configuration.MaxNumberOfTransitions) return ZQ_TOO_MANY_ITEMS;
+  SpinForestProfile p{};
+  if (StatusCode status = PredictSimulationSize(caps, g, ManifoldLimit(), &p)) return status;
+  if (p.LargestManifoldDimension > rehearsed_largest)
+    rehearsed_largest = p.LargestManifoldDimension;
+  if (p.BytesOfRAM > rehearsed_bytes) rehearsed_bytes = p.BytesOfRAM;
+  return CheckSimulable(p, kMaxManifoldDimension);
 }
 
 StatusCode cSpinForest::SplitNewSystem(const SpinSystemDescription& d) {
@@ -414,10 +428,9 @@ StatusCode cSpinSystem::Split(bool* deleted) {
     case 4:
       return DecomposeEquivalentSpins(deleted);
     case kLevelExecutable:
-      if (Forest()->rehearsing) {
-        Forest()->rehearsed_pairs += profile.HighestManifold;
-        return ZQ_OK;
-      }
+      if (Forest()->rehearsing)
+        return Forest()->Rehearse(profile.HighestManifold, description.TwiceSpins,
+                                  description.GroupCount);
       description.Executable = 1;
       Count(kCountSubsystems, 1);
       Count(kCountExeSubsystems, 1);
@@ -719,16 +732,27 @@ StatusCode cSpinSystem::Fragment(u32 order, bool* deleted) {
   return status;
 }
 
+// Of the subsystems the decomposition makes, the one of the largest total spins (every group
+// one spin of m times its 2S) has the largest manifold, since a manifold's states grow with
+// every cap, and, when no manifold is left out, the largest working memory; the pairs of all
+// of them are counted.
+StatusCode cSpinSystem::RehearseDecomposition() {
+  const u32 n = description.GroupCount;
+  u32* caps = SpinNewArray<u32>(n);
+  if (!caps) return ZQ_NO_MEMORY;
+  for (u32 g = 0; g < n; ++g) caps[g] = description.Multiplicities[g] * description.TwiceSpins[g];
+  const StatusCode status = Forest()->Rehearse(DecomposedManifoldPairs(description), caps, n);
+  SpinFree(caps);
+  return status;
+}
+
 StatusCode cSpinSystem::DecomposeEquivalentSpins(bool* deleted) {
   const u32 n = description.GroupCount;
   u32 decomposed = 0;
   for (u32 g = 0; g < n; ++g)
     if (description.Multiplicities[g] > 1) ++decomposed;
   if (decomposed == 0) return PassOn(deleted);
-  if (Forest()->rehearsing) {
-    Forest()->rehearsed_pairs += DecomposedManifoldPairs(description);
-    return ZQ_OK;
-  }
+  if (Forest()->rehearsing) return RehearseDecomposition();
   Count(kCountSubsystems, 1);
   DeleteGraph();
 

@@ -79,9 +79,14 @@ class cSpinForest : public cZqForest {
   SpinHeldOutputs* held = nullptr;
   // While a system is added, its splitting is first rehearsed without the executable subsystems
   // (the part that grows with the number of spins): the stages that make them add the manifold
-  // pairs those would hold, predicted from the group counts, to rehearsed_pairs instead.
+  // pairs those would hold, predicted from the group counts, to rehearsed_pairs instead, and
+  // predict the largest manifold and working memory among them.
   bool rehearsing = false;
   real rehearsed_pairs = 0;
+  // The LargestManifoldDimension and BytesOfRAM the added system will have, as far as the
+  // rehearsal went (a manifold above kMaxManifoldDimension ends it).
+  real rehearsed_largest = 0;
+  real rehearsed_bytes = 0;
 
   // Releases the outputs held for request (every held output for null) and forgets them;
   // false when none were held.
@@ -96,10 +101,15 @@ class cSpinForest : public cZqForest {
   cSpinSystem* Find(u32 user_id, u32 sub_id) const;
   // Adds a system and splits it. The description is checked first, and the splitting is
   // rehearsed: a system whose executable subsystems would hold more manifold pairs than
-  // MaxNumberOfTransitions (each pair carries at least one main transition) is refused with
+  // MaxNumberOfTransitions (each pair carries at least one main transition), or that no run
+  // could simulate (CheckSimulable with kMaxManifoldDimension), is refused with
   // ZQ_TOO_MANY_ITEMS before any of them is made. A refused or failed system leaves the
   // instance as it was. The status of the refusal or failure.
   StatusCode AddSystem(const SpinSystemDescription* description);
+  // The rehearsal of executable subsystems holding `pairs` manifold pairs, the largest of them
+  // of g groups of caps c: ZQ_TOO_MANY_ITEMS as soon as the pairs pass the limit or that one
+  // could not be simulated.
+  StatusCode Rehearse(real pairs, const u32* caps, u32 g);
   // MaxManifoldDimension as the engine uses it (at most kMaxManifoldDimension).
   u32 ManifoldLimit() const;
 
@@ -152,6 +162,7 @@ class cSpinSystem : public cZqTreeNode {
   StatusCode SeparateComponents(bool* deleted);
   StatusCode Fragment(u32 order, bool* deleted);
   StatusCode DecomposeEquivalentSpins(bool* deleted);
+  StatusCode RehearseDecomposition();
   StatusCode BuildGraph();
   void DeleteGraph();
   // A subsystem of the `count` groups in list (ascending; the list passes to the subsystem,

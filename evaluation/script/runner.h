@@ -45,11 +45,13 @@ StatusCode ReportEvp(EvpRecord* record, StatusCode status, EvpHost* host);
 // Walks down from node (the data set) to the nodes of the record's target level, choosing
 // among a data set's children by the zone index and among a zone's by the block index, and
 // evaluates each (or its linked result node); notification 53 for every target whose step set
-// EVP_RESULT_READY. A step id without a step answers kUnknownStepStatus before the walk; an
-// index beyond the children there are, or a target level no node has, answers
-// kMissingTargetStatus, a missing linked result node kMissingResultStatus. Targets in which the
-// step finds no point to work on (kNoPointsStatus) are passed over; when every target was one,
-// the step answers ZQ_MISSING_INPUT with a report line naming the zone of the first.
+// EVP_RESULT_READY. A step with checks (StepRow::check) first has them made on every node its
+// apply passes will reach, so that its refusal comes before any node changes. A step id without
+// a step answers kUnknownStepStatus before the walk; an index beyond the children there are, or
+// a target level no node has, answers kMissingTargetStatus, a missing linked result node
+// kMissingResultStatus. Targets in which the step finds no point to work on (kNoPointsStatus)
+// are passed over; when every target was one, the step answers ZQ_MISSING_INPUT with a report
+// line naming the zone of the first.
 StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, EvpHost* host);
 // The prepare and apply passes on target, or with EVP_ON_CHILDREN on each of its children
 // (prepared once on a reference child when the flags name one); children without points for

@@ -1,12 +1,14 @@
 // Running one step: the walk down the data tree to the target nodes, the prepare and apply
 // passes on each, and the report and result notifications to the host.
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
 #include "data/formats/registry.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
+#include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
 #include "quor/printf.h"
@@ -115,12 +117,17 @@ StatusCode MissingChild(EvpRecord* record, const cZqData& node, const Place& pla
   return TargetFails(record, kMissingTargetStatus, what);
 }
 
+// The node the passes run on where the walk reached node: node, or its linked result node.
+StatusCode ResolveTarget(cZqData* node, const Place& place, EvpRecord* record, cZqData** target) {
+  *target = record->resultNode ? node->LinkedResult() : node;
+  if (*target) return ZQ_OK;
+  return TargetFails(record, kMissingResultStatus, NodeName(place) + " has no linked result node");
+}
+
 // Evaluates the node the walk reached (or its linked result node) and announces its result.
 StatusCode EvaluateTarget(cZqData* node, const Place& place, EvpRecord* record, EvpHost* host) {
-  cZqData* target = record->resultNode ? node->LinkedResult() : node;
-  if (!target)
-    return TargetFails(record, kMissingResultStatus,
-                       NodeName(place) + " has no linked result node");
+  cZqData* target;
+  if (const StatusCode status = ResolveTarget(node, place, record, &target)) return status;
   const StatusCode status = EvaluateNode(target, record, host);
   if (status == ZQ_OK && (record->flags & EVP_RESULT_READY) && ReportsWanted(host))
     host->ReportResult(record);
@@ -136,33 +143,25 @@ bool ReachesDown(const cZqData* node, u64 levels) {
   return false;
 }
 
-// The target nodes a walk evaluated, and those of them in which the step found no point to
-// work on, with the place of the first.
-struct Tally {
-  u64 targets = 0;
-  u64 empty = 0;
-  Place firstEmpty;
-};
+// What the walk does with each node of the target level it reaches.
+using VisitTarget = std::function<StatusCode(cZqData* node, const Place& place)>;
 
-// Walks from node to the nodes of the target level and evaluates them; a target without points
-// for the step is counted and passed over.
-StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, EvpHost* host, Tally* tally) {
+// Walks from node to the nodes of the target level and visits each; *targets counts them.
+StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, const VisitTarget& visit,
+                u64* targets) {
   if (HasHeight(*node, record->targetLevel)) {
-    ++tally->targets;
-    const StatusCode status = EvaluateTarget(node, place, record, host);
-    if (status != kNoPointsStatus) return status;
-    if (tally->empty++ == 0) tally->firstEmpty = place;
-    return ZQ_OK;
+    ++*targets;
+    return visit(node, place);
   }
   const u64 index = place.ChildIndex(*record);
   if (index != kEveryChild) {
     cZqData* child = node->GetChild(index);
     if (!child) return MissingChild(record, *node, place, index);
-    return Walk(child, place.Below(index), record, host, tally);
+    return Walk(child, place.Below(index), record, visit, targets);
   }
   u64 position = 0;
   for (cZqData* child = node->FirstChild(); child; child = child->NextSibling(), ++position)
-    if (const StatusCode status = Walk(child, place.Below(position), record, host, tally))
+    if (const StatusCode status = Walk(child, place.Below(position), record, visit, targets))
       return status;
   return ZQ_OK;
 }
@@ -176,6 +175,24 @@ StatusCode NoPointsFails(EvpRecord* record, const Place& place) {
     AppendReport(record, " Zone %llu: no point to work on\n",
                  static_cast<unsigned long long>(place.zone + 1));
   return ZQ_MISSING_INPUT;
+}
+
+// The step's checks on every node its apply passes will reach (each target, or with
+// EVP_ON_CHILDREN each of its children), in their order, before any pass runs.
+StatusCode CheckTargets(const StepRow& row, cZqData* node, EvpRecord* record) {
+  u64 values = DataSetValues(*node);
+  u64 targets = 0;
+  return Walk(
+      node, Place{}, record,
+      [&](cZqData* at, const Place& place) {
+        cZqData* target;
+        if (const StatusCode status = ResolveTarget(at, place, record, &target)) return status;
+        if (!(record->flags & EVP_ON_CHILDREN)) return row.check(*target, record, &values);
+        for (const cZqData* child = target->FirstChild(); child; child = child->NextSibling())
+          if (const StatusCode status = row.check(*child, record, &values)) return status;
+        return StatusCode{ZQ_OK};
+      },
+      &targets);
 }
 
 }  // namespace
@@ -235,21 +252,33 @@ StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, EvpHost* host) {
   if (!record) return ZQ_OK;
   record->flags &= ~kStepOutcomeFlags;
   if (record->stepId == EVP_NONE || record->mode == 0 || !node) return ZQ_OK;
-  if (!FindStep(record->stepId)) {
+  const StepRow* row = FindStep(record->stepId);
+  if (!row) {
     AppendReport(record, " Unknown step id: %llu\n",
                  static_cast<unsigned long long>(record->stepId));
     return kUnknownStepStatus;
   }
-  Tally tally;
-  const StatusCode status = Walk(node, Place{}, record, host, &tally);
-  if (status == ZQ_OK && tally.targets == 0) {
+  if (row->check)
+    if (const StatusCode status = CheckTargets(*row, node, record)) return status;
+  // Targets in which the step finds no point to work on are counted and passed over.
+  u64 targets = 0, empty = 0;
+  Place first_empty;
+  const StatusCode status = Walk(
+      node, Place{}, record,
+      [&](cZqData* at, const Place& place) {
+        const StatusCode evaluated = EvaluateTarget(at, place, record, host);
+        if (evaluated != kNoPointsStatus) return evaluated;
+        if (empty++ == 0) first_empty = place;
+        return StatusCode{ZQ_OK};
+      },
+      &targets);
+  if (status == ZQ_OK && targets == 0) {
     char what[64];
     SprintfToBufferA(what, sizeof what, "no node of level %llu",
                      static_cast<unsigned long long>(record->targetLevel));
     return TargetFails(record, kMissingTargetStatus, what);
   }
-  if (status == ZQ_OK && tally.empty == tally.targets)
-    return NoPointsFails(record, tally.firstEmpty);
+  if (status == ZQ_OK && empty == targets) return NoPointsFails(record, first_empty);
   return status;
 }
 

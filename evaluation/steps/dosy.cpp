@@ -127,7 +127,26 @@ StatusCode DiffusionAxisParameters(const DosySettings& s, cZqAsciPars* pars) {
   return status;
 }
 
+// What is checked of a zone before it changes: the settings, the spectra and the size of the
+// map. *owner is the node whose parameters describe the zone; without one there is nothing to do.
+StatusCode CheckZone(const cZqData& zone, EvpRecord* record, DosySettings* s, cZqData** owner) {
+  *owner = nullptr;
+  if (StatusCode status = ReadSettings(record, s)) return status;
+  *owner = zone.FindParameterOwner();
+  if (!*owner) return ZQ_OK;
+  if (StatusCode status = CheckSpectra(zone)) return status;
+  // One new block of 3 rows of n points per diffusion coefficient.
+  return CheckStepValues(record, "D points", s->count, 3 * zone.FirstChild()->Points());
+}
+
 }  // namespace
+
+StatusCode CheckDosy(const cZqData& zone, EvpRecord* record, u64*) {
+  if (record->mode != 1) return ZQ_OK;
+  DosySettings s;
+  cZqData* owner;
+  return CheckZone(zone, record, &s, &owner);
+}
 
 // The zone keeps its blocks, parameters and unit until every new block and the new parameter
 // list stand ready, so a refusal or a failure on the way leaves it as it was.
@@ -135,15 +154,12 @@ StatusCode EvpDosy(cZqData* zone, EvpRecord* record, EvpHost*) {
   if (record->mode == 0) return ZQ_OK;
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
   DosySettings s;
-  if (StatusCode status = ReadSettings(record, &s)) return status;
-  cZqData* owner = zone->FindParameterOwner();
+  cZqData* owner;
+  if (StatusCode status = CheckZone(*zone, record, &s, &owner)) return status;
   if (!owner) return ZQ_OK;
-  if (StatusCode status = CheckSpectra(*zone)) return status;
   const cZqData& first = *zone->FirstChild();
   const u64 n = first.Points();
   const u64 m = zone->GetChildCount();
-  // One new block of 3 rows of n points per diffusion coefficient.
-  if (StatusCode status = CheckStepValues(record, "D points", s.count, 3 * n)) return status;
 
   cZqAsciPars pars;
   if (pars.Assign(owner->parameters)) return ZQ_NO_MEMORY;

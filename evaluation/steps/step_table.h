@@ -23,10 +23,18 @@ using StepPass = StatusCode (*)(cZqData* node, EvpRecord* record, EvpHost* host)
 // it would be ZQ_MISSING_INPUT).
 constexpr StatusCode kNoPointsStatus = 0x40000000u | ZQ_MISSING_INPUT;
 
+// The checks a step makes on one node before it changes it, for a step whose size is known from
+// its parameters and the nodes' counts. The runner makes them on every node the apply passes will
+// reach, in their order, before the first pass runs, so that a step refused on its tenth block
+// has not first worked on nine. *values holds what the data set holds with the nodes checked so
+// far as the step will leave them, for a check that bounds the data set (it updates it).
+using StepCheck = StatusCode (*)(const cZqData& node, EvpRecord* record, u64* values);
+
 struct StepRow {
   u64 id;  // EvpId
   StepPass prepare;
   StepPass apply;
+  StepCheck check = nullptr;  // null: the step checks each node as it comes
 };
 
 // The row of id, null for an id without one (an unknown step to the runner).
@@ -49,6 +57,8 @@ StatusCode EvpFfcProfile(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpWindow(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode ZeroFillNode(cZqData* node, u64 size);
+// The size ZEROFILL gives node, checked against the steps' bound for the whole data set.
+StatusCode CheckZeroFill(const cZqData& node, EvpRecord* record, u64* values);
 
 // The time-domain phase polynomial: fitted or given (prepare), removed (apply).
 StatusCode EvpPhasorPrepare(cZqData* node, EvpRecord* record, EvpHost* host);
@@ -69,6 +79,9 @@ StatusCode EvpApodizePrepare(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpApodize(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpDenoising(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpDerivative(cZqData* node, EvpRecord* record, EvpHost* host);
+// Their checks: the window, the rows, the grid (DERIVATIVE) and the filter's size.
+StatusCode CheckDenoising(const cZqData& node, EvpRecord* record, u64* values);
+StatusCode CheckDerivative(const cZqData& node, EvpRecord* record, u64* values);
 StatusCode EvpNormalizePrepare(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpNormalize(cZqData* node, EvpRecord* record, EvpHost* host);
 
@@ -78,8 +91,10 @@ StatusCode EvpFourier(cZqData* node, EvpRecord* record, EvpHost* host);
 // The distribution of relaxation rates of a node's relaxation curve.
 StatusCode EvpIlt(cZqData* node, EvpRecord* record, EvpHost* host);
 
-// A zone of gradient spectra becomes one block per diffusion coefficient.
+// A zone of gradient spectra becomes one block per diffusion coefficient; its check refuses a
+// zone's settings, spectra or map size before any zone of the run is transformed.
 StatusCode EvpDosy(cZqData* zone, EvpRecord* record, EvpHost* host);
+StatusCode CheckDosy(const cZqData& zone, EvpRecord* record, u64* values);
 
 }  // namespace quor
 

@@ -246,7 +246,9 @@ QUOR_API SpinEngineConfiguration* ssAccessConfiguration(SpinInstance* instance);
 // dropped again (its UserId stays free). Null, with the instance as it was, for a null instance
 // or description, a missing required pointer (the arrays only when GroupCount is above 0), a
 // UserId of 0 or above 65535, a GroupCount above 65535, a UserId already present, a table that
-// cannot be allocated, or a splitting that fails.
+// cannot be allocated, a splitting that fails, and, before any subsystem is made, a system whose
+// subsystems would hold more manifold pairs than MaxNumberOfTransitions or that no run could
+// simulate (a manifold above 65535 states, or a working memory above half the machine's).
 QUOR_API const SpinForestProfile* ssAddSpinSystem(SpinInstance* instance,
                                                   const SpinSystemDescription* description);
 // Runs one request; 0 on success. ZQ_MISSING_ARGUMENTS for a null instance or request. Outputs

@@ -12,6 +12,7 @@
 
 #include "quor/spinsim.h"
 #include "quor/status.h"
+#include "runtime/core/memory.h"
 #include "spin_full_space.h"
 #include "spin_test_systems.h"
 #include "spinsim/manifolds.h"
@@ -209,6 +210,31 @@ TEST(Manifolds, SpinOneWithQuadraticTerm) {
   EXPECT_DOUBLE_EQ(sys->manifolds[2].eigenvalues[0] - sys->manifolds[1].eigenvalues[0], nu + q);
   EXPECT_EQ(sys->manifolds[2].pair_count, 0u);
   EXPECT_EQ(sys->manifolds[2].pairs, nullptr);
+}
+
+// A run can simulate a system up to its manifold limit and half the machine's memory, both
+// included; adding a system checks the same with the limit of 65535 states.
+TEST(Manifolds, ASimulationFitsUpToItsLimitsIncluded) {
+  const double half = static_cast<double>(quor::PhysicalMemory()) / 2;
+  ASSERT_GT(half, 0.0);
+  const struct {
+    const char* what;
+    double largest, bytes, limit;
+    StatusCode status;
+  } cases[] = {
+      {"at the limit", 65535, 0, 65535, ZQ_OK},
+      {"one state beyond", 65536, 0, 65535, ZQ_TOO_MANY_ITEMS},
+      {"beyond a lower limit", 1001, 0, 1000, ZQ_TOO_MANY_ITEMS},
+      {"half the memory", 1, half, 65535, ZQ_OK},
+      {"beyond half the memory", 1, std::nextafter(half, 2 * half), 65535, ZQ_TOO_MANY_ITEMS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpinForestProfile p{};
+    p.LargestManifoldDimension = c.largest;
+    p.BytesOfRAM = c.bytes;
+    EXPECT_EQ(quor::CheckSimulable(p, c.limit), c.status);
+  }
 }
 
 TEST(Manifolds, SingleSpinHalfHasOneLineAtItsResonance) {

@@ -2,10 +2,12 @@
 // basis states, and against binomial closed forms for many spins 1/2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "quor/spinsim.h"
 #include "quor/status.h"
 #include "spinsim/manifolds.h"
 
@@ -139,6 +141,65 @@ TEST(SpinCounts, LargeSetsCostPolynomialTime) {
   // Two up: two groups at level 1, or a spin-1 group at level 2.
   EXPECT_EQ(counts.N[2], 400.0 * 399 / 2 + 200);
   quor::FreeSpinCounts(&counts);
+}
+
+// The working memory of the manifold pair (k - 1, k), of sizes d' and d built, with M(k) raising
+// pairs, in g groups: 4 g (d + d') + 16 M + 8 d (d + 1) + 8 d' (d' + 1) + 8 g (d + d').
+double PairMemory(double g, double lower, double upper, double raising) {
+  return 4 * g * (upper + lower) + 16 * raising + 8 * upper * (upper + 1) +
+         8 * lower * (lower + 1) + 8 * g * (upper + lower);
+}
+
+// The size prediction made before a system is split, from the manifold sizes alone, against the
+// enumerated states: the largest manifold, and the largest pair memory with the manifolds above
+// the limit left out (size 0).
+TEST(SpinCounts, SimulationSizeEqualsTheEnumeratedStates) {
+  std::mt19937 rng(6161);
+  const double limits[] = {2, 5, 65535};
+  for (int trial = 0; trial < 60; ++trial) {
+    const u32 g = 1 + rng() % 7;
+    std::vector<u32> caps(g);
+    for (auto& c : caps) c = 1 + rng() % 4;
+    const double limit = limits[trial % 3];
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " groups " << g);
+    const Brute b = Enumerate(caps);
+    double largest = 0, bytes = 0, previous = 0;
+    for (size_t k = 0; k < b.N.size(); ++k) {
+      largest = std::max(largest, b.N[k]);
+      const double size = b.N[k] <= limit ? b.N[k] : 0;
+      if (k > 0) bytes = std::max(bytes, PairMemory(g, previous, size, b.M[k]));
+      previous = size;
+    }
+    SpinForestProfile p{};
+    ASSERT_EQ(quor::PredictSimulationSize(caps.data(), g, limit, &p), ZQ_OK);
+    EXPECT_EQ(p.LargestManifoldDimension, largest);
+    EXPECT_EQ(p.BytesOfRAM, bytes);
+  }
+}
+
+// Beyond 65535 states in one manifold the prediction stops at the first group that takes a
+// manifold there; the states it names are those of the groups so far.
+TEST(SpinCounts, SimulationSizeStopsBeyondTheLargestManifold) {
+  struct Case {
+    const char* what;
+    std::vector<u32> caps;
+    double largest;  // of the first groups whose product passes 65535
+  };
+  const Case cases[] = {
+      // C(19, 9) = 92378 after 19 spins 1/2.
+      {"30 spins 1/2", std::vector<u32>(30, 1), 92378},
+      // (1 + ... + x^70000)^2: min(k, 2 70000 - k) + 1 states, 70001 at the middle.
+      {"two spins of 2S = 70000", {70000, 70000}, 70001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpinForestProfile p{};
+    ASSERT_EQ(
+        quor::PredictSimulationSize(c.caps.data(), static_cast<u32>(c.caps.size()), 65535, &p),
+        ZQ_OK);
+    EXPECT_EQ(p.LargestManifoldDimension, c.largest);
+    EXPECT_EQ(p.BytesOfRAM, 0.0);
+  }
 }
 
 }  // namespace spinsim_spin_counts_test

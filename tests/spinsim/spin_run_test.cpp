@@ -429,15 +429,18 @@ TEST_F(SpinRunFailures, StatusesLeaveNoOutputs) {
     u32 user, points;
     double max_time;
     u32 max_transitions, oversampling;
+    u32 max_manifold;
     StatusCode status;
   };
   const Case cases[] = {
-      {"unknown id", 8, 64, 600.0, 10000000, 1, ZQ_UNKNOWN_ID},
-      {"time limit", 7, 64, 1e-12, 10000000, 1, ZQ_TIME_LIMIT_EXCEEDED},
-      {"transition limit", 0, 64, 600.0, 1, 1, ZQ_TOO_MANY_ITEMS},
-      {"spectrum length overflows", 0, 0x80000000u, 600.0, 10000000, 4, ZQ_TOO_MANY_ITEMS},
-      {"output above memory", 0, 0xFFFFFFFFu, 600.0, 10000000, 1, ZQ_TOO_MANY_ITEMS},
-      {"transform of 1000 points", 0, 1000, 600.0, 10000000, 1, ZQ_ILLEGAL_ARGUMENT},
+      {"unknown id", 8, 64, 600.0, 10000000, 1, 65535, ZQ_UNKNOWN_ID},
+      {"time limit", 7, 64, 1e-12, 10000000, 1, 65535, ZQ_TIME_LIMIT_EXCEEDED},
+      {"transition limit", 0, 64, 600.0, 1, 1, 65535, ZQ_TOO_MANY_ITEMS},
+      // The middle manifold of the AB system holds 2 states.
+      {"manifold above the limit", 7, 64, 600.0, 10000000, 1, 1, ZQ_TOO_MANY_ITEMS},
+      {"spectrum length overflows", 0, 0x80000000u, 600.0, 10000000, 4, 65535, ZQ_TOO_MANY_ITEMS},
+      {"output above memory", 0, 0xFFFFFFFFu, 600.0, 10000000, 1, 65535, ZQ_TOO_MANY_ITEMS},
+      {"transform of 1000 points", 0, 1000, 600.0, 10000000, 1, 65535, ZQ_ILLEGAL_ARGUMENT},
   };
   SpinEngineConfiguration* config = ssAccessConfiguration(g.instance);
   for (const Case& c : cases) {
@@ -445,6 +448,7 @@ TEST_F(SpinRunFailures, StatusesLeaveNoOutputs) {
     config->MaxExecutionTime = c.max_time;
     config->MaxNumberOfTransitions = c.max_transitions;
     config->SpectrumOversampling = c.oversampling;
+    config->MaxManifoldDimension = c.max_manifold;
     SimulationRequest r = Request(all, -20.0, 100.0, c.points);
     r.UserId = c.user;
     EXPECT_EQ(ssRunSimulation(g.instance, &r), c.status);

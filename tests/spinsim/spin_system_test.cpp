@@ -472,7 +472,8 @@ TEST(SpinPipeline, GlobalProfileSumsAddedSystemsAndKeepsLargestValues) {
 }
 
 TEST(SpinPipeline, ManifoldsAboveTheLimitGetSizeZero) {
-  // 20 coupled spins 1/2: the middle manifold has C(20, 10) = 184756 states.
+  // 16 coupled spins 1/2: the middle manifold has C(16, 8) = 12870 states. A limit above 65535
+  // counts as 65535.
   struct Case {
     u32 limit;
     u32 used;
@@ -482,16 +483,16 @@ TEST(SpinPipeline, ManifoldsAboveTheLimitGetSizeZero) {
     InstanceGuard guard;
     guard.instance->configuration.DesiredFragmentationOrder = 0;
     guard.instance->configuration.MaxManifoldDimension = c.limit;
-    TestSystem s(70, std::vector<Group>(20, Group{1, 1, 5.0}));
-    Chain(s, 20);
+    TestSystem s(70, std::vector<Group>(16, Group{1, 1, 5.0}));
+    Chain(s, 16);
     ASSERT_NE(ssAddSpinSystem(guard.instance, &s.description()), nullptr);
     cSpinSystem* root = guard.instance->Find(70, 0);
-    ASSERT_EQ(root->manifold_count, 21u);
-    EXPECT_EQ(root->profile.LargestManifoldDimension, 184756.0);
+    ASSERT_EQ(root->manifold_count, 17u);
+    EXPECT_EQ(root->profile.LargestManifoldDimension, 12870.0);
     double states = 0;
     u64 binom = 1;
-    for (u32 k = 0; k <= 20; ++k) {
-      if (k > 0) binom = binom * (20 - k + 1) / k;
+    for (u32 k = 0; k <= 16; ++k) {
+      if (k > 0) binom = binom * (16 - k + 1) / k;
       const auto& m = root->manifolds[k];
       EXPECT_EQ(m.full_dimension, static_cast<double>(binom));
       EXPECT_EQ(m.size, binom <= c.used ? binom : 0u) << "k " << k;

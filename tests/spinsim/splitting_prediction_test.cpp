@@ -1,12 +1,14 @@
 // The size of a system's splitting is predicted before its executable subsystems are made: a
-// system whose subsystems would hold more manifold pairs than MaxNumberOfTransitions is refused
-// (ZQ_TOO_MANY_ITEMS) without being split, and one at the limit is split as before.
+// system whose subsystems would hold more manifold pairs than MaxNumberOfTransitions, or that
+// no run could simulate, is refused (ZQ_TOO_MANY_ITEMS, the run's status) without being split,
+// and one at the limit is split as before.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "quor/spinsim.h"
 #include "quor/status.h"
+#include "runtime/core/memory.h"
 #include "spin_test_systems.h"
 #include "spinsim/spin_memory.h"
 
@@ -139,6 +141,91 @@ TEST(SpinSplittingPrediction, SystemsAtTheLimitAreSplitAndOneAboveRefused) {
     EXPECT_EQ(MadePairs(root), pairs);
     // Each pair of neighbouring manifolds holds at least one main transition.
     EXPECT_GE(root->profile.MainTransitions, pairs);
+  }
+}
+
+// The largest manifold (states) and working memory (BytesOfRAM) of the largest subsystem of
+// coupled groups, from tests/fixtures/spinsim/manifold_sizes.py.
+struct Figures {
+  const char* what;
+  Groups groups;
+  double largest, bytes;
+};
+
+// Every run refuses a system with a manifold above 65535 states (state numbers are 16 bits)
+// with ZQ_TOO_MANY_ITEMS, whatever its configuration; such a system is refused so as it is
+// added, before its subsystems are made (a real split of the decomposed ones makes over a
+// hundred thousand subsystems and takes gigabytes; with 1000 allocations it fails for memory).
+TEST(SpinSplittingPrediction, SystemsNoRunCanSimulateAreRefusedAsTheyAreAdded) {
+  const struct {
+    const char* what;
+    Groups groups;
+    double largest;
+  } cases[] = {
+      {"20 coupled spins 1/2", {20, 1, 1, true}, 184756},
+      {"5 coupled groups of 5 spins 2", {5, 5, 4, true}, 116601},
+      {"6 coupled groups of 3 spins 2", {6, 3, 4, true}, 204763},
+      // Counting every move of these two (70001 = the smaller cap + 1 states in the middle) took
+      // half a minute before the refusal.
+      {"two coupled spins of 2S = 70000", {2, 1, 70000, true}, 70001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstanceGuard guard;
+    // A limit above 65535 counts as 65535.
+    guard.instance->configuration.MaxManifoldDimension = 0xFFFFFFFFu;
+    TestSystem s(5, Make(c.groups));
+    Build(s, c.groups);
+    quor::SetSpinAllocationFailure(1000);
+    const StatusCode status = guard.instance->AddSystem(&s.description());
+    quor::SetSpinAllocationFailure(~0ull);
+    EXPECT_EQ(status, ZQ_TOO_MANY_ITEMS);
+    // The rehearsal stops at the first manifold beyond 65535 states.
+    EXPECT_GT(guard.instance->rehearsed_largest, 65535.0);
+    EXPECT_LE(guard.instance->rehearsed_largest, c.largest);
+    EXPECT_EQ(guard.instance->Count(), 0u);
+    EXPECT_EQ(ssAddSpinSystem(guard.instance, &s.description()), nullptr);
+    TestSystem small(5, {{1, 1, 10.0}});
+    EXPECT_NE(ssAddSpinSystem(guard.instance, &small.description()), nullptr);
+  }
+}
+
+// 18 coupled spins 1/2 have manifolds of at most C(18, 9) = 48620 states, but the working
+// memory of a run, 34257029664 bytes, is above half of a machine of less than 63 GiB: every
+// run there refuses it (ZQ_TOO_MANY_ITEMS), and so does the add.
+TEST(SpinSplittingPrediction, AWorkingMemoryNoRunIsGivenIsRefusedAsTheSystemIsAdded) {
+  const Figures c{"18 coupled spins 1/2", {18, 1, 1, true}, 48620, 34257029664.0};
+  const double half = static_cast<double>(quor::PhysicalMemory()) / 2;
+  InstanceGuard guard;
+  TestSystem s(5, Make(c.groups));
+  Build(s, c.groups);
+  EXPECT_EQ(guard.instance->AddSystem(&s.description()),
+            c.bytes > half ? ZQ_TOO_MANY_ITEMS : ZQ_OK);
+  EXPECT_EQ(guard.instance->rehearsed_largest, c.largest);
+  EXPECT_EQ(guard.instance->rehearsed_bytes, c.bytes);
+}
+
+// Systems a run can simulate are split as before, and the rehearsal foresaw the largest
+// manifold and working memory the split gives them: for equivalent spins, those of the
+// subsystem of the largest total spins.
+TEST(SpinSplittingPrediction, TheRehearsalForeseesTheLargestManifoldAndMemory) {
+  const Figures cases[] = {
+      {"16 coupled spins 1/2", {16, 1, 1, true}, 12870, 2378593360.0},
+      {"3 coupled groups of 4 spins 1", {3, 4, 2, true}, 61, 66580.0},
+      {"3 coupled groups of 6 spins 2", {3, 6, 4, true}, 469, 3574996.0},
+  };
+  for (const Figures& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstanceGuard guard;
+    TestSystem s(9, Make(c.groups));
+    Build(s, c.groups);
+    ASSERT_EQ(guard.instance->AddSystem(&s.description()), ZQ_OK);
+    EXPECT_EQ(guard.instance->rehearsed_largest, c.largest);
+    EXPECT_EQ(guard.instance->rehearsed_bytes, c.bytes);
+    const cSpinSystem* root = guard.instance->Find(9, 0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->profile.LargestManifoldDimension, c.largest);
+    EXPECT_EQ(root->profile.BytesOfRAM, c.bytes);
   }
 }
 

@@ -25,27 +25,49 @@ StatusCode Smooth(cZqData* node, u64 r, u64 first, u64 n, u64 order, u64 points)
   return ZQ_OK;
 }
 
+// The window and filter of the record on node, checked before it changes; a window of fewer
+// than 3 points (n 0) leaves the node as it is, one without any point (none) has nothing to work
+// on.
+struct Filter {
+  u64 first = 0, n = 0, points = kDefaultPoints, order = kDefaultOrder;
+  bool none = false;
+};
+StatusCode CheckedFilter(const cZqData& node, EvpRecord* record, Filter* f) {
+  u64 last;
+  f->n = GetEvpIpointEpoint(record, &f->first, &last, node.Points());
+  if (f->n < 3) {
+    f->none = f->n == 0;
+    f->n = 0;
+    return ZQ_OK;
+  }
+  if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
+  if (node.Rows() < 2 || !node.HasMatrix()) return ZQ_MISSING_INPUT;
+  const u64 points = GetEvpParameterAsQword(record, 2), order = GetEvpParameterAsQword(record, 3);
+  if (points != ~0ull) f->points = points;
+  if (order != ~0ull) f->order = order;
+  return CheckFilterSize(record, f->n, f->points, f->order);
+}
+
 }  // namespace
 
+StatusCode CheckDenoising(const cZqData& node, EvpRecord* record, u64*) {
+  Filter f;
+  return CheckedFilter(node, record, &f);
+}
+
 StatusCode EvpDenoising(cZqData* node, EvpRecord* record, EvpHost*) {
-  u64 first, last;
-  const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
-  if (n == 0) return kNoPointsStatus;
-  if (n < 3) return ZQ_OK;
-  if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
-  if (node->Rows() < 2 || !node->HasMatrix()) return ZQ_MISSING_INPUT;
-  u64 points = GetEvpParameterAsQword(record, 2), order = GetEvpParameterAsQword(record, 3);
-  if (points == ~0ull) points = kDefaultPoints;
-  if (order == ~0ull) order = kDefaultOrder;
-  StatusCode status = CheckFilterSize(record, n, points, order);
+  Filter f;
+  StatusCode status = CheckedFilter(*node, record, &f);
   if (status) return status;
-  status = Smooth(node, 1, first, n, order, points);
-  if (status == ZQ_OK && node->Rows() > 2) status = Smooth(node, 2, first, n, order, points);
+  if (f.n == 0) return f.none ? kNoPointsStatus : ZQ_OK;
+  status = Smooth(node, 1, f.first, f.n, f.order, f.points);
+  if (status == ZQ_OK && node->Rows() > 2)
+    status = Smooth(node, 2, f.first, f.n, f.order, f.points);
   if (status == ZQ_OK) record->flags |= EVP_RESULT_READY;
   if (ReportEmpty(record)) {
     const StatusCode reported = AppendReport(
         record, " Mode: Savitsky-Golay\n Order: %llu\n Points: %llu\n",
-        static_cast<unsigned long long>(order), static_cast<unsigned long long>(points));
+        static_cast<unsigned long long>(f.order), static_cast<unsigned long long>(f.points));
     if (status == ZQ_OK) status = reported;
   }
   return status;

@@ -23,24 +23,41 @@ bool EvenlySpaced(const cZqData* node) {
          RArrTestGridType(node->GetRow(0), node->Points(), kUniformTolerance) == GRID_LINEAR;
 }
 
-}  // namespace
-
-StatusCode EvpDerivative(cZqData* node, EvpRecord* record, EvpHost*) {
-  u64 first, last;
-  const u64 n = GetEvpIpointEpoint(record, &first, &last, node->Points());
-  if (n == 0) return kNoPointsStatus;
+// The window and filter of the record on node, checked before it changes; an empty window (n
+// 0) has nothing to work on.
+struct Filter {
+  u64 first = 0, n = 0, order = 1, points = 17, degree = 3;
+};
+StatusCode CheckedFilter(const cZqData& node, EvpRecord* record, Filter* f) {
+  u64 last;
+  f->n = GetEvpIpointEpoint(record, &f->first, &last, node.Points());
+  if (f->n == 0) return ZQ_OK;
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
-  if (!EvenlySpaced(node)) {
+  if (!EvenlySpaced(&node)) {
     OsMessageA(ZQ_MESSAGE_ERROR, "X-axis grid is not linear.", nullptr);
     return ZQ_IMPOSSIBLE_TASK;
   }
-  if (node->Rows() < 2) return ZQ_MISSING_INPUT;
-  u64 order = GetEvpParameterAsQword(record, 2), points = GetEvpParameterAsQword(record, 3),
-      degree = GetEvpParameterAsQword(record, 4);
-  if (order == ~0ull) order = 1;
-  if (points == ~0ull) points = 17;
-  if (degree == ~0ull) degree = 3;
-  if (StatusCode status = CheckFilterSize(record, n, points, degree)) return status;
+  if (node.Rows() < 2) return ZQ_MISSING_INPUT;
+  const u64 order = GetEvpParameterAsQword(record, 2), points = GetEvpParameterAsQword(record, 3),
+            degree = GetEvpParameterAsQword(record, 4);
+  if (order != ~0ull) f->order = order;
+  if (points != ~0ull) f->points = points;
+  if (degree != ~0ull) f->degree = degree;
+  return CheckFilterSize(record, f->n, f->points, f->degree);
+}
+
+}  // namespace
+
+StatusCode CheckDerivative(const cZqData& node, EvpRecord* record, u64*) {
+  Filter f;
+  return CheckedFilter(node, record, &f);
+}
+
+StatusCode EvpDerivative(cZqData* node, EvpRecord* record, EvpHost*) {
+  Filter f;
+  if (StatusCode status = CheckedFilter(*node, record, &f)) return status;
+  if (f.n == 0) return kNoPointsStatus;
+  const u64 n = f.n;
   // Both channels into a copy first, so that a refused filter leaves the data as they were.
   const u64 rows = node->Rows() > 2 ? 2 : 1;
   std::vector<real> derivative;
@@ -53,11 +70,11 @@ StatusCode EvpDerivative(cZqData* node, EvpRecord* record, EvpHost*) {
   for (u64 r = 0; r < rows; ++r)
     // Flag 2: the derivative itself at every order, not its Taylor coefficient.
     if (StatusCode status =
-            RArrSavitskyGolayEx(n, node->GetRow(r + 1) + first, derivative.data() + r * n, &gain,
-                                0.0, order, degree, points, 2, nullptr))
+            RArrSavitskyGolayEx(n, node->GetRow(r + 1) + f.first, derivative.data() + r * n, &gain,
+                                0.0, f.order, f.degree, f.points, 2, nullptr))
       return status;
   for (u64 r = 0; r < rows; ++r)
-    for (u64 i = 0; i < n; ++i) node->GetRow(r + 1)[first + i] = derivative[r * n + i];
+    for (u64 i = 0; i < n; ++i) node->GetRow(r + 1)[f.first + i] = derivative[r * n + i];
   record->flags |= EVP_RESULT_READY;
   return ZQ_OK;
 }

@@ -27,17 +27,30 @@ u64 RequestedSize(const EvpRecord* record, u64 n, const char** parameter) {
   return k < 64 && n <= (~0ull >> k) ? n << k : ~0ull;
 }
 
-// A node that grows keeps itself and the whole data set within the steps' bound, and needs a
-// step of x to continue row 0 with.
-StatusCode CheckGrowth(const cZqData& node, EvpRecord* record, const char* parameter, u64 size) {
-  if (size <= node.Points()) return ZQ_OK;
-  u64 values = ~0ull, total = ~0ull;
-  if (CheckedMul(node.Rows(), size, &values))
-    CheckedAdd(DataSetValues(node) - node.GetValueCount(), values, &total);
-  if (StatusCode status = CheckStepValues(record, parameter, 1, total)) return status;
-  if (std::isfinite(node.x_end - node.x_start)) return ZQ_OK;
-  return RefuseOnNode(record, node, ZQ_MISSING_INPUT, "x runs from %g to %g", node.x_start,
-                      node.x_end);
+// The size the record gives node, checked before anything changes: a node that grows keeps
+// itself and the whole data set (the `others` values outside it) within the steps' bound, and
+// needs a step of x to continue row 0 with; the x step needs two points.
+StatusCode CheckedSize(const cZqData& node, EvpRecord* record, u64 others, u64* size) {
+  if (!node.HasMatrix()) return ZQ_MISSING_DATA_OBJECT;
+  const char* parameter;
+  *size = RequestedSize(record, node.Points(), &parameter);
+  if (*size > node.Points()) {
+    u64 values = ~0ull, total = ~0ull;
+    if (CheckedMul(node.Rows(), *size, &values)) CheckedAdd(others, values, &total);
+    if (StatusCode status = CheckStepValues(record, parameter, 1, total)) return status;
+    if (!std::isfinite(node.x_end - node.x_start))
+      return RefuseOnNode(record, node, ZQ_MISSING_INPUT, "x runs from %g to %g", node.x_start,
+                          node.x_end);
+  }
+  return node.Points() < 2 ? ZQ_ILLEGAL_ARGUMENT : ZQ_OK;
+}
+
+// Whatever the outcome, a report without lines of its own gives the node's size.
+StatusCode ReportSize(const cZqData& node, EvpRecord* record, StatusCode status) {
+  if (!ReportEmpty(record)) return status;
+  const StatusCode reported =
+      AppendReport(record, " New size: %llu\n", static_cast<unsigned long long>(node.Points()));
+  return status ? status : reported;
 }
 
 }  // namespace
@@ -62,23 +75,29 @@ StatusCode ZeroFillNode(cZqData* node, u64 size) {
   return ZQ_OK;
 }
 
+// The node alone is checked here; the runner has checked the whole data set first.
 StatusCode EvpZeroFill(cZqData* node, EvpRecord* record, EvpHost*) {
   StatusCode status = ZQ_OK;
   if (record->mode == 1) {
-    const char* parameter;
-    const u64 size = RequestedSize(record, node->Points(), &parameter);
-    status = node->HasMatrix() ? CheckGrowth(*node, record, parameter, size) : ZQ_OK;
+    u64 size;
+    status = CheckedSize(*node, record, 0, &size);
     if (status == ZQ_OK) status = ZeroFillNode(node, size);
   } else if (record->mode != 0) {
     status = ZQ_UNKNOWN_PROCEDURE_MODE;
   }
   if (status == ZQ_OK) record->flags |= EVP_RESULT_READY;
-  if (ReportEmpty(record)) {
-    const StatusCode reported =
-        AppendReport(record, " New size: %llu\n", static_cast<unsigned long long>(node->Points()));
-    if (status == ZQ_OK) status = reported;
-  }
-  return status;
+  return ReportSize(*node, record, status);
+}
+
+StatusCode CheckZeroFill(const cZqData& node, EvpRecord* record, u64* values) {
+  if (record->mode != 1) return ZQ_OK;
+  const u64 others = *values - node.GetValueCount();
+  u64 size;
+  if (StatusCode status = CheckedSize(node, record, others, &size))
+    return ReportSize(node, record, status);
+  // Sizes 0 and n leave the node as it is.
+  if (size != 0) *values = others + node.Rows() * size;
+  return ZQ_OK;
 }
 
 }  // namespace quor

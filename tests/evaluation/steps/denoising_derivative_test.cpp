@@ -1,6 +1,7 @@
 // DENOISING and DERIVATIVE: Savitzky-Golay filters on cubics (which they reproduce exactly) and
 // on an alternating ripple whose smoothed size is known in closed form; the grids DERIVATIVE
-// accepts and the refusals that keep the data.
+// accepts and the refusals that keep the data, made on every block of a run before the first
+// one changes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "evaluation/evaluation_trees.h"
+#include "evaluation/script/runner.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_grids.h"
 #include "quor/arrays_savitzky_golay.h"
@@ -143,6 +145,73 @@ TEST(Denoising, ShortWindowsAndRefusalsKeepTheData) {
     EXPECT_EQ(Row(*node, 2), im);
     EXPECT_EQ(r.Report(), c.report);
     EXPECT_EQ(r.r.flags & EVP_RESULT_READY, 0u);
+  }
+}
+
+// A zone of two blocks: the first of 100 points of the cubic, which both filters take; the
+// second spoiled as a case asks.
+enum class Spoil { kLong, kOneRow, kUneven };
+std::unique_ptr<cZqData> TwoBlocks(Spoil spoil) {
+  auto zone = std::make_unique<cZqData>(0);
+  EXPECT_EQ(zone->AppendChild(NewSignalNode(Table(100, [](double j) { return double(j); }),
+                                            Table(100, Cubic), Table(100, Curvature))),
+            ZQ_OK);
+  const u64 n = spoil == Spoil::kLong ? 4200 : 100;
+  const Values x = Table(n, [](double j) { return double(j); });
+  cZqData* second = spoil == Spoil::kOneRow
+                        ? new cZqData(0)
+                        : NewSignalNode(x, Table(n, Cubic), Table(n, Curvature));
+  if (spoil == Spoil::kOneRow) EXPECT_EQ(second->AppendRow(x.data(), n, nullptr), ZQ_OK);
+  EXPECT_EQ(zone->AppendChild(second), ZQ_OK);
+  for (cZqData* block = zone->FirstChild(); block; block = block->NextSibling())
+    block->x_grid_type = GRID_LINEAR;
+  if (spoil == Spoil::kUneven) {
+    second->x_grid_type = 0;
+    second->GetRow(0)[50] += 0.25;
+  }
+  return zone;
+}
+
+// A filter refused on the second block of a run is refused before the first is filtered.
+TEST(Denoising, ARunIsRefusedOnALaterBlockBeforeTheFirstChanges) {
+  struct Case {
+    const char* what;
+    u64 id;
+    const char* parameters;
+    Spoil spoil;
+    StatusCode status;
+    const char* report;
+    const char* message;
+  };
+  // A window of 5000 points of degree 4999: 100 x 100 values on the first block, 4200 x 4200
+  // (above 2^24) on the second.
+  const char* kBeyond = " Points: the result needs more than 16777216 values\n";
+  const Case cases[] = {
+      {"DENOISING, a filter beyond the bound", EVP_DENOISING, "0, -1, 5000, 4999", Spoil::kLong,
+       ZQ_ILLEGAL_PARAMETERS, kBeyond, nullptr},
+      {"DENOISING, a block of one row", EVP_DENOISING, "0, -1", Spoil::kOneRow, ZQ_MISSING_INPUT,
+       "", nullptr},
+      {"DERIVATIVE, a filter beyond the bound", EVP_DERIVATIVE, "0, -1, 1, 5000, 4999",
+       Spoil::kLong, ZQ_ILLEGAL_PARAMETERS, kBeyond, nullptr},
+      {"DERIVATIVE, a block of one row", EVP_DERIVATIVE, "0, -1", Spoil::kOneRow, ZQ_MISSING_INPUT,
+       "", nullptr},
+      {"DERIVATIVE, a block of uneven steps", EVP_DERIVATIVE, "0, -1", Spoil::kUneven,
+       ZQ_IMPOSSIBLE_TASK, "", "X-axis grid is not linear."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingHost host;
+    cZqData data_set(0);
+    ASSERT_EQ(data_set.AppendChild(TwoBlocks(c.spoil).release()), ZQ_OK);
+    const cZqData& first = *data_set.FirstChild()->FirstChild();
+    const Values re = Row(first, 1), im = Row(first, 2);
+    StepRecord r(c.id, 1, 0, 0, c.parameters);
+    EXPECT_EQ(quor::RunEvp(&data_set, &r.r, nullptr), c.status);
+    EXPECT_EQ(Row(first, 1), re);
+    EXPECT_EQ(Row(first, 2), im);
+    EXPECT_EQ(r.Report(), c.report);
+    ASSERT_EQ(host.messages.size(), c.message ? 1u : 0u);
+    if (c.message) EXPECT_EQ(host.messages[0].text, c.message);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "data/data_node_fixture.h"
 #include "evaluation/evaluation_trees.h"
+#include "evaluation/script/runner.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/printf.h"
 #include "support/host_hooks.h"
@@ -271,6 +272,43 @@ TEST(Dosy, ModeZeroAndNoParametersDoNothing) {
   StepRecord r(EVP_DOSY, 1, 0, 1, "31, 2, 1e-7, 1e-4, 1");
   EXPECT_EQ(quor::EvpDosy(&z.zone, &r.r, nullptr), ZQ_OK);
   ExpectSameContent(z.zone, before);
+}
+
+// A run over the zones of a data set is refused on its second zone before the first is
+// transformed: the run is given no matrix allocation, which the first zone's new blocks would
+// take, so a first zone transformed before the refusal fails for want of memory instead.
+TEST(Dosy, ARunIsRefusedOnALaterZoneBeforeAnyZoneChanges) {
+  struct Case {
+    const char* what;
+    u64 second_points;
+    bool spoil_second;  // a block of another size in the second zone
+    const char* parameters;
+    StatusCode status;
+    const char* report;
+  };
+  const Case cases[] = {
+      // 20000 blocks of 3 x 256 values fit the bound, of 3 x 512 values not.
+      {"the second zone's map beyond the bound", 512, false, "20000, 2, 1e-7, 1e-4, 1",
+       ZQ_ILLEGAL_PARAMETERS, " D points: the result needs more than 16777216 values\n"},
+      {"a block of another size in the second zone", kPoints, true, "31, 2, 1e-7, 1e-4, 1",
+       ZQ_ILLEGAL_DATA_SIZE, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosyZone first, second(c.second_points);
+    if (c.spoil_second) second.zone.AppendChild(NewSignalNode({0, 1}, {1, 1}, {0, 0}));
+    cZqData data_set(0);
+    ASSERT_EQ(data_set.AppendChild(new cZqData(first.zone)), ZQ_OK);
+    ASSERT_EQ(data_set.AppendChild(new cZqData(second.zone)), ZQ_OK);
+    const cZqData before(data_set);
+    StepRecord r(EVP_DOSY, 1, 0, 1, c.parameters);
+    {
+      AllocationBudget none(0);
+      EXPECT_EQ(quor::RunEvp(&data_set, &r.r, nullptr), c.status);
+    }
+    ExpectSameContent(data_set, before);
+    EXPECT_EQ(r.Report(), c.report);
+  }
 }
 
 }  // namespace evaluation_steps_dosy_test
