@@ -169,13 +169,14 @@ void SelectB1Mode(Fl_Widget* w, void*) {
   SelectConversionMode(w, "s", ConvertB1FromSeconds, ConvertB1FromTesla);
 }
 
+// The table shows the nuclide the field names now, not only after the field next changes.
 void SelectNuclideInfoMode(Fl_Widget* widget, void*) {
   Fl_Group* window = WindowOf(widget);
   if (!window) return;
   window->child(kCalcFirstValue)->hide();
   window->child(kCalcSecondValue)->hide();
   SetOutputsVisible(window, true);
-  window->redraw();
+  ShowNuclideInfo(widget, nullptr);
 }
 
 void ConvertB0FromHz(Fl_Widget* w, void*) {

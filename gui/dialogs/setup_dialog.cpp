@@ -10,6 +10,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Int_Input.H>
 #include <FL/Fl_Scroll.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Tabs.H>
 #include <strings.h>
 
@@ -304,10 +305,26 @@ void RelaxTab() {
   tab->end();
 }
 
-Fl_Scroll* ZoneScroll(int x, int y, int w, int h, const char* label) {
+// FLTK's own scrollbar draws its thumb in the dialog's grey on a darker trough, so the trough
+// reads as the thumb and the list seems to scroll backwards: the thumb takes the selection colour
+// on a light trough.
+void MarkThumb(Fl_Scrollbar& bar) {
+  bar.selection_color(kSelectionColour);
+  bar.color(FL_LIGHT2);
+}
+
+// A list of check buttons; the ones made before end() is called go into it.
+Fl_Scroll* ListScroll(int x, int y, int w, int h, const char* label) {
   auto* scroll = new Fl_Scroll(x, y, w, h, label);
   scroll->box(FL_DOWN_BOX);
   scroll->align(FL_ALIGN_TOP_LEFT);
+  MarkThumb(scroll->scrollbar);
+  MarkThumb(scroll->hscrollbar);
+  return scroll;
+}
+
+Fl_Scroll* ZoneScroll(int x, int y, int w, int h, const char* label) {
+  Fl_Scroll* scroll = ListScroll(x, y, w, h, label);
   scroll->end();
   return scroll;
 }
@@ -374,9 +391,7 @@ void AutomationTab() {
   Fl_Tabs* inner = InnerTabs(35);
   Fl_Group* page = Page("Zones && Commands selection");
   t.automationZones = ZoneScroll(15, 82, 175, 253, "Zones");
-  auto* commands = new Fl_Scroll(195, 82, 190, 253, "Commands");
-  commands->box(FL_DOWN_BOX);
-  commands->align(FL_ALIGN_TOP_LEFT);
+  Fl_Scroll* commands = ListScroll(195, 82, 190, 253, "Commands");
   const std::pair<SetupKey, const char*> timeDomain[] = {
       {kDoTdRemove1stPoint, " Remove first point"},
       {kDoTdCut, " Cut"},

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/shell/desktop_opener.h"
+
 namespace quor::gui {
 
 namespace {
@@ -240,7 +242,8 @@ const ZqHostServices& FltkHostServices() {
     s.message_box = MessageBox;
     s.file_dialog = FileDialog;
     s.folder_dialog = FolderDialog;
-    // The clipboard and the shell opens keep the library's own services.
+    // The clipboard keeps the library's own service.
+    s.shell_open = OpenWithDesktop;
     s.pump_events = PumpEvents;
     s.screen_size = ScreenSize;
     return s;

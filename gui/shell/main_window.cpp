@@ -389,10 +389,13 @@ void OpenManual(Fl_Widget*, void*) {
   const std::string path = ManualPath();
   struct stat st;
   // The desktop's opener reports a missing file only after it has started, so the file is
-  // looked for first.
+  // looked for first. A failure of the opener is the opener's to show: it knows what went wrong.
   if (Utf8(Gui().info.programFolder).empty() || stat(path.c_str(), &st) != 0 ||
-      !S_ISREG(st.st_mode) || ShellOpen(path) != ZQ_OK)
+      !S_ISREG(st.st_mode)) {
     ShowMessage(ZQ_MESSAGE_WARNING, "Manual not found:\n" + path);
+    return;
+  }
+  if (ShellOpen(path) == ZQ_NOT_IMPLEMENTED) AlertNotImplemented();
 }
 
 // The project has no web site or contact address.

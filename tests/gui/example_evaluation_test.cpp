@@ -1,14 +1,18 @@
 // The run command's example in the desktop program, as the run command leaves it: the example
 // first in the recent files and the setup as shipped. "Plain + Profile" gives every zone its R1
 // and the data set its NMRD profile, the profile's "Fit" its BPP model, each checked against
-// what the example was written with; screenshots of both pages go beside the test program.
+// what the example was written with; screenshots of both pages go beside the test program (the
+// zone page's is the README's picture: scripts/screenshot.sh copies it). The user guide and the
+// README describe the example as example.h writes it.
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Button.H>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,6 +192,41 @@ TEST_F(ExampleEvaluation, PlainAndProfileWithTheShippedSetupGiveEveryR1TheProfil
                    },
                    session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
+}
+
+// A count as the documents write it: in digits or as an English word up to twenty; -1 otherwise.
+int CountOf(const std::string& word) {
+  static const char* const kWords[] = {
+      "zero",     "one",     "two",     "three",     "four",     "five",     "six",
+      "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
+      "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
+  for (size_t k = 0; k < std::size(kWords); ++k)
+    if (word == kWords[k]) return static_cast<int>(k);
+  for (const char c : word)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+  return word.empty() ? -1 : std::stoi(word);
+}
+
+// Each document describes the example where it first names its folder build/example: the first
+// "<count> zones at fields from <first> to <last> MHz" after that gives what example.h writes.
+TEST(ExampleDescription, TheGuideAndTheReadmeGiveTheExamplesZoneCountAndFieldRange) {
+  const std::string root = std::string(QUOR_TEST_SOURCE_DIR) + "/../";
+  const std::regex zones(
+      R"((\w+)\s+zones(\s+at\s+fields\s+from\s+([0-9.]+)\s+to\s+([0-9.]+)\s+MHz)?)");
+  constexpr size_t kZones = std::size(quor_example::kFieldsMhz);
+  for (const char* document : {"docs/user_guide.html", "README.md"}) {
+    SCOPED_TRACE(document);
+    const std::string text = quor_test::ReadFileText(root + document);
+    const size_t anchor = text.find("build/example");
+    ASSERT_NE(anchor, std::string::npos);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text.begin() + static_cast<std::ptrdiff_t>(anchor), text.end(),
+                                  found, zones));
+    EXPECT_EQ(CountOf(found[1]), static_cast<int>(kZones)) << found[0];
+    ASSERT_TRUE(found[2].matched) << "no field range in: " << found[0];
+    EXPECT_EQ(std::stod(found[3]), quor_example::kFieldsMhz[0]) << found[0];
+    EXPECT_EQ(std::stod(found[4]), quor_example::kFieldsMhz[kZones - 1]) << found[0];
+  }
 }
 
 }  // namespace gui_example_evaluation_test

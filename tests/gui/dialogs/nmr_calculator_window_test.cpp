@@ -1,6 +1,8 @@
 // The NMR calculator window: conversions for the chosen nuclide checked against the nuclide
-// table, the pulse mode's round trip, unknown nuclides, the information outputs and the
-// windows going with the program.
+// table, the pulse mode's round trip, unknown nuclides, the information outputs (filled as soon
+// as the mode is chosen) and the windows going with the program.
+#include "gui/dialogs/nmr_calculator_window.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input_Choice.H>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/dialogs/nmr_calculator_window.h"
 #include "gui/gui_session.h"
 #include "quor/nuclides.h"
 
@@ -132,7 +133,7 @@ TEST(NmrCalculator, PulseModeGivesThePulseLengthBackAndUnknownNuclidesShowNaN) {
   EXPECT_EQ(session.Run(), 0);
 }
 
-TEST(NmrCalculator, NuclideInfoFillsTheOutputsFromTheCommandsText) {
+TEST(NmrCalculator, NuclideInfoShowsTheNamedNuclideAtOnceThenEachNuclideTyped) {
   GuiSession session;
   session.steps = {
       [&] {
@@ -143,10 +144,16 @@ TEST(NmrCalculator, NuclideInfoFillsTheOutputsFromTheCommandsText) {
         ChooseMode(w, 2);
         EXPECT_FALSE(Field(w, qg::kCalcFirstValue)->visible());
         EXPECT_FALSE(Field(w, qg::kCalcSecondValue)->visible());
-        for (int k = 0; k < qg::kCalcOutputCount; ++k) {
+        for (int k = 0; k < qg::kCalcOutputCount; ++k)
           EXPECT_TRUE(w->child(qg::kCalcFirstOutput + k)->visible());
-          EXPECT_EQ(Output(w, k), "") << k;  // a fresh window shows nothing yet
-        }
+        // A fresh window shows the nuclide its field names at once: the proton, Z = A = 1.
+        EXPECT_EQ(Output(w, 0), "Name");
+        EXPECT_EQ(Output(w, 1), "1H");
+        EXPECT_EQ(Output(w, 3), "1");
+        EXPECT_EQ(Output(w, 5), "1");
+        EXPECT_EQ(Output(w, 10), "Gamma ratio [MHz/T]");
+        ASSERT_FALSE(Output(w, 11).empty());
+        EXPECT_NEAR(std::stod(Output(w, 11)), GammaHzPerTesla("1H") / 1e6, 1e-9);
         TypeNuclide(w, "13C");
         // The command's text: "Name", the symbol, then nine facts as label and value.
         EXPECT_EQ(Output(w, 0), "Name");

@@ -1,6 +1,6 @@
 // The Processing Setup dialog inside the running program: the stored text after Save, values
 // through Close and a restart, the fields the phasing mode and the signal-fit model show, the
-// zone lists and the snapshot the script writer reads.
+// zone lists, the snapshot the script writer reads and the Commands list's scrollbar as drawn.
 #include "gui/dialogs/setup_dialog.h"
 
 #include <FL/Fl.H>
@@ -9,13 +9,18 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Scroll.H>
+#include <FL/Fl_Scrollbar.H>
+#include <FL/Fl_Tabs.H>
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "gui/canvas_pixels.h"
 #include "gui/dialogs/setup_text.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
@@ -63,6 +68,31 @@ std::vector<bool> Values(const std::vector<Fl_Check_Button*>& rows) {
   std::vector<bool> values;
   for (const Fl_Check_Button* row : rows) values.push_back(row->value() != 0);
   return values;
+}
+
+// Brings every tab that holds widget to the front, as the user's clicks on them do.
+void BringToFront(Fl_Widget* widget) {
+  for (Fl_Widget* w = widget; w && w->parent(); w = w->parent())
+    if (auto* tabs = dynamic_cast<Fl_Tabs*>(w->parent())) tabs->value(w);
+}
+
+// How far a pixel stands out from the dialog's grey: its largest channel difference.
+int StandOut(const unsigned char* pixel) {
+  uchar grey[3];
+  Fl::get_color(FL_BACKGROUND_COLOR, grey[0], grey[1], grey[2]);
+  int most = 0;
+  for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(pixel[c]) - int(grey[c])));
+  return most;
+}
+
+// The mean of StandOut down the middle of a vertical scrollbar, over the rows [from, to) of its
+// track (between the arrow buttons), in window pixels as ReadWindowPixels gives them.
+double MeanStandOut(const std::vector<unsigned char>& pixels, int windowWidth,
+                    const Fl_Scrollbar& bar, int from, int to) {
+  const int x = bar.x() + bar.w() / 2, top = bar.y() + bar.w();
+  double sum = 0;
+  for (int y = from; y < to; ++y) sum += StandOut(&pixels[(size_t(top + y) * windowWidth + x) * 3]);
+  return to > from ? sum / (to - from) : 0.0;
 }
 
 using SetupDialog = quor_test::FreshConfigTest;
@@ -398,6 +428,65 @@ TEST_F(SetupDialog, TheSnapshotHoldsTheDialogAsTypedBeforeItIsSaved) {
         // Nothing of it is in the values until the dialog is saved or closed.
         EXPECT_EQ(qg::Gui().setup.Signed(qg::kTdCutFrom), 0);
         EXPECT_FALSE(qg::Gui().setup.Flag(qg::kDoTdCut));
+        session.Checked();
+      },
+      session.QuitStep(),
+  };
+  EXPECT_EQ(session.Run(), 0);
+}
+
+// A user reads the part of a scrollbar that stands out from the dialog as its thumb: with FLTK's
+// own colours that was the trough, and the Commands list seemed to scroll backwards.
+TEST_F(SetupDialog, TheCommandsListsThumbStandsOutWhereTheListIsShown) {
+  GuiSession session;
+  session.steps = {
+      [&] {
+        ASSERT_TRUE(quor_test::PickMenu("&Processing/ Setup..."));
+        Fl_Window* window = Dialog().window;
+        auto* commands = dynamic_cast<Fl_Scroll*>(Check(qg::kDoIlt)->parent());
+        ASSERT_NE(commands, nullptr);
+        EXPECT_STREQ(commands->label(), "Commands");
+        BringToFront(commands);
+        window->wait_for_expose();
+        window->redraw();
+        Fl::flush();  // the scroll sizes its scrollbar when it draws
+        Fl_Scrollbar& bar = commands->scrollbar;
+        ASSERT_TRUE(bar.visible()) << "the list fits: nothing to scroll";
+        const int track = bar.h() - 2 * bar.w();
+        const int thumb = int(bar.slider_size() * track);
+        // Room for a thumb region and a trough region, each without the thumb's bevel.
+        constexpr int kBevel = 4;
+        ASSERT_GT(thumb, 4 * kBevel);
+        ASSERT_LT(thumb, track - 4 * kBevel);
+        struct End {
+          const char* name;
+          bool top;
+          qg::SetupKey shown, hidden;  // a check inside the list's view and one outside it
+        };
+        const End ends[] = {{"top", true, qg::kDoTdRemove1stPoint, qg::kDoIlt},
+                            {"end", false, qg::kDoIlt, qg::kDoTdRemove1stPoint}};
+        for (const End& end : ends) {
+          SCOPED_TRACE(end.name);
+          bar.value(int(end.top ? bar.minimum() : bar.maximum()));
+          bar.do_callback();
+          const auto inView = [&](qg::SetupKey k) {
+            const Fl_Widget* w = Check(k);
+            return w->y() >= commands->y() && w->y() + w->h() <= bar.y() + bar.h();
+          };
+          EXPECT_TRUE(inView(end.shown));
+          EXPECT_FALSE(inView(end.hidden));
+          const std::vector<unsigned char> pixels = quor_test::ReadWindowPixels(window);
+          ASSERT_FALSE(pixels.empty());
+          const int thumbFrom = end.top ? 0 : track - thumb;
+          const int troughFrom = end.top ? thumb : 0;
+          const int troughTo = end.top ? track : track - thumb;
+          const double thumbSeen = MeanStandOut(pixels, window->w(), bar, thumbFrom + kBevel,
+                                                thumbFrom + thumb - kBevel);
+          const double troughSeen =
+              MeanStandOut(pixels, window->w(), bar, troughFrom + kBevel, troughTo - kBevel);
+          EXPECT_GT(thumbSeen, troughSeen + 40)
+              << "thumb " << thumbSeen << ", trough " << troughSeen;
+        }
         session.Checked();
       },
       session.QuitStep(),
