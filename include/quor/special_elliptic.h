@@ -20,7 +20,8 @@
 // iteration; rIncompleteElliptics (and so rIncompleteEllipticF and rIncompleteEllipticE),
 // rSnCnDn, every Jacobi function built on it, the inverses and rIncompleteEllipticFm write
 // "\n Iterative steps= " and the number of steps of their iteration. The count is 0 where a
-// closed form or a series gave the value. Failures write nothing.
+// closed form or a series gave the value, and for Pi where Carlson's integrals did (n >= 1/2).
+// Failures write nothing.
 #ifndef QUOR_SPECIAL_ELLIPTIC_H
 #define QUOR_SPECIAL_ELLIPTIC_H
 
@@ -40,7 +41,8 @@ QUOR_API real rEllipticKm(real m);
 QUOR_API real rEllipticEm(real m);
 // Pi(n, k), the complete integral of the third kind, for |k| <= 1 (even in k); the principal
 // value for n > 1. +infinity at n = 1 and, for n < 1, at k = +-1; -infinity for n > 1 at
-// k = +-1. ___NAN for |k| > 1 and for a NaN n.
+// k = +-1. ___NAN for |k| > 1 and for a NaN n. From n = 1/2 on it comes from Carlson's
+// integrals with 1 - n exact, within 6 ulp next to n = 1 on either side.
 QUOR_API real rEllipticP(real n, real k);
 // Pi(n, k) of the parameter m = k^2; ___NAN for m < 0 and m > 1.
 QUOR_API real rEllipticPm(real n, real m);

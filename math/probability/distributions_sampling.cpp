@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "math/probability/distribution_kernels.h"
+#include "math/special/gamma/beta_kernels.h"
 #include "math/special/real_constants.h"
+#include "quor/chars.h"
 #include "quor/probability_distributions.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
@@ -20,26 +22,64 @@ using namespace quor;
 namespace {
 
 // ---------------------------------------------------------------- Student
-// nu/(nu + z^2), also where z^2 overflows.
-real StudentBetaBound(real z, real nu) {
+// With w = t^2/(nu + t^2) and y = nu/(nu + t^2) = 1 - w, the probability of |T| > t is
+// I_y(nu/2, 1/2) = 1 - I_w(1/2, nu/2). Each function works with the smaller of w and y, formed
+// directly: the other one lies next to 1, where its rounding is all that is left of its
+// complement (near t = 0, y = nu/(nu + t^2) rounds to 1 for t^2 below nu eps/2).
+
+// P(|T| > |z|) for the standard form.
+real StudentTails(real z, real nu) {
+  const real square = z * z;
+  // The upper tail of I_w(1/2, nu/2) is rBetaIncReg2 up to the bound 1, formed from w itself.
+  if (square < nu) return rBetaIncReg2(square / (nu + square), 1.0, 0.5, 0.5 * nu);
+  // y <= 1/2; also where z^2 overflows.
   const real size = std::fabs(z);
-  if (size > 1e150) return nu / size / size;
-  return nu / (nu + z * z);
+  const real y = size > 1e150 ? nu / size / size : nu / (nu + square);
+  return rBetaIncReg(y, 0.5 * nu, 0.5);
 }
 
-// |t| at the probability q' = min(p, 1 - p) < 1/2 of one tail. With y the root of
-// I_y(nu/2, 1/2) = 2q' and w = 1 - y, t^2 = nu w / (1 - w); near the centre w is small and
-// is found directly as the root of I_w(1/2, nu/2) = 1 - 2q' (exact there), in the tails y is.
-constexpr real kStudentCentreFrom = 0.25;
+// ln ___EpsReal: a root y below e^kFarTailLnY is the far tail below.
+constexpr real kFarTailLnY = -52 * kLn2;
 
-real StudentTailQuantile(real tail, real nu) {
-  const real q = 2.0 * tail;
-  if (tail >= kStudentCentreFrom) {
-    const real w = rBetaIncRegInv(1.0 - q, 0.5, 0.5 * nu);
-    return std::sqrt(nu * w / (1.0 - w));
+// |t| at P(|T| > t) = q where the root y lies below ___EpsReal (only for nu below about 40):
+// there I_y(a, 1/2) = y^a / (a B(a, 1/2)) to double precision, a = nu/2, so
+// ln t = ln(nu)/2 - (ln q + ln(a B(a, 1/2)))/nu. t reaches far beyond what the search in y can
+// hold (y = 1e-340 at nu = 1/2, q = 2e-85, where t = 1e169), and ln t is hundreds in size, whose
+// rounding to a double would cost hundreds of ulps of t: the exponent is summed in
+// double-double. false where the root is larger; +infinity beyond the largest double.
+bool FarTailQuantile(real q, real nu, real* t) {
+  const real a = 0.5 * nu;
+  const DoubleDouble a_ln_y = LnOfScaledAsDoubleDouble(ScaledOf(q)) + LnShapeTimesBeta(a, 0.5);
+  if (!(a_ln_y.hi < a * kFarTailLnY)) return false;
+  // A subnormal nu puts ln t, and t, beyond the doubles.
+  if (std::isinf(a_ln_y.hi / nu)) {
+    *t = ___PlsINF;
+    return true;
   }
-  const real y = rBetaIncRegInv(q, 0.5 * nu, 0.5);
-  return std::sqrt(nu * (1.0 - y) / y);
+  const DoubleDouble ln_t = DoubleDouble{0.5 * LnOfPositive(nu), 0.0} - a_ln_y / nu;
+  const real power = c_Exp(ln_t.hi);
+  *t = std::isinf(power) ? power : power + power * ln_t.lo;
+  return true;
+}
+
+// |t| at the tail probability 0 < tail < 1/2 of one side.
+real StudentTailQuantile(real tail, real nu) {
+  const real q = 2.0 * tail;  // P(|T| > t)
+  real t;
+  if (FarTailQuantile(q, nu, &t)) return t;
+  // q is the lower tail of I_y(nu/2, 1/2) and 1 - q that of I_w(1/2, nu/2): the one of them at
+  // most 1/2 is exact, and the root holds the smaller of y and w to its last digits.
+  real w, y;
+  if (q <= 0.5) {
+    const BetaRoot root = RegularisedBetaRoot(q, 0.5 * nu, 0.5);
+    y = root.x;
+    w = root.y;
+  } else {
+    const BetaRoot root = RegularisedBetaRoot(1.0 - q, 0.5, 0.5 * nu);
+    w = root.x;
+    y = root.y;
+  }
+  return std::sqrt(nu * (w / y));
 }
 
 // ---------------------------------------------------------------- beta and F
@@ -88,7 +128,7 @@ extern "C" QUOR_API real pDfStudent(real x, real nu, real mu, real s) {
 extern "C" QUOR_API real pCfStudent(real x, real nu, real mu, real s) {
   if (!(nu > 0) || !(s > 0)) return ___NAN;
   const real z = (x - mu) / s;
-  const real tail = 0.5 * rBetaIncReg(StudentBetaBound(z, nu), 0.5 * nu, 0.5);
+  const real tail = 0.5 * StudentTails(z, nu);
   return z > 0 ? 1.0 - tail : tail;
 }
 

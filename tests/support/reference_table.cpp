@@ -84,6 +84,20 @@ double ConditionedTolerance(double condition) {
          << ", allowed " << tolerance << ")";
 }
 
+double UlpOf(double v) {
+  const int exponent = std::max(std::ilogb(v), std::numeric_limits<double>::min_exponent - 1);
+  return std::ldexp(1.0, exponent - (std::numeric_limits<double>::digits - 1));
+}
+
+::testing::AssertionResult AgreesWithinUlps(double got, const ReferenceRow& row, double ulps) {
+  if (std::isnan(row.value) || std::isinf(row.value) || row.value == 0)
+    return AgreesWithReference(got, row, 0.0);
+  const double error = std::fabs(got - row.value) / UlpOf(row.value);
+  if (error <= ulps) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Describe(row) << " is " << got << ", not " << row.value
+                                       << " (off by " << error << " ulp, allowed " << ulps << ")";
+}
+
 ::testing::AssertionResult AgreesWithinAmplitude(double got, const ReferenceRow& row,
                                                  double tolerance) {
   if (row.arguments.empty() || !(row.arguments.back() > 0))

@@ -35,6 +35,14 @@ double ConditionedTolerance(double condition);
 ::testing::AssertionResult AgreesWithReference(double got, const ReferenceRow& row,
                                                double tolerance);
 
+// The spacing of the doubles at v (the smallest subnormal below the normal range).
+double UlpOf(double v);
+
+// got within `ulps` units in the last place of the row's reference (which lies within half an
+// ulp of the exact value): a tolerance class independent of the condition, for references exact
+// at the double arguments. Undefined values, infinities and zeros are matched exactly.
+::testing::AssertionResult AgreesWithinUlps(double got, const ReferenceRow& row, double ulps);
+
 // For an oscillating function whose rows end with the local amplitude A (and whose condition is
 // relative to A): got within tolerance * A of the reference, so a zero of the function keeps
 // the tolerance of its neighbourhood.

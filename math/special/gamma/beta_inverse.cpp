@@ -61,16 +61,18 @@ class QuantileSearch {
   QuantileSearch(real p, real a, real b)
       : a_(a), b_(b), lower_tail_(p <= 0.5), ln_target_(LnOfPositive(p <= 0.5 ? p : 1.0 - p)) {}
 
-  // The root, or ___NAN when a tail cannot be evaluated.
-  real Solve(real p) {
+  // The root as x and y = 1 - x, the smaller of them the search's own; ___NAN in both when a
+  // tail cannot be evaluated.
+  BetaRoot Solve(real p) {
     const Point middle = Evaluate(0.5, true);
-    if (!middle.valid) return ___NAN;
+    if (!middle.valid) return {___NAN, ___NAN};
     // The gap, as seen from the x side, grows with x: at or above 0 the root is at most 1/2.
     in_x_ = middle.gap >= 0;
     const real u = Search(StartingLog(p));
-    if (std::isnan(u)) return ___NAN;
+    if (std::isnan(u)) return {___NAN, ___NAN};
     const real t = u == ___MnsINF ? 0.0 : RootFromLog(u);
-    return in_x_ ? t : 1.0 - t;
+    if (in_x_) return {t, 1.0 - t};
+    return {1.0 - t, t};
   }
 
  private:
@@ -163,8 +165,17 @@ class QuantileSearch {
 
 }  // namespace
 
-extern "C" QUOR_API real rBetaIncRegInv(real p, real a, real b) {
-  if (!(a > 0 && a < ___PlsINF && b > 0 && b < ___PlsINF && p >= 0 && p <= 1)) return ___NAN;
-  if (p == 0 || p == 1) return p;
+namespace quor {
+
+BetaRoot RegularisedBetaRoot(real p, real a, real b) {
+  if (!(a > 0 && a < ___PlsINF && b > 0 && b < ___PlsINF && p >= 0 && p <= 1))
+    return {___NAN, ___NAN};
+  if (p == 0 || p == 1) return {p, 1.0 - p};
   return QuantileSearch(p, a, b).Solve(p);
+}
+
+}  // namespace quor
+
+extern "C" QUOR_API real rBetaIncRegInv(real p, real a, real b) {
+  return RegularisedBetaRoot(p, a, b).x;
 }

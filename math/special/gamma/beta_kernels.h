@@ -52,6 +52,16 @@ struct BetaTails {
 };
 BetaTails RegularisedBetaTails(const BetaBound& bound, real a, real b);
 
+// The root x of I_x(a, b) = p, with y = 1 - x: the smaller of the two is found to its last digits
+// (in its logarithm, on the tail that p is closer to) and the other is 1 minus it, so that a root
+// next to 1 keeps its distance from 1, which x alone rounds away. 0 and 1 at p = 0 and p = 1;
+// ___NAN in both for arguments outside the domain of rBetaIncRegInv or a tail that fails.
+struct BetaRoot {
+  real x;
+  real y;
+};
+BetaRoot RegularisedBetaRoot(real p, real a, real b);
+
 }  // namespace quor
 
 #endif

@@ -228,16 +228,35 @@ ScaledReal ScaledOf(const ScaledProduct& p) {
 
 real TabledFactorial(u64 n) { return kFactorials[n]; }
 
-real LnOfScaled(ScaledReal v) {
-  // The factor in [1/sqrt 2, sqrt 2): a value near 1 has the exponent 0 and its own logarithm.
+namespace {
+
+// |v| as f 2^e with f in [1/sqrt 2, sqrt 2): a value near 1 has the exponent 0 and its own
+// logarithm, which is at most ln 2 / 2 in size.
+struct LogParts {
+  real factor;
+  real exponent;
+};
+
+LogParts LogPartsOf(ScaledReal v) {
   real f = std::fabs(v.factor);
   i64 exponent = v.exponent;
   if (f < kSqrtHalf) {
     f *= 2.0;
     --exponent;
   }
-  const real e = static_cast<real>(exponent);
-  return (e * kLn2Head + std::log(f)) + e * kLn2Tail;
+  return {f, static_cast<real>(exponent)};
+}
+
+}  // namespace
+
+real LnOfScaled(ScaledReal v) {
+  const LogParts p = LogPartsOf(v);
+  return (p.exponent * kLn2Head + std::log(p.factor)) + p.exponent * kLn2Tail;
+}
+
+DoubleDouble LnOfScaledAsDoubleDouble(ScaledReal v) {
+  const LogParts p = LogPartsOf(v);
+  return TwoSum(p.exponent * kLn2Head, std::log(p.factor)) + p.exponent * kLn2Tail;
 }
 
 real LnGammaOnePlus(real t) {

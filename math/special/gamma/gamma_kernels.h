@@ -135,6 +135,9 @@ inline real ToReal(ScaledReal v) {
 // ln |v|: the logarithm of the factor and the exponent times ln 2, whose product keeps its digits
 // for every exponent (ln 2 in two parts, the first exact times a whole number below 2^20).
 real LnOfScaled(ScaledReal v);
+// The same as hi + lo, within about 3e-17 of ln |v| (the rounding of the factor's logarithm):
+// for logarithms of hundreds, where a double keeps only 6e-14.
+DoubleDouble LnOfScaledAsDoubleDouble(ScaledReal v);
 
 // A product of many factors as a double-double times 2^exponent.
 struct ScaledProduct {

@@ -6,10 +6,15 @@
 // and never from a modulus k = sqrt(m) rounded first: near m = 1, where K grows like
 // ln(16/m1)/2, the rounding of that square root would cost (1 - k) of its digits again, 3.7e-6
 // of K at m = 1 - 1e-12.
-// Pi(n, k) runs the mean of (1, sqrt(1 - k^2)) together with a third sequence p that converges
-// to it, summing the series S of the products Q of the ratios eps = (p^2 - a g)/(p^2 + a g);
-// the iteration goes on until both the mean and the series have converged (the series needs
-// more steps than the mean where p starts far from it: small k, n near 1 or large |n|).
+// Pi(n, k) for n < 1/2 runs the mean of (1, sqrt(1 - k^2)) together with a third sequence p that
+// converges to it, summing the series S of the products Q of the ratios
+// eps = (p^2 - a g)/(p^2 + a g); the iteration goes on until both the mean and the series have
+// converged (the series needs more steps than the mean where p starts far from it: small k or
+// large |n|). From n = 1/2 on, Carlson's form K + (n/3) R_J(0, m1, 1, 1 - n) takes over: near
+// n = 1 the series cancels down to about sqrt(1 - n) (losing 1e-10 of Pi at 1 - n = 1e-12),
+// while 1 - n is exact there and R_J keeps its digits. Above 1 the principal value is
+// K - Pi(m/n) = -(m/3n) R_J(0, m1, 1, 1 - m/n), one product, with 1 - m/n formed as
+// ((n - 1) + m1)/n: next to n = 1 and m = 1 the mean's form loses a factor 1e6 there.
 #include <cmath>
 
 #include "math/special/elementary/elementary_kernels.h"
@@ -74,16 +79,14 @@ real ComplementOfModulus(real k) {
 real FirstKind(real m1) { return QuarterPeriodFromComplement(m1); }
 real SecondKind(real m1) { return kHalfPi * rMeanMAGM(1.0, m1) / rMeanAGM(1.0, std::sqrt(m1)); }
 
-// Pi(n | m) for 0 <= m <= 1 given with its complement m1 = 1 - m, and a number n.
-real CompleteThirdKind(real n, real m, real m1, u64* steps) {
-  if (std::isinf(n)) return 0.0;  // the integrand vanishes as |n| grows
-  if (n == 1) return ___PlsINF;   // the integral diverges at the end point
-  // At m = 1 the integrand has the pole of 1/cos t at pi/2: +infinity, and for n > 1 the
-  // principal value K - Pi(1/n) tends to -infinity.
-  if (m1 == 0) return n < 1 ? ___PlsINF : ___MnsINF;
-  const real k2 = m;
+// From this characteristic up, 1 - n is exact and Carlson's form keeps Pi near n = 1.
+constexpr real kCarlsonFrom = 0.5;
+
+// Pi(n | m) for n < kCarlsonFrom and 0 <= m < 1 given with its complement m1 = 1 - m, by the
+// mean; the number of its steps into *steps.
+real ThirdKindByMean(real n, real m1, u64* steps) {
   real a = 1.0, g = std::sqrt(m1);
-  real p = n < 1 ? std::sqrt(1.0 - n) : std::sqrt(1.0 - k2 / n);
+  real p = std::sqrt(1.0 - n);
   // S = sum of Q; H = sum of Q (1 - eps) = 2 - S, summed from its positive terms.
   // H decides the result only for n < 0, and it converges later than S there.
   real Q = 1.0, S = 1.0, H = 0.0;
@@ -106,8 +109,21 @@ real CompleteThirdKind(real n, real m, real m1, u64* steps) {
   // For n < 0, 2 + n S/(1 - n) = (2 - n H)/(1 - n) adds two positive terms where the first form
   // cancels (|n| large).
   if (n < 0) return half_k * (2.0 - n * H) / (1.0 - n);
-  if (n < 1) return half_k * (2.0 + n / (1.0 - n) * S);
-  return half_k * (k2 / (k2 - n)) * S;
+  return half_k * (2.0 + n / (1.0 - n) * S);
+}
+
+// Pi(n | m) for 0 <= m <= 1 given with its complement m1 = 1 - m, and a number n; the steps of
+// the mean into *steps (0 where it did not run).
+real CompleteThirdKind(real n, real m, real m1, u64* steps) {
+  *steps = 0;
+  if (std::isinf(n)) return 0.0;  // the integrand vanishes as |n| grows
+  if (n == 1) return ___PlsINF;   // the integral diverges at the end point
+  // At m = 1 the integrand has the pole of 1/cos t at pi/2: +infinity, and for n > 1 the
+  // principal value K - Pi(1/n) tends to -infinity.
+  if (m1 == 0) return n < 1 ? ___PlsINF : ___MnsINF;
+  if (n < kCarlsonFrom) return ThirdKindByMean(n, m1, steps);
+  if (n < 1) return FirstKind(m1) + n / 3.0 * rCarlsonIntegralRj(0.0, m1, 1.0, 1.0 - n);
+  return -(m / 3.0 / n) * rCarlsonIntegralRj(0.0, m1, 1.0, ((n - 1.0) + m1) / n);
 }
 
 // Pi(n | m) with its diagnostic line.

@@ -14,6 +14,7 @@
 // cancel nor overflow.
 #include <cmath>
 
+#include "math/special/elementary/double_double.h"
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/real_constants.h"
 #include "quor/chars.h"
@@ -27,10 +28,20 @@ using namespace quor;
 
 namespace {
 
-// e^(-x^2) and e^(x^2) through the library's exponential (0 below ___LnMinReal, the undefined
-// real above ___LnMaxReal).
-real Gaussian(real x) { return rExp(-x * x); }
-real InverseGaussian(real x) { return rExp(x * x); }
+// e^(sign x^2) through the library's exponential (0 below ___LnMinReal, the undefined real above
+// ___LnMaxReal) of the rounded square s, times e^(sign r) = 1 + sign r for its rounding
+// r = x^2 - s, which TwoProduct gives exactly: s = 729 is off by up to 5.7e-14, which the
+// exponential alone would carry into its value as 256 ulp.
+real ExpOfSquare(real x, real sign) {
+  const DoubleDouble square = TwoProduct(x, x);
+  const real power = rExp(sign * square.hi);
+  // (An infinite or huge x leaves r undefined; the power is then 0 or undefined itself.)
+  if (power == 0 || !std::isfinite(power)) return power;
+  return power + power * (sign * square.lo);
+}
+
+real Gaussian(real x) { return ExpOfSquare(x, -1.0); }
+real InverseGaussian(real x) { return ExpOfSquare(x, 1.0); }
 // x e^(-x^2), a zero of the sign of x once the exponential has underflowed (so +-infinity give
 // +-0, not infinity times 0).
 real XTimesGaussian(real x) {
