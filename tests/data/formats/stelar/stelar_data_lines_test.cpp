@@ -11,7 +11,6 @@
 
 #include "data/instrument_load_support.h"
 #include "quor/status.h"
-#include "support/cpu_time.h"
 #include "support/peak_memory.h"
 
 namespace quor_test {
@@ -128,22 +127,21 @@ TEST_F(StelarDataLines, ALetterAfterAnyLineEndBeginsTheNextZone) {
 
 // ---- Files made to be costly ----
 
-// A second, or four under AddressSanitizer; the process's CPU time.
-constexpr double kSecondsAllowed = kBuiltWithAddressSanitizer ? 4.0 : 1.0;
 constexpr uint64_t kMemoryAllowance = uint64_t{4} << 20;
 
 class CostlyStelarFile : public StelarDataLines {
  protected:
-  // Writes text as a file and loads it: the status, within the time, and with the peak memory
-  // rising by at most memory_allowed(size of the file) besides the allocator's allowance.
+  // Writes text as a file and loads it: the status, with work in proportion to the file, and
+  // with the peak memory rising by at most memory_allowed(size of the file) besides the
+  // allocator's allowance.
   template <class Allowed>
   void ExpectBoundedLoad(const std::string& text, StatusCode status, Allowed memory_allowed) {
     dir_.Write("costly.sdf", text);
     PeakMemory memory;
     const bool measured = memory.Start() && !kBuiltWithAddressSanitizer;
-    const double start = ProcessCpuSeconds();
+    const TreeWork work;
     EXPECT_EQ(Load(DATA_SOURCE_STELAR, dir_.File("costly.sdf")), status);
-    EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
+    ExpectWorkInProportion(work, text.size());
     if (measured) {
       EXPECT_LE(memory.Growth(), memory_allowed(text.size()) + kMemoryAllowance)
           << text.size() << " bytes of file";
