@@ -7,6 +7,7 @@
 #include "data/formats/registry.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
+#include "evaluation/script/script_work.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
 #include "quor/printf.h"
@@ -14,6 +15,8 @@
 #include "quor/strings.h"
 
 namespace quor {
+
+WorkCounter g_walk_visits;
 
 namespace {
 
@@ -129,15 +132,17 @@ StatusCode EvaluateTarget(cZqData* node, const Place& place, EvpRecord* record, 
 
 // True when some line of descent goes levels generations down from node (always for 0); the
 // search ends at the first such line and never looks deeper.
-bool ReachesDown(const cZqData* node, u64 levels) {
+bool ReachesDown(const cZqData* node, u64 levels, WorkTally& visits) {
+  visits.Add(1);
   if (levels == 0) return true;
   for (const cZqData* child = node->FirstChild(); child; child = child->NextSibling())
-    if (ReachesDown(child, levels - 1)) return true;
+    if (ReachesDown(child, levels - 1, visits)) return true;
   return false;
 }
 
 // Walks from node to the nodes of the target level; *targets counts the nodes evaluated.
 StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, EvpHost* host, u64* targets) {
+  g_walk_visits.Add(1);
   if (HasHeight(*node, record->targetLevel)) {
     ++*targets;
     return EvaluateTarget(node, place, record, host);
@@ -160,7 +165,8 @@ StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, EvpHost* h
 bool HasHeight(const cZqData& node, u64 level) {
   // No tree is that high, and one level more would wrap.
   if (level == ~0ull) return false;
-  return !ReachesDown(&node, level + 1) && ReachesDown(&node, level);
+  WorkTally visits(g_walk_visits);
+  return !ReachesDown(&node, level + 1, visits) && ReachesDown(&node, level, visits);
 }
 
 cZqData* FindStrongestChild(cZqData* node) {
