@@ -134,7 +134,6 @@ class ScriptRuns : public ::testing::Test {
 TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
   const std::string path = WriteZones(dir, 2, "IRPP/S");
   GuiSession session;
-  session.limit = 120;
   session.steps = {[&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
                      // Typed into the dialog, not saved.
@@ -177,7 +176,6 @@ TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
 TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
   const std::string path = WriteZones(dir, 2, "NP/S");
   GuiSession session;
-  session.limit = 120;
   session.steps = {[&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
                      SetChecks({kDoBuildRelax, kDoRlxFit});
@@ -206,7 +204,6 @@ TEST_F(ScriptRuns, ARunReadsTheZonesBlockCountsOnce) {
   constexpr unsigned kZones = 30;
   const std::string path = WriteZones(dir, kZones, "NP/S", 4);
   GuiSession session;
-  session.limit = 120;
   session.steps = {[&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
                      SetChecks({kDoBuildRelax});
