@@ -1,7 +1,7 @@
 // The targets of script steps run through command 122: targets the data do not hold, target
 // fields with characters left unread and unknown steps fail, name what failed and leave the
 // data as they were; the targets scripts write every day still select their nodes; and a long
-// report is written well under a second.
+// report is written with work in proportion to its length.
 #include <gtest/gtest.h>
 
 #include <algorithm>

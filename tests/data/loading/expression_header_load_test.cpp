@@ -1,4 +1,4 @@
-// Stelar files whose zone items are expressions over other items load in time in proportion
+// Stelar files whose zone items are expressions over other items load with work in proportion
 // to their size while each evaluation stays within the bound of 4,096 lookups: a zone of a long
 // header whose items are looked up at its end, and many small zones that spend the bound in
 // every item. Past the bound the load fails as before.

@@ -151,7 +151,7 @@ class CostlyStelarFile : public StelarDataLines {
 
 // 20,000 zones of one block of one point (about 0.8 MB). Each zone becomes two nodes with their
 // matrices, parameters and names (about 1.8 kB in all), so the memory is bounded per zone; the
-// time of the load grows with the zones alone, never with the zones read before each one.
+// work of the load grows with the zones alone, never with the zones read before each one.
 TEST_F(CostlyStelarFile, ManyOnePointZones) {
   constexpr unsigned kZones = 20000;
   constexpr uint64_t kMemoryPerZone = 2560;
@@ -167,7 +167,7 @@ TEST_F(CostlyStelarFile, ManyOnePointZones) {
 }
 
 // A layout-2 header that names one item 200,000 times (about 1.4 MB) keeps one item, so it
-// takes time and memory in proportion to the file; the zone has no TAU and is refused.
+// takes work and memory in proportion to the file; the zone has no TAU and is refused.
 TEST_F(CostlyStelarFile, AnItemNamedOverAndOver) {
   constexpr unsigned kLines = 200000;
   constexpr uint64_t kMemoryPerFileByte = 4;
