@@ -6,6 +6,7 @@
 #include <new>
 #include <string_view>
 
+#include "data/tree/tree_work.h"
 #include "quor/reals.h"
 #include "runtime/core/memory.h"
 #include "runtime/text/string_ops.h"
@@ -216,10 +217,14 @@ StatusCode cZqData::AppendChild(cZqData* node) {
   return ZQ_OK;
 }
 
+WorkCounter g_child_index_steps;
+
 cZqData* cZqData::GetChild(u64 index) const {
   if (index >= Count()) return nullptr;
   cZqListItem* item = First();
-  for (u64 i = 0; item && i < index; ++i) item = item->Next();
+  u64 i = 0;
+  for (; item && i < index; ++i) item = item->Next();
+  g_child_index_steps.Add(i);
   return AsNode(item);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "evaluation/script/script_work.h"
 #include "quor/memory.h"
 #include "quor/number_read.h"
 #include "quor/printf.h"
@@ -17,6 +18,8 @@
 #include "runtime/text/string_groom.h"
 
 namespace quor {
+
+WorkCounter g_report_bytes;
 
 namespace {
 
@@ -118,9 +121,11 @@ StatusCode GrowText(char** text, u64* used, u64* capacity, const char* piece, u6
       grown = ReallocItems(&status, *text, room, 1);
     }
     if (status != ZQ_OK) return status;
+    g_report_bytes.Add(*used);  // what a move of the block copies
     *text = static_cast<char*>(grown);
     *capacity = room;
   }
+  g_report_bytes.Add(length);
   std::memcpy(*text + *used, piece, length);
   *used += length;
   (*text)[*used] = '\0';
@@ -152,6 +157,7 @@ StatusCode ReportRun::Append(const char* text, u64 length) {
     // A report this run has not grown: measured once, then kept.
     text_ = report;
     length_ = report ? std::strlen(report) : 0;
+    g_report_bytes.Add(length_);
     capacity_ = report ? length_ + 1 : 0;
   }
   const StatusCode status = GrowText(&text_, &length_, &capacity_, text, length);
@@ -175,6 +181,7 @@ StatusCode WrapReport(EvpRecord* record, const char* head, const char* tail) {
   u32 status;
   auto* text = static_cast<char*>(ReallocItems(&status, record->report, size, 1));
   if (status != ZQ_OK) return status;
+  g_report_bytes.Add(size);
   std::memmove(text + head_length, text, length);
   std::memcpy(text, head, head_length);
   std::memcpy(text + head_length + length, tail, tail_length + 1);

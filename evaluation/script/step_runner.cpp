@@ -8,6 +8,7 @@
 #include "data/formats/registry.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
+#include "evaluation/script/script_work.h"
 #include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/memory.h"
@@ -16,6 +17,8 @@
 #include "quor/strings.h"
 
 namespace quor {
+
+WorkCounter g_walk_visits;
 
 namespace {
 
@@ -136,10 +139,11 @@ StatusCode EvaluateTarget(cZqData* node, const Place& place, EvpRecord* record, 
 
 // True when some line of descent goes levels generations down from node (always for 0); the
 // search ends at the first such line and never looks deeper.
-bool ReachesDown(const cZqData* node, u64 levels) {
+bool ReachesDown(const cZqData* node, u64 levels, WorkTally& visits) {
+  visits.Add(1);
   if (levels == 0) return true;
   for (const cZqData* child = node->FirstChild(); child; child = child->NextSibling())
-    if (ReachesDown(child, levels - 1)) return true;
+    if (ReachesDown(child, levels - 1, visits)) return true;
   return false;
 }
 
@@ -149,6 +153,7 @@ using VisitTarget = std::function<StatusCode(cZqData* node, const Place& place)>
 // Walks from node to the nodes of the target level and visits each; *targets counts them.
 StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, const VisitTarget& visit,
                 u64* targets) {
+  g_walk_visits.Add(1);
   if (HasHeight(*node, record->targetLevel)) {
     ++*targets;
     return visit(node, place);
@@ -200,7 +205,8 @@ StatusCode CheckTargets(const StepRow& row, cZqData* node, EvpRecord* record) {
 bool HasHeight(const cZqData& node, u64 level) {
   // No tree is that high, and one level more would wrap.
   if (level == ~0ull) return false;
-  return !ReachesDown(&node, level + 1) && ReachesDown(&node, level);
+  WorkTally visits(g_walk_visits);
+  return !ReachesDown(&node, level + 1, visits) && ReachesDown(&node, level, visits);
 }
 
 cZqData* FindStrongestChild(cZqData* node) {

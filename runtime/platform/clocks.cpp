@@ -9,11 +9,14 @@
 
 #include "quor/os.h"
 #include "quor/time.h"
+#include "runtime/core/file_time.h"
 #include "runtime/core/text_alloc.h"
 #include "runtime/platform/boundary_text.h"
-#include "runtime/core/file_time.h"
+#include "runtime/platform/clock_work.h"
 
 namespace quor {
+
+WorkCounter g_clock_sleeps;
 
 namespace {
 
@@ -38,6 +41,7 @@ timespec FromNanoseconds(u64 ns) {
 
 // Sleeps on the monotonic clock until the deadline (in ns), resuming after signals.
 void SleepUntil(u64 deadline_ns) {
+  g_clock_sleeps.Add(1);
   const timespec until = FromNanoseconds(deadline_ns);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }

@@ -1,11 +1,10 @@
 // The targets of script steps run through command 122: targets the data do not hold, target
 // fields with characters left unread and unknown steps fail, name what failed and leave the
 // data as they were; the targets scripts write every day still select their nodes; and a long
-// report is written well under a second.
+// report is written with work in proportion to its length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +14,10 @@
 #include "data/data_node_fixture.h"
 #include "data/formats/signal_zone.h"
 #include "data/tree/data_node.h"
+#include "evaluation/script/script_work.h"
 #include "quor/evaluation.h"
 #include "quor/status.h"
+#include "support/work_since.h"
 
 namespace quor_test {
 namespace app_script_targets_test {
@@ -205,13 +206,13 @@ TEST_F(ScriptTargets, ZonesWithoutBlocksAreChosenByTheZoneIndex) {
 }
 
 // REPORT over a zone of 8,000 blocks writes a report of 4 MB, one line at a time. Appended in
-// place, the time grows with the blocks (8x for 8x the blocks); when every line measures and
-// copies all that was written before it, with their square (35x and more). The ratio of the two
-// zones' times, each the best of three runs, does not depend on the machine's speed or load the
-// way a time does (a bound of one second failed under the sanitizers on a loaded machine).
+// place, each byte is written once and moved only when the room doubles (at most once more on
+// average), and the framed report is moved once more: the bytes worked on stay within four
+// times the report, for 1,000 blocks as for 8,000. When every line measures and copies all that
+// was written before it, they grow with the square of the blocks (a thousand times the report).
 TEST_F(ScriptTargets, ALongReportGrowsLinearlyWithItsBlocks) {
   constexpr unsigned kBlocks = 8000, kFewBlocks = kBlocks / 8, kPoints = 16;
-  constexpr double kRatioAllowed = 24.0;
+  constexpr u64 kBytesPerReportByte = 4;
   auto* data_set = new cZqData(0);
   for (const unsigned blocks : {kFewBlocks, kBlocks}) {
     auto* zone = new cZqData(0);
@@ -219,24 +220,17 @@ TEST_F(ScriptTargets, ALongReportGrowsLinearlyWithItsBlocks) {
     data_set->AppendChild(zone);
   }
   host.app->dataRoot = data_set;
-  host.app->flags |= ZQ_APP_NO_UNDO;  // the report changes nothing: time the report alone
-  // Wall-clock time: on a virtual machine much of the cost of copying into fresh memory is not
-  // charged to the process's CPU time.
-  auto best_seconds = [&](const char* script) {
-    double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
-      Forget();
-      const auto start = std::chrono::steady_clock::now();
-      Run(script);
-      const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-      EXPECT_EQ(host.app->status, ZQ_OK) << script;
-      best = std::min(best, seconds.count());
-    }
-    return best;
-  };
-  const double few = best_seconds("# Report, 1, 0, 0z0");
-  const double many = best_seconds("# Report, 1, 0, 0z1");
-  EXPECT_LT(many, kRatioAllowed * few) << few << " s for " << kFewBlocks << " blocks";
+  host.app->flags |= ZQ_APP_NO_UNDO;  // the report changes nothing
+  for (const char* script : {"# Report, 1, 0, 0z0", "# Report, 1, 0, 0z1"}) {
+    SCOPED_TRACE(script);
+    Forget();
+    const WorkSince bytes(quor::g_report_bytes);
+    Run(script);
+    EXPECT_EQ(host.app->status, ZQ_OK);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_GE(bytes.Done(), reports[0].size());
+    EXPECT_LE(bytes.Done(), kBytesPerReportByte * reports[0].size());
+  }
   ASSERT_EQ(reports.size(), 1u);
   const std::string& report = reports[0];
   EXPECT_GT(report.size(), 4000000u);

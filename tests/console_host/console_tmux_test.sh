@@ -15,6 +15,10 @@ sock="$work/tmux.sock"
 log="$work/output.log"
 opened="$work/opened.log"
 
+# Each wait below polls every 0.05 s and gives up after this many rounds (two minutes): a
+# watchdog for a hang, far beyond what a step takes on a loaded machine.
+rounds=2400
+
 tm() { tmux -S "$sock" "$@"; }
 cleanup() {
   tm kill-server >/dev/null 2>&1 || true
@@ -62,12 +66,12 @@ tm -f "$work/tmux.conf" new-session -d -s t -x 100 -y 40 "$work/run.sh"
 tm pipe-pane -t t -o "cat >>'$log'"
 touch "$work/go"
 
-# wait_for TEXT N: until the output holds TEXT at least N times (10 s).
+# wait_for TEXT N: until the output holds TEXT at least N times.
 wait_for() {
   i=0
   while [ "$(grep -F -o -- "$1" "$log" 2>/dev/null | wc -l)" -lt "$2" ]; do
     i=$((i + 1))
-    [ "$i" -le 200 ] || fail "never shown ($2 times): $1"
+    [ "$i" -le "$rounds" ] || fail "never shown ($2 times): $1"
     sleep 0.05
   done
 }
@@ -81,7 +85,7 @@ title_is() {
   i=0
   while [ "$(tm display -p -t t '#{pane_title}')" != "$1" ]; do
     i=$((i + 1))
-    [ "$i" -le 100 ] || fail "title '$(tm display -p -t t '#{pane_title}')' is not '$1'"
+    [ "$i" -le "$rounds" ] || fail "title '$(tm display -p -t t '#{pane_title}')' is not '$1'"
     sleep 0.05
   done
 }
@@ -214,7 +218,7 @@ continue_key
 i=0
 while [ "$(cat "$opened" 2>/dev/null | wc -l)" -lt 2 ]; do
   i=$((i + 1))
-  [ "$i" -le 100 ] || fail "xdg-open was not run twice"
+  [ "$i" -le "$rounds" ] || fail "xdg-open was not run twice"
   sleep 0.05
 done
 [ "$(wc -l <"$opened")" -eq 2 ] || fail "xdg-open ran more than twice"
@@ -233,7 +237,7 @@ keys Escape
 i=0
 while [ ! -e "$work/exit" ]; do
   i=$((i + 1))
-  [ "$i" -le 200 ] || fail "the program did not end after Escape"
+  [ "$i" -le "$rounds" ] || fail "the program did not end after Escape"
   sleep 0.05
 done
 [ "$(cat "$work/exit")" = 0 ] || fail "exit code $(cat "$work/exit")"

@@ -14,9 +14,11 @@
 #include "data/formats/spin_track/spin_track_files.h"
 #include "data/formats/stelar/stelar_files.h"
 #include "data/tree/data_node.h"
+#include "data/tree/tree_work.h"
 #include "quor/data_io.h"
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
+#include "support/work_since.h"
 
 namespace quor_test {
 
@@ -60,6 +62,30 @@ inline double At(const cZqData* node, u64 r, u64 i) {
 // Relative closeness for values that went through a text with all their digits.
 inline bool Close(double expected, double actual, double tolerance = 1e-12) {
   return expected == actual || std::fabs(expected - actual) <= tolerance * std::fabs(expected);
+}
+
+// The work of the data tree's lists over a stretch of a test (a load), which a reader that
+// rescans or copies what it read before grows with the square of the file: bytes of parameter
+// text scanned, indexed, written, moved or copied; siblings stepped over to reach a child by its
+// index; values looked up by parameter expressions.
+struct TreeWork {
+  WorkSince text_bytes{quor::g_parameter_text_bytes};
+  WorkSince child_steps{quor::g_child_index_steps};
+  WorkSince lookups{quor::g_parameter_lookups};
+};
+
+// Per byte of a file, the most parameter text work and sibling steps a load may take: a header
+// item is written, found and moved a few times as a zone is built and copied, never once per
+// item or zone before it.
+constexpr u64 kTextWorkPerFileByte = 16;
+constexpr u64 kChildStepsPerFileByte = 1;
+
+// Checks that the work since tree_work was made stayed in proportion to a file of file_bytes.
+inline void ExpectWorkInProportion(const TreeWork& work, u64 file_bytes) {
+  EXPECT_LE(work.text_bytes.Done(), kTextWorkPerFileByte * file_bytes)
+      << "bytes of parameter text for " << file_bytes << " bytes of file";
+  EXPECT_LE(work.child_steps.Done(), kChildStepsPerFileByte * file_bytes)
+      << "sibling steps for " << file_bytes << " bytes of file";
 }
 
 class InstrumentLoadTest : public ::testing::Test {

@@ -52,7 +52,6 @@ TEST(ProgramEntry, QuitAnsweredYesEndsTheRunWithStatusZero) {
 
 TEST(ProgramEntry, WithoutAnApplicationObjectTheProgramEndsWithEightAndNoWindow) {
   GuiSession session;
-  session.limit = 3.0;
   EXPECT_EQ(session.Run(NoApplication), 8);
   EXPECT_EQ(Gui().mainWindow, nullptr);
   EXPECT_EQ(Fl::first_window(), nullptr);

@@ -136,7 +136,6 @@ void ExpectModel(const std::vector<KnownZone>& known) {
 TEST_F(ExampleEvaluation, PlainAndProfileWithTheShippedSetupGiveEveryR1TheProfileAndItsModel) {
   const u64 zones = known.size();
   GuiSession session;
-  session.limit = 120;
   session.steps = {[&] {
                      // The newest recent file, as the run command leaves it.
                      Fl_Menu_Bar* bar = Gui().menuBar;

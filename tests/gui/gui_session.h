@@ -36,7 +36,10 @@ class GuiSession {
 
   RecordingHost host;
   std::vector<Step> steps;
-  double limit = 30.0;  // seconds until the watchdog closes the program
+  // Seconds until the watchdog closes the program: it ends a hung session, far beyond what any
+  // session takes on a loaded machine.
+  static constexpr double kWatchdogSeconds = 300.0;
+  double limit = kWatchdogSeconds;
 
   // Runs the program until its loop ends; answers the entry's exit code. Adds a failure to the
   // test for a watchdog that fired, steps that never ran and steps without their checks.

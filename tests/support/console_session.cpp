@@ -20,7 +20,6 @@ namespace quor_test {
 
 namespace {
 
-constexpr unsigned kChildWatchdogSeconds = 10;
 int g_report_fd = -1;
 
 long long NowMs() {

@@ -16,6 +16,13 @@ namespace quor_test {
 
 enum class ConsoleInput { kTerminal, kPipe, kDevNull, kClosed };
 
+// The watchdogs that end a hung session, far beyond what any step takes on a loaded machine: the
+// parent waits this long for a text or for the child to end, and the child's alarm ends it after
+// both have given up.
+constexpr int kShownWithinMs = 120000;
+constexpr int kEndedWithinMs = 150000;
+constexpr unsigned kChildWatchdogSeconds = 180;
+
 constexpr unsigned short kScreenColumns = 80;
 constexpr unsigned short kScreenRows = 24;
 
@@ -41,11 +48,11 @@ class ConsoleSession {
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
   // Reads output until text appears after what earlier waits matched; false on time-out.
-  bool WaitFor(const std::string& text, int timeout_ms = 5000);
+  bool WaitFor(const std::string& text, int timeout_ms = kShownWithinMs);
   // Types into the terminal.
   void Type(const std::string& bytes);
   // Reads to the end and collects the child (killing it when it outlives the time-out).
-  ConsoleRun Finish(int timeout_ms = 8000);
+  ConsoleRun Finish(int timeout_ms = kEndedWithinMs);
 
   int terminal() const { return master_; }
   pid_t child() const { return child_; }

@@ -18,6 +18,7 @@
 
 #include "math/special/bessel/bessel_kernels.h"
 #include "math/special/real_constants.h"
+#include "math/special/work_counts.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
@@ -218,9 +219,12 @@ real IntegerOrderD(real x, Order o) {
 
 }  // namespace
 
+WorkCounter quor::g_bessel_jnu_calls;
+
 extern "C" QUOR_API real rBesselJn(real x, i64 n) { return IntegerOrder(x, OrderOf(n)); }
 
 extern "C" QUOR_API real rBesselJnu(real x, real nu) {
+  g_bessel_jnu_calls.Add(1);
   if (!(x >= 0) || !std::isfinite(x) || !std::isfinite(nu)) return ___NAN;
   // (x/2)^nu grows without bound as x -> 0 for a negative non-integer order: a pole.
   if (x == 0 && nu < 0 && nu != std::floor(nu)) return ___NAN;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "math/special/elementary/elementary_kernels.h"
+#include "math/special/work_counts.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "quor/special.h"
@@ -139,6 +140,10 @@ extern "C" QUOR_API real rExpT2(real x) {
   return (rExp(x) - 1.0 - x) / x / x;
 }
 
+namespace quor {
+WorkCounter g_expt_terms;
+}  // namespace quor
+
 extern "C" QUOR_API real rExpt(real x, u64 n) {
   if (n == 0) return 1.0;
   if (n == 1) return 1.0 + x;
@@ -154,6 +159,7 @@ extern "C" QUOR_API real rExpt(real x, u64 n) {
     if (x > 0) return ___PlsINF;
     return ___NAN;
   }
+  quor::g_expt_terms.Add(static_cast<u64>(top));
   real sum = 1.0;
   for (real j = top; j >= 1.0; j -= 1.0) sum = 1.0 + sum * (x / j);
   return sum;

@@ -4,13 +4,23 @@
 #include <numeric>
 #include <utility>
 
+#include "math/special/work_counts.h"
 #include "quor/special_divisibility.h"
 #include "quor/special_primes.h"
 #include "quor/special_words.h"
 #include "runtime/numbers/power_kernels.h"
 
+namespace quor {
+WorkCounter g_prime_trial_divisions;
+WorkCounter g_prime_strong_tests;
+WorkCounter g_prime_rho_steps;
+}  // namespace quor
+
 namespace {
 
+using quor::g_prime_rho_steps;
+using quor::g_prime_strong_tests;
+using quor::g_prime_trial_divisions;
 using u128 = unsigned __int128;
 
 constexpr u64 kAllOnes = ~u64{0};
@@ -46,9 +56,11 @@ enum class TrialEnd { kNoDivisor, kDivisor, kBound };
 // at least the square of the next divisor (n then has no prime factor below trial.divisor, and
 // may be a prime or a product of large primes).
 TrialEnd RunTrial(u64 n, Trial& trial, u64 bound) {
+  quor::WorkTally tried(g_prime_trial_divisions);
   for (;;) {
     const u64 d = trial.divisor;
     if (d > n / d) return TrialEnd::kNoDivisor;
+    tried.Add(1);
     if (n % d == 0) return TrialEnd::kDivisor;
     trial.divisor += kWheel[trial.index];
     if (++trial.index == kWheelSize) {
@@ -99,6 +111,7 @@ class Montgomery {
 
 // The strong probable-prime test of an odd n > 2 to one base.
 bool IsStrongProbablePrime(const Montgomery& mod, u64 n, u64 base) {
+  g_prime_strong_tests.Add(1);
   const u64 a = base % n;
   if (a == 0) return true;  // n divides the base: see IsPrimeBeyondTrial
   u64 d = n - 1;
@@ -148,9 +161,13 @@ u64 Distance(u64 a, u64 b) { return a > b ? a - b : b - a; }
 u64 RhoDivisor(u64 n) {
   constexpr u64 kBlock = 128;
   const Montgomery mod(n);
+  quor::WorkTally steps_taken(g_prime_rho_steps);
   for (u64 c = 1;; ++c) {
     const u64 c_form = mod.ToForm(c);
-    auto step = [&mod, c_form](u64 v) { return mod.Add(mod.Multiply(v, v), c_form); };
+    auto step = [&mod, c_form, &steps_taken](u64 v) {
+      steps_taken.Add(1);
+      return mod.Add(mod.Multiply(v, v), c_form);
+    };
     u64 y = mod.ToForm(2), x = y, saved = y, product = mod.One(), g = 1;
     for (u64 length = 1; g == 1; length *= 2) {
       x = y;

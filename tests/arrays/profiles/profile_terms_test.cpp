@@ -10,9 +10,10 @@
 #include <complex>
 #include <vector>
 
+#include "math/special/work_counts.h"
 #include "quor/profiles.h"
 #include "quor/reals.h"
-#include "support/cpu_time.h"
+#include "quor/special_bessel.h"
 #include "support/vector_table.h"
 
 namespace arrays_profiles_profile_terms_test {
@@ -236,17 +237,23 @@ TEST(VFProfileTerm, TranslationAgainstScipy) {
   ADD_FAILURE() << "no translation case";
 }
 
+// The translation term integrates over 100 samples whose Bessel functions do not depend on the
+// frequency: they are computed once for all calls, never 100 per call.
 TEST(VFProfileTerm, TranslationNeedsNoWorkPerCallBeyondItsSamples) {
-  // 100 Bessel functions per call would cost well over a second here.
+  constexpr u64 kSamples = 100;
   const double params[] = {kTau, 1.0};
-  const double start = quor_test::ProcessCpuSeconds();
+  const u64 before = quor::g_bessel_jnu_calls.Count();
   double sink = 0;
   for (int i = 0; i < 20000; ++i) {
     u64 index = 0;
     sink += VFProfileTerm(1, 0.01 * i, 2, params, &index);
   }
   EXPECT_TRUE(std::isfinite(sink));
-  EXPECT_LT(quor_test::ProcessCpuSeconds() - start, 0.5);
+  EXPECT_LE(quor::g_bessel_jnu_calls.Count() - before, kSamples);
+  // The counter sees every call of the Bessel function.
+  const u64 counted = quor::g_bessel_jnu_calls.Count();
+  sink += rBesselJnu(1.0, 1.5);
+  EXPECT_EQ(quor::g_bessel_jnu_calls.Count(), counted + 1);
 }
 
 TEST(ParamagneticIonRate, EveryContributionAgainstNumpy) {

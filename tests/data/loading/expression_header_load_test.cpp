@@ -1,4 +1,4 @@
-// Stelar files whose zone items are expressions over other items load in time in proportion
+// Stelar files whose zone items are expressions over other items load with work in proportion
 // to their size while each evaluation stays within the bound of 4,096 lookups: a zone of a long
 // header whose items are looked up at its end, and many small zones that spend the bound in
 // every item. Past the bound the load fails as before.
@@ -8,13 +8,10 @@
 
 #include "data/instrument_load_support.h"
 #include "quor/status.h"
-#include "support/cpu_time.h"
 #include "support/peak_memory.h"
 
 namespace quor_test {
 namespace data_loading_expression_header_load_test {
-
-const double kSecondsAllowed = kBuiltWithAddressSanitizer ? 4.0 : 1.0;
 
 // A layout-1 zone: filler items, then P0 = 1, Pk = (P(k-1)+P(k-1)) up to P11 = 2048 (evaluating
 // P11 looks up 4,094 values), then the items the reader evaluates as expressions over P11:
@@ -35,11 +32,17 @@ std::string ExpressionZone(int number, int filler, const std::string& nblk = "(P
 
 class ExpressionHeaders : public InstrumentLoadTest {
  protected:
-  // Loads the zones; checks the time taken and every zone's block.
-  void ExpectFastLoad(const std::string& zones, u64 zone_count) {
-    const double start = ProcessCpuSeconds();
-    ASSERT_EQ(LoadStelarText("STELAR Data File\r\n" + zones), ZQ_OK);
-    EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
+  // Loads the zones and checks every zone's block; answers the bytes of parameter text the load
+  // worked on.
+  u64 ExpectLoaded(const std::string& zones, u64 zone_count) {
+    const WorkSince work(quor::g_parameter_text_bytes);
+    EXPECT_EQ(LoadStelarText("STELAR Data File\r\n" + zones), ZQ_OK);
+    const u64 text_bytes = work.Done();
+    ExpectBlocks(zone_count);
+    return text_bytes;
+  }
+
+  void ExpectBlocks(u64 zone_count) {
     ASSERT_EQ(root_->GetChildCount(), zone_count);
     for (u64 z = 0; z < zone_count; z += 97) {
       ASSERT_EQ(Zone(z)->GetChildCount(), 1u);
@@ -56,13 +59,21 @@ class ExpressionHeaders : public InstrumentLoadTest {
 
 TEST_F(ExpressionHeaders, ALongHeaderLooksUpItsEndFast) {
   // 100,000 items, about 1.9 MB of header before the chain.
-  ExpectFastLoad(ExpressionZone(1, 100000), 1);
+  const std::string zone = ExpressionZone(1, 100000);
+  EXPECT_LE(ExpectLoaded(zone, 1), kTextWorkPerFileByte * zone.size());
 }
 
 TEST_F(ExpressionHeaders, ManySmallZonesSpendingTheBoundLoadFast) {
+  // Each zone spends the bound within its own short list, which it scans for every lookup:
+  // twice the zones take twice the work, where a zone that looked through the zones before it
+  // would take four times as much.
   std::string zones;
-  for (int z = 1; z <= 2000; ++z) zones += ExpressionZone(z, 0);
-  ExpectFastLoad(zones, 2000);
+  for (int z = 1; z <= 1000; ++z) zones += ExpressionZone(z, 0);
+  const u64 work_of_1000 = ExpectLoaded(zones, 1000);
+  for (int z = 1001; z <= 2000; ++z) zones += ExpressionZone(z, 0);
+  const u64 work_of_2000 = ExpectLoaded(zones, 2000);
+  EXPECT_GT(work_of_1000, 0u);
+  EXPECT_LE(work_of_2000, 2.5 * work_of_1000);
 }
 
 TEST_F(ExpressionHeaders, TheLookupBoundStillHolds) {

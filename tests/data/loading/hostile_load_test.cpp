@@ -1,7 +1,7 @@
 // Files made to exhaust a reader: the seeds of the fuzzing campaign that do so (a header whose
 // expressions name each parameter twice, level after level; a file of nothing but empty zones)
-// and larger files of the same kind. Each load ends in well under a second with its status and
-// takes memory in proportion to the file.
+// and larger files of the same kind. Each load ends with its status, with work and memory in
+// proportion to the file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,16 +9,14 @@
 
 #include "data/instrument_load_support.h"
 #include "quor/status.h"
-#include "support/cpu_time.h"
 #include "support/peak_memory.h"
 
 namespace quor_test {
 namespace data_loading_hostile_load_test {
 
-// A second, or four under AddressSanitizer, which checks every access. The time is the
-// process's CPU time, which other programs on a loaded machine do not inflate as they do the
-// clock on the wall.
-constexpr double kSecondsAllowed = kBuiltWithAddressSanitizer ? 4.0 : 1.0;
+// The lookups one expression may make before it is refused: a load that refuses the first
+// expression past the bound makes no more.
+constexpr u64 kLookupsOfOneExpression = quor::cZqAsciPars::kMaxExpressionLookups + 1;
 // Peak memory a load may add, per byte of the file, besides a fixed allowance for the
 // allocator's own arenas and pages.
 constexpr uint64_t kMemoryPerFileByte = 20;
@@ -39,16 +37,17 @@ std::string EmptyZones(size_t bytes) {
 
 class HostileLoad : public InstrumentLoadTest {
  protected:
-  // Loads the file at path as a Stelar file; checks the status, the time and the memory.
+  // Loads the file at path as a Stelar file; checks the status, the work and the memory.
   void ExpectBoundedLoad(const std::string& path, StatusCode status) {
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     PeakMemory memory;
     const bool measured = memory.Start() && !kBuiltWithAddressSanitizer;
-    const double start = ProcessCpuSeconds();
+    const TreeWork work;
     EXPECT_EQ(Load(DATA_SOURCE_STELAR, path), status);
-    EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
+    ExpectWorkInProportion(work, size);
+    EXPECT_LE(work.lookups.Done(), kLookupsOfOneExpression);
     if (measured) {
       EXPECT_LE(memory.Growth(), kMemoryPerFileByte * size + kMemoryAllowance)
           << size << " bytes of file";
@@ -80,9 +79,13 @@ TEST_F(HostileLoad, DeepFanOutInASpinTrackHeader) {
   SignalZone zone;
   zone.bs = 4;
   const std::string header = WriteSpinTrack(dir_.path(), "run", zone, {100, 200}, options);
-  const double start = ProcessCpuSeconds();
+  struct stat info {};
+  ASSERT_EQ(stat(header.c_str(), &info), 0) << header;
+  const TreeWork work;
   EXPECT_EQ(Load(DATA_SOURCE_RS, header), ZQ_TOO_MANY_ITERATIONS);
-  EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
+  ExpectWorkInProportion(work, static_cast<uint64_t>(info.st_size));
+  EXPECT_GT(work.lookups.Done(), 0u);
+  EXPECT_LE(work.lookups.Done(), kLookupsOfOneExpression);
 }
 
 }  // namespace data_loading_hostile_load_test

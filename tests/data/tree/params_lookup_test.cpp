@@ -11,10 +11,10 @@
 
 #include "data/tree/expression.h"
 #include "data/tree/params.h"
+#include "data/tree/tree_work.h"
 #include "quor/reals.h"
 #include "quor/status.h"
-#include "support/cpu_time.h"
-#include "support/peak_memory.h"
+#include "support/work_since.h"
 
 namespace quor_test {
 namespace data_tree_params_lookup_test {
@@ -173,15 +173,17 @@ TEST(ParameterLookups, ValuesFoundAgainCountTheirLookupsAndLevelsAgain) {
 }
 
 // 120,000 items (about 1.3 MB) with the chains at the end: P11 looks up 4,094 values, each at
-// the end of the list.
+// the end of the list. The list is read once to index it (its bytes once more at most); a scan
+// for every lookup would read it some 86,000 times.
 TEST(ParameterLookups, LookupsInALongListScanItNotEachTime) {
   cZqAsciPars list;
   AppendFiller(&list, 120000);
   AppendChains(&list);
-  const double start = ProcessCpuSeconds();
+  const WorkSince bytes(quor::g_parameter_text_bytes);
   for (int k = 0; k < 20; ++k) ASSERT_EQ(list.GetReal("P11"), 2048.0);
   EXPECT_EQ(rGetERR(list.GetReal("P12")), ZQ_TOO_MANY_ITERATIONS);
-  EXPECT_LT(ProcessCpuSeconds() - start, kBuiltWithAddressSanitizer ? 2.0 : 0.5);
+  EXPECT_GE(bytes.Done(), list.UsedLength() - 1);
+  EXPECT_LE(bytes.Done(), 2 * list.UsedLength());
 }
 
 }  // namespace data_tree_params_lookup_test

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "data/tree/expression.h"
+#include "data/tree/tree_work.h"
 #include "quor/reals.h"
 #include "quor/status.h"
-#include "support/cpu_time.h"
+#include "support/work_since.h"
 
 namespace data_tree_params_test {
 
 using namespace quor;
-using quor_test::ProcessCpuSeconds;
+using quor_test::WorkSince;
 
 constexpr u64 kAllOnes = ~0ull;
 
@@ -445,14 +446,17 @@ TEST(ParameterExpressions, LookupsAreBoundedNotOnlyTheDepth) {
   EXPECT_EQ(list.GetReal("P11"), 2048.0);
   EXPECT_EQ(EvaluateParameterExpression(&list, "(P10*2)"), 2048.0);
 
-  const double start = ProcessCpuSeconds();
+  // Each of the three evaluations stops at the lookup past the bound; P24 alone would make
+  // 2^25 - 2 of them.
+  const WorkSince lookups(g_parameter_lookups);
   for (const char* name : {"P12", "P24"}) {
     const real value = list.GetReal(name);
     EXPECT_TRUE(std::isnan(value)) << name;
     EXPECT_EQ(rGetERR(value), ZQ_TOO_MANY_ITERATIONS) << name;
   }
   EXPECT_EQ(rGetERR(EvaluateParameterExpression(&list, "(P24+1)")), ZQ_TOO_MANY_ITERATIONS);
-  EXPECT_LT(ProcessCpuSeconds() - start, 0.5);
+  EXPECT_GT(lookups.Done(), 0u);
+  EXPECT_LE(lookups.Done(), 3 * (cZqAsciPars::kMaxExpressionLookups + 1));
   // The count starts afresh with every evaluation.
   EXPECT_EQ(list.GetReal("P11"), 2048.0);
 }

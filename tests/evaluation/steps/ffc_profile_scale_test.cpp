@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "data/tree/tree_work.h"
 #include "evaluation/evaluation_trees.h"
 #include "evaluation/script/runner.h"
-#include "support/cpu_time.h"
+#include "evaluation/script/script_work.h"
+#include "support/work_since.h"
 
 namespace quor_test {
 namespace evaluation_steps_ffc_profile_scale_test {
@@ -36,6 +39,14 @@ cZqData* RecoveryZone(u64 z, u64 zones, u64 blocks) {
   return zone;
 }
 
+// The nodes a run of a step walks to and looks at on its way, and the siblings stepped over to
+// reach a zone by its index: all that a walk over the whole data set for every zone fit costs.
+u64 TreeWalkOf(const std::function<void()>& run) {
+  const WorkSince visits(quor::g_walk_visits), steps(quor::g_child_index_steps);
+  run();
+  return visits.Done() + steps.Done();
+}
+
 TEST(FfcProfileScale, TheProfileCostsWhatItsZoneFitsCost) {
   // 1,000 zones of 32 blocks: 33,000 nodes, which a walk over the whole data set for every zone
   // fit visits 33 million times.
@@ -47,16 +58,17 @@ TEST(FfcProfileScale, TheProfileCostsWhatItsZoneFitsCost) {
   StepHost host;
   // The same fits alone: one FIT step on every zone, whose walk visits each zone once.
   StepRecord fits(EVP_FIT, 3, 0, 1, "0, -1, 1");
-  double start = ProcessCpuSeconds();
-  ASSERT_EQ(quor::RunEvp(set.get(), &fits.r, &host.evp), ZQ_OK);
-  const double fitted = ProcessCpuSeconds() - start;
+  const u64 fitted =
+      TreeWalkOf([&] { ASSERT_EQ(quor::RunEvp(set.get(), &fits.r, &host.evp), ZQ_OK); });
   StepRecord profile(EVP_FFCPROFILE, 1, 0, 2, "1");
-  start = ProcessCpuSeconds();
-  ASSERT_EQ(quor::RunEvp(set.get(), &profile.r, &host.evp), ZQ_OK);
-  const double profiled = ProcessCpuSeconds() - start;
-  // About as long as the fits alone (0.15 s each here); with a walk over the whole data set
-  // for every zone fit the profile took 4 to 5 times as long.
-  EXPECT_LT(profiled, 2 * fitted) << "the fits alone took " << fitted << " s";
+  const u64 profiled =
+      TreeWalkOf([&] { ASSERT_EQ(quor::RunEvp(set.get(), &profile.r, &host.evp), ZQ_OK); });
+  // The fits alone look at each of the 33,000 nodes about once; the profile about three times
+  // (a zone's height is tested before its fit and again by the walk from it). A walk from the
+  // data set for every zone fit steps over half the zones on average to reach its zone, 500,000
+  // steps more; one over the whole data set, 33 million.
+  EXPECT_GE(fitted, kZones * (kBlocks + 1));
+  EXPECT_LT(profiled, 4 * fitted);
 
   // A report for the fits, one for every zone fit of the profile and one for the profile.
   EXPECT_EQ(host.texts.size(), 1 + kZones + 1);

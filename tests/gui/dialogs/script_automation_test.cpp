@@ -116,7 +116,6 @@ class ScriptRuns : public ::testing::Test {
 TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
   const std::string path = quor_test::WriteRelaxationZones(dir, 2, "IRPP/S");
   GuiSession session;
-  session.limit = 120;
   session.steps = {[&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
                      // Typed into the dialog, not saved.
@@ -159,7 +158,6 @@ TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
 TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
   const std::string path = quor_test::WriteRelaxationZones(dir, 2, "NP/S");
   GuiSession session;
-  session.limit = 120;
   session.steps = {[&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
                      SetChecks({kDoBuildRelax, kDoRlxFit});
@@ -188,7 +186,6 @@ TEST_F(ScriptRuns, ARunReadsTheZonesBlockCountsOnce) {
   constexpr unsigned kZones = 30;
   const std::string path = quor_test::WriteRelaxationZones(dir, kZones, "NP/S", 4);
   GuiSession session;
-  session.limit = 120;
   session.steps = {[&] {
                      ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
                      SetChecks({kDoBuildRelax});

@@ -11,16 +11,14 @@
 #include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/time.h"
+#include "runtime/platform/clock_work.h"
 #include "support/host_hooks.h"
+#include "support/work_since.h"
 
 namespace runtime_platform_clocks_test {
 
-double CpuSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
+// A wait lasts at least its time (a lower bound, which a loaded machine can only help to hold)
+// and sleeps to its deadline instead of polling the clock: counted sleeps, not a time, show it.
 TEST(Clocks, WaitsLastAtLeastTheirTimeWithoutSpinning) {
   using Clock = std::chrono::steady_clock;
   auto start = Clock::now();
@@ -31,27 +29,37 @@ TEST(Clocks, WaitsLastAtLeastTheirTimeWithoutSpinning) {
   tOsWaitInMs(1, 0);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1));
 
-  const double cpu = CpuSeconds();
+  quor_test::WorkSince sleeps(quor::g_clock_sleeps);
   start = Clock::now();
   tOsWaitInMs(60, 0);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(60));
-  EXPECT_LT(CpuSeconds() - cpu, 0.02);  // asleep, not polling
+  EXPECT_EQ(sleeps.Done(), 1u);  // asleep until the deadline, not polling
 
+  // With events, the wait pumps them, sleeps at most 10 ms, and again until the deadline, then
+  // pumps once more: at least twice, and as a sleep never ends early, at most 35 / 10 + 2
+  // times, each pump but the last followed by a sleep.
   quor_test::RecordingHost host;
+  sleeps.Restart();
   start = Clock::now();
   EXPECT_EQ(tOsWaitInMs(35, 1), 0u);  // the recording host handles no events
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(35));
-  EXPECT_GE(host.pumps, 3u);
+  EXPECT_GE(host.pumps, 2u);
+  EXPECT_LE(host.pumps, 5u);
+  EXPECT_EQ(sleeps.Done(), host.pumps - 1u);
 }
 
 TEST(Clocks, ReadingsAgreeWithTheSystem) {
   // Seconds from 1601-01-01 to 1970-01-01: 369 years with 89 leap days.
   constexpr u64 kEpochGap = (369ull * 365 + 89) * 86400;
+  // Between two readings of the C library's clock, however long the process waited between them.
   FileTime ft{};
+  const time_t before = time(nullptr);
   tOsSystemTimeAsFileTime(&ft);
+  const time_t after = time(nullptr);
   const u64 units = (u64{ft.high} << 32) | ft.low;
   const i64 seconds = static_cast<i64>(units / 10000000ull - kEpochGap);
-  EXPECT_LE(std::llabs(seconds - static_cast<i64>(time(nullptr))), 2);
+  EXPECT_GE(seconds, static_cast<i64>(before));
+  EXPECT_LE(seconds, static_cast<i64>(after) + 1);  // time() may read a coarser clock
 
   // Both clocks against the C library's reading of the same second.
   const struct {
@@ -82,11 +90,16 @@ TEST(Clocks, ReadingsAgreeWithTheSystem) {
   EXPECT_FALSE(tOsPerformanceCount(nullptr));
   EXPECT_FALSE(tOsPerformanceClock(nullptr));
 
-  timespec mono;
-  clock_gettime(CLOCK_MONOTONIC, &mono);
+  // The monotonic clock in ms, read around the session time.
+  auto monotonic_ms = [] {
+    timespec mono;
+    clock_gettime(CLOCK_MONOTONIC, &mono);
+    return static_cast<u64>(mono.tv_sec) * 1000u + static_cast<u64>(mono.tv_nsec) / 1000000u;
+  };
+  const u64 ms_before = monotonic_ms();
   const u64 ms = tOsSessionTimeInMs();
-  EXPECT_LE(ms - static_cast<u64>(mono.tv_sec) * 1000u - static_cast<u64>(mono.tv_nsec) / 1000000u,
-            50u);
+  EXPECT_GE(ms, ms_before);
+  EXPECT_LE(ms, monotonic_ms());
   const u64 seed1 = ZqRandomSeed();
   const u64 seed2 = ZqRandomSeed();
   EXPECT_NE(seed1, 0u);

@@ -50,7 +50,11 @@ TEST(OsProcess, ExitCodeOfAChildLaunchedByArgumentVector) {
 }
 
 TEST(OsProcess, RunningChildReadsStillActive) {
-  ZqProcess* p = OsProcessLaunch(u"/bin/sh -c \"sleep 0.3\"", nullptr);
+  // The child runs until the test lets it end by making a file, however slowly either runs.
+  quor_test::TempDir dir;
+  const std::string go = dir.File("go");
+  const std::string line = "/bin/sh -c \"while [ ! -e '" + go + "' ]; do sleep 0.01; done\"";
+  ZqProcess* p = OsProcessLaunch(std::u16string(line.begin(), line.end()).c_str(), nullptr);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(OsProcessTest(p), 0u);
   EXPECT_EQ(p->exit_code, ZQ_STILL_ACTIVE);
@@ -58,6 +62,8 @@ TEST(OsProcess, RunningChildReadsStillActive) {
   EXPECT_TRUE(OsProcessTimes(p->process, &creation, &exit, &kernel, &user));
   EXPECT_LE(Units(creation), NowAsFileTime() + 20000000ull);
   EXPECT_GE(Units(creation), NowAsFileTime() - 600000000ull);  // started within a minute
+  EXPECT_EQ(OsProcessTest(p), 0u);                             // still waiting
+  dir.Write("go", "");
   EXPECT_EQ(OsProcessWaitForTermination(p), 1u);
   EXPECT_EQ(p->exit_code, 0u);
   OsProcessDetach(&p);
@@ -155,8 +161,11 @@ u32 CountRun(void* argument) {
   return 0;
 }
 
+// Polls until the thread has ended; a watchdog gives up after two minutes, far beyond what the
+// thread takes on any loaded machine.
 bool WaitUntilEnded(ZqThread* t) {
-  for (int i = 0; i < 500 && OsThreadIsActive(t); ++i)
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (OsThreadIsActive(t) && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return !OsThreadIsActive(t);
 }

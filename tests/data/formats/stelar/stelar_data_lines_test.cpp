@@ -11,7 +11,6 @@
 
 #include "data/instrument_load_support.h"
 #include "quor/status.h"
-#include "support/cpu_time.h"
 #include "support/peak_memory.h"
 
 namespace quor_test {
@@ -128,22 +127,21 @@ TEST_F(StelarDataLines, ALetterAfterAnyLineEndBeginsTheNextZone) {
 
 // ---- Files made to be costly ----
 
-// A second, or four under AddressSanitizer; the process's CPU time.
-constexpr double kSecondsAllowed = kBuiltWithAddressSanitizer ? 4.0 : 1.0;
 constexpr uint64_t kMemoryAllowance = uint64_t{4} << 20;
 
 class CostlyStelarFile : public StelarDataLines {
  protected:
-  // Writes text as a file and loads it: the status, within the time, and with the peak memory
-  // rising by at most memory_allowed(size of the file) besides the allocator's allowance.
+  // Writes text as a file and loads it: the status, with work in proportion to the file, and
+  // with the peak memory rising by at most memory_allowed(size of the file) besides the
+  // allocator's allowance.
   template <class Allowed>
   void ExpectBoundedLoad(const std::string& text, StatusCode status, Allowed memory_allowed) {
     dir_.Write("costly.sdf", text);
     PeakMemory memory;
     const bool measured = memory.Start() && !kBuiltWithAddressSanitizer;
-    const double start = ProcessCpuSeconds();
+    const TreeWork work;
     EXPECT_EQ(Load(DATA_SOURCE_STELAR, dir_.File("costly.sdf")), status);
-    EXPECT_LT(ProcessCpuSeconds() - start, kSecondsAllowed);
+    ExpectWorkInProportion(work, text.size());
     if (measured) {
       EXPECT_LE(memory.Growth(), memory_allowed(text.size()) + kMemoryAllowance)
           << text.size() << " bytes of file";
@@ -153,7 +151,7 @@ class CostlyStelarFile : public StelarDataLines {
 
 // 20,000 zones of one block of one point (about 0.8 MB). Each zone becomes two nodes with their
 // matrices, parameters and names (about 1.8 kB in all), so the memory is bounded per zone; the
-// time of the load grows with the zones alone, never with the zones read before each one.
+// work of the load grows with the zones alone, never with the zones read before each one.
 TEST_F(CostlyStelarFile, ManyOnePointZones) {
   constexpr unsigned kZones = 20000;
   constexpr uint64_t kMemoryPerZone = 2560;
@@ -169,7 +167,7 @@ TEST_F(CostlyStelarFile, ManyOnePointZones) {
 }
 
 // A layout-2 header that names one item 200,000 times (about 1.4 MB) keeps one item, so it
-// takes time and memory in proportion to the file; the zone has no TAU and is refused.
+// takes work and memory in proportion to the file; the zone has no TAU and is refused.
 TEST_F(CostlyStelarFile, AnItemNamedOverAndOver) {
   constexpr unsigned kLines = 200000;
   constexpr uint64_t kMemoryPerFileByte = 4;

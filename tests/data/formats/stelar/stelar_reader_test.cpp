@@ -11,7 +11,6 @@
 #include "data/instrument_load_support.h"
 #include "quor/arrays_grids.h"
 #include "quor/status.h"
-#include "support/cpu_time.h"
 #include "support/default_script.h"
 
 namespace quor_test {
@@ -341,7 +340,7 @@ TEST_F(StelarReader, Layout2HeaderLinesReplaceTheFirstItemOfTheirName) {
   EXPECT_EQ(d_values, (std::vector<std::string>{"2", "3"}));
 }
 
-// A layout-2 header of many items reads in time in proportion to its length; a file that
+// A layout-2 header of many items reads with work in proportion to its length; a file that
 // copies a long header into many zones is refused before it fills the memory.
 TEST_F(StelarReader, LongLayout2HeadersStayCheap) {
   const std::string start_of_file =
@@ -352,10 +351,10 @@ TEST_F(StelarReader, LongLayout2HeadersStayCheap) {
   for (int i = 0; i < 100000; ++i)
     text += "P" + std::to_string(i) + " = " + std::to_string(i) + "\n";
   text += end_of_header;
-  const double start = ProcessCpuSeconds();
+  // Replacing in the parameter text item by item moved the whole text for every item.
+  const TreeWork work;
   ASSERT_EQ(LoadStelarText(text), ZQ_OK);
-  // Replacing in the parameter text item by item took about half a minute here.
-  EXPECT_LT(ProcessCpuSeconds() - start, 10.0);
+  ExpectWorkInProportion(work, text.size());
   EXPECT_EQ(ItemOf(Zone(0), "P99999").value, "99999");
 
   // Each zone holds a copy of the first zone's 32 kB of items, twice once built: a file of

@@ -2,7 +2,6 @@
 // the identities between them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "math/special/work_counts.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 
@@ -278,13 +278,15 @@ TEST(ElementaryIdentities, TruncatedExponentialSeries) {
     EXPECT_NEAR(rExpt(x, 3), 1 + x + x * x / 2 + x * x * x / 6, 1e-15 * (1 + x * x * std::fabs(x)))
         << x;
   }
-  const auto start = std::chrono::steady_clock::now();
+  // A sum stops after ceil(2|x| + 64) terms: 66 for x = 1, 70 for x = 3 (twice); beyond half a
+  // million, and for NaN, no term is summed.
+  const uint64_t before = quor::g_expt_terms.Count();
   EXPECT_NEAR(rExpt(1.0, UINT64_MAX), std::exp(1.0), 4e-16 * std::exp(1.0));
   EXPECT_EQ(rExpt(3.0, UINT64_MAX), rExpt(3.0, 200));
   EXPECT_EQ(rExpt(1e6, uint64_t{1} << 40), ___PlsINF);
   EXPECT_TRUE(std::isnan(rExpt(-1e6, uint64_t{1} << 40)));
   EXPECT_TRUE(std::isnan(rExpt(___NAN, UINT64_MAX)));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(quor::g_expt_terms.Count() - before, 66u + 70u + 70u);
 }
 
 }  // namespace math_special_elementary_elementary_edges_test

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "../exact_cases.h"
+#include "math/special/work_counts.h"
 #include "quor/special_factorials.h"
 #include "support/reference_table.h"
 
@@ -362,15 +362,23 @@ TEST(FactorialsEdges, PochhammerSymbols) {
 }
 
 // The product loop of the symbol ends within a few hundred factors whatever the count is: a
-// product with all 2^63 - 1 factors would not end in a lifetime.
+// product with all 2^63 - 1 factors would not end in a lifetime. It gives up once its exponent
+// passes 2^3248, beyond any way back into the doubles; as the product is rescaled only when it
+// leaves 2^-512 .. 2^512, that is seen by the time it passes 2^(3248 + 512 + 1). The sum of
+// log2 |x + i| over the first k factors passes that at k = 619 for x = 5e-324 and earlier for
+// every other x here (Python's math.log2 summed factor by factor).
 TEST(FactorialsEdges, PochhammerOfTheLargestCountsEndsAtOnce) {
-  const auto start = std::chrono::steady_clock::now();
+  constexpr u64 kMostFactors = 619;
   const double xs[] = {1e-300, 5e-324, -0.5, 1.0000001, -1e5 - 0.5, 0.999, -2.0 + 1e-15};
   for (double x : xs) {
-    EXPECT_TRUE(std::isinf(rPochhammer(x, INT64_MAX))) << x;
-    EXPECT_TRUE(std::isinf(rPochhammer(x, INT64_MIN))) << x;
+    for (const i64 n : {INT64_MAX, INT64_MIN}) {
+      const u64 before = quor::g_stepped_product_factors.Count();
+      EXPECT_TRUE(std::isinf(rPochhammer(x, n))) << x << " " << n;
+      const u64 factors = quor::g_stepped_product_factors.Count() - before;
+      EXPECT_GT(factors, 0u) << x << " " << n;
+      EXPECT_LE(factors, kMostFactors) << x << " " << n;
+    }
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 }  // namespace math_special_gamma_factorials_test

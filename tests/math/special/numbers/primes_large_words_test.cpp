@@ -1,15 +1,15 @@
 // Prime predicates and factorisations on large 64-bit words: against the words of
 // tests/fixtures/special/primes_large.txt (gen_primes_large.py, sympy and Python integers),
-// against plain trial division on pseudoprimes and Carmichael numbers, and in time.
+// against plain trial division on pseudoprimes and Carmichael numbers, and in the work they take.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../integer_references.h"
+#include "math/special/work_counts.h"
 #include "quor/special_primes.h"
 
 namespace quor_test {
@@ -118,41 +118,64 @@ TEST(LargeWordPrimes, AgreeWithTrialDivisionOnPseudoprimes) {
   }
 }
 
-// The seconds that `calls` calls take, or the first time past limit at which they are not done.
-double SecondsFor(int calls, double limit, const std::function<void()>& call) {
-  const auto start = std::chrono::steady_clock::now();
-  double seconds = 0;
-  for (int i = 0; i < calls && seconds <= limit; ++i) {
-    call();
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  return seconds;
+// The work of one call, as the library counts it.
+struct PrimeWork {
+  u64 trial_divisions = 0, strong_tests = 0, rho_steps = 0;
+};
+
+PrimeWork WorkOf(const std::function<void()>& call) {
+  const PrimeWork before{quor::g_prime_trial_divisions.Count(), quor::g_prime_strong_tests.Count(),
+                         quor::g_prime_rho_steps.Count()};
+  call();
+  return {quor::g_prime_trial_divisions.Count() - before.trial_divisions,
+          quor::g_prime_strong_tests.Count() - before.strong_tests,
+          quor::g_prime_rho_steps.Count() - before.rho_steps};
 }
 
-// Trial division took seconds for a prime near 2^64 and did not finish the twin test of
-// 2^61 - 1 in a minute; now a call takes microseconds (a factorisation of a product of two
-// primes near 2^32 up to about a millisecond). The limits leave a hundredfold margin for slow
-// and sanitized builds.
-TEST(LargeWordPrimes, PredicatesOnLargeWordsTakeMicroseconds) {
+// Trial division took seconds for a prime near 2^64 (some 10^9 divisors below 2^32) and did not
+// finish the twin test of 2^61 - 1 in a minute. A prime test now tries the divisors 3, 5, 7 and
+// one turn of the mod-210 wheel (48 divisors from 11 to 209) and then runs Miller-Rabin to seven
+// bases; a factorisation tries five turns (to 1061) and splits a product of two primes near 2^32
+// by Pollard's rho in some sqrt(pi p / 2) ~ 82,000 steps, not the 2^32 of trial division.
+TEST(LargeWordPrimes, PredicatesOnLargeWordsTakeAFewPrimeTests) {
+  constexpr u64 kDivisionsPerTest = 3 + 48, kBasesPerTest = 7;
+  constexpr u64 kDivisionsPerFactorisation = 3 + 5 * 48;
   const u64 largest = kOnes - 58, mersenne61 = (u64{1} << 61) - 1;
   volatile u64 sink = 0;
   const struct {
     const char* what;
-    int calls;
-    double limit;
+    u64 prime_tests;  // the most uIsPrime calls it makes
+    bool factors;     // whether it factorises
+    u64 rho_steps;
     std::function<void()> call;
   } cases[] = {
-      {"uIsPrime(2^64 - 59)", 1000, 1.0, [&] { sink = sink + uIsPrime(largest); }},
-      {"uIsTwinPrime(2^64 - 59)", 1000, 1.0, [&] { sink = sink + uIsTwinPrime(largest); }},
-      {"uIsUpperOfTwinPrimes(2^61 - 1)", 1000, 1.0,
+      {"uIsPrime(2^64 - 59)", 1, false, 0, [&] { sink = sink + uIsPrime(largest); }},
+      {"uIsTwinPrime(2^64 - 59)", 3, false, 0, [&] { sink = sink + uIsTwinPrime(largest); }},
+      {"uIsUpperOfTwinPrimes(2^61 - 1)", 2, false, 0,
        [&] { sink = sink + uIsUpperOfTwinPrimes(mersenne61); }},
-      {"uIsBetweenTwinPrimes(2^64 - 60)", 1000, 1.0,
+      {"uIsBetweenTwinPrimes(2^64 - 60)", 2, false, 0,
        [&] { sink = sink + uIsBetweenTwinPrimes(largest - 1); }},
-      {"uPrevPrime(2^64 - 59)", 100, 1.0, [&] { sink = sink + uPrevPrime(largest); }},
-      {"uSpf(4294967279 4294967291)", 20, 2.0,
+      // 2^64 - 83 is the prime before: 12 odd candidates.
+      {"uPrevPrime(2^64 - 59)", 12, false, 0, [&] { sink = sink + uPrevPrime(largest); }},
+      // The rho split and a prime test of each part after a failed one of the product.
+      {"uSpf(4294967279 4294967291)", 3, true, u64{1} << 18,
        [&] { sink = sink + uSpf(u64{4294967279} * 4294967291); }},
   };
-  for (const auto& c : cases) EXPECT_LT(SecondsFor(c.calls, c.limit, c.call), c.limit) << c.what;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PrimeWork work = WorkOf(c.call);
+    const u64 divisions =
+        c.factors ? kDivisionsPerFactorisation : c.prime_tests * kDivisionsPerTest;
+    EXPECT_LE(work.trial_divisions, divisions);
+    EXPECT_LE(work.strong_tests, c.prime_tests * kBasesPerTest);
+    EXPECT_LE(work.rho_steps, c.rho_steps);
+  }
+  // The counters see the work: a prime passes all seven bases after its trial division, and a
+  // product of two large primes takes rho steps.
+  const PrimeWork prime = WorkOf([&] { sink = sink + uIsPrime(largest); });
+  EXPECT_GT(prime.trial_divisions, 0u);
+  EXPECT_EQ(prime.strong_tests, kBasesPerTest);
+  EXPECT_GT(WorkOf([&] { sink = sink + uSpf(u64{4294967279} * 4294967291); }).rho_steps, 0u);
 }
 
 }  // namespace math_special_numbers_primes_large_words_test
