@@ -14,6 +14,7 @@
 #include "quor/fits.h"
 #include "quor/host_services.h"
 #include "quor/os.h"
+#include "quor/profile_fits.h"
 #include "quor/profiles.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
