@@ -21,6 +21,7 @@
 #include "quor/app.h"
 #include "quor/arrays_integration.h"
 #include "quor/data_io.h"
+#include "quor/profile_fits.h"
 #include "quor/profiles.h"
 #include "quor/special_bessel.h"
 #include "quor/status.h"

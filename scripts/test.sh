@@ -16,8 +16,10 @@ run_build() {
   shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
-  # A build folder configured earlier without tests must not pass as an empty success.
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 600
+  # A build folder configured earlier without tests must not pass as an empty success. The
+  # source checks, CTest tests too, ran once before anything was built (below).
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 600 \
+    --label-exclude source_checks
 }
 
 # Bounded libFuzzer campaigns (fuzz/, built with clang), all at once for fuzz_seconds each: the
@@ -85,6 +87,8 @@ fuzz_all() {
   return "$failed"
 }
 
+# The source checks, before the long phases (each build's CTest holds them too; the header
+# check, which reads the built libraries, runs there alone: check_header_layers).
 # Every test source can share a unity batch with any other (the rule is in the script).
 sh scripts/check_unity_safe.sh
 sh scripts/check_boundary_names.sh  # gui/ keeps no copy of what include/quor/ defines

@@ -1,6 +1,8 @@
 // The automatic phase estimate and the phase-and-baseline fit of split complex spectra: both
 // search their parameters with the minimiser, on top of the frequency-domain operations of
 // arrays/signal/signal_fourier.cpp.
+#include "quor/phase_fits.h"
+
 #include <cmath>
 #include <new>
 #include <vector>

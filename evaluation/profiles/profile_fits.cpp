@@ -2,6 +2,8 @@
 // paramagnetic-ion model on its own. Both search in units that keep every parameter near one:
 // logarithms of the offset, correlation times and amplitudes of the multi-term fit, and fixed
 // unit factors for the paramagnetic parameters.
+#include "quor/profile_fits.h"
+
 #include <cmath>
 
 #include "arrays/linear_algebra/linear_algebra_kernels.h"

@@ -97,10 +97,13 @@ StatusCode CheckWindowValues(const cZqData& node, EvpRecord* record, u64 rows, u
 StatusCode CheckFitResiduals(const cZqData& node, EvpRecord* record, const real* residuals,
                              u64 count) {
   const u64 bad = FirstUndefined(residuals, count);
-  if (bad == count) return ZQ_OK;
+  return bad == count ? ZQ_OK : RefuseFitResidual(node, record, bad, residuals[bad]);
+}
+
+StatusCode RefuseFitResidual(const cZqData& node, EvpRecord* record, u64 index, real value) {
   return RefuseOnNode(record, node, ZQ_NO_CONVERGENCE,
                       "the fit leaves residual %llu of the window at %g",
-                      static_cast<unsigned long long>(bad), residuals[bad]);
+                      static_cast<unsigned long long>(index), value);
 }
 
 u64 FirstUndefined(const real* values, u64 count) {

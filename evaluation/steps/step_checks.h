@@ -51,6 +51,9 @@ StatusCode CheckWindowValues(const cZqData& node, EvpRecord* record, u64 rows, u
 // from its first point) is a number.
 StatusCode CheckFitResiduals(const cZqData& node, EvpRecord* record, const real* residuals,
                              u64 count);
+// The refusal of CheckFitResiduals for residual index of the window, whose value is not a
+// number: for callers that judge only some of the residuals.
+StatusCode RefuseFitResidual(const cZqData& node, EvpRecord* record, u64 index, real value);
 
 // The index of the first of count values that is not finite; count when every one is.
 u64 FirstUndefined(const real* values, u64 count);

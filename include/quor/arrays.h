@@ -15,9 +15,8 @@
 
 QUOR_BEGIN_C
 // Allocation: New leaves the items undefined, New0 zeroes them, NewCopy copies a source (null
-// with status ZQ_OK when the count is 0 or the source is missing).
-QUOR_API real* RArrNew(u32* status, u64 n);
-QUOR_API real* RArrNew0(u32* status, u64 n);
+// with status ZQ_OK when the count is 0 or the source is missing). RArrNew, RArrNew0 and their
+// 64-bit integer and pointer names are the runtime's (quor/memory.h, included above).
 QUOR_API real* RArrNewCopy(u32* status, u64 n, const real* src);
 QUOR_API i32* IArrNew(u32* status, u64 n);
 QUOR_API u32* UArrNew(u32* status, u64 n);
@@ -25,12 +24,6 @@ QUOR_API i32* IArrNew0(u32* status, u64 n);
 QUOR_API u32* UArrNew0(u32* status, u64 n);
 QUOR_API i32* IArrNewCopy(u32* status, const i32* src, u64 n);
 QUOR_API u32* UArrNewCopy(u32* status, const u32* src, u64 n);
-QUOR_API i64* IQArrNew(u32* status, u64 n);
-QUOR_API u64* UQArrNew(u32* status, u64 n);
-QUOR_API void** RPArrNew(u32* status, u64 n);
-QUOR_API i64* IQArrNew0(u32* status, u64 n);
-QUOR_API u64* UQArrNew0(u32* status, u64 n);
-QUOR_API void** RPArrNew0(u32* status, u64 n);
 QUOR_API i64* IQArrNewCopy(u32* status, const i64* src, u64 n);
 QUOR_API u64* UQArrNewCopy(u32* status, const u64* src, u64 n);
 QUOR_API void** RPArrNewCopy(u32* status, u64 n, void* const* src);

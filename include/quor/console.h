@@ -160,6 +160,24 @@ QUOR_API real CinRealMmA(const char* prompt, real min, real max, u32* flags);
 // ZQ_ILLEGAL_PARAMETERS.
 QUOR_API StatusCode CinRArr(const wchar* prompt, u32* count, real* array, u32 capacity);
 QUOR_API StatusCode CinRArrA(const char* prompt, u32* count, real* array, u32 capacity);
+// Integers typed on one line, up to capacity of them, each read where the previous one ended.
+// A non-zero *count asks for exactly that many (and replaces the capacity); 0 takes what the
+// line holds and writes the number back. An item ends the list when it is no integer of the
+// kind (not a number, a fraction, out of the kind's range, or run into other text as "12abc");
+// it is stored but not counted. ZQ_OK; ZQ_MISSING_ARGUMENTS without the array or count, for a
+// count and capacity of 0, when no line can be read, or when fewer than *count items are typed
+// (those read stay in the array); ZQ_ILLEGAL_PARAMETERS for a capacity below a non-zero count.
+// The 32-bit kinds read each item as a number rounded to the kind (-2147483647 ... 2147483647
+// and 0 ... 4294967294: the readers keep all ones for an undefined word); the 64-bit kinds read
+// the digits exactly, over the whole range of the kind.
+QUOR_API StatusCode CinIArr(const wchar* prompt, u32* count, i32* array, u32 capacity);
+QUOR_API StatusCode CinIArrA(const char* prompt, u32* count, i32* array, u32 capacity);
+QUOR_API StatusCode CinUArr(const wchar* prompt, u32* count, u32* array, u32 capacity);
+QUOR_API StatusCode CinUArrA(const char* prompt, u32* count, u32* array, u32 capacity);
+QUOR_API StatusCode CinIQArr(const wchar* prompt, u32* count, i64* array, u32 capacity);
+QUOR_API StatusCode CinIQArrA(const char* prompt, u32* count, i64* array, u32 capacity);
+QUOR_API StatusCode CinUQArr(const wchar* prompt, u32* count, u64* array, u32 capacity);
+QUOR_API StatusCode CinUQArrA(const char* prompt, u32* count, u64* array, u32 capacity);
 // Asks for a sample grid: type (the grid types of RArrGridValue), minimum, maximum, count.
 // ZQ_OK, or ZQ_ILLEGAL_DATA when the input ends or a value is still outside its limits after the
 // re-prompts (the values read so far are stored).

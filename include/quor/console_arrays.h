@@ -11,17 +11,13 @@
 #ifndef QUOR_CONSOLE_ARRAYS_H
 #define QUOR_CONSOLE_ARRAYS_H
 
+#include "quor/console.h"  // the integer array readers CinIArr ... CinUQArrA
+#include "quor/real_functions.h"
 #include "quor/types.h"
 
 // Destination bits of the printers (CinOutputDestination answers 1, 2 or 3).
 #define OUTPUT_TO_CONSOLE 1u
 #define OUTPUT_TO_FILE 2u
-
-// Functions tabulated by ConTabulateRFunction...; the extra argument is passed on unchanged.
-typedef real (*RFunctionR)(real x);
-typedef real (*RFunctionRD)(real x, u32 d);
-typedef real (*RFunctionRQ)(real x, u64 q);
-typedef real (*RFunctionRR)(real x, real r);
 
 QUOR_BEGIN_C
 
@@ -64,25 +60,6 @@ QUOR_API void CoutRMat(const wchar* title, u64 rows, u64 columns, const real* ma
                        u32 destination, u64 file);
 QUOR_API void CoutRMatA(const char* title, u64 rows, u64 columns, const real* matrix,
                         u32 destination, u64 file);
-
-// Integers typed on one line, up to capacity of them, each read where the previous one ended.
-// A non-zero *count asks for exactly that many (and replaces the capacity); 0 takes what the
-// line holds and writes the number back. An item ends the list when it is no integer of the
-// kind (not a number, a fraction, out of the kind's range, or run into other text as "12abc");
-// it is stored but not counted. ZQ_OK; ZQ_MISSING_ARGUMENTS without the array or count, for a
-// count and capacity of 0, when no line can be read, or when fewer than *count items are typed
-// (those read stay in the array); ZQ_ILLEGAL_PARAMETERS for a capacity below a non-zero count.
-// The 32-bit kinds read each item as a number rounded to the kind (-2147483647 ... 2147483647
-// and 0 ... 4294967294: the readers keep all ones for an undefined word); the 64-bit kinds read
-// the digits exactly, over the whole range of the kind.
-QUOR_API StatusCode CinIArr(const wchar* prompt, u32* count, i32* array, u32 capacity);
-QUOR_API StatusCode CinIArrA(const char* prompt, u32* count, i32* array, u32 capacity);
-QUOR_API StatusCode CinUArr(const wchar* prompt, u32* count, u32* array, u32 capacity);
-QUOR_API StatusCode CinUArrA(const char* prompt, u32* count, u32* array, u32 capacity);
-QUOR_API StatusCode CinIQArr(const wchar* prompt, u32* count, i64* array, u32 capacity);
-QUOR_API StatusCode CinIQArrA(const char* prompt, u32* count, i64* array, u32 capacity);
-QUOR_API StatusCode CinUQArr(const wchar* prompt, u32* count, u64* array, u32 capacity);
-QUOR_API StatusCode CinUQArrA(const char* prompt, u32* count, u64* array, u32 capacity);
 
 // The title (when not null), then "\n <index> <value>" for each item in plain decimal. A handle
 // of 0 or all ones with the file bit asks for a file.

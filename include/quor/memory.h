@@ -1,4 +1,5 @@
-// Memory handed across the interface and the one release operation.
+// Memory handed across the interface: the array allocation every layer uses and the one release
+// operation.
 #ifndef QUOR_MEMORY_H
 #define QUOR_MEMORY_H
 
@@ -23,10 +24,23 @@ QUOR_API void KillStringA(void** holder);
 QUOR_API void RArrKill(void** holder);
 QUOR_API void RMatKill(void** holder);
 QUOR_API void RPArrKill(void** holder);
+QUOR_API void SArrKill(void** holder);
 QUOR_API void UArrKill(void** holder);
 QUOR_API void UMatKill(void** holder);
 QUOR_API void UQArrKill(void** holder);
 QUOR_API void UQMatKill(void** holder);
+
+// Arrays of n items of 8 bytes: New leaves the items undefined, New0 zeroes them. The status
+// comes first: ZQ_OK, or ZQ_NO_MEMORY (null) when the heap refuses or the count is too large.
+// The integer and pointer names are the same operations; quor/arrays.h has the other kinds.
+QUOR_API real* RArrNew(u32* status, u64 n);
+QUOR_API real* RArrNew0(u32* status, u64 n);
+QUOR_API i64* IQArrNew(u32* status, u64 n);
+QUOR_API u64* UQArrNew(u32* status, u64 n);
+QUOR_API void** RPArrNew(u32* status, u64 n);
+QUOR_API i64* IQArrNew0(u32* status, u64 n);
+QUOR_API u64* UQArrNew0(u32* status, u64 n);
+QUOR_API void** RPArrNew0(u32* status, u64 n);
 
 // Copies n bytes (overlap allowed); returns dest.
 QUOR_API void* MemCopy(void* dest, const void* src, u64 n);

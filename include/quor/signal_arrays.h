@@ -1,13 +1,15 @@
 // Split complex signal arrays (SArr): n real parts followed by n imaginary parts in one block
 // of 2n doubles, and the interleaved single-precision form (CFArr: re, im per value).
-// Blocks from the ...New... functions belong to the caller and are released with SArrKill.
+// Blocks from the ...New... functions belong to the caller and are released with SArrKill, the
+// release operation of quor/memory.h.
 #ifndef QUOR_SIGNAL_ARRAYS_H
 #define QUOR_SIGNAL_ARRAYS_H
 
+#include "quor/memory.h"
 #include "quor/types.h"
 
 QUOR_BEGIN_C
-// Creation and release. The status comes first and is ZQ_OK on success.
+// Creation. The status comes first and is ZQ_OK on success.
 QUOR_API real* SArrNew(u32* status, u64 n);
 QUOR_API real* SArrNew0(u32* status, u64 n);
 QUOR_API real* SArrNewCopy(u32* status, u64 n, const real* source);
@@ -16,7 +18,6 @@ QUOR_API real* NewSArrFromFArr(u32* status, u64 n, const float* source);
 QUOR_API real* NewSArrFromCFArr(u32* status, u64 n, const float* source);
 QUOR_API float* CFArrNew(u32* status, u64 n);
 QUOR_API float* NewCFArrFromSArr(u32* status, u64 n, const real* source);
-QUOR_API void SArrKill(void** holder);
 
 // Copies and conversions: ZQ_MISSING_INPUT for a missing input, ZQ_MISSING_OUTPUT_BUFFER for a
 // missing output.

@@ -13,7 +13,7 @@
 #ifndef QUOR_SPECIAL_SOLVERS_H
 #define QUOR_SPECIAL_SOLVERS_H
 
-#include "quor/console_arrays.h"  // RFunctionR, RFunctionRR, RFunctionRQ
+#include "quor/real_functions.h"
 #include "quor/types.h"
 
 QUOR_BEGIN_C

@@ -9,7 +9,6 @@
 #ifndef QUOR_VECTORS_H
 #define QUOR_VECTORS_H
 
-#include "quor/arrays.h"
 #include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/types.h"

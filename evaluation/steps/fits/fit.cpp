@@ -1,13 +1,19 @@
 // The frame of the FIT step: the window, the checks common to every mode, the dispatch by
-// mode and the result flag.
+// mode, the storing of what the mode found and the result flag.
 #include "evaluation/steps/fits/fit.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <new>
 
+#include "evaluation/script/evp_record.h"
 #include "evaluation/steps/fits/fit_profile_modes.h"
 #include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
+#include "quor/arrays_means.h"
 #include "quor/memory.h"
+#include "quor/printf.h"
+#include "quor/reals.h"
 #include "runtime/core/memory.h"
 
 namespace quor {
@@ -18,29 +24,41 @@ namespace {
 // points whose x and y both are take part.
 enum class WindowPoints { Curve, ComplexCurve, FinitePairs };
 
+// Where a mode's fit curve goes: into the node's fit row, refitted in place, or as the node's
+// last rows, which replace every earlier fit row.
+enum class FitRowStore { InPlace, Last };
+
 struct FitModeRow {
   FitStepMode mode;
   FitPlanFunction plan;
   FitModeFunction fit;
   WindowPoints points;
+  FitRowStore store;
 };
 
 // The one table of the FIT step's modes; a mode without a row is unknown.
 constexpr FitModeRow kFitModes[] = {
-    {FitStepMode::Linear, PlanLinear, FitLinear, WindowPoints::FinitePairs},
-    {FitStepMode::Polynomial, PlanPolynomial, FitPolynomial, WindowPoints::Curve},
-    {FitStepMode::MultiExponential, PlanMultiExponential, FitMultiExponential, WindowPoints::Curve},
+    {FitStepMode::Linear, PlanLinear, FitLinear, WindowPoints::FinitePairs, FitRowStore::InPlace},
+    {FitStepMode::Polynomial, PlanPolynomial, FitPolynomial, WindowPoints::Curve,
+     FitRowStore::InPlace},
+    {FitStepMode::MultiExponential, PlanMultiExponential, FitMultiExponential, WindowPoints::Curve,
+     FitRowStore::Last},
     {FitStepMode::ComplexMultiExponential, PlanComplexMultiExponential, FitComplexMultiExponential,
-     WindowPoints::ComplexCurve},
-    {FitStepMode::Gaussian, PlanGaussian, FitGaussian, WindowPoints::Curve},
+     WindowPoints::ComplexCurve, FitRowStore::Last},
+    {FitStepMode::Gaussian, PlanGaussian, FitGaussian, WindowPoints::Curve, FitRowStore::InPlace},
     {FitStepMode::GaussianExponential, PlanGaussianExponential, FitGaussianExponential,
-     WindowPoints::Curve},
+     WindowPoints::Curve, FitRowStore::InPlace},
     // The NMRD-profile modes.
-    {FitStepMode::Bpp, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve},
-    {FitStepMode::StretchedLorentz, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve},
-    {FitStepMode::Solomon, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve},
-    {FitStepMode::ParamagneticIons, PlanParamagneticIons, FitParamagneticIons, WindowPoints::Curve},
-    {FitStepMode::MultiTermProfile, PlanProfileTerms, FitProfileTerms, WindowPoints::Curve},
+    {FitStepMode::Bpp, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve,
+     FitRowStore::InPlace},
+    {FitStepMode::StretchedLorentz, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve,
+     FitRowStore::InPlace},
+    {FitStepMode::Solomon, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve,
+     FitRowStore::InPlace},
+    {FitStepMode::ParamagneticIons, PlanParamagneticIons, FitParamagneticIons, WindowPoints::Curve,
+     FitRowStore::InPlace},
+    {FitStepMode::MultiTermProfile, PlanProfileTerms, FitProfileTerms, WindowPoints::Curve,
+     FitRowStore::InPlace},
 };
 
 // A fit of values that are not numbers has no result: the first such point of the window is
@@ -52,19 +70,25 @@ StatusCode CheckWindowPoints(const FitTarget& t, WindowPoints points) {
                            t.first, t.count);
 }
 
-// The points of the window that take part in the fit: for the line those whose x and y both
-// are numbers, else all of them (CheckWindowPoints has refused the others).
+// Point i of the window takes part in the fit: for the line when its x and y both are numbers,
+// else always (CheckWindowPoints has refused the others).
+bool TakesPart(const FitTarget& t, WindowPoints points, u64 i) {
+  return points != WindowPoints::FinitePairs || (std::isfinite(t.x[i]) && std::isfinite(t.y[i]));
+}
+
+// The points of the window that take part in the fit.
 u64 FittedPoints(const FitTarget& t, WindowPoints points) {
-  if (points != WindowPoints::FinitePairs) return t.count;
   u64 n = 0;
-  for (u64 i = t.first; i <= t.last; ++i) n += std::isfinite(t.x[i]) && std::isfinite(t.y[i]);
+  for (u64 i = t.first; i <= t.last; ++i) n += TakesPart(t, points, i);
   return n;
 }
+
+u64 Channels(WindowPoints points) { return points == WindowPoints::ComplexCurve ? 2 : 1; }
 
 // No fit has more free parameters than the values it is fitted to: a complex point gives two,
 // a real and an imaginary one.
 StatusCode CheckWindowSize(const FitTarget& t, WindowPoints points, const FitPlan& plan) {
-  const u64 per_point = points == WindowPoints::ComplexCurve ? 2 : 1;
+  const u64 per_point = Channels(points);
   const u64 needed = plan.parameters / per_point + (plan.parameters % per_point != 0);
   return CheckFitPoints(t.record, *t.node, FittedPoints(t, points),
                         needed > plan.least ? needed : plan.least, plan.parameters);
@@ -103,6 +127,50 @@ u64 AutomaticComponents(u64 points) {
   return most < kAutomaticComponents ? most : kAutomaticComponents;
 }
 
+void FitReport::Add(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* text = NewSprintfVaA(format, args);
+  va_end(args);
+  if (!text) {
+    status_ = ZQ_NO_MEMORY;
+    return;
+  }
+  try {
+    text_ += text;
+  } catch (const std::bad_alloc&) {
+    status_ = ZQ_NO_MEMORY;
+  }
+  MemKill(reinterpret_cast<void**>(&text));
+}
+
+StatusCode FitReport::Append(EvpRecord* record) const {
+  if (status_) return status_;
+  return text_.empty() ? ZQ_OK : AppendReportText(record, text_.data(), text_.size());
+}
+
+void FitOutcome::SetResult(u64 k, real value) {
+  if (k >= kResultCount) return;
+  results[k] = value;
+  resultsSet |= u32{1} << k;
+}
+
+void FitOutcome::CurveFromResiduals(const FitTarget& t, Residuals given) {
+  const cZqData& node = *t.node;
+  const u64 points = node.Points();
+  for (u64 c = 0; c < channels; ++c) {
+    const real* data = node.GetRow(1 + c);
+    const real* r = residuals.Data() + c * t.count;
+    for (u64 i = t.first; i <= t.last; ++i)
+      curve[c * points + i] =
+          given == Residuals::DataMinusModel ? data[i] - r[i - t.first] : data[i] + r[i - t.first];
+  }
+}
+
+real FitOutcome::ResidualRms(const FitTarget& t) const {
+  return RArrRms(t.count, residuals.Data());
+}
+
 namespace {
 
 // The frame's checks before a mode fits; *row null when there is nothing to fit.
@@ -134,12 +202,59 @@ StatusCode CheckFitStep(cZqData* node, EvpRecord* record) {
   return PrepareFit(node, record, nullptr, &target, &row);
 }
 
+namespace {
+
+// The curve and the residuals of the mode's outcome, undefined throughout.
+StatusCode PrepareOutcome(const FitTarget& t, WindowPoints points, FitOutcome* out) {
+  out->channels = Channels(points);
+  const StatusCode status = out->curve.Allocate(out->channels * t.node->Points(), ___NAN);
+  return status ? status : out->residuals.Allocate(out->channels * t.count, ___NAN);
+}
+
+// A fit that leaves a residual that is not a number, at a point that takes part, found no
+// solution.
+StatusCode CheckResiduals(const FitTarget& t, WindowPoints points, const FitOutcome& out) {
+  const real* r = out.residuals.Data();
+  if (points != WindowPoints::FinitePairs)
+    return CheckFitResiduals(*t.node, t.record, r, out.channels * t.count);
+  for (u64 j = 0; j < t.count; ++j)
+    if (TakesPart(t, points, t.first + j) && !std::isfinite(r[j]))
+      return RefuseFitResidual(*t.node, t.record, j, r[j]);
+  return ZQ_OK;
+}
+
+// Stores what the mode found: the fit rows, the term rows, a zone's components, the result
+// values, then the report lines. The result values are taken first (std::bad_alloc leaves the
+// node as it was); a failure after that leaves what was stored before it.
+StatusCode StoreOutcome(const FitTarget& t, FitRowStore store, const FitOutcome& out) {
+  cZqData* node = t.node;
+  real* results = node->WritableResults();
+  StatusCode status = store == FitRowStore::Last
+                          ? node->ReplaceRowsOfKind(FitRow, out.curve.Data(), out.channels)
+                          : node->StoreFitRow(out.curve.Data());
+  if (!status && out.termRowsGiven)
+    status = node->ReplaceRowsOfKind(ComponentRow, out.termRows.Data(), out.terms);
+  if (!status && out.components > 0 && node->Depth() == 1)
+    status = node->SetResultComponents(out.rates.Data(), out.amplitudes.Data(), out.components);
+  if (status) return status;
+  for (u64 k = 0; k < kResultCount; ++k)
+    if (out.resultsSet >> k & 1) results[k] = out.results[k];
+  if (out.recordTakesResults) t.record->results = results;
+  return out.report.Append(t.record);
+}
+
+}  // namespace
+
 StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host) {
   FitTarget target;
   const FitModeRow* row;
   StatusCode status = PrepareFit(node, record, host, &target, &row);
   if (status || !row) return status;
-  status = row->fit(target);
+  FitOutcome outcome;
+  status = PrepareOutcome(target, row->points, &outcome);
+  if (!status) status = row->fit(target, &outcome);
+  if (!status) status = CheckResiduals(target, row->points, outcome);
+  if (!status) status = StoreOutcome(target, row->store, outcome);
   if (status == ZQ_OK) SetEvpFlags(record, EVP_RESULT_READY);
   return status;
 }

@@ -1,14 +1,18 @@
 // The FIT step: one model, chosen by the step's mode, fitted to the curve a node holds (x in
 // row 0, y in row 1, the imaginary channel in row 2 for the complex mode) over a window of its
-// points. The frame (window, checks, dispatch, result flag) is in fit.cpp; each mode is a row
-// of the dispatch table there: a plan, which reads and checks the mode's settings and tells
-// how many parameters its fit has free, so that the frame refuses a window of fewer points
-// before anything changes; and the fit, which fits, stores the fit curve (fit_results.cpp),
-// writes its result values and appends its report lines. A mode takes its writable result
-// values before it changes the node, so that running out of memory for them (std::bad_alloc)
-// leaves the node as it was.
+// points. The frame (fit.cpp) does what every mode needs: the window, the checks, the dispatch,
+// the storing and the result flag. Each mode is a row of its dispatch table: a plan, which reads
+// and checks the mode's settings and tells how many parameters its fit has free, so that the
+// frame refuses a window of fewer points before anything changes; and the fit, which fits and
+// hands the frame a FitOutcome: the fitted curve and the residuals, the result values, the
+// components and the report lines. The frame refuses values and residuals that are not numbers
+// and then stores the outcome, once: it takes the node's writable result values before it
+// changes the node, so that running out of memory for them (std::bad_alloc) leaves the node as
+// it was.
 #ifndef QUOR_EVALUATION_STEPS_FITS_FIT_H
 #define QUOR_EVALUATION_STEPS_FITS_FIT_H
+
+#include <string>
 
 #include "data/tree/data_node.h"
 #include "evaluation/script/evp_host.h"
@@ -50,11 +54,6 @@ struct FitPlan {
   u64 least = 0;       // the fewest points the mode takes whatever it fits (0: no such floor)
 };
 
-// A mode's plan reads and checks its settings (a refusal returns before anything changes) and
-// fills the plan; its fit runs only after the plan and the frame accepted them.
-using FitPlanFunction = StatusCode (*)(FitTarget& target, FitPlan* plan);
-using FitModeFunction = StatusCode (*)(FitTarget& target);
-
 // The multi-exponential curve fits (FIT mode 3, the components of ILT): an offset and an
 // amplitude and a rate per component, on at least kLeastMultiExpPoints points; the automatic
 // search tries at most kAutomaticComponents components, and never more than the window has
@@ -84,6 +83,74 @@ class FitArray {
   real* values_ = nullptr;
 };
 
+// The report lines of a fit: written while the mode fits, added to the step's report by the
+// frame once it has stored the fit, so that a refused fit adds none.
+class FitReport {
+ public:
+  // Appends the formatted text. Running out of memory drops the text and is kept for Append.
+  void Add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Appends the lines to the record's report: ZQ_OK, or ZQ_NO_MEMORY (also for a line that could
+  // not be had).
+  StatusCode Append(EvpRecord* record) const;
+
+ private:
+  std::string text_;
+  StatusCode status_ = ZQ_OK;
+};
+
+// What a mode's fit hands the frame to check and store. The frame makes the curve and the
+// residuals, undefined throughout, before the fit runs; the mode fills the rest.
+struct FitOutcome {
+  // Channels of the curve: 2 for the complex mode (real, imaginary), else 1.
+  u64 channels = 1;
+  // The fitted curve: channels rows of the node's points, undefined outside the window. It
+  // becomes the node's fit row (the complex mode: its two fit rows).
+  FitArray curve;
+  // The residuals of the window's points, channels runs of the window's count, as the fit
+  // gives them (model minus data or data minus model). One that is not a number refuses the
+  // fit (for the line only at the points that take part).
+  FitArray residuals;
+  // Result values r0, r1, ... by slot; the slots not set keep their values.
+  real results[kResultCount] = {};
+  u32 resultsSet = 0;  // bit k: slot k is set
+  // The line hands the record the address of the node's result values.
+  bool recordTakesResults = false;
+  // The discrete components of a relaxation curve (rates ascending, their amplitudes): a zone
+  // keeps them at the head of its linked result node.
+  FitArray rates, amplitudes;
+  u64 components = 0;
+  // The curve of every term of a multi-term fit (terms rows of the node's points): with
+  // termRowsGiven they replace the node's component rows (none removes them).
+  FitArray termRows;
+  u64 terms = 0;
+  bool termRowsGiven = false;
+  FitReport report;
+
+  // Sets result slot k; a slot beyond the node's result values is not kept, so a longer list
+  // keeps its head.
+  void SetResult(u64 k, real value);
+  // The curve at the window's points from model(x), and the residuals model minus data.
+  template <class Model>
+  void Evaluate(const FitTarget& t, Model model) {
+    for (u64 i = t.first; i <= t.last; ++i) {
+      curve[i] = model(t.x[i]);
+      residuals[i - t.first] = curve[i] - t.y[i];
+    }
+  }
+  // The curve at the window's points of every channel from the data (rows 1 and 2) and the
+  // residuals, which the fit gave as data minus model or model minus data.
+  enum class Residuals { DataMinusModel, ModelMinusData };
+  void CurveFromResiduals(const FitTarget& t, Residuals given);
+  // The root mean square of the first channel's residuals.
+  real ResidualRms(const FitTarget& t) const;
+};
+
+// A mode's plan reads and checks its settings (a refusal returns before anything changes) and
+// fills the plan; its fit runs only after the plan and the frame accepted them, and fills the
+// outcome (a refusal or a failure returns before the frame stores anything).
+using FitPlanFunction = StatusCode (*)(FitTarget& target, FitPlan* plan);
+using FitModeFunction = StatusCode (*)(FitTarget& target, FitOutcome* outcome);
+
 // The apply pass of the FIT step (EVP_FIT) on one target node.
 StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host);
 // What the apply pass refuses on node before its mode fits (the window, the rows, the mode, the
@@ -99,12 +166,12 @@ StatusCode PlanMultiExponential(FitTarget& target, FitPlan* plan);
 StatusCode PlanComplexMultiExponential(FitTarget& target, FitPlan* plan);
 StatusCode PlanGaussian(FitTarget& target, FitPlan* plan);
 StatusCode PlanGaussianExponential(FitTarget& target, FitPlan* plan);
-StatusCode FitLinear(FitTarget& target);
-StatusCode FitPolynomial(FitTarget& target);
-StatusCode FitMultiExponential(FitTarget& target);
-StatusCode FitComplexMultiExponential(FitTarget& target);
-StatusCode FitGaussian(FitTarget& target);
-StatusCode FitGaussianExponential(FitTarget& target);
+StatusCode FitLinear(FitTarget& target, FitOutcome* outcome);
+StatusCode FitPolynomial(FitTarget& target, FitOutcome* outcome);
+StatusCode FitMultiExponential(FitTarget& target, FitOutcome* outcome);
+StatusCode FitComplexMultiExponential(FitTarget& target, FitOutcome* outcome);
+StatusCode FitGaussian(FitTarget& target, FitOutcome* outcome);
+StatusCode FitGaussianExponential(FitTarget& target, FitOutcome* outcome);
 
 // Modes whose fit is not built: ZQ_NOT_IMPLEMENTED.
 StatusCode FitModeNotBuilt(FitTarget& target);

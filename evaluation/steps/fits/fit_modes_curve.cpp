@@ -2,10 +2,8 @@
 // complex oscillations, a Gaussian decay and a Gaussian plus an exponential.
 #include <cmath>
 
-#include "evaluation/script/evp_record.h"
 #include "evaluation/steps/fits/fit.h"
 #include "evaluation/steps/step_checks.h"
-#include "quor/arrays_means.h"
 #include "quor/arrays_sort.h"
 #include "quor/arrays_sums.h"
 #include "quor/fits.h"
@@ -34,33 +32,6 @@ constexpr u64 kItemComponents = 2;  // also the degree of the polynomial
 constexpr u64 kLeastComplexPoints = 6;
 constexpr real kTwoPi = 6.283185307179586;
 constexpr real kPi = 3.141592653589793;
-
-// The fit curve of a mode (one value per point of the node, times `channels`) and its
-// residuals (one per point, or per window point and channel), undefined throughout.
-struct FitCurves {
-  StatusCode Allocate(u64 fit_values, u64 residual_values) {
-    const StatusCode status = fit.Allocate(fit_values, ___NAN);
-    return status ? status : residuals.Allocate(residual_values, ___NAN);
-  }
-  FitArray fit, residuals;
-};
-
-// The model's curve over the window and its residuals (model minus data) at every point.
-template <class Model>
-void FillWindow(const FitTarget& t, FitCurves* curves, Model model) {
-  for (u64 i = t.first; i <= t.last; ++i) {
-    curves->fit[i] = model(t.x[i]);
-    curves->residuals[i] = curves->fit[i] - t.y[i];
-  }
-}
-
-real WindowRms(const FitTarget& t, const FitCurves& curves) {
-  return RArrRms(t.count, curves.residuals.Data() + t.first);
-}
-
-StatusCode CheckWindowResiduals(FitTarget& t, const FitCurves& curves) {
-  return CheckFitResiduals(*t.node, t.record, curves.residuals.Data() + t.first, t.count);
-}
 
 // The amplitudes in percent of their sum (added from the last) and that sum's scale 100 / sum.
 real PercentScale(u64 n, const real* amplitudes) { return 100.0 / RArrSum(n, amplitudes, 1); }
@@ -118,7 +89,7 @@ StatusCode PlanGaussianExponential(FitTarget&, FitPlan* plan) {
   return ZQ_OK;
 }
 
-StatusCode FitLinear(FitTarget& t) {
+StatusCode FitLinear(FitTarget& t, FitOutcome* out) {
   real a, b;
   if (StatusCode status = LinearRegression(t.x + t.first, t.y + t.first, t.count, &a, &b, nullptr))
     return status;
@@ -127,83 +98,72 @@ StatusCode FitLinear(FitTarget& t) {
   if (!std::isfinite(a) || !std::isfinite(b))
     return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE, "the line has a = %g and b = %g", a,
                         b);
-  FitCurves curves;
-  if (StatusCode status = curves.Allocate(t.node->Points(), t.node->Points())) return status;
-  FillWindow(t, &curves, [a, b](real x) { return a * x + b; });
-  real* results = t.node->WritableResults();
-  if (StatusCode status = t.node->StoreFitRow(curves.fit.Data())) return status;
-  // The store may have moved the matrix.
-  const real* x = t.node->GetRow(0);
-  const real* y = t.node->GetRow(1);
+  out->Evaluate(t, [a, b](real x) { return a * x + b; });
   u64 m = t.count;
   real sum = 0.0;
   for (u64 i = t.first; i <= t.last; ++i) {
-    if (rIsNotNAN(x[i]) && rIsNotNAN(y[i]))
-      sum += y[i];
+    if (rIsNotNAN(t.x[i]) && rIsNotNAN(t.y[i]))
+      sum += t.y[i];
     else
       --m;
   }
   const real mean = sum / static_cast<real>(m);
   real total = 0.0, residual = 0.0;
   for (u64 i = t.first; i <= t.last; ++i) {
-    if (!rIsNotNAN(x[i]) || !rIsNotNAN(y[i])) continue;
-    total += (y[i] - mean) * (y[i] - mean);
-    residual += curves.residuals[i] * curves.residuals[i];
+    if (!rIsNotNAN(t.x[i]) || !rIsNotNAN(t.y[i])) continue;
+    const real r = out->residuals[i - t.first];
+    total += (t.y[i] - mean) * (t.y[i] - mean);
+    residual += r * r;
   }
-  results[0] = a;
-  results[1] = b;
-  t.record->results = results;
-  return AppendReport(t.record,
-                      " Mode: Linear\n y = a * x + b\n a: %15.4g\n b: %15.4g\n R^2: %13.4g\n", a, b,
-                      1.0 - residual / total);
+  out->SetResult(0, a);
+  out->SetResult(1, b);
+  out->recordTakesResults = true;
+  out->report.Add(" Mode: Linear\n y = a * x + b\n a: %15.4g\n b: %15.4g\n R^2: %13.4g\n", a, b,
+                  1.0 - residual / total);
+  return ZQ_OK;
 }
 
-StatusCode FitPolynomial(FitTarget& t) {
+StatusCode FitPolynomial(FitTarget& t, FitOutcome* out) {
   const u64 degree = GetEvpParameterAsQword(t.record, kItemComponents);
   // Degree + 1 coefficients, their normal equations within the step's bound.
   const u64 m = degree + 1;
   StatusCode status = CheckStepValues(t.record, "Degree", m, m);
   if (status) return status;
   FitArray a, weights;
-  FitCurves curves;
   status = a.Allocate(m, 0.0);
   if (!status) status = weights.Allocate(t.count, 1.0);
-  if (!status) status = curves.Allocate(t.node->Points(), t.node->Points());
   if (status) return status;
   status =
       MultiLinearFit(m, a.Data(), t.count, t.x + t.first, t.y + t.first, weights.Data(), ruPower);
   if (status) return status;
-  FillWindow(t, &curves, [&](real x) {
+  out->Evaluate(t, [&](real x) {
     real sum = 0.0;
     for (u64 k = 0; k < m; ++k) sum += a[k] * ruPower(x, k);
     return sum;
   });
-  if ((status = CheckWindowResiduals(t, curves))) return status;
-  real* results = t.node->WritableResults();
-  if ((status = t.node->StoreFitRow(curves.fit.Data()))) return status;
-  results[0] = static_cast<real>(m);
-  for (u64 k = 0; k < m && k < kResultCount - 1; ++k) results[1 + k] = a[k];
-  status = AppendReport(t.record, " Mode: Polynomial\n y = Sum_k (a_k * x^k)\n Order %llu\n",
-                        static_cast<unsigned long long>(degree));
-  for (u64 k = 0; k < m && !status; ++k)
-    status = AppendReport(t.record, " a%llu: %g\n", static_cast<unsigned long long>(k), a[k]);
-  return status ? status : AppendReport(t.record, " Residuals RMS: %g\n", WindowRms(t, curves));
+  out->SetResult(0, static_cast<real>(m));
+  for (u64 k = 0; k < m; ++k) out->SetResult(1 + k, a[k]);
+  out->report.Add(" Mode: Polynomial\n y = Sum_k (a_k * x^k)\n Order %llu\n",
+                  static_cast<unsigned long long>(degree));
+  for (u64 k = 0; k < m; ++k)
+    out->report.Add(" a%llu: %g\n", static_cast<unsigned long long>(k), a[k]);
+  out->report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
+  return ZQ_OK;
 }
 
-StatusCode FitMultiExponential(FitTarget& t) {
+StatusCode FitMultiExponential(FitTarget& t, FitOutcome* out) {
   const u64 given = GetEvpParameterAsQword(t.record, kItemComponents);
   const bool automatic = given == kUnset;
   u64 n = automatic ? AutomaticComponents(t.count) : given;
-  FitArray rates, amplitudes;
-  FitCurves curves;
+  FitArray& rates = out->rates;
+  FitArray& amplitudes = out->amplitudes;
   StatusCode status = rates.Allocate(n, 0.0);
   if (!status) status = amplitudes.Allocate(n, 0.0);
-  if (!status) status = curves.Allocate(t.node->Points(), t.node->Points());
   if (status) return status;
   real offset = 0.0, rms = 0.0;
   if (t.host) t.host->NoteFittedSibling(t.node->SiblingIndex());
   const auto callback = reinterpret_cast<MinimizerCallback>(t.record->fitOptions);
-  real* residuals = curves.residuals.Data() + t.first;
+  real* residuals = out->residuals.Data();
   status = automatic
                ? MultiExpAutoFit(kMultiExpFlags, t.count, t.x + t.first, t.y + t.first, &n,
                                  amplitudes.Data(), rates.Data(), &offset, &rms, residuals,
@@ -212,112 +172,85 @@ StatusCode FitMultiExponential(FitTarget& t) {
                              amplitudes.Data(), rates.Data(), &offset, &rms, residuals, callback);
   if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
   if (status) return status;
-  if ((status = CheckFitResiduals(*t.node, t.record, residuals, t.count))) return status;
   RArrHeapSortR(rates.Data(), n, amplitudes.Data(), nullptr, nullptr, nullptr, nullptr, nullptr);
-  // The fit's residuals are model minus data.
-  for (u64 i = t.first; i <= t.last; ++i) curves.fit[i] = t.y[i] + curves.residuals[i];
-  real* results = t.node->WritableResults();
-  if ((status = t.node->ReplaceRowsOfKind(FitRow, curves.fit.Data(), 1))) return status;
-  if (t.node->Depth() == 1 &&
-      (status = t.node->SetResultComponents(rates.Data(), amplitudes.Data(), n)))
-    return status;
-  results[0] = static_cast<real>(n);
-  results[1] = offset;
-  for (u64 k = 0; k < n && k < kMostComponents; ++k) results[2 + k] = rates[k];
+  out->CurveFromResiduals(t, FitOutcome::Residuals::ModelMinusData);
+  out->components = n;
+  out->SetResult(0, static_cast<real>(n));
+  out->SetResult(1, offset);
+  for (u64 k = 0; k < n && k < kMostComponents; ++k) out->SetResult(2 + k, rates[k]);
   const real s = PercentScale(n, amplitudes.Data());
-  status = AppendReport(t.record,
-                        automatic ? " Mode: Multiexponential\n Components Found: %u\n"
-                                    " Weights[%%],  Rates[1/s], T[s]:\n"
-                                  : " Mode: Multiexponential\n Components Preset: %u\n"
-                                    " Weights[%%],  Rates[1/s], T[s]:\n",
-                        static_cast<unsigned>(n));
-  for (u64 k = 0; k < n && !status; ++k)
-    status = AppendReport(t.record, " %9.3g, %9.5g, %9.5g\n", amplitudes[k] * s, rates[k],
-                          1.0 / rates[k]);
-  return status ? status
-                : AppendReport(t.record,
-                               " Weights scale factor: %10.4g\n Offset estimate: %10.4g\n"
-                               " RMS of residues: %10.4g\n",
-                               1.0 / s, offset, rms);
+  out->report.Add(automatic ? " Mode: Multiexponential\n Components Found: %u\n"
+                              " Weights[%%],  Rates[1/s], T[s]:\n"
+                            : " Mode: Multiexponential\n Components Preset: %u\n"
+                              " Weights[%%],  Rates[1/s], T[s]:\n",
+                  static_cast<unsigned>(n));
+  for (u64 k = 0; k < n; ++k)
+    out->report.Add(" %9.3g, %9.5g, %9.5g\n", amplitudes[k] * s, rates[k], 1.0 / rates[k]);
+  out->report.Add(
+      " Weights scale factor: %10.4g\n Offset estimate: %10.4g\n"
+      " RMS of residues: %10.4g\n",
+      1.0 / s, offset, rms);
+  return ZQ_OK;
 }
 
-StatusCode FitComplexMultiExponential(FitTarget& t) {
+StatusCode FitComplexMultiExponential(FitTarget& t, FitOutcome* out) {
   if (t.node->Rows() < 3) return ZQ_ILLEGAL_DATA_SIZE;
   const u64 n = ComplexComponents(t.record);
   // The simplex over the 3 n + 3 parameters within the step's bound.
   StatusCode status = CheckStepValues(t.record, "Components", 3 * n + 4, 3 * n + 3);
   if (status) return status;
-  const u64 points = t.node->Points();
   FitArray amplitudes, rates, frequencies, data;
-  FitCurves curves;
   status = amplitudes.Allocate(n, 1.0);
   if (!status) status = rates.Allocate(n, 1.0);
   if (!status) status = frequencies.Allocate(n, 1.0);
   if (!status) status = data.Allocate(2 * t.count, 0.0);
-  if (!status) status = curves.Allocate(2 * points, 2 * t.count);
   if (status) return status;
-  const real* re = t.y + t.first;
-  const real* im = t.node->GetRow(2) + t.first;
-  SArrFillFromTwoRArrs(t.count, data.Data(), re, im);
+  SArrFillFromTwoRArrs(t.count, data.Data(), t.y + t.first, t.node->GetRow(2) + t.first);
   real offset[2] = {0.0, 0.0};
   real phase = 0.0, rms = 0.0;
   status = MultiExpComplexFit(kComplexFlags, t.count, t.x + t.first, data.Data(), n,
                               amplitudes.Data(), rates.Data(), frequencies.Data(), offset, &phase,
-                              &rms, curves.residuals.Data());
+                              &rms, out->residuals.Data());
   if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
   if (status) return status;
-  if ((status = CheckFitResiduals(*t.node, t.record, curves.residuals.Data(), 2 * t.count)))
-    return status;
-  // The fit's residuals are data minus model.
-  for (u64 j = 0; j < t.count; ++j) {
-    curves.fit[t.first + j] = re[j] - curves.residuals[j];
-    curves.fit[points + t.first + j] = im[j] - curves.residuals[t.count + j];
-  }
-  real* results = t.node->WritableResults();
-  if ((status = t.node->ReplaceRowsOfKind(FitRow, curves.fit.Data(), 2))) return status;
-  results[0] = static_cast<real>(n);
-  results[1] = offset[0];
-  results[2] = offset[1];
-  results[3] = phase;
+  out->CurveFromResiduals(t, FitOutcome::Residuals::DataMinusModel);
+  out->SetResult(0, static_cast<real>(n));
+  out->SetResult(1, offset[0]);
+  out->SetResult(2, offset[1]);
+  out->SetResult(3, phase);
   const real s = PercentScale(n, amplitudes.Data());
-  status = AppendReport(t.record,
-                        " Mode: Complex Multi Exponential\n Components: %u\n"
-                        " Weights[%%], Rates[1/s], T[s], Frequency [Hz]:\n",
-                        static_cast<unsigned>(n));
-  for (u64 k = 0; k < n && !status; ++k)
-    status = AppendReport(t.record, " %9.3g, %9.5g, %9.5e, %9.5g\n", amplitudes[k] * s, rates[k],
-                          1.0 / rates[k], frequencies[k] / kTwoPi);
+  out->report.Add(
+      " Mode: Complex Multi Exponential\n Components: %u\n"
+      " Weights[%%], Rates[1/s], T[s], Frequency [Hz]:\n",
+      static_cast<unsigned>(n));
+  for (u64 k = 0; k < n; ++k)
+    out->report.Add(" %9.3g, %9.5g, %9.5e, %9.5g\n", amplitudes[k] * s, rates[k], 1.0 / rates[k],
+                    frequencies[k] / kTwoPi);
   // The degree sign is the byte 0xB0 of the 8-bit report.
-  return status ? status
-                : AppendReport(t.record,
-                               " Weights scale factor: %10.4g\n Offset real: %10.4g\n"
-                               " Offset imag: %10.4g\n Starting phase [\xB0]: %6.4g\n"
-                               " RMS of residues: %10.4g\n",
-                               1.0 / s, offset[0], offset[1], phase * 180.0 / kPi, rms);
+  out->report.Add(
+      " Weights scale factor: %10.4g\n Offset real: %10.4g\n"
+      " Offset imag: %10.4g\n Starting phase [\xB0]: %6.4g\n"
+      " RMS of residues: %10.4g\n",
+      1.0 / s, offset[0], offset[1], phase * 180.0 / kPi, rms);
+  return ZQ_OK;
 }
 
-StatusCode FitGaussian(FitTarget& t) {
-  FitCurves curves;
-  if (StatusCode status = curves.Allocate(t.node->Points(), t.node->Points())) return status;
+StatusCode FitGaussian(FitTarget& t, FitOutcome* out) {
   real p, error, a, b, runs;
   if (StatusCode status = MonoGaus3ParFit(t.x, t.y, t.first, t.last, &p, &error, &a, &b, &runs))
     return status;
-  FillWindow(t, &curves, [&](real x) { return a * rExp(-p * x * x) + b; });
-  if (StatusCode status = CheckWindowResiduals(t, curves)) return status;
-  real* results = t.node->WritableResults();
-  if (StatusCode status = t.node->StoreFitRow(curves.fit.Data())) return status;
-  results[0] = b;
-  results[1] = a;
-  results[2] = p;
-  return AppendReport(t.record,
-                      " Mode: Gaussian\n A*exp(-(R*x)^2)+B\n A: %20.4g\n R: %20.4g\n B: %20.4g\n"
-                      " RMS of residues: %10.4g\n",
-                      a, rSqrt(p), b, WindowRms(t, curves));
+  out->Evaluate(t, [&](real x) { return a * rExp(-p * x * x) + b; });
+  out->SetResult(0, b);
+  out->SetResult(1, a);
+  out->SetResult(2, p);
+  out->report.Add(
+      " Mode: Gaussian\n A*exp(-(R*x)^2)+B\n A: %20.4g\n R: %20.4g\n B: %20.4g\n"
+      " RMS of residues: %10.4g\n",
+      a, rSqrt(p), b, out->ResidualRms(t));
+  return ZQ_OK;
 }
 
-StatusCode FitGaussianExponential(FitTarget& t) {
-  FitCurves curves;
-  if (StatusCode status = curves.Allocate(t.node->Points(), t.node->Points())) return status;
+StatusCode FitGaussianExponential(FitTarget& t, FitOutcome* out) {
   // Term 0 is the Gaussian A exp(-(R x)^2), term 1 the exponential A exp(-R x).
   const u32 kinds[2] = {2, 1};
   real amplitudes[2] = {1.0, 1.0}, rates[2] = {1.0, 1.0}, offset = 0.0;
@@ -325,21 +258,19 @@ StatusCode FitGaussianExponential(FitTarget& t) {
                                                amplitudes, rates, &offset, 0, nullptr, nullptr))
     return status;
   const real ag = amplitudes[0], rg = rates[0], ae = amplitudes[1], re = rates[1];
-  FillWindow(t, &curves,
-             [&](real x) { return ag * rExp(-rg * x * rg * x) + ae * rExp(-re * x) + offset; });
-  if (StatusCode status = CheckWindowResiduals(t, curves)) return status;
-  real* results = t.node->WritableResults();
-  if (StatusCode status = t.node->StoreFitRow(curves.fit.Data())) return status;
-  results[0] = offset;
-  results[1] = ag;
-  results[2] = rg;
-  results[3] = ae;
-  results[4] = re;
-  return AppendReport(t.record,
-                      " Mode: Gaussian + Exponential\n Ag*exp(-(Rg*x)^2) + Ae*exp(-Re*x) + B\n"
-                      " Ag: %20.4g\n Rg: %20.4g\n Ae: %20.4g\n Re: %20.4g\n B:  %20.4g\n"
-                      " RMS of residues: %10.4g\n",
-                      ag, std::fabs(rg), ae, re, offset, WindowRms(t, curves));
+  out->Evaluate(t,
+                [&](real x) { return ag * rExp(-rg * x * rg * x) + ae * rExp(-re * x) + offset; });
+  out->SetResult(0, offset);
+  out->SetResult(1, ag);
+  out->SetResult(2, rg);
+  out->SetResult(3, ae);
+  out->SetResult(4, re);
+  out->report.Add(
+      " Mode: Gaussian + Exponential\n Ag*exp(-(Rg*x)^2) + Ae*exp(-Re*x) + B\n"
+      " Ag: %20.4g\n Rg: %20.4g\n Ae: %20.4g\n Re: %20.4g\n B:  %20.4g\n"
+      " RMS of residues: %10.4g\n",
+      ag, std::fabs(rg), ae, re, offset, out->ResidualRms(t));
+  return ZQ_OK;
 }
 
 }  // namespace quor

@@ -8,12 +8,11 @@
 
 #include "arrays/profiles/profile_terms.h"
 #include "evaluation/fitting/fit_data.h"
-#include "evaluation/script/evp_record.h"
 #include "evaluation/steps/step_checks.h"
-#include "quor/arrays_means.h"
 #include "quor/fits.h"
 #include "quor/host_services.h"
 #include "quor/os.h"
+#include "quor/profile_fits.h"
 #include "quor/profiles.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
@@ -113,15 +112,6 @@ u32 RelaxationKind(const EvpRecord* record, u32 missing) {
   return kind == kProfileR1 || kind == kProfileR2 ? static_cast<u32>(kind) : 0;
 }
 
-real WindowRms(const FitTarget& t, const FitArray& r) {
-  return RArrRms(t.count, r.Data() + t.first);
-}
-
-// The fit curve from the data and the fit's residuals (data minus model) over the window.
-void CurveFromResiduals(const FitTarget& t, const FitArray& r, FitArray& fit) {
-  for (u64 i = t.first; i <= t.last; ++i) fit[i] = t.y[i] - r[i];
-}
-
 // The model of modes 7 to 9 at x.
 real DispersionModel(u64 mode, u64 N, const real* c, const real* tau, real offset, real eta,
                      real x) {
@@ -155,14 +145,9 @@ StatusCode PlanDispersionTerms(FitTarget& t, FitPlan* plan) {
   return ZQ_OK;
 }
 
-StatusCode FitDispersionTerms(FitTarget& t) {
+StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
   const DispersionMode* m = FindDispersionMode(t.record->mode);
   const u64 N = DispersionComponents(t.record);
-  const u64 n = t.node->Points();
-  FitArray fit, r;
-  StatusCode status = fit.Allocate(n, ___NAN);
-  if (status == ZQ_OK) status = r.Allocate(n, ___NAN);
-  if (status != ZQ_OK) return status;
   u32 kinds[9];
   real c[9], tau[9];
   for (u64 k = 0; k < N; ++k) {
@@ -173,36 +158,29 @@ StatusCode FitDispersionTerms(FitTarget& t) {
   real offset = 0, eta = m->extraStart;
   const u32 extraFree[] = {1};
   const u64 extras = m->extraStart != 0 ? 1 : 0;
-  status = MultiTermFunctionFit(OffsetFlags(t.record), t.count, t.x + t.first, t.y + t.first, N,
-                                kinds, c, tau, &offset, extras, extras ? &eta : nullptr,
-                                extras ? extraFree : nullptr);
+  const StatusCode status = MultiTermFunctionFit(
+      OffsetFlags(t.record), t.count, t.x + t.first, t.y + t.first, N, kinds, c, tau, &offset,
+      extras, extras ? &eta : nullptr, extras ? extraFree : nullptr);
   if (status != ZQ_OK) return status;
-  for (u64 i = t.first; i <= t.last; ++i) {
-    fit[i] = DispersionModel(m->mode, N, c, tau, offset, eta, t.x[i]);
-    r[i] = fit[i] - t.y[i];
-  }
-  if ((status = CheckFitResiduals(*t.node, t.record, r.Data() + t.first, t.count))) return status;
-  real* results = t.node->WritableResults();
-  status = t.node->StoreFitRow(fit.Data());
-  if (status != ZQ_OK) return status;
+  out->Evaluate(t, [&](real x) { return DispersionModel(m->mode, N, c, tau, offset, eta, x); });
 
-  EvpRecord* record = t.record;
-  AppendReport(record, "%s", m->model);
-  AppendReport(record, " Components: %llu\n", static_cast<unsigned long long>(N));
-  AppendReport(record, " Offset: %g\n", offset);
-  if (extras) AppendReport(record, " Eta: %g\n", eta);
+  FitReport& report = out->report;
+  report.Add("%s", m->model);
+  report.Add(" Components: %llu\n", static_cast<unsigned long long>(N));
+  report.Add(" Offset: %g\n", offset);
+  if (extras) report.Add(" Eta: %g\n", eta);
   for (u64 k = 0; k < N; ++k)
-    AppendReport(record, " tau%llu: %g c%llu: %g\n", static_cast<unsigned long long>(k),
-                 std::fabs(tau[k]), static_cast<unsigned long long>(k), c[k]);
-  AppendReport(record, " Residuals RMS: %g\n", WindowRms(t, r));
+    report.Add(" tau%llu: %g c%llu: %g\n", static_cast<unsigned long long>(k), std::fabs(tau[k]),
+               static_cast<unsigned long long>(k), c[k]);
+  report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
 
-  results[0] = static_cast<real>(N);
-  results[1] = offset;
+  out->SetResult(0, static_cast<real>(N));
+  out->SetResult(1, offset);
   u64 next = 2;
-  if (extras) results[next++] = eta;
+  if (extras) out->SetResult(next++, eta);
   for (u64 k = 0; k < N; ++k) {
-    results[next + k] = std::fabs(tau[k]);
-    results[next + N + k] = c[k];
+    out->SetResult(next + k, std::fabs(tau[k]));
+    out->SetResult(next + N + k, c[k]);
   }
   return ZQ_OK;
 }
@@ -213,13 +191,8 @@ StatusCode PlanParamagneticIons(FitTarget& t, FitPlan* plan) {
   return ZQ_OK;
 }
 
-StatusCode FitParamagneticIons(FitTarget& t) {
+StatusCode FitParamagneticIons(FitTarget& t, FitOutcome* out) {
   const u32 kind = RelaxationKind(t.record, kProfileR1);
-  const u64 n = t.node->Points();
-  FitArray fit, r;
-  StatusCode status = fit.Allocate(n, ___NAN);
-  if (status == ZQ_OK) status = r.Allocate(n, ___NAN);
-  if (status != ZQ_OK) return status;
   // offset, q, r_IS, A/hbar, delta, tau_m, tau_v, tau_R, d, D; the offset held.
   real p[10] = {0, 2.0, 2.7e-10, 1000.0, 1e10, 1e-7, 1e-9, 1e-10, 1e-9, 1e-10};
   const u32 free[10] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -228,19 +201,16 @@ StatusCode FitParamagneticIons(FitTarget& t) {
     lower[j] = kLowestBound;
     upper[j] = kHighestBound;
   }
-  status = AquaionsFfcProfileFit(0, kParamagneticContributions | kind, t.count, t.x + t.first,
-                                 t.y + t.first, p, free, lower, upper, r.Data() + t.first);
+  const StatusCode status =
+      AquaionsFfcProfileFit(0, kParamagneticContributions | kind, t.count, t.x + t.first,
+                            t.y + t.first, p, free, lower, upper, out->residuals.Data());
   if (status != ZQ_OK) return status;
-  if ((status = CheckFitResiduals(*t.node, t.record, r.Data() + t.first, t.count))) return status;
-  CurveFromResiduals(t, r, fit);
-  real* results = t.node->WritableResults();
-  status = t.node->StoreFitRow(fit.Data());
-  if (status != ZQ_OK) return status;
+  out->CurveFromResiduals(t, FitOutcome::Residuals::DataMinusModel);
 
-  AppendReport(t.record, " Model: Paramagnetic ions\n");
-  for (u64 j = 0; j < 10; ++j) AppendReport(t.record, kParamagneticLines[j], p[j]);
-  AppendReport(t.record, " Residuals RMS: %g\n", WindowRms(t, r));
-  for (u64 j = 0; j < 10; ++j) results[j] = p[j];
+  out->report.Add(" Model: Paramagnetic ions\n");
+  for (u64 j = 0; j < 10; ++j) out->report.Add(kParamagneticLines[j], p[j]);
+  out->report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
+  for (u64 j = 0; j < 10; ++j) out->SetResult(j, p[j]);
   return ZQ_OK;
 }
 
@@ -255,7 +225,7 @@ StatusCode PlanProfileTerms(FitTarget& t, FitPlan* plan) {
   return ZQ_OK;
 }
 
-StatusCode FitProfileTerms(FitTarget& t) {
+StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
   EvpRecord* record = t.record;
   const u32 kind = RelaxationKind(record, 0);
   real offset = GetEvpParameterAsReal(record, kItemOffsetStart);
@@ -270,13 +240,10 @@ StatusCode FitProfileTerms(FitTarget& t) {
     P += ProfileTermParamCount(kinds[j]);
   }
 
-  const u64 n = t.node->Points();
-  FitArray fit, r, params, lower, upper;
+  FitArray params, lower, upper;
   StatusCode status = params.Allocate(P, 1.0);
   if (status == ZQ_OK) status = lower.Allocate(P, kLowestBound);
   if (status == ZQ_OK) status = upper.Allocate(P, kHighestBound);
-  if (status == ZQ_OK) status = fit.Allocate(n, ___NAN);
-  if (status == ZQ_OK) status = r.Allocate(n, ___NAN);
   if (status != ZQ_OK) return status;
   std::vector<u32> free;
   try {
@@ -291,48 +258,44 @@ StatusCode FitProfileTerms(FitTarget& t) {
   status =
       MultiTermFfcProfileFit(kProfileFitFlags | OffsetFlags(record), selector, t.count,
                              t.x + t.first, t.y + t.first, terms, kinds, &offset, params.Data(),
-                             free.data(), lower.Data(), upper.Data(), r.Data() + t.first);
+                             free.data(), lower.Data(), upper.Data(), out->residuals.Data());
   if (status != ZQ_OK) return status;
-  if ((status = CheckFitResiduals(*t.node, t.record, r.Data() + t.first, t.count))) return status;
-  CurveFromResiduals(t, r, fit);
-  real* results = t.node->WritableResults();
-  status = t.node->StoreFitRow(fit.Data());
-  if (status != ZQ_OK) return status;
+  out->CurveFromResiduals(t, FitOutcome::Residuals::DataMinusModel);
 
-  // One component row per term over every point of the node; storing may have moved x.
-  const real* x = t.node->GetRow(0);
-  FitArray rows;
+  // One component row per term over every point of the node.
+  const u64 n = t.node->Points();
   if (terms > 0) {
-    status = rows.Allocate(terms * n, ___NAN);
+    status = out->termRows.Allocate(terms * n, ___NAN);
     if (status != ZQ_OK) return status;
     for (u64 i = 0; i < n; ++i) {
       u64 index = 0;
       for (u64 j = 0; j < terms; ++j)
-        rows[j * n + i] = offset + VFProfileTerm(selector, x[i], kinds[j], params.Data(), &index);
+        out->termRows[j * n + i] =
+            offset + VFProfileTerm(selector, t.x[i], kinds[j], params.Data(), &index);
     }
   }
-  status = t.node->ReplaceRowsOfKind(ComponentRow, rows.Data(), terms);
-  if (status != ZQ_OK) return status;
+  out->terms = terms;
+  out->termRowsGiven = true;
 
-  AppendReport(record, " Components: %llu\n", static_cast<unsigned long long>(terms));
-  AppendReport(record, " Offset: %g\n", offset);
+  FitReport& report = out->report;
+  report.Add(" Components: %llu\n", static_cast<unsigned long long>(terms));
+  report.Add(" Offset: %g\n", offset);
   for (u64 j = 0, p = 0; j < terms; ++j) {
-    AppendReport(record, " Model: %s\n", TermName(kinds[j]));
+    report.Add(" Model: %s\n", TermName(kinds[j]));
     const u64 count = ProfileTermParamCount(kinds[j]);
     if (kinds[j] == PROFILE_TERM_PARAMAGNETIC_IONS) {
-      for (u64 i = 0; i < count; ++i)
-        AppendReport(record, kParamagneticLines[1 + i], params[p + i]);
+      for (u64 i = 0; i < count; ++i) report.Add(kParamagneticLines[1 + i], params[p + i]);
     } else {
-      AppendReport(record, " tau: %e\n c: %g\n", params[p], params[p + 1]);
-      if (count > 2) AppendReport(record, " beta: %g\n", params[p + 2]);
+      report.Add(" tau: %e\n c: %g\n", params[p], params[p + 1]);
+      if (count > 2) report.Add(" beta: %g\n", params[p + 2]);
     }
     p += count;
   }
-  AppendReport(record, " Residuals RMS: %g\n", WindowRms(t, r));
+  report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
 
-  results[0] = static_cast<real>(terms);
-  results[1] = offset;
-  for (u64 j = 0; j < P && j < kResultCount - 2; ++j) results[2 + j] = params[j];
+  out->SetResult(0, static_cast<real>(terms));
+  out->SetResult(1, offset);
+  for (u64 j = 0; j < P; ++j) out->SetResult(2 + j, params[j]);
   return ZQ_OK;
 }
 

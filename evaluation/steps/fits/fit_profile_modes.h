@@ -10,13 +10,13 @@ namespace quor {
 
 // Modes 7, 8 and 9 (by the record's mode).
 StatusCode PlanDispersionTerms(FitTarget& target, FitPlan* plan);
-StatusCode FitDispersionTerms(FitTarget& target);
+StatusCode FitDispersionTerms(FitTarget& target, FitOutcome* outcome);
 // Mode 10.
 StatusCode PlanParamagneticIons(FitTarget& target, FitPlan* plan);
-StatusCode FitParamagneticIons(FitTarget& target);
+StatusCode FitParamagneticIons(FitTarget& target, FitOutcome* outcome);
 // Mode 11.
 StatusCode PlanProfileTerms(FitTarget& target, FitPlan* plan);
-StatusCode FitProfileTerms(FitTarget& target);
+StatusCode FitProfileTerms(FitTarget& target, FitOutcome* outcome);
 
 }  // namespace quor
 

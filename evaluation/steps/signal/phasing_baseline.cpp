@@ -4,6 +4,7 @@
 #include "quor/arrays_baseline.h"
 #include "quor/host_services.h"
 #include "quor/os.h"
+#include "quor/phase_fits.h"
 #include "quor/signal_arrays.h"
 #include "quor/signal_fourier.h"
 

@@ -1,5 +1,7 @@
 // The automatic phase estimate and the phase-and-baseline fit of split complex spectra against
 // brute-force searches of their objectives and closed forms.
+#include "quor/phase_fits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "quor/reals.h"
-#include "quor/signal_fourier.h"
 #include "quor/status.h"
 
 namespace evaluation_fitting_phase_fits_test {

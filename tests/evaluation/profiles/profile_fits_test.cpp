@@ -1,6 +1,8 @@
 // NMRD profile fits: exact profiles of each term kind recovered from automatic and given starts,
 // a noisy BPP profile against scipy, held offsets and parameters, bounds, residuals as data
 // minus model, the paramagnetic-ion fit on a profile of its own model, and the statuses.
+#include "quor/profile_fits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

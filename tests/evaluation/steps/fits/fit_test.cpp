@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "data/data_node_fixture.h"
 #include "evaluation/evaluation_trees.h"
@@ -44,6 +45,62 @@ TEST(FitStep, NodesWithoutACurve) {
     EXPECT_EQ(r.Report(), "");
     EXPECT_EQ(r.r.flags & EVP_RESULT_READY, 0u);
     ExpectSameContent(node, before);
+  }
+}
+
+// Values near the largest double: each is a number, while the fitted model lands far on the
+// other side of one of them, so that model minus data overflows. The frame refuses such a fit
+// for every mode before anything is stored: its report holds the refusal alone (no line of the
+// mode) and the node stays as it was. The line is judged only at the points that take part (a
+// pair with an undefined value is left out of the fit and of the check).
+TEST(FitStep, RefusesResidualsThatAreNotNumbers) {
+  constexpr double kBig = 1.5e308, kLargest = 1.7e308;
+  struct Case {
+    const char* what;
+    u64 mode;
+    const char* parameters;
+    Values x, y;
+    const char* refusal;  // the whole report, or (ending in "at ") its head
+  };
+  // One value far below the others: the offset and amplitudes that fit the rest stay near
+  // kLargest, so the residual there is model minus data = +INF (the decay), data minus model =
+  // -INF (the oscillation, whose imaginary channel is 0).
+  const Values x12 = Table(12, [](double i) { return 0.5 + i; });
+  const Values one_low = Table(12, [=](double i) { return i == 5 ? -kLargest : kLargest; });
+  const Case cases[] = {
+      // Slope ~0 and intercept kBig / 3 through the three pairs after the undefined one: the
+      // line stands at 5e307 where the data are -1.5e308.
+      {"a line",
+       1,
+       nullptr,
+       {0, 0.1, 0.2, 0.3},
+       {___NAN, kBig, -kBig, kBig},
+       " Data set: the fit leaves residual 2 of the window at +INF\n"},
+      {"a constant", 2, ", , 0", x12, Values(12, 1e308),
+       " Data set: the fit leaves residual 0 of the window at "},
+      {"a decay", 3, ", , 1", x12, one_low,
+       " Data set: the fit leaves residual 5 of the window at +INF\n"},
+      {"an oscillation", 4, ", , 1", x12, one_low,
+       " Data set: the fit leaves residual 5 of the window at -INF\n"},
+      {"a Gaussian", 5, nullptr, x12, one_low,
+       " Data set: the fit leaves residual 0 of the window at "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<cZqData> node(NewSignalNode(c.x, c.y, Values(c.x.size(), 0.0)));
+    const cZqData before(*node);
+    StepRecord r(EVP_FIT, c.mode, 0, 0, c.parameters);
+    EXPECT_EQ(quor::ApplyFitStep(node.get(), &r.r, nullptr), ZQ_NO_CONVERGENCE);
+    const std::string refusal = c.refusal;
+    const std::string report = r.Report();
+    if (refusal.back() == '\n') {
+      EXPECT_EQ(report, refusal);
+    } else {
+      EXPECT_EQ(report.rfind(refusal, 0), 0u) << report;
+      EXPECT_EQ(report.find('\n'), report.size() - 1) << report;
+    }
+    EXPECT_EQ(r.r.flags & EVP_RESULT_READY, 0u);
+    ExpectSameContent(*node, before);
   }
 }
 
