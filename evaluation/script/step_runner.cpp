@@ -19,7 +19,6 @@ namespace quor {
 
 namespace {
 
-constexpr u64 kEveryChild = ~0ull;
 // What a step tells the runner about its run; cleared before every run.
 constexpr u32 kStepOutcomeFlags = EVP_RESULT_READY | EVP_STOPPED;
 
@@ -59,8 +58,8 @@ bool FrameReport(EvpRecord* record, StatusCode status) {
 // positions it took on the way.
 struct Place {
   u64 depth = 0;
-  u64 zone = kEveryChild;
-  u64 block = kEveryChild;
+  u64 zone = ZQ_EVERY;
+  u64 block = ZQ_EVERY;
 
   Place Below(u64 position) const {
     Place child = *this;
@@ -72,7 +71,7 @@ struct Place {
   // The index of the record that chooses among this node's children: the zone index below the
   // data set, the block index below a zone.
   u64 ChildIndex(const EvpRecord& record) const {
-    return depth == 0 ? record.zoneIndex : depth == 1 ? record.blockIndex : kEveryChild;
+    return depth == 0 ? record.zoneIndex : depth == 1 ? record.blockIndex : ZQ_EVERY;
   }
 };
 
@@ -154,7 +153,7 @@ StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, const Visi
     return visit(node, place);
   }
   const u64 index = place.ChildIndex(*record);
-  if (index != kEveryChild) {
+  if (index != ZQ_EVERY) {
     cZqData* child = node->GetChild(index);
     if (!child) return MissingChild(record, *node, place, index);
     return Walk(child, place.Below(index), record, visit, targets);
