@@ -78,7 +78,8 @@ const FitModeRow* FindFitMode(u64 mode) {
 
 // True when the record names a first or a last point of the window.
 bool NamesWindow(const EvpRecord* record) {
-  return GetEvpParameterAsQword(record, 0) != ~0ull || GetEvpParameterAsQword(record, 1) != ~0ull;
+  return GetEvpParameterAsQword(record, 0) != EVP_QWORD_NOT_GIVEN ||
+         GetEvpParameterAsQword(record, 1) != EVP_QWORD_NOT_GIVEN;
 }
 
 }  // namespace
