@@ -95,8 +95,6 @@ StatusCode FitArray::Allocate(u64 n, real fill) {
   return status;
 }
 
-StatusCode FitModeNotBuilt(FitTarget&) { return ZQ_NOT_IMPLEMENTED; }
-
 u64 MultiExpParameters(u64 components) { return 2 * components + 1; }
 
 u64 AutomaticComponents(u64 points) {

@@ -106,9 +106,6 @@ StatusCode FitComplexMultiExponential(FitTarget& target);
 StatusCode FitGaussian(FitTarget& target);
 StatusCode FitGaussianExponential(FitTarget& target);
 
-// Modes whose fit is not built: ZQ_NOT_IMPLEMENTED.
-StatusCode FitModeNotBuilt(FitTarget& target);
-
 }  // namespace quor
 
 #endif
