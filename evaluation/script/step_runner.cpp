@@ -297,7 +297,7 @@ StatusCode RunEvp(cZqData* node, EvpRecord* record, EvpHost* host) {
   {
     ReportRun run(record);
     if (record->stepId == EVP_EXPORT)
-      status = ExportNotImplemented(node, record);
+      status = ExportNotImplemented(node, nullptr);
     else if (record->stepId != EVP_NONE)
       status = RunEvpOnTree(node, record, host);
   }
