@@ -108,6 +108,6 @@ raw "$where.*$all_ones|$all_ones.*([Zz]one|[Bb]lock)" "every zone or block as a 
 raw '(^|[^A-Za-z0-9_])(SArrEval|CFArrEval|NewSArrEval|NewSArrFromCFArrEval|NewCFArrFromSArrEval|RArrEval|NewRArrEval)[ \t]*\(([^,;]*,){3}[ \t]*[0-9]|(^|[^A-Za-z0-9_])(SMatEvalC|NewSMatEvalC|RMatEval[CR]|NewRMatEval[CR])[ \t]*\(([^,;]*,){4}[ \t]*[0-9]' \
   "an operation code as a number (EVAL_*, EVAL_SARR_*)"
 code='(ZQ_(CMD|NOTE|PLOT)|EVP|EVAL)_[A-Z0-9_]*'
-raw "(^|[^A-Za-z0-9_])$code[ \t]*[-+][ \t]*[0-9]|[0-9][uUlL]*[ \t]*[-+][ \t]*$code" \
+raw "(^|[^A-Za-z0-9_])$code[ \t]*[-+][ \t]*[0-9]|(^|[^A-Za-z0-9_])[0-9]+[uUlL]*[ \t]*[-+][ \t]*$code" \
   "a code made from another by arithmetic (name it)"
 exit $status
