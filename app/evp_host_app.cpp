@@ -11,9 +11,6 @@ namespace {
 
 u64 AddressOf(const void* p) { return static_cast<u64>(reinterpret_cast<uintptr_t>(p)); }
 
-// The low byte of the result field: the host's stop request during a fit.
-constexpr u64 kStopByte = 0xFF;
-
 }  // namespace
 
 bool AppEvpHost::ReportsWanted() const { return CanNotify(app_); }
@@ -37,14 +34,14 @@ void AppEvpHost::NoteFittedSibling(u64 index) {
 }
 
 void AppEvpHost::FitStarts(const cZqData* node) {
-  app_->result &= ~kStopByte;
-  Send(ZQ_NOTE_FIT_STARTS, (AddressOf(node) & ~kStopByte) | 1);
+  app_->result &= ~ZQ_FIT_STOP_BYTE;
+  Send(ZQ_NOTE_FIT_STARTS, (AddressOf(node) & ~ZQ_FIT_STARTS_BYTE) | ZQ_FIT_STARTS_MARK);
 }
 
 void AppEvpHost::FitProgresses(const char* text) { Send(ZQ_NOTE_FIT_PROGRESS, AddressOf(text)); }
 
 void AppEvpHost::FitEnded(const char* text) { Send(ZQ_NOTE_FIT_ENDED, AddressOf(text)); }
 
-bool AppEvpHost::StopRequested() const { return app_ && (app_->result & kStopByte); }
+bool AppEvpHost::StopRequested() const { return app_ && (app_->result & ZQ_FIT_STOP_BYTE); }
 
 }  // namespace quor

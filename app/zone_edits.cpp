@@ -11,7 +11,6 @@ namespace quor {
 
 namespace {
 
-constexpr u64 kAllZones = ~0ull;
 // Command 94 packs the zone index in bits 0-11 and the block index in bits 12-31.
 constexpr u64 kZoneIndexBits = 12;
 constexpr u64 kZoneIndexMask = (1ull << kZoneIndexBits) - 1;
@@ -131,7 +130,7 @@ void SetParameter(ZqApp* app) {
     app->status = ZQ_MISSING_DATA_OBJECT;
     return;
   }
-  if (request->zoneIndex == kAllZones) {
+  if (request->zoneIndex == ZQ_EVERY) {
     // A value that reads as a number that is not finite in any zone is set in none.
     for (cZqData* zone = root->FirstChild(); zone; zone = zone->NextSibling())
       if ((app->status = zone->parameters.CheckFiniteReplacement(request->name, request->value)))

@@ -8,6 +8,12 @@
 #    step flags, export options), a plot kind compared with or put into a canvas id as a number,
 #    the canvas id's own shifts and masks, drawing opcodes as case labels or compared numbers,
 #    command codes sent as numbers, step codes of the menus as numbers.
+# 3. No mask or arithmetic on the boundary's numbers in gui/: the low byte of the argument or
+#    result field masked or cast out (ZQ_FIT_STARTS_BYTE, ZQ_FIT_STOP_BYTE) or the stop answer
+#    written as a number (ZQ_FIT_STOP), an all-ones value as a zone or block index or as a
+#    constant named for all or every (ZQ_EVERY), an operation code of the array evaluators
+#    written as a number (EVAL_*), a code made by adding to or subtracting from a named code
+#    (ZQ_NOTE_PLOT_OF_CANVAS + 1).
 # Comments are not read. A gui-only bit that shares a value with a library bit (a canvas's
 # wheel bits) is defined by name and is no offence.
 # Usage: scripts/check_boundary_names.sh [repository folder]; prints each offence, exits 1 if
@@ -89,4 +95,19 @@ raw '(<<|>>)[ \t]*32([^0-9]|$)|&[ \t]*0[xX][Ff][Ff][Ff][Ff]?[Ff]?[uU]?([^0-9A-Fa
 raw '(^|[^A-Za-z0-9_])case[ \t]+[0-9]+[ \t]*:|opcode[ \t]*(==|!=)[ \t]*[0-9]' "a number as a case or opcode (name it)"
 raw '(Send[A-Za-z]*|LibCommand)\([ \t]*[0-9]' "a command code as a number (LibCommandCode)"
 raw 'STEP(_FLAGS)?\([^,]*,[ \t]*[0-9]|void[ \t]*\*>\([ \t]*[0-9]' "a menu step code as a number (ScriptStepCode)"
+
+# 3. Masks and arithmetic on the boundary's numbers in gui/.
+low_byte='(0[xX]0*[Ff][Ff]|255)[uUlL]*'
+raw "(argument|result).*[^&]&[ \t]*\(?[ \t]*$low_byte([^0-9A-Za-z_]|$)|(^|[^0-9A-Za-z_])$low_byte[ \t]*\)?[ \t]*&[^&].*(argument|result)|(static_cast<(u8|uint8_t|unsigned char)>|\((u8|uint8_t|unsigned char)\))[ \t]*\(?[^;]*(argument|result)" \
+  "the low byte of the argument or result field (ZQ_FIT_STARTS_BYTE, ZQ_FIT_STOP_BYTE)"
+raw '(->|\.)result[ \t]*\|?=([^=;]*[?:])?[ \t]*[1-9][0-9]*[uUlL]*[ \t]*[:;]' \
+  "the stop answer of a fit as a number (ZQ_FIT_STOP)"
+all_ones='(~[ \t]*\(?[ \t]*(u64[ \t]*\{[ \t]*0[ \t]*\}|\([ \t]*(u64|uint64_t)[ \t]*\)[ \t]*0|0[uUlL]*([^0-9A-Za-z_]|$)|static_cast<(u64|uint64_t)>\([ \t]*0[ \t]*\))|0[xX][Ff]{16}|UINT64_MAX|numeric_limits<[^>]*>::max|static_cast<(u64|uint64_t)>\([ \t]*-1[ \t]*\))'
+where='([Zz]one|[Bb]lock|Target[ \t]*\{|(^|[^A-Za-z0-9_])k(All|Every)[A-Za-z0-9_]*[ \t]*[={])'
+raw "$where.*$all_ones|$all_ones.*([Zz]one|[Bb]lock)" "every zone or block as a number (ZQ_EVERY)"
+raw '(^|[^A-Za-z0-9_])(SArrEval|CFArrEval|NewSArrEval|NewSArrFromCFArrEval|NewCFArrFromSArrEval|RArrEval|NewRArrEval)[ \t]*\(([^,;]*,){3}[ \t]*[0-9]|(^|[^A-Za-z0-9_])(SMatEvalC|NewSMatEvalC|RMatEval[CR]|NewRMatEval[CR])[ \t]*\(([^,;]*,){4}[ \t]*[0-9]' \
+  "an operation code as a number (EVAL_*, EVAL_SARR_*)"
+code='(ZQ_(CMD|NOTE|PLOT)|EVP|EVAL)_[A-Z0-9_]*'
+raw "(^|[^A-Za-z0-9_])$code[ \t]*[-+][ \t]*[0-9]|(^|[^A-Za-z0-9_])[0-9]+[uUlL]*[ \t]*[-+][ \t]*$code" \
+  "a code made from another by arithmetic (name it)"
 exit $status

@@ -90,34 +90,34 @@ extern "C" QUOR_API StatusCode SArrEval(u64 n, const real* in, real* out, u32 op
     case EVAL_GAUSS_SMOOTH:
     case EVAL_ADD_NOISE:
       return EvalHalves(n, in, out, op, c1, c2);
-    case 25:
+    case EVAL_SARR_MAGNITUDE:
       return SArrReplaceRealByMagnitude(n, in, out);
-    case 26:
+    case EVAL_SARR_MAGNITUDE_AND_PHASE:
       return SArrConvertToMagnitudeAndPhase(n, in, out);
-    case 27:
+    case EVAL_SARR_NORMALIZE:
       return SArrNormalizeMagnitude(n, in, out, &c1);
-    case 28:
+    case EVAL_SARR_POWER:
       return SArrReplaceRealByPower(n, in, out);
-    case 29:
+    case EVAL_SARR_POWER_AND_PHASE:
       return SArrConvertToPowerAndPhase(n, in, out);
-    case 30:
+    case EVAL_SARR_SWAP:
       return SArrSwapRealAndImaginary(n, in, out);
-    case 31:
+    case EVAL_SARR_MUL_COMPLEX:
       return SArrMulByComplex(n, in, out, c1, c2);
-    case 32:
+    case EVAL_SARR_REAL_SPECTRUM:
       return CopyThenTransform(n, in, out, [&] { return SArrRealToComplexSpectrum(n, out); });
-    case 34:
+    case EVAL_SARR_FOURIER:
       return CopyThenTransform(n, in, out, [&] { return SArrFT(n, out, c1 != 0 ? 1u : 0u); });
-    case 35: {
+    case EVAL_SARR_GROUP_DELAY: {
       const i64 g = iRound(c1);
       if (g < 0 || g == QUOR_I64_UNDEFINED) return ZQ_ILLEGAL_ARGUMENT;
       return SArrCorrectBrukerFid(n, in, out, static_cast<u64>(g));
     }
-    case 36:
+    case EVAL_SARR_MUL_INTO:
       return SArrMulBySArr(n, in, out);
-    case 37:
+    case EVAL_SARR_REAL_INTO_IMAG:
       return SArrCopyRealIntoImag(n, in, out);
-    case 38:
+    case EVAL_SARR_IMAG_INTO_REAL:
       return SArrCopyImagIntoReal(n, in, out);
     default:
       if (op >= EVAL_RUNNING_SUM && op <= EVAL_MUL_INTO) return EvalHalves(n, in, out, op, c1, c2);
@@ -146,45 +146,45 @@ extern "C" QUOR_API StatusCode CFArrEval(u64 n, const float* in, float* out, u32
     const real re = in[2 * k], im = in[2 * k + 1];
     real r_out = re, i_out = im;
     switch (op) {
-      case 2:
+      case EVAL_FILL:
         r_out = c1;
         i_out = c2;
         break;
-      case 3:
+      case EVAL_ADD_CONST:
         r_out = re + c1;
         i_out = im + c2;
         break;
-      case 4:
+      case EVAL_MUL_CONST:
         r_out = re * c1;
         i_out = im * c2;
         break;
-      case 25:
+      case EVAL_SARR_MAGNITUDE:
         r_out = std::sqrt(re * re + im * im);
         break;
-      case 26:
+      case EVAL_SARR_MAGNITUDE_AND_PHASE:
         r_out = std::sqrt(re * re + im * im);
         i_out = rAzimuth(re, im);
         break;
-      case 28: {
+      case EVAL_SARR_POWER: {
         const float fr = in[2 * k], fi = in[2 * k + 1];
         r_out = fr * fr + fi * fi;
         break;
       }
-      case 30:
+      case EVAL_SARR_SWAP:
         r_out = im;
         i_out = re;
         break;
-      case 31:
+      case EVAL_SARR_MUL_COMPLEX:
         r_out = re * c1 - im * c2;
         i_out = re * c2 + im * c1;
         break;
-      case 37:
+      case EVAL_SARR_REAL_INTO_IMAG:
         i_out = re;
         break;
-      case 38:
+      case EVAL_SARR_IMAG_INTO_REAL:
         r_out = im;
         break;
-      case 41:
+      case EVAL_ADD_NOISE:
         r_out = re + pRgNormal(0, c1);
         i_out = im + pRgNormal(0, c2);
         break;

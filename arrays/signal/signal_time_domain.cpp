@@ -218,7 +218,7 @@ extern "C" QUOR_API StatusCode SArrMeanDecayInPoints(u64 n, const real* array, u
   u64 length = n;
   u64 m = n;
   if (spectrum) {
-    transformed.reset(NewSArrEval(&status, n, array, 34, 1.0, 0.0));
+    transformed.reset(NewSArrEval(&status, n, array, EVAL_SARR_FOURIER, 1.0, 0.0));
     if (!transformed.get()) return status;
     signal = transformed.get();
     m = n / 2;

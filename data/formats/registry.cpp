@@ -19,9 +19,6 @@ namespace quor {
 
 namespace {
 
-// Readers and writers of formats whose code is not built yet.
-StatusCode NotBuiltYet(cZqData*, const wchar*) { return ZQ_NOT_IMPLEMENTED; }
-
 // The zone as a new Stelar data file at path (a save dialog without one).
 StatusCode WriteStelarFile(cZqData* zone, const wchar* path) {
   cZqAsciZone file_zone;
@@ -53,7 +50,7 @@ constexpr SourceType kSourceTypes[] = {
      kNoText},
     {DATA_SOURCE_BRUKER, "BRUKER", LoadRoute::kHost, LoadBrukerData, ExportBrukerData,
      ResultsRoute::kHost, kNoText},
-    {DATA_SOURCE_VARIAN, "VARIAN", LoadRoute::kHost, LoadVarianData, NotBuiltYet,
+    {DATA_SOURCE_VARIAN, "VARIAN", LoadRoute::kHost, LoadVarianData, ExportNotImplemented,
      ResultsRoute::kHost, kNoText},
     {DATA_SOURCE_EXCEL, "EXCEL", LoadRoute::kNotBuilt, nullptr, nullptr, ResultsRoute::kCsv,
      kNoText},
@@ -97,7 +94,7 @@ const char* DataSourceTypeName(u64 code) {
   return type ? type->name : nullptr;
 }
 
-StatusCode ExportNotImplemented(const void*, const void*) { return ZQ_NOT_IMPLEMENTED; }
+StatusCode ExportNotImplemented(cZqData*, const wchar*) { return ZQ_NOT_IMPLEMENTED; }
 
 StatusCode cZqData::LoadBySourceType(u64 code, const wchar* path) {
   const SourceType* type = FindSourceType(code);

@@ -72,9 +72,9 @@ const char* DataSourceTypeName(u64 code);
 extern const char kDefaultEvaluationScript[];
 constexpr u64 kDefaultEvaluationScriptLength = 1327;
 
-// Answers ZQ_NOT_IMPLEMENTED and does nothing else: the export to formats without a writer,
-// and the EXPORT step of the evaluation engine.
-StatusCode ExportNotImplemented(const void* node, const void* target);
+// Answers ZQ_NOT_IMPLEMENTED and does nothing else: the writer of a format whose writer is not
+// built (Varian), and the EXPORT step of the evaluation engine.
+StatusCode ExportNotImplemented(cZqData* zone, const wchar* path);
 
 }  // namespace quor
 

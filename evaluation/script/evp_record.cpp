@@ -217,8 +217,8 @@ extern "C" QUOR_API EvpRecord* EvpRecordInit(EvpRecord* record) {
   if (!record) return nullptr;
   std::memset(record, 0, sizeof *record);
   record->stepId = kAllOnes;
-  record->zoneIndex = kAllOnes;
-  record->blockIndex = kAllOnes;
+  record->zoneIndex = ZQ_EVERY;
+  record->blockIndex = ZQ_EVERY;
   record->scale = 1.0;
   return record;
 }
@@ -239,8 +239,8 @@ extern "C" QUOR_API real GetEvpParameterAsReal(const EvpRecord* record, u64 inde
 extern "C" QUOR_API u64 GetEvpParameterAsQword(const EvpRecord* record, u64 index) {
   u64 result;
   real value;
-  if (!IntegerItem(record, index, kAllOnes, &result, &value)) return result;
-  return value < 0 ? kAllOnes : uRealRoundToQword(value, nullptr);
+  if (!IntegerItem(record, index, EVP_QWORD_NOT_GIVEN, &result, &value)) return result;
+  return value < 0 ? EVP_QWORD_NOT_GIVEN : uRealRoundToQword(value, nullptr);
 }
 
 extern "C" QUOR_API i64 GetEvpParameterAsQlong(const EvpRecord* record, u64 index) {
@@ -270,9 +270,9 @@ extern "C" QUOR_API u64 GetEvpIpointEpoint(const EvpRecord* record, u64* first, 
   if (count > 0) {
     f = GetEvpParameterAsQword(record, 0);
     l = GetEvpParameterAsQword(record, 1);
-    if (f == kAllOnes) f = 0;
+    if (f == EVP_QWORD_NOT_GIVEN) f = 0;
     if (f >= count) f = count - 1;
-    if (l >= count) l = count - 1;  // all ones (missing) included
+    if (l >= count) l = count - 1;  // not given included
     if (f > l) {
       const u64 t = f;
       f = l;

@@ -22,7 +22,6 @@ WorkCounter g_walk_visits;
 
 namespace {
 
-constexpr u64 kEveryChild = ~0ull;
 // What a step tells the runner about its run; cleared before every run.
 constexpr u32 kStepOutcomeFlags = EVP_RESULT_READY | EVP_STOPPED;
 
@@ -62,8 +61,8 @@ bool FrameReport(EvpRecord* record, StatusCode status) {
 // positions it took on the way.
 struct Place {
   u64 depth = 0;
-  u64 zone = kEveryChild;
-  u64 block = kEveryChild;
+  u64 zone = ZQ_EVERY;
+  u64 block = ZQ_EVERY;
 
   Place Below(u64 position) const {
     Place child = *this;
@@ -75,7 +74,7 @@ struct Place {
   // The index of the record that chooses among this node's children: the zone index below the
   // data set, the block index below a zone.
   u64 ChildIndex(const EvpRecord& record) const {
-    return depth == 0 ? record.zoneIndex : depth == 1 ? record.blockIndex : kEveryChild;
+    return depth == 0 ? record.zoneIndex : depth == 1 ? record.blockIndex : ZQ_EVERY;
   }
 };
 
@@ -159,7 +158,7 @@ StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, const Visi
     return visit(node, place);
   }
   const u64 index = place.ChildIndex(*record);
-  if (index != kEveryChild) {
+  if (index != ZQ_EVERY) {
     cZqData* child = node->GetChild(index);
     if (!child) return MissingChild(record, *node, place, index);
     return Walk(child, place.Below(index), record, visit, targets);
@@ -304,7 +303,7 @@ StatusCode RunEvp(cZqData* node, EvpRecord* record, EvpHost* host) {
   {
     ReportRun run(record);
     if (record->stepId == EVP_EXPORT)
-      status = ExportNotImplemented(node, record);
+      status = ExportNotImplemented(node, nullptr);
     else if (record->stepId != EVP_NONE)
       status = RunEvpOnTree(node, record, host);
   }

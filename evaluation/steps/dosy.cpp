@@ -47,7 +47,7 @@ StatusCode ReadSettings(const EvpRecord* record, DosySettings* s) {
   s->resolution = GetEvpParameterAsReal(record, 4);
   const real region_switch = GetEvpParameterAsReal(record, 5);
   s->use_real = std::isfinite(region_switch) && region_switch != 0;
-  if (s->count == 0 || s->count == ~0ull) return ZQ_ILLEGAL_PARAMETERS;
+  if (s->count == 0 || s->count == EVP_QWORD_NOT_GIVEN) return ZQ_ILLEGAL_PARAMETERS;
   if (s->grid != GRID_LINEAR && s->grid != GRID_LOGARITHMIC) return ZQ_ILLEGAL_PARAMETERS;
   if (!std::isfinite(s->first) || !std::isfinite(s->last) || !std::isfinite(s->resolution))
     return ZQ_ILLEGAL_PARAMETERS;

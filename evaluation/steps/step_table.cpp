@@ -41,6 +41,4 @@ const StepRow* FindStep(u64 id) {
   return nullptr;
 }
 
-StatusCode StepNotBuilt(cZqData*, EvpRecord*, EvpHost*) { return ZQ_NOT_IMPLEMENTED; }
-
 }  // namespace quor

@@ -40,9 +40,6 @@ struct StepRow {
 // The row of id, null for an id without one (an unknown step to the runner).
 const StepRow* FindStep(u64 id);
 
-// Answers ZQ_NOT_IMPLEMENTED: the passes of steps not built yet.
-StatusCode StepNotBuilt(cZqData* node, EvpRecord* record, EvpHost* host);
-
 // The apply passes of the quantification, pulse calibration and report steps.
 StatusCode EvpQuantify(cZqData* node, EvpRecord* record, EvpHost* host);
 StatusCode EvpQArray(cZqData* node, EvpRecord* record, EvpHost* host);

@@ -62,13 +62,11 @@ std::string Trimmed(const std::string& s) {
 
 using ull = unsigned long long;
 
-constexpr u64 kEvery = ~u64{0};
-
 // The target of a step line: the level, and the zone, the block and the result node where given.
 struct Target {
   u64 level;
-  u64 zone = kEvery;
-  u64 block = kEvery;
+  u64 zone = ZQ_EVERY;
+  u64 block = ZQ_EVERY;
   bool result = false;
 };
 
@@ -298,13 +296,13 @@ void StepWriter::Report() {
       LineToTarget(EVP_REPORT, 1, 0, Target{L1(), z_});
       break;
     case ZQ_PLOT_DISTRIBUTION:
-      LineToTarget(EVP_REPORT, 1, 0, Target{L1(), z_, kEvery, true});
+      LineToTarget(EVP_REPORT, 1, 0, Target{L1(), z_, ZQ_EVERY, true});
       break;
     case ZQ_PLOT_FIELD_PROFILE:
       LineToTarget(EVP_REPORT, 1, 0, Target{two});
       break;
     case ZQ_PLOT_TEMPERATURE_PROFILE:
-      LineToTarget(EVP_REPORT, 1, 0, Target{two, kEvery, kEvery, true});
+      LineToTarget(EVP_REPORT, 1, 0, Target{two, ZQ_EVERY, ZQ_EVERY, true});
       break;
     default:
       LineToTarget(EVP_REPORT, 1, 0, Target{0}, EVP_LINE_NO_TARGET);
@@ -359,7 +357,8 @@ ScriptStepText StepWriter::Write(u32 code) {
       const unsigned mode = Value(relax ? kRlxDenoisMode : kTdDenoisMode) == 0 ? 1u : 0u;
       const std::string points = Field(relax ? kRlxDenoisNp : kTdDenoisNp);
       const std::string order = Field(relax ? kRlxDenoisOrd : kTdDenoisOrd);
-      Line(EVP_DENOISING, mode, 0, Target{relax ? L1() : 0, z_, kEvery, kind_ == ZQ_PLOT_SPECTRUM},
+      Line(EVP_DENOISING, mode, 0,
+           Target{relax ? L1() : 0, z_, ZQ_EVERY, kind_ == ZQ_PLOT_SPECTRUM},
            FormatC("%i, %i, %s, %s", 0, -1, points.c_str(), order.c_str()));
       break;
     }

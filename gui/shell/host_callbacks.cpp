@@ -23,7 +23,6 @@ namespace quor::gui {
 namespace {
 
 constexpr char16_t kHostName[] = u"WinQuor";
-constexpr u64 kAll = ~u64{0};
 
 // The zones' block counts, read once per report run (see OpenReportRun) and anew outside runs.
 const std::vector<u64>& ZoneBlocks() {
@@ -196,11 +195,6 @@ u32 OnHostNotification(u32 code, ZqApp* app) {
       app->result = canvas ? static_cast<u64>(reinterpret_cast<uintptr_t>(canvas->plot)) : 0;
       break;
     }
-    case ZQ_NOTE_PLOT_OF_CANVAS + 1: {  // 52: the canvas's option flags
-      cCanvas* canvas = FindCanvas(argument);
-      app->result = canvas ? canvas->flags : 0;
-      break;
-    }
     case ZQ_NOTE_RESULT_READY:
       if (const auto* record = reinterpret_cast<const EvpRecord*>(argument))
         RefreshPlots(app, *record);
@@ -253,8 +247,8 @@ void OnEvpReport(ZqApp* app) {
     NoteReportPage(i);
   }
   if (status == ZQ_OK && record->stepId == EVP_WINDOW && record->mode == 1 &&
-      record->targetLevel == 0 && record->blockIndex == kAll) {
-    if (record->zoneIndex == kAll) {
+      record->targetLevel == 0 && record->blockIndex == ZQ_EVERY) {
+    if (record->zoneIndex == ZQ_EVERY) {
       const u64 n = QueryZoneCount();
       for (u64 zone = 0; zone < n; ++zone) KeepWindowInZone(zone, true);
     } else {
@@ -295,7 +289,7 @@ void ShowFitProgress(ZqApp* app, u32 code) {
     g.fitStoppedByUser = false;
     const u64 page = CurrentPageIndex();
     if (page == kNoPage) return;
-    if ((argument & 0xFF) && FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, page, 0)))
+    if ((argument & ZQ_FIT_STARTS_BYTE) && FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, page, 0)))
       ShowPlotPage(page, ZQ_PLOT_DISTRIBUTION);
     else if (FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, page, 0)))
       ShowPlotPage(page, ZQ_PLOT_RELAXATION);
@@ -322,7 +316,7 @@ void ShowFitProgress(ZqApp* app, u32 code) {
   }
   Fl::flush();
   Fl::wait(1e-7);
-  app->result = g.progressWindow && !g.exitAfterEvaluation ? 0 : 1;
+  app->result = g.progressWindow && !g.exitAfterEvaluation ? 0 : ZQ_FIT_STOP;
 }
 
 void StopFit() { OnStopProgress(nullptr, nullptr); }

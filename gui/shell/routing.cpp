@@ -8,8 +8,6 @@ namespace quor::gui {
 
 namespace {
 
-constexpr u64 kAll = ~u64{0};
-
 // The pages of each open run, innermost last.
 std::vector<std::vector<u64>>& OpenRuns() {
   static std::vector<std::vector<u64>> runs;
@@ -56,7 +54,7 @@ std::vector<u64> ReportPages(const ZoneLayout& layout, const EvpRecord& record) 
   const u64 n = layout.Zones();
   const u64 d = DataSetLevel(layout);
   for (u64 i = 0; i <= n; ++i) {
-    const bool everyZone = record.zoneIndex == kAll && record.targetLevel < d && i < n;
+    const bool everyZone = record.zoneIndex == ZQ_EVERY && record.targetLevel < d && i < n;
     const bool thisZone = record.zoneIndex == i && i < n;
     const bool dataSet = i == n && record.targetLevel == d && layout.profilesPage;
     if (everyZone || thisZone || dataSet) pages.push_back(i);
@@ -74,7 +72,7 @@ RefreshPlan PlanRefresh(const ZoneLayout& layout, const EvpRecord& record) {
   // page the record names; the results of zones to the zone pages.
   bool profiles = false;
   for (u64 i = 0; i <= n; ++i) {
-    if (record.zoneIndex != kAll && record.zoneIndex != i) continue;
+    if (record.zoneIndex != ZQ_EVERY && record.zoneIndex != i) continue;
     const u64 nb = layout.BlocksOf(i);
     auto add = [&](u32 kind, bool create, bool keepView, bool toFront) {
       plan.canvases.push_back({i, kind, create, keepView, toFront});

@@ -8,6 +8,7 @@
 #include <stddef.h>
 
 #include "quor/data_io.h"
+#include "quor/evaluation.h"
 #include "quor/plot_drawing.h"
 #include "quor/types.h"
 
@@ -141,6 +142,18 @@ enum HostNotification {
   ZQ_NOTE_FIT_ENDED = 64,
 };
 
+// The low bytes of the fit notifications. During ZQ_NOTE_FIT_STARTS the low byte of the argument
+// field (ZQ_FIT_STARTS_BYTE) is ZQ_FIT_STARTS_MARK and the other bytes are those of the fitted
+// node's address; a host that finds the byte non-zero shows the distribution the fit makes.
+// After each ZQ_NOTE_FIT_PROGRESS the library reads the low byte of the result field
+// (ZQ_FIT_STOP_BYTE): not 0 is the host's request to stop, and the fit ends with the best values
+// found and ZQ_TOO_MANY_CALLS, which counts as a normal end. A host asks with ZQ_FIT_STOP, and
+// with 0 lets the fit go on.
+#define ZQ_FIT_STARTS_BYTE ((u64)0xFF)
+#define ZQ_FIT_STARTS_MARK ((u64)1)
+#define ZQ_FIT_STOP_BYTE ((u64)0xFF)
+#define ZQ_FIT_STOP ((u64)1)
+
 // Host kinds of ZqAppInfo.hostKind.
 #define ZQ_HOST_CONSOLE 1u
 #define ZQ_HOST_GUI 2u
@@ -205,7 +218,7 @@ typedef struct ZqHostFileRecord {
 
 // ParameterRequest (commands 126 and 127).
 typedef struct ZqParameterRequest {
-  u64 zoneIndex;  // all ones (command 126): every zone
+  u64 zoneIndex;  // ZQ_EVERY (command 126 only): every zone
   const char* name;
   u64 unused;
   const char* value;  // command 126

@@ -38,8 +38,8 @@ enum QUOR_U32_BASE {
 
 QUOR_BEGIN_C
 // The status of the operation the code selects (its own rules for missing blocks). Code 0, the
-// codes 25 to 38 (kept for the split signal arrays) and codes above 43 answer
-// ZQ_NOT_IMPLEMENTED without touching dst.
+// codes 25 to 38 (kept for the split signal arrays: SArrEvalOpCode, quor/signal_arrays.h) and
+// codes above 43 answer ZQ_NOT_IMPLEMENTED without touching dst.
 QUOR_API StatusCode RArrEval(u64 n, const real* src, real* dst, EvalOpCode code, real c);
 // RArrEval into a new block of n items, set to 0 before the operation (so the codes that
 // accumulate into dst start from 0). A block the pointer already holds is released first; on a

@@ -43,6 +43,16 @@ enum EvpId QUOR_U32_BASE {
 };
 #define EVP_UNKNOWN 0xFFFFFFFFu
 
+// A zone or block index of all ones names every zone of the data set, or every block of its
+// zone: the target of a step (EvpRecord.zoneIndex and .blockIndex, all ones after
+// EvpRecordInit; a line's target without "z" or "b") and the zone of command 126
+// (ZqParameterRequest.zoneIndex, quor/app.h).
+#define ZQ_EVERY ((u64)0xFFFFFFFFFFFFFFFFull)
+
+// What GetEvpParameterAsQword answers for an item that is not given: missing, empty or
+// negative. A step reads it as "use the default".
+#define EVP_QWORD_NOT_GIVEN ((u64)0xFFFFFFFFFFFFFFFFull)
+
 // The step names as lines spell them, in the order a name is looked up: a line's name selects
 // the first row whose name begins it (so "Windows" selects WINDOW), and no name is the
 // beginning of another, so at most one row matches. The table ends with a row of id 0.
@@ -95,8 +105,8 @@ typedef struct EvpRecord {
   u32 reserved;       // 0
   u64 mode;           // 0 switches the step off
   u64 targetLevel;    // height of the target nodes: 0 block, 1 zone, 2 data set
-  u64 zoneIndex;      // all ones: every zone
-  u64 blockIndex;     // all ones: every block
+  u64 zoneIndex;      // ZQ_EVERY: every zone
+  u64 blockIndex;     // ZQ_EVERY: every block
   u64 resultNode;     // 1: the target's linked result node instead of the target
   char* selector;     // owned, upper case
   char* parameters;   // owned, upper case, comma-separated items
@@ -125,8 +135,8 @@ QUOR_API EvpRecord* EvpRecordInit(EvpRecord* record);
 QUOR_API char* NewGetEvpParameterAsString(const EvpRecord* record, u64 index);
 // The trimmed item as a real; the undefined real when missing, empty or not a number.
 QUOR_API real GetEvpParameterAsReal(const EvpRecord* record, u64 index);
-// The item rounded to an unsigned integer; all ones when missing, empty or negative, 0 when it
-// is not a number.
+// The item rounded to an unsigned integer; EVP_QWORD_NOT_GIVEN when missing, empty or negative,
+// 0 when it is not a number.
 QUOR_API u64 GetEvpParameterAsQword(const EvpRecord* record, u64 index);
 // The item rounded to a signed integer; 0x8000000000000000 when missing or empty, 0 when it is
 // not a number.
@@ -163,17 +173,17 @@ static inline void EvpLineAppendNumber(char* buffer, u64 capacity, u64* length, 
   EvpLineAppendText(buffer, capacity, length, digits);
 }
 
-// Appends the target field of record: the level, then "z" and the zone index unless it is all
-// ones, "b" and the block index unless it is all ones, and "e" for the result node ("1z3",
+// Appends the target field of record: the level, then "z" and the zone index unless it is
+// ZQ_EVERY, "b" and the block index unless it is ZQ_EVERY, and "e" for the result node ("1z3",
 // "0z0b5", "2e").
 static inline void EvpLineAppendTarget(char* buffer, u64 capacity, u64* length,
                                        const EvpRecord* record) {
   EvpLineAppendNumber(buffer, capacity, length, record->targetLevel);
-  if (record->zoneIndex != ~(u64)0) {
+  if (record->zoneIndex != ZQ_EVERY) {
     EvpLineAppendText(buffer, capacity, length, "z");
     EvpLineAppendNumber(buffer, capacity, length, record->zoneIndex);
   }
-  if (record->blockIndex != ~(u64)0) {
+  if (record->blockIndex != ZQ_EVERY) {
     EvpLineAppendText(buffer, capacity, length, "b");
     EvpLineAppendNumber(buffer, capacity, length, record->blockIndex);
   }

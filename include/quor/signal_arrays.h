@@ -8,6 +8,24 @@
 #include "quor/memory.h"
 #include "quor/types.h"
 
+// The operation codes SArrEval adds to the EvalOpCode of the real arrays (quor/arrays_eval.h);
+// 33 has no operation. CFArrEval knows those its comment lists.
+enum SArrEvalOpCode QUOR_U32_BASE {
+  EVAL_SARR_MAGNITUDE = 25,            // real = magnitude (SArrReplaceRealByMagnitude)
+  EVAL_SARR_MAGNITUDE_AND_PHASE = 26,  // SArrConvertToMagnitudeAndPhase
+  EVAL_SARR_NORMALIZE = 27,            // SArrNormalizeMagnitude with c1 as the target
+  EVAL_SARR_POWER = 28,                // real = power (SArrReplaceRealByPower)
+  EVAL_SARR_POWER_AND_PHASE = 29,      // SArrConvertToPowerAndPhase
+  EVAL_SARR_SWAP = 30,                 // SArrSwapRealAndImaginary
+  EVAL_SARR_MUL_COMPLEX = 31,          // SArrMulByComplex by c1 + i c2
+  EVAL_SARR_REAL_SPECTRUM = 32,        // a copy, then SArrRealToComplexSpectrum
+  EVAL_SARR_FOURIER = 34,              // a copy, then SArrFT: forward for c1 = 0, else inverse
+  EVAL_SARR_GROUP_DELAY = 35,          // SArrCorrectBrukerFid by round(c1) points
+  EVAL_SARR_MUL_INTO = 36,             // out = in * out (SArrMulBySArr)
+  EVAL_SARR_REAL_INTO_IMAG = 37,       // SArrCopyRealIntoImag
+  EVAL_SARR_IMAG_INTO_REAL = 38,       // SArrCopyImagIntoReal
+};
+
 QUOR_BEGIN_C
 // Creation. The status comes first and is ZQ_OK on success.
 QUOR_API real* SArrNew(u32* status, u64 n);
@@ -69,19 +87,17 @@ QUOR_API real SArrMeanMagnitude(u64 n, const real* array);
 
 // Evaluation by operation code (the EvalOpCode of the real arrays, extended). Codes 1, 5 to 8:
 // the real-array operation over all 2n doubles with c1. Codes 2 to 4, 9 to 24, 39 to 41: the
-// real-array operation on the real half with c1, then on the imaginary half with c2. 25
-// magnitude, 26 magnitude and phase, 27 magnitude normalised to c1, 28 power, 29 power and
-// phase, 30 real and imaginary swapped, 31 product with c1 + i c2, 32 real-to-complex spectrum of
-// a copy, 34 Fourier transform of a copy (forward for c1 = 0, else inverse), 35 group-delay
-// correction by round(c1) points, 36 out = in * out, 37 real into imaginary, 38 imaginary into
-// real. Other codes answer ZQ_UNKNOWN_COMMAND with nothing written.
+// real-array operation on the real half with c1, then on the imaginary half with c2. 25 to 38:
+// the SArrEvalOpCode operations. Other codes answer ZQ_UNKNOWN_COMMAND with nothing written.
 QUOR_API StatusCode SArrEval(u64 n, const real* in, real* out, u32 op, real c1, real c2);
 // SArrEval on each of `rows` consecutive split rows of n values, stopping at the first failure.
 QUOR_API StatusCode SMatEvalC(u64 n, u64 rows, const real* in, real* out, u32 op, real c1, real c2);
-// The single-precision interleaved form: 1 copy, 2 fill (c1, c2), 3 add, 4 multiply, 25
-// magnitude, 26 magnitude and phase, 28 power, 30 swap, 31 product with c1 + i c2, 37 (re, re),
-// 38 (im, im), 41 normal noise of deviations c1 and c2; any other code copies. ZQ_OK, or
-// ZQ_MISSING_INPUT / ZQ_MISSING_OUTPUT_BUFFER.
+// The single-precision interleaved form, computed in doubles: EVAL_COPY, EVAL_FILL (c1, c2),
+// EVAL_ADD_CONST, EVAL_MUL_CONST, EVAL_SARR_MAGNITUDE, EVAL_SARR_MAGNITUDE_AND_PHASE,
+// EVAL_SARR_POWER (in single precision), EVAL_SARR_SWAP, EVAL_SARR_MUL_COMPLEX,
+// EVAL_SARR_REAL_INTO_IMAG (re, re), EVAL_SARR_IMAG_INTO_REAL (im, im) and EVAL_ADD_NOISE (normal
+// noise of deviations c1 and c2); any other code copies. ZQ_OK, or ZQ_MISSING_INPUT /
+// ZQ_MISSING_OUTPUT_BUFFER.
 QUOR_API StatusCode CFArrEval(u64 n, const float* in, float* out, u32 op, real c1, real c2);
 // New arrays holding an evaluation (zeroed before it, so the accumulating codes start from 0);
 // on a failed evaluation the block is released, null is answered and the status is the

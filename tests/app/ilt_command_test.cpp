@@ -44,7 +44,8 @@ class IltCommand : public testing::Test {
         h.record = *reinterpret_cast<const EvpRecord*>(host.app->argument);
         h.record.report = h.record.selector = h.record.parameters = nullptr;
       }
-      if (code == ZQ_NOTE_FIT_PROGRESS && stop_at_first && ++progress == 1) host.app->result = 1;
+      if (code == ZQ_NOTE_FIT_PROGRESS && first_answer != 0 && ++progress == 1)
+        host.app->result = first_answer;
       heard.push_back(h);
       return false;
     };
@@ -92,7 +93,7 @@ class IltCommand : public testing::Test {
   TempDir dir;
   std::u16string path;
   std::vector<Heard> heard;
-  bool stop_at_first = false;
+  u64 first_answer = 0;  // written into the result field at the first 63 when not 0
   int progress = 0;
 };
 
@@ -181,7 +182,7 @@ TEST_F(IltCommand, EachFitReportsItsProgressAndItsZone) {
 TEST_F(IltCommand, StopInTheFirstProgressEndsThatFitOnly) {
   // An answer left in the result field by an earlier command is no stop request.
   host.app->result = 1;
-  stop_at_first = true;
+  first_answer = 1;
   Run(kIltAllZones);
   ASSERT_EQ(host.app->status, ZQ_OK);
   const auto fits = Fits();
@@ -201,6 +202,34 @@ TEST_F(IltCommand, StopInTheFirstProgressEndsThatFitOnly) {
   const std::string report = StepReport();
   EXPECT_EQ(report.rfind("#ILT: stopped by the user\n", 0), 0u) << report;
   EXPECT_NE(report.find(" Stopped by the user: the fit ended early"), std::string::npos) << report;
+}
+
+TEST_F(IltCommand, OnlyTheLowByteOfTheResultAsksToStop) {
+  // The host's answer to the first 63, and whether the fit stops there.
+  const struct {
+    u64 answer;
+    bool stops;
+  } cases[] = {
+      {0x100, false},               // higher bytes only
+      {0xFFFFFFFFFFFFFF00, false},  // every byte but the low one
+      {0x180, true},                // a low byte with bit 0 clear
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Load();
+    progress = 0;
+    first_answer = c.answer;
+    Run("# ILT, 1, 0, 1z0, , 0, -1, , , , , 0, 20000");
+    ASSERT_EQ(host.app->status, ZQ_OK);
+    const auto fits = Fits();
+    ASSERT_EQ(fits.size(), 1u);
+    u64 reports = 0;
+    for (const Heard& h : fits[0]) reports += h.code == ZQ_NOTE_FIT_PROGRESS;
+    EXPECT_EQ(reports == 1, c.stops) << reports;
+    const std::string report = StepReport();
+    EXPECT_EQ(report.rfind(c.stops ? "#ILT: stopped by the user\n" : "#ILT: completed\n", 0), 0u)
+        << report;
+  }
 }
 
 TEST_F(IltCommand, AFitThatRanToItsEndCompletes) {

@@ -27,7 +27,6 @@ namespace {
 constexpr u64 kMaxProfileRates = kResultCount - 2;
 constexpr u64 kFieldProfile = 1;
 constexpr u64 kTemperatureProfile = 2;
-constexpr u64 kUnset = ~0ull;
 
 // The experiment names of the zones a profile takes when no index is given.
 bool IsRelaxationExperiment(const char* name) {
@@ -48,7 +47,7 @@ StatusCode ChooseZones(const cZqData* set, const EvpRecord* record, std::vector<
   *count = 0;
   for (u64 item = 1;; ++item) {
     const u64 z = GetEvpParameterAsQword(record, item);
-    if (z == kUnset) break;
+    if (z == EVP_QWORD_NOT_GIVEN) break;
     if (z >= zones || (*chosen)[z]) return ZQ_ILLEGAL_PARAMETERS;
     (*chosen)[z] = 1;
     ++*count;
@@ -69,7 +68,7 @@ StatusCode ChooseZones(const cZqData* set, const EvpRecord* record, std::vector<
 StatusCode MakeZoneFit(u64 z, u64 K, EvpRecord* fit) {
   char parameters[48];
   std::snprintf(parameters, sizeof parameters, "0,-1, %lli",
-                K == kUnset ? -1ll : static_cast<long long>(K));
+                K == EVP_QWORD_NOT_GIVEN ? -1ll : static_cast<long long>(K));
   fit->stepId = EVP_FIT;
   fit->mode = 3;
   fit->targetLevel = 1;
@@ -116,7 +115,7 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
   const u64 zones = set->GetChildCount();
   u64 K = GetEvpParameterAsQword(record, 0);
   if (zones == 0 || K == 0) return ZQ_OK;
-  if (K != kUnset && K > kMaxProfileRates) return ZQ_ILLEGAL_PARAMETERS;
+  if (K != EVP_QWORD_NOT_GIVEN && K > kMaxProfileRates) return ZQ_ILLEGAL_PARAMETERS;
   std::vector<u8> chosen;
   u64 P = 0;
   StatusCode status = ChooseZones(set, record, &chosen, &P);
@@ -153,7 +152,7 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
     status = FitZone(set, zone, z, K, host);
     if (status != ZQ_OK) return status;
     if (point == 0) {
-      if (K == kUnset) K = ComponentCount(zone);
+      if (K == EVP_QWORD_NOT_GIVEN) K = ComponentCount(zone);
       if (K == 0) return ZQ_MISSING_INPUT;
       try {
         profile.assign(P * (K + 1), ___NAN);

@@ -102,7 +102,8 @@ const FitModeRow* FindFitMode(u64 mode) {
 
 // True when the record names a first or a last point of the window.
 bool NamesWindow(const EvpRecord* record) {
-  return GetEvpParameterAsQword(record, 0) != ~0ull || GetEvpParameterAsQword(record, 1) != ~0ull;
+  return GetEvpParameterAsQword(record, 0) != EVP_QWORD_NOT_GIVEN ||
+         GetEvpParameterAsQword(record, 1) != EVP_QWORD_NOT_GIVEN;
 }
 
 }  // namespace
@@ -117,8 +118,6 @@ StatusCode FitArray::Allocate(u64 n, real fill) {
   values_ = static_cast<real*>(QArrNewFill(&status, n, &bits));
   return status;
 }
-
-StatusCode FitModeNotBuilt(FitTarget&) { return ZQ_NOT_IMPLEMENTED; }
 
 u64 MultiExpParameters(u64 components) { return 2 * components + 1; }
 

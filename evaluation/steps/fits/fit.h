@@ -173,9 +173,6 @@ StatusCode FitComplexMultiExponential(FitTarget& target, FitOutcome* outcome);
 StatusCode FitGaussian(FitTarget& target, FitOutcome* outcome);
 StatusCode FitGaussianExponential(FitTarget& target, FitOutcome* outcome);
 
-// Modes whose fit is not built: ZQ_NOT_IMPLEMENTED.
-StatusCode FitModeNotBuilt(FitTarget& target);
-
 }  // namespace quor
 
 #endif

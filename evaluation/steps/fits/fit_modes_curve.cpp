@@ -26,7 +26,6 @@ constexpr u32 kMultiExpFlags = 0x80060000u;
 constexpr u32 kComplexFlags = 0x60000u;
 // The most components the result values hold (r2 .. r19).
 constexpr u64 kMostComponents = 18;
-constexpr u64 kUnset = ~0ull;
 constexpr u64 kItemComponents = 2;  // also the degree of the polynomial
 // The complex oscillations take at least this many points.
 constexpr u64 kLeastComplexPoints = 6;
@@ -39,7 +38,7 @@ real PercentScale(u64 n, const real* amplitudes) { return 100.0 / RArrSum(n, amp
 // The components of the complex oscillations: item 2, 1 when missing.
 u64 ComplexComponents(const EvpRecord* record) {
   const u64 given = GetEvpParameterAsQword(record, kItemComponents);
-  return given == kUnset ? 1 : given;
+  return given == EVP_QWORD_NOT_GIVEN ? 1 : given;
 }
 
 }  // namespace
@@ -51,7 +50,7 @@ StatusCode PlanLinear(FitTarget&, FitPlan* plan) {
 
 StatusCode PlanPolynomial(FitTarget& t, FitPlan* plan) {
   const u64 degree = GetEvpParameterAsQword(t.record, kItemComponents);
-  if (degree == kUnset) {
+  if (degree == EVP_QWORD_NOT_GIVEN) {
     OsMessageA(ZQ_MESSAGE_ERROR, "Missing polynomial degree.", nullptr);
     return ZQ_MISSING_PARAMETERS;
   }
@@ -63,8 +62,9 @@ StatusCode PlanMultiExponential(FitTarget& t, FitPlan* plan) {
   const u64 given = GetEvpParameterAsQword(t.record, kItemComponents);
   // The result values hold the rates of at most 18 components; the automatic search starts
   // with one.
-  if (given != kUnset && (given == 0 || given > kMostComponents)) return ZQ_ILLEGAL_PARAMETERS;
-  plan->parameters = MultiExpParameters(given == kUnset ? 1 : given);
+  if (given != EVP_QWORD_NOT_GIVEN && (given == 0 || given > kMostComponents))
+    return ZQ_ILLEGAL_PARAMETERS;
+  plan->parameters = MultiExpParameters(given == EVP_QWORD_NOT_GIVEN ? 1 : given);
   plan->least = kLeastMultiExpPoints;
   return ZQ_OK;
 }
@@ -153,7 +153,7 @@ StatusCode FitPolynomial(FitTarget& t, FitOutcome* out) {
 
 StatusCode FitMultiExponential(FitTarget& t, FitOutcome* out) {
   const u64 given = GetEvpParameterAsQword(t.record, kItemComponents);
-  const bool automatic = given == kUnset;
+  const bool automatic = given == EVP_QWORD_NOT_GIVEN;
   u64 n = automatic ? AutomaticComponents(t.count) : given;
   FitArray& rates = out->rates;
   FitArray& amplitudes = out->amplitudes;

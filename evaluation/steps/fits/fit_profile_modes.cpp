@@ -21,7 +21,6 @@ namespace quor {
 
 namespace {
 
-constexpr u64 kUnset = ~0ull;
 constexpr u64 kItemComponents = 2;  // also the relaxation kind of modes 10 and 11
 constexpr u64 kItemOffsetSwitch = 3;
 constexpr u64 kItemOffsetStart = 4;
@@ -90,7 +89,7 @@ const DispersionMode* FindDispersionMode(u64 mode) {
 
 u64 DispersionComponents(const EvpRecord* record) {
   const u64 n = GetEvpParameterAsQword(record, kItemComponents);
-  return n == kUnset ? 1 : n;
+  return n == EVP_QWORD_NOT_GIVEN ? 1 : n;
 }
 
 // The term kinds of mode 11: items 5, 6, ... up to the first that is no kind; ZQ_TOO_MANY_ITEMS
@@ -108,7 +107,7 @@ StatusCode ReadTermKinds(const EvpRecord* record, u32 (&kinds)[kMaxProfileTerms]
 // value is refused (0).
 u32 RelaxationKind(const EvpRecord* record, u32 missing) {
   const u64 kind = GetEvpParameterAsQword(record, kItemComponents);
-  if (kind == kUnset) return missing;
+  if (kind == EVP_QWORD_NOT_GIVEN) return missing;
   return kind == kProfileR1 || kind == kProfileR2 ? static_cast<u32>(kind) : 0;
 }
 

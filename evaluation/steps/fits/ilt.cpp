@@ -60,7 +60,7 @@ StatusCode ReadSettings(const cZqData& node, EvpRecord* record, IltSettings* s) 
   if (!(s->rmin > 0) || !std::isfinite(s->rmax)) return ZQ_ILLEGAL_PARAMETERS;
   const real decades = 1 + std::log10(s->rmax / s->rmin);
   s->M = GetEvpParameterAsQword(record, 2);
-  if (s->M == 0 || s->M == ~0ull) {
+  if (s->M == 0 || s->M == EVP_QWORD_NOT_GIVEN) {
     const real count = 10 * decades;
     s->M = count < 4294967295.0 ? static_cast<u64>(count) : 4294967295ull;
   }

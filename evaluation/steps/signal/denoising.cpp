@@ -43,8 +43,8 @@ StatusCode CheckedFilter(const cZqData& node, EvpRecord* record, Filter* f) {
   if (record->mode != 1) return ZQ_UNKNOWN_PROCEDURE_MODE;
   if (node.Rows() < 2 || !node.HasMatrix()) return ZQ_MISSING_INPUT;
   const u64 points = GetEvpParameterAsQword(record, 2), order = GetEvpParameterAsQword(record, 3);
-  if (points != ~0ull) f->points = points;
-  if (order != ~0ull) f->order = order;
+  if (points != EVP_QWORD_NOT_GIVEN) f->points = points;
+  if (order != EVP_QWORD_NOT_GIVEN) f->order = order;
   return CheckFilterSize(record, f->n, f->points, f->order);
 }
 

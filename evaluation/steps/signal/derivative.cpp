@@ -40,9 +40,9 @@ StatusCode CheckedFilter(const cZqData& node, EvpRecord* record, Filter* f) {
   if (node.Rows() < 2) return ZQ_MISSING_INPUT;
   const u64 order = GetEvpParameterAsQword(record, 2), points = GetEvpParameterAsQword(record, 3),
             degree = GetEvpParameterAsQword(record, 4);
-  if (order != ~0ull) f->order = order;
-  if (points != ~0ull) f->points = points;
-  if (degree != ~0ull) f->degree = degree;
+  if (order != EVP_QWORD_NOT_GIVEN) f->order = order;
+  if (points != EVP_QWORD_NOT_GIVEN) f->points = points;
+  if (degree != EVP_QWORD_NOT_GIVEN) f->degree = degree;
   return CheckFilterSize(record, f->n, f->points, f->degree);
 }
 

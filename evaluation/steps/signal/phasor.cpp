@@ -59,7 +59,7 @@ u64 IndexOf(const cZqData* node) {
 
 StatusCode Automatic(cZqData* node, EvpRecord* record) {
   const u64 m = GetEvpParameterAsQword(record, 2);
-  if (m == ~0ull) return ZQ_WRONG_INPUT_FORMAT;
+  if (m == EVP_QWORD_NOT_GIVEN) return ZQ_WRONG_INPUT_FORMAT;
   record->coefficientCount = m;
   if (m == 0) return ZQ_OK;
   u64 first, last;

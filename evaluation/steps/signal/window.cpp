@@ -38,7 +38,7 @@ StatusCode Cut(cZqData* node, EvpRecord* record, u64 first, u64 last) {
 StatusCode Reduce(cZqData* node, EvpRecord* record, u64 first) {
   const u64 n = node->Points();
   u64 f = GetEvpParameterAsQword(record, 2);
-  if (f == ~0ull) f = n / 128 + 1;
+  if (f == EVP_QWORD_NOT_GIVEN) f = n / 128 + 1;
   if (f == 0 || first >= n) return ZQ_ILLEGAL_WINDOW;
   // Only a linear reduction is available.
   if (GetEvpParameterAsQword(record, 3) == 1) return ZQ_NOT_IMPLEMENTED;
