@@ -11,10 +11,6 @@ namespace quor {
 
 namespace {
 
-// Command 94 packs the zone index in bits 0-11 and the block index in bits 12-31.
-constexpr u64 kZoneIndexBits = 12;
-constexpr u64 kZoneIndexMask = (1ull << kZoneIndexBits) - 1;
-constexpr u64 kBlockIndexMask = (1ull << 20) - 1;
 // A parameter value is answered in a block of this size, holding at most kMaxValueLength
 // characters.
 constexpr u64 kValueBlockSize = 4096;
@@ -97,9 +93,11 @@ const ZqParameterRequest* NamedParameterRequest(ZqApp* app) {
 }  // namespace
 
 void ExtractBlock(ZqApp* app) {
-  const cZqData* zone = FindZone(app, app->argument & kZoneIndexMask, false, &app->status);
+  // The argument packs the zone and the block as a canvas id does (the desktop program sends the
+  // id of the canvas whose block it extracts).
+  const cZqData* zone = FindZone(app, ZQ_CANVAS_ZONE(app->argument), false, &app->status);
   if (!zone) return;
-  const cZqData* block = zone->GetChild((app->argument >> kZoneIndexBits) & kBlockIndexMask);
+  const cZqData* block = zone->GetChild(ZQ_CANVAS_BLOCK(app->argument));
   if (!block) {
     app->status = ZQ_ILLEGAL_ARGUMENT;
     return;
