@@ -84,6 +84,16 @@ constexpr SourceType kSourceTypes[] = {
      {2, TextTarget::kLinkedResult, "VT Profile"}},
 };
 
+// Every type that a reader or the text import reads shows its dialog from quor/source_types.h.
+constexpr bool EveryReadTypeHasItsDialog() {
+  for (const SourceType& type : kSourceTypes) {
+    const ZqSourceTypeRow* row = ZqSourceTypeRowOf(type.code);
+    if ((type.reader || type.text.columns != 0) && !(row && row->dialog.title)) return false;
+  }
+  return true;
+}
+static_assert(EveryReadTypeHasItsDialog(), "a type that is read has no row in quor/source_types.h");
+
 }  // namespace
 
 const SourceType* FindSourceType(u64 code) {
