@@ -84,11 +84,13 @@ constexpr SourceType kSourceTypes[] = {
      {2, TextTarget::kLinkedResult, "VT Profile"}},
 };
 
-// Every type that a reader or the text import reads shows its dialog from quor/source_types.h.
+// Every type that a reader (for the host) or the text import reads shows its dialog from
+// quor/source_types.h.
 constexpr bool EveryReadTypeHasItsDialog() {
   for (const SourceType& type : kSourceTypes) {
+    const bool read = type.load == LoadRoute::kHost || type.load == LoadRoute::kLibrary;
     const ZqSourceTypeRow* row = ZqSourceTypeRowOf(type.code);
-    if ((type.reader || type.text.columns != 0) && !(row && row->dialog.title)) return false;
+    if (read && !(row && row->dialog.title)) return false;
   }
   return true;
 }
