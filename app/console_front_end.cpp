@@ -2,6 +2,7 @@
 // with the host's application object, so a console host sees the notifications any host sees.
 #include "app/console_front_end.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "quor/num_flags.h"
 #include "quor/number_read.h"
 #include "quor/os.h"
+#include "quor/source_types.h"
 #include "runtime/numbers/number_read.h"
 #include "runtime/platform/boundary_text.h"
 #include "runtime/platform/system_texts.h"
@@ -380,25 +382,44 @@ const ConMenuItem kHelpMenu[] = {
     {nullptr, nullptr, 0},
 };
 
-const ConMenuItem kLoadMenu[] = {
-    {u"\n\t Load Data MENU:", nullptr, kSubMenuFlags},
-    {u"s Stelar file", LoadFile, DATA_SOURCE_STELAR},
-    {u"r Resonance Systems file", LoadFile, DATA_SOURCE_RS},
-    {u"o Oxford Instruments file", LoadFile, DATA_SOURCE_OXFORD},
-    {u"y Generate synthetic data", LoadSyntheticData, 0},
-    {nullptr, nullptr, 0},
-};
+// The Load Data menu: its title, a load row for each source type that the table of
+// quor/source_types.h offers the console (in the table's order, with the table's text), the
+// synthetic data and the end row.
+constexpr size_t ConsoleSourceRows() {
+  size_t rows = 0;
+  for (const ZqSourceTypeRow& row : kZqSourceTypes) rows += row.consoleItem ? 1 : 0;
+  return rows;
+}
+using LoadMenuTable = std::array<ConMenuItem, ConsoleSourceRows() + 3>;
+constexpr LoadMenuTable MakeLoadMenu() {
+  LoadMenuTable menu{};
+  size_t k = 0;
+  menu[k++] = {u"\n\t Load Data MENU:", nullptr, kSubMenuFlags};
+  for (const ZqSourceTypeRow& row : kZqSourceTypes)
+    if (row.consoleItem) menu[k++] = {row.consoleItem, LoadFile, row.code};
+  menu[k++] = {u"y Generate synthetic data", LoadSyntheticData, 0};
+  menu[k] = {nullptr, nullptr, 0};
+  return menu;
+}
+constexpr LoadMenuTable kLoadMenu = MakeLoadMenu();
 
-// A menu entry that runs a submenu with the application object.
-template <const ConMenuItem* table>
-StatusCode SubMenu(u32, void* context) {
+// Runs the menu table with the application object.
+StatusCode RunMenu(const ConMenuItem* table, void* context) {
   if (!context) return ZQ_INTERFACE_ERROR;
   ConMenu(table, table[0].parameter, context);
   return ZQ_OK;
 }
 
+// A menu entry that runs a submenu with the application object.
+template <const ConMenuItem* table>
+StatusCode SubMenu(u32, void* context) {
+  return RunMenu(table, context);
+}
+
+StatusCode LoadMenu(u32, void* context) { return RunMenu(kLoadMenu.data(), context); }
+
 const ConMenuItem kMainMenu[] = {
-    {u"\t Main MENU:", nullptr, kMainMenuFlags}, {u"l Load a data file", SubMenu<kLoadMenu>, 0},
+    {u"\t Main MENU:", nullptr, kMainMenuFlags}, {u"l Load a data file", LoadMenu, 0},
     {u"d Drop current data", DropData, 0},       {u"s Select data to evaluate", SelectData, 0},
     {u"e Evaluate selected data", Evaluate, 0},  {u"t evaluation Task setup", TaskSetup, 0},
     {u"x eXport/eXtract data", ExportMenu, 0},   {u"u Utilities", SubMenu<kUtilitiesMenu>, 0},

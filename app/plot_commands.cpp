@@ -98,21 +98,21 @@ bool TransformAbscissa(cZqDataPlot* plot, cGwData* set, F f) {
 void SwitchXScale(cZqDataPlot* plot, u32 flags) {
   cAxis* axis = plot->axes ? plot->axes->x_axis : nullptr;
   if (!axis) return;
-  const bool is_log = (axis->flags & kAxisScaleMask) == kAxisLog;
+  const bool is_log = (axis->flags & ZQ_AXIS_SCALE_MASK) == ZQ_AXIS_LOG;
   bool changed = false;
   if (flags & ZQ_VIEW_X_LINEAR) {
     if (!is_log) return;
     const auto pow10 = [](real a) { return rPow(10.0, a); };
     if (!TransformAbscissa(plot, plot->curves, pow10)) return;
     TransformAbscissa(plot, plot->second_curves, pow10);
-    axis->flags &= ~kAxisScaleMask;
+    axis->flags &= ~ZQ_AXIS_SCALE_MASK;
     changed = true;
   } else if (flags & ZQ_VIEW_X_LOG) {
     if (is_log) return;
     const auto log10 = [](real a) { return c_Log10(a); };
     if (!TransformAbscissa(plot, plot->curves, log10)) return;
     TransformAbscissa(plot, plot->second_curves, log10);
-    axis->flags |= kAxisLog;
+    axis->flags |= ZQ_AXIS_LOG;
     changed = true;
   }
   if (changed && plot->curves) {
@@ -158,11 +158,11 @@ void ApplyView(cZqDataPlot* plot, const ZqPlotDrawRequest& request) {
     }
   }
 
-  if (flags & ZQ_VIEW_MAP) plot->mode = (plot->mode & ~kLayoutMask) | kModeMap;
+  if (flags & ZQ_VIEW_MAP) plot->mode = (plot->mode & ~kLayoutMask) | ZQ_PLOT_MODE_MAP;
   if (flags & ZQ_VIEW_CONTOURS) {
-    plot->mode = (plot->mode & ~kLayoutMask) | kModeContours;
+    plot->mode = (plot->mode & ~kLayoutMask) | ZQ_PLOT_MODE_CONTOURS;
   } else if (flags & ZQ_VIEW_STACKED) {
-    plot->mode = (plot->mode & ~kLayoutMask) | kModeStacked;
+    plot->mode = (plot->mode & ~kLayoutMask) | ZQ_PLOT_MODE_STACKED;
     if (request.tilt != 0.0 && std::fabs(request.tilt) < 90.0) ApplyTilt(plot, request.tilt);
   }
 
@@ -228,9 +228,9 @@ void PlotOrientation(ZqApp* app) {
   app->result = 0;
   const cZqDataPlot* plot = LivePlot(app, reinterpret_cast<const void*>(app->argument));
   if (!plot) return;
-  if (plot->mode & kModeTurnLeftWindow) {
+  if (plot->mode & ZQ_PLOT_MODE_TURN_LEFT_WINDOW) {
     app->result = 1;
-  } else if (plot->mode & kModeTurnRightWindow) {
+  } else if (plot->mode & ZQ_PLOT_MODE_TURN_RIGHT_WINDOW) {
     app->result = 2;
   }
 }
@@ -321,7 +321,7 @@ void XCursorText(ZqApp* app) {
   }
   if (cZqDataPlot* plot = RequestPlot(app, &request)) {
     const real c1 = request->view[0].value, c2 = request->view[1].value;
-    const bool rotated = (plot->mode & kModeRotated) != 0;
+    const bool rotated = (plot->mode & ZQ_PLOT_MODE_ROTATED) != 0;
     app->result = AsWord(rotated ? plot->YCursorText(c1, c2) : plot->XCursorText(c1, c2));
   }
 }
@@ -331,7 +331,7 @@ void YCursorText(ZqApp* app) {
   app->result = 0;
   if (cZqDataPlot* plot = RequestPlot(app, &request)) {
     const real c1 = request->view[0].value, c2 = request->view[1].value;
-    const bool rotated = (plot->mode & kModeRotated) != 0;
+    const bool rotated = (plot->mode & ZQ_PLOT_MODE_ROTATED) != 0;
     app->result = AsWord(rotated ? plot->XCursorText(c1, c2) : plot->YCursorText(c1, c2));
   }
 }

@@ -4,19 +4,17 @@
 //
 //   console [data file [script file]]
 //
-// The data file is loaded at start, its type told by its form: ".sdf" Stelar, ".TD-Rel" Spin
-// Track, ".RiDat" Oxford, "ser" or "fid" Bruker with an "acqus" beside it or Varian with a
-// "procpar" beside it, anything else a text table. The script file then becomes the data set's
-// evaluation task once the user agrees. Exit code 0 after the menus, 8 without an application
-// object.
-#include <strings.h>
-#include <sys/stat.h>
-
+// The data file is loaded at start, its type told by its name as quor/source_types.h describes
+// each type's files (".sdf" Stelar, ".TD-Rel" Spin Track, ".RiDat" Oxford, "ser" or "fid" with
+// an "acqus" beside it Bruker, "fid" with a "procpar" beside it Varian), anything else a text
+// table. The script file then becomes the data set's evaluation task once the user agrees.
+// Exit code 0 after the menus, 8 without an application object.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "console/source_type_guess.h"
 #include "quor/app.h"
 #include "quor/console.h"
 #include "quor/data_io.h"
@@ -67,30 +65,6 @@ std::u16string Widen(const char* text) {
   return wide;
 }
 
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
-  const size_t n = std::strlen(suffix);
-  return text.size() >= n && strncasecmp(text.c_str() + text.size() - n, suffix, n) == 0;
-}
-
-bool IsFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-u32 SourceTypeOf(const std::string& path) {
-  if (EndsWithNoCase(path, ".sdf")) return DATA_SOURCE_STELAR;
-  if (EndsWithNoCase(path, ".TD-Rel")) return DATA_SOURCE_RS;
-  if (EndsWithNoCase(path, ".RiDat")) return DATA_SOURCE_OXFORD;
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = path.substr(folder.size());
-  if (name == "ser" || name == "fid") {
-    if (IsFile(folder + "acqus")) return DATA_SOURCE_BRUKER;
-    if (IsFile(folder + "procpar")) return DATA_SOURCE_VARIAN;
-  }
-  return DATA_SOURCE_TEXT;
-}
-
 void ShowFailure(StatusCode status, const char* what, const char* path) {
   CoutErrorA(status, nullptr, 0);
   CoutA(" ", what, " ", path, "\n");
@@ -99,7 +73,8 @@ void ShowFailure(StatusCode status, const char* what, const char* path) {
 // Loads the data file of the command line into the object's data set.
 void LoadAtStart(ZqApp* app, const char* path) {
   const std::u16string wide = Widen(path);
-  const ZqLoadRequest request = {SourceTypeOf(path), wide.c_str(), ZQ_LOAD_PATH_GIVEN, nullptr};
+  const ZqLoadRequest request = {quor::console::GuessSourceType(path), wide.c_str(),
+                                 ZQ_LOAD_PATH_GIVEN, nullptr};
   app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(&request));
   LibCommand(ZQ_CMD_LOAD_DATA, app);
   app->argument = 0;

@@ -51,7 +51,8 @@ struct TickMarks {
 };
 
 TickMarks MarksOf(u32 flags) {
-  return {(flags & kAxisTicksIn) ? kTickUnits : 0, (flags & kAxisTicksOut) ? kTickUnits : 0};
+  return {(flags & ZQ_AXIS_TICKS_IN) ? kTickUnits : 0,
+          (flags & ZQ_AXIS_TICKS_OUT) ? kTickUnits : 0};
 }
 
 bool Negligible(real v, real step) { return std::fabs(v) <= std::fabs(step) * 1e-6; }
@@ -83,11 +84,11 @@ void FormatAxisLabel(char (&label)[kLabelCapacity], const char* format, real val
 void cAxis::DrawBody(cZqGw* given, u32) {
   cZqGw* w = WindowOr(given);
   if (!w) return;
-  switch (flags & kAxisKindMask) {
+  switch (flags & ZQ_AXIS_KIND_MASK) {
     case 0:
       DrawHorizontal(w);
       break;
-    case kAxisVertical:
+    case ZQ_AXIS_VERTICAL:
       DrawVertical(w);
       break;
     default:
@@ -151,13 +152,13 @@ void DrawVerticalTitle(const cAxis& axis, cZqGw* w, i64 ux0) {
 
 void cAxis::DrawHorizontal(cZqGw* w) {
   if (rIsNAN(w->x_origin)) return;
-  const u32 scale_kind = flags & kAxisScaleMask;
-  if (scale_kind != 0 && scale_kind != kAxisLog) return;
-  const bool logarithmic = scale_kind == kAxisLog;
+  const u32 scale_kind = flags & ZQ_AXIS_SCALE_MASK;
+  if (scale_kind != 0 && scale_kind != ZQ_AXIS_LOG) return;
+  const bool logarithmic = scale_kind == ZQ_AXIS_LOG;
   w->SetPen(colour, logarithmic ? kLogAxisWidth : line_width, 0, 0);
   w->LineValues(w->x_origin, 0.0, w->x_origin + w->x_range, 0.0);
   const i64 uy0 = w->YValueToUnits(0.0, true);
-  if (flags & kAxisTicksMask) {
+  if (flags & ZQ_AXIS_TICKS_MASK) {
     if (logarithmic) {
       DrawHorizontalDecades(w, uy0);
     } else {
@@ -181,7 +182,7 @@ void cAxis::DrawHorizontalDecades(cZqGw* w, i64 uy0) {
     // Every decade is labelled, 10^0 too: rounding must not make it 10^-0.
     if (Negligible(v, step)) v = 0.0;
     const i64 ux = RoundUnits(d * w->x_scale);
-    if (!(flags & kAxisLogGrid)) w->Line(ux, uy0 + marks.in, ux, uy0 - marks.out);
+    if (!(flags & ZQ_AXIS_LOG_GRID)) w->Line(ux, uy0 + marks.in, ux, uy0 - marks.out);
     FormatAxisLabel(label, "10^%.0f", v);
     w->Text(ux, uy0 - marks.out - w->FontHeightUnits(), label);
   }
@@ -211,7 +212,7 @@ void cAxis::DrawHorizontalTicks(cZqGw* w, i64 uy0) {
   while (walk.Next(&d, &v)) {
     if ((lo < hi && v > hi) || (hi < lo && v < hi)) break;
     if (Negligible(v, step)) v = 0.0;
-    if (v == 0.0 && !(flags & kAxisLabelZero)) continue;
+    if (v == 0.0 && !(flags & ZQ_AXIS_LABEL_ZERO)) continue;
     const i64 ux = RoundUnits(d / label_scale * w->x_scale);
     w->Line(ux, uy0 + marks.in, ux, uy0 - marks.out);
     FormatAxisLabel(label, "%g", v);
@@ -221,21 +222,22 @@ void cAxis::DrawHorizontalTicks(cZqGw* w, i64 uy0) {
 
 void cAxis::DrawVertical(cZqGw* w) {
   if (rIsNAN(w->y_origin)) return;
-  const u32 scale_kind = flags & kAxisScaleMask;
-  if (scale_kind != 0 && scale_kind != kAxisLog) return;
-  const bool logarithmic = scale_kind == kAxisLog;
+  const u32 scale_kind = flags & ZQ_AXIS_SCALE_MASK;
+  if (scale_kind != 0 && scale_kind != ZQ_AXIS_LOG) return;
+  const bool logarithmic = scale_kind == ZQ_AXIS_LOG;
   w->SetPen(colour, logarithmic ? kLogAxisWidth : line_width, 0, 0);
   w->LineValues(0.0, w->y_origin, 0.0, w->y_origin + w->y_range);
   const i64 ux0 = w->XValueToUnits(0.0, true);
-  if ((flags & kAxisTicksMask) && (logarithmic || (IsFinite(label_scale) && label_scale != 0.0)))
+  if ((flags & ZQ_AXIS_TICKS_MASK) &&
+      (logarithmic || (IsFinite(label_scale) && label_scale != 0.0)))
     DrawVerticalTicks(w, ux0, logarithmic);
   DrawVerticalTitle(*this, w, ux0);
 }
 
 void cAxis::DrawVerticalTicks(cZqGw* w, i64 ux0, bool logarithmic) {
   const TickMarks marks = MarksOf(flags);
-  const bool both_sides = (flags & kAxisTicksIn) && (flags & kAxisTicksOut);
-  const bool lower_by_half = !both_sides && !(logarithmic && (flags & kAxisLogGrid));
+  const bool both_sides = (flags & ZQ_AXIS_TICKS_IN) && (flags & ZQ_AXIS_TICKS_OUT);
+  const bool lower_by_half = !both_sides && !(logarithmic && (flags & ZQ_AXIS_LOG_GRID));
   const real lo = w->y_origin;
   const real hi = w->y_origin + w->y_range;
   const real step = AxisTickStep(w->y_range, logarithmic);
@@ -252,13 +254,14 @@ void cAxis::DrawVerticalTicks(cZqGw* w, i64 ux0, bool logarithmic) {
       v = 0.0;
     }
     const i64 uy = RoundUnits(d * w->y_scale);
-    if (!logarithmic || !(flags & kAxisLogGrid)) w->Line(ux0 - marks.out, uy, ux0 + marks.in, uy);
+    if (!logarithmic || !(flags & ZQ_AXIS_LOG_GRID))
+      w->Line(ux0 - marks.out, uy, ux0 + marks.in, uy);
     if (logarithmic) {
       FormatAxisLabel(label, "10^%.0f", v);
     } else {
       FormatAxisLabel(label, "%g", (v - label_offset) * label_scale);
     }
-    const i64 x = (flags & kAxisTicksIn) ? ux0 - w->TextWidthUnits(label) : ux0;
+    const i64 x = (flags & ZQ_AXIS_TICKS_IN) ? ux0 - w->TextWidthUnits(label) : ux0;
     const i64 y = lower_by_half ? uy - w->FontHeightUnits() / 2 : uy;
     w->Text(x, y, label);
   }
@@ -296,7 +299,7 @@ void DrawLogGrid(cZqGw* w, real start, real end, LineAt line) {
 }
 
 bool HasLogGrid(u32 flags) {
-  return (flags & kAxisLogGrid) && (flags & kAxisScaleMask) == kAxisLog;
+  return (flags & ZQ_AXIS_LOG_GRID) && (flags & ZQ_AXIS_SCALE_MASK) == ZQ_AXIS_LOG;
 }
 
 }  // namespace
@@ -328,7 +331,7 @@ void cPlot::AutoRange(cZqGw* given, bool x) {
   cZqGw* w = WindowOr(given);
   if (!w) return;
   real& fraction = x ? x_margin : y_margin;
-  if (!(mode & (x ? kModeAutoX : kModeAutoY))) {
+  if (!(mode & (x ? ZQ_PLOT_MODE_AUTO_X : ZQ_PLOT_MODE_AUTO_Y))) {
     fraction = 0.0;
   } else if (fraction == 0.0) {
     fraction = 0.05;

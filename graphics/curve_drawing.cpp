@@ -32,8 +32,8 @@ i64 TruncUnits(real units) { return static_cast<i64>(std::trunc(ClampUnitsReal(u
 
 // The x unit of pixel column p.
 i64 ColumnUnits(const cZqGw* w, u32 mode, i64 p) {
-  if (!(mode & kModeRotated)) return w->HPixelToUnits(p);
-  if (mode & kModeTurnLeftWindow) return w->PixelsToUnits(0, w->pixel_height - p).x;
+  if (!(mode & ZQ_PLOT_MODE_ROTATED)) return w->HPixelToUnits(p);
+  if (mode & ZQ_PLOT_MODE_TURN_LEFT_WINDOW) return w->PixelsToUnits(0, w->pixel_height - p).x;
   return w->PixelsToUnits(0, p).x;
 }
 
@@ -107,7 +107,8 @@ u32 GwHueColour(u64 n, u64 i) {
 }
 
 ColumnWalk GwColumnWalk(const cZqGw* w, u32 mode, const real* x, u64 n, real xlo, real xhi) {
-  const i64 columns = std::max<i64>(1, (mode & kModeRotated) ? w->pixel_height : w->pixel_width);
+  const i64 columns =
+      std::max<i64>(1, (mode & ZQ_PLOT_MODE_ROTATED) ? w->pixel_height : w->pixel_width);
   const VisibleIndexRange visible = GwVisibleIndexRange(x, n, xlo, xhi);
   ColumnWalk walk{};
   walk.first = visible.first;
@@ -145,7 +146,7 @@ void GwDrawCurve(cZqGw* w, u32 mode, u32 curve_flags, u64 n, const real* x, cons
   real xhi = w->XUnitsToValue(kPlotUnits, true);
   const real ylo = w->YUnitsToValue(0, true);
   const real yhi = w->YUnitsToValue(kPlotUnits, true);
-  if (mode & kModeConcatenated) {
+  if (mode & ZQ_PLOT_MODE_CONCATENATED) {
     xlo = w->XUnitsToValue(w->x_offset, true) - w->x_origin;
     xhi = w->XUnitsToValue(w->x_extent, true) - w->x_origin;
   }
@@ -155,7 +156,7 @@ void GwDrawCurve(cZqGw* w, u32 mode, u32 curve_flags, u64 n, const real* x, cons
   u64 count = n;
 
   const bool reduce =
-      !(mode & kModeEveryPoint) && n >= 32 && RArrTestGridType(x, n, 1e-9) == GRID_LINEAR;
+      !(mode & ZQ_PLOT_MODE_EVERY_POINT) && n >= 32 && RArrTestGridType(x, n, 1e-9) == GRID_LINEAR;
   if (reduce) {
     const ColumnWalk walk = GwColumnWalk(w, mode, x, n, xlo, xhi);
     if (!walk.visible) return;
@@ -203,18 +204,18 @@ void cGwData::DrawBody(cZqGw* given, u32) {
   abscissa = first;
   abscissa->flags |= kCurveNotDrawn;
   const u32 mode = plot ? plot->mode : 0;
-  const bool rows = (mode & kModeMultiRow) != 0;
-  if ((mode & kModeOverlay) || (rows && (mode & kModeRowsOverlay))) {
+  const bool rows = (mode & ZQ_PLOT_MODE_MULTI_ROW) != 0;
+  if ((mode & ZQ_PLOT_MODE_OVERLAY) || (rows && (mode & ZQ_PLOT_MODE_ROWS_OVERLAY))) {
     for (cGwArr* curve = first; curve; curve = curve->next) {
       if (!(curve->flags & kCurveNotDrawn)) GwDrawArr(w, mode, abscissa, curve);
     }
-  } else if (rows && (mode & kModeStacked)) {
+  } else if (rows && (mode & ZQ_PLOT_MODE_STACKED)) {
     DrawStacked(w, mode);
-  } else if (rows && (mode & kModeConcatenated)) {
+  } else if (rows && (mode & ZQ_PLOT_MODE_CONCATENATED)) {
     DrawConcatenated(w, mode);
-  } else if (rows && (mode & kModeMap)) {
+  } else if (rows && (mode & ZQ_PLOT_MODE_MAP)) {
     DrawMap(w);
-  } else if (rows && (mode & kModeContours)) {
+  } else if (rows && (mode & ZQ_PLOT_MODE_CONTOURS)) {
     DrawContours(w);
   }
 }
@@ -223,7 +224,7 @@ void cGwData::DrawStacked(cZqGw* w, u32 mode) {
   const u64 n = row_count;
   if (n == 0) return;  // no rows to divide the plot space into
   const i64 unit = static_cast<i64>(static_cast<u64>(kPlotUnits) / n);
-  if (mode & kModeStackedSeparators) {
+  if (mode & ZQ_PLOT_MODE_STACKED_SEPARATORS) {
     w->SetPen(kSeparatorGrey, 1, 0, 0);
     const u64 lines = std::min<u64>(n, static_cast<u64>(kPlotUnits));
     for (u64 i = 0; i < lines; ++i) {
@@ -269,7 +270,7 @@ void cGwData::DrawConcatenated(cZqGw* w, u32 mode) {
   const i64 i0 = static_cast<i64>(q0);
   const i64 i1 = static_cast<i64>(q1);
   const real f0 = x0 - static_cast<real>(i0) * period;
-  if ((mode & kModeConcatenatedSeparators) && i1 - i0 < 71) {
+  if ((mode & ZQ_PLOT_MODE_CONCATENATED_SEPARATORS) && i1 - i0 < 71) {
     w->SetPen(kSeparatorGrey, 1, 0, 0);
     for (i64 i = i0; i <= i1; ++i) {
       const i64 u = w->XValueToUnits(static_cast<real>(i) * period, false);

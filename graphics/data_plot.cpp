@@ -43,35 +43,10 @@ LivePlotSet& LivePlots() {
   return plots;
 }
 
-struct KindRow {
-  u32 kind;
-  u32 type;
-  u32 mode;
-  u32 range_options;
-  u32 axis_word;
-};
-
-// The fixed choices of each PlotKind (quor/plot_drawing.h); ZQ_PLOT_QUANTITIES picks its axis word
-// from the zone's grid.
-constexpr KindRow kKinds[] = {
-    {ZQ_PLOT_SIGNAL, kTypeSignal, 0x06000001u, 3, 0x00010200u},
-    {ZQ_PLOT_CONCATENATED, kTypeAllBlocks, 0x06800022u, 0, 0},
-    {ZQ_PLOT_RELAXATION, kTypeRelaxation, 0x09000001u, 0, 0x02010200u},
-    {ZQ_PLOT_DISTRIBUTION, kTypeDistribution, 0x00000001u, 0, 0x02011210u},
-    {ZQ_PLOT_SPECTRUM, kTypeSpectrum, 0x06000001u, 1, 0x00000600u},
-    {ZQ_PLOT_FIELD_PROFILE, kTypeFieldProfile, 0x00000401u, 0, 0x12011210u},
-    {ZQ_PLOT_TEMPERATURE_PROFILE, kTypeTemperatureProfile, 0x00000401u, 0, 0x12111200u},
-    {ZQ_PLOT_APODIZATION, kTypeApodization, 0x00000001u, 1, 0},
-    {ZQ_PLOT_STACKED, kTypeAllBlocks, 0x00000042u, 0, 0},
-    {ZQ_PLOT_QUANTITIES, kTypeQuantities, 0x20000001u, 0, 0},
-    {ZQ_PLOT_DATA_SET_RELAXATION, kTypeRelaxation, 0x01000001u, 0, 0x02010200u},
-};
-
-const KindRow* FindKind(u32 kind) {
-  for (const KindRow& row : kKinds)
-    if (row.kind == kind) return &row;
-  return nullptr;
-}
+// The axes of a ZQ_PLOT_QUANTITIES plot whose blocks lie on a logarithmic grid; on any other grid
+// the plot keeps plain axes (0).
+constexpr u32 kLogGridAxes =
+    ZQ_AXES(ZQ_AXIS_LOG | ZQ_AXIS_TICKS_IN, ZQ_AXIS_VERTICAL | ZQ_AXIS_TICKS_IN);
 
 bool IsPpm(const char* unit) { return unit && StringsCompareA(unit, "ppm", 0, 0) == 0; }
 
@@ -120,12 +95,12 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
   if (curves) curves->plot = this;
   block_number = ~0ull;
 
-  const KindRow* row = FindKind(kind);
+  const ZqPlotKindRow* row = ZqPlotKindRowOf(kind);
   if (!row) return ZQ_NOT_IMPLEMENTED;
-  plot_type = row->type;
+  plot_type = row->plotType;
   mode = row->mode;
-  range_options = row->range_options;
-  u32 axis_word = row->axis_word;
+  range_options = row->rangeOptions;
+  u32 axis_word = row->axisFlags;
 
   // The node the builder is given, and the node whose units the plot shows.
   cZqData* source = zone;
@@ -163,7 +138,7 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
       const bool has_grid =
           zone->parameters.GetText("BGRD", &grid, nullptr) != cZqAsciPars::kNotFound;
       const u32 grid_type = has_grid ? RArrGridTypeFromNameA(grid.c_str()) : GRID_LINEAR;
-      axis_word = grid_type == GRID_LOGARITHMIC ? 0x02010210u : 0;
+      axis_word = grid_type == GRID_LOGARITHMIC ? kLogGridAxes : 0;
       const char* unit = zone->x_unit.Get();
       if (!unit || !*unit) {
         std::string bunit;

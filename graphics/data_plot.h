@@ -7,41 +7,15 @@
 
 #include "data/tree/data_node.h"
 #include "graphics/graphic_objects.h"
-#include "quor/plot_drawing.h"
+#include "quor/plot_kinds.h"
 #include "quor/status.h"
 #include "quor/types.h"
 
 namespace quor {
 
-// The plot types: which recipe of the curve builder runs.
-enum DataPlotType : u32 {
-  kTypeRelaxation = 2,
-  kTypeAllBlocks = 3,
-  kTypeSignal = 4,
-  kTypeSpectrum = 5,
-  kTypeDistribution = 6,
-  kTypeFieldProfile = 7,
-  kTypeTemperatureProfile = 8,
-  kTypeApodization = 100,
-  kTypeQuantities = 102,
-};
-
-// Mode word bits the builder reads beyond those of the drawing.
-enum DataPlotMode : u32 {
-  kModeImaginaryCurve = 0x1000000u,
-  kModeMagnitude = 0x2000000u,
-  kModePower = 0x4000000u,
-  kModeComponents = 0x8000000u,
-};
-
 // What a spectrum whose transform stored no unit counts along its abscissa: the axis title and
 // the unit of its read-outs.
 constexpr char kPointUnit[] = "point";
-
-// Range options: common value range over every block of the zone (bit 0), over both channels
-// (bit 1).
-constexpr u32 kRangeAllBlocks = 1u;
-constexpr u32 kRangeBothChannels = 2u;
 
 class cZqDataPlot : public cPlot {
  public:

@@ -82,7 +82,7 @@ StatusCode AddMagnitudeCurves(cGwData* set, u32 mode, const real* re, const real
                               u64 row) {
   if (!re || !im || n == 0) return ZQ_OK;
   real largest = 0.0;
-  if (mode & kModeMagnitude) {
+  if (mode & ZQ_PLOT_MODE_MAGNITUDE) {
     u32 status = 0;
     real* magnitude = RArrNew(&status, n);
     if (!magnitude) return ZQ_NO_MEMORY;
@@ -91,7 +91,7 @@ StatusCode AddMagnitudeCurves(cGwData* set, u32 mode, const real* re, const real
       largest = curve->maximum;
     }
   }
-  if (mode & kModePower) {
+  if (mode & ZQ_PLOT_MODE_POWER) {
     u32 status = 0;
     real* power = RArrNew(&status, n);
     if (!power) return ZQ_NO_MEMORY;
@@ -133,11 +133,11 @@ bool RowExtremes(cZqData* zone, bool spectra, bool both, real* lo, real* hi) {
 }  // namespace
 
 bool cZqDataPlot::XLog() const {
-  return axes && axes->x_axis && (axes->x_axis->flags & kAxisScaleMask) == kAxisLog;
+  return axes && axes->x_axis && (axes->x_axis->flags & ZQ_AXIS_SCALE_MASK) == ZQ_AXIS_LOG;
 }
 
 bool cZqDataPlot::YLog() const {
-  return axes && axes->y_axis && (axes->y_axis->flags & kAxisScaleMask) == kAxisLog;
+  return axes && axes->y_axis && (axes->y_axis->flags & ZQ_AXIS_SCALE_MASK) == ZQ_AXIS_LOG;
 }
 
 void cZqDataPlot::LimitsFromAbscissa() {
@@ -150,14 +150,14 @@ void cZqDataPlot::LimitsFromValues() {
 
 void cZqDataPlot::RangeFromCurves() {
   LimitsFromAbscissa();
-  mode |= kModeAutoX;
+  mode |= ZQ_PLOT_MODE_AUTO_X;
   AutoRangeX(nullptr);
   RangeY(false);
 }
 
 void cZqDataPlot::RangeY(bool have_limits) {
   if (!have_limits) LimitsFromValues();
-  mode |= kModeAutoY;
+  mode |= ZQ_PLOT_MODE_AUTO_Y;
   AutoRangeY(nullptr);
 }
 
@@ -166,34 +166,34 @@ StatusCode cZqDataPlot::BuildCurves(cZqData* node) {
   if (!curves) return ZQ_NO_MEMORY;
   curves->row_count = 1;
   StatusCode status = ZQ_OK;
-  if (mode & kModeOverlay) {
+  if (mode & ZQ_PLOT_MODE_OVERLAY) {
     switch (plot_type) {
-      case kTypeRelaxation:
+      case ZQ_PLOT_TYPE_RELAXATION:
         status = BuildRelaxation(node);
         break;
-      case kTypeSignal:
+      case ZQ_PLOT_TYPE_SIGNAL:
         status = BuildSignal(node);
         break;
-      case kTypeSpectrum:
+      case ZQ_PLOT_TYPE_SPECTRUM:
         status = BuildSpectrum(node);
         break;
-      case kTypeDistribution:
+      case ZQ_PLOT_TYPE_DISTRIBUTION:
         status = BuildDistribution(node);
         break;
-      case kTypeFieldProfile:
-      case kTypeTemperatureProfile:
+      case ZQ_PLOT_TYPE_FIELD_PROFILE:
+      case ZQ_PLOT_TYPE_TEMPERATURE_PROFILE:
         status = BuildProfile(node);
         break;
-      case kTypeApodization:
+      case ZQ_PLOT_TYPE_APODIZATION:
         status = BuildApodization(node);
         break;
-      case kTypeQuantities:
+      case ZQ_PLOT_TYPE_QUANTITIES:
         status = BuildQuantities(node);
         break;
       default:
         break;
     }
-  } else if (mode & kModeMultiRow) {
+  } else if (mode & ZQ_PLOT_MODE_MULTI_ROW) {
     status = BuildAllBlocks(node);
   }
   if (curves && !curves->abscissa) curves->abscissa = curves->first;
@@ -222,7 +222,7 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
   if (!data_curve) return ZQ_MISSING_INPUT;
   data_curve->symbol_kind = 1;
   data_curve->symbol_size = 3;
-  if ((mode & kModeImaginaryCurve) && node->Rows() > 2 && node->KindOfRow(2) != ROW_FIT) {
+  if ((mode & ZQ_PLOT_MODE_IMAGINARY_CURVE) && node->Rows() > 2 && node->KindOfRow(2) != ROW_FIT) {
     if (cGwArr* imag =
             AddBorrowed(curves, ReadRow(node, 2), n, 1, "imag", kGreen, kBorrowedSymbols)) {
       imag->symbol_kind = 3;
@@ -236,7 +236,7 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
     const cZqData* result = node->LinkedResult();
     const real* results = node->Results();
     const real r0 = results[0];
-    if ((mode & kModeComponents) && IsNumber(r0) && result && result->Rows() >= 2) {
+    if ((mode & ZQ_PLOT_MODE_COMPONENTS) && IsNumber(r0) && result && result->Rows() >= 2) {
       const u64 c = node->StoredComponentCount(result->Points());
       const real o = IsNumber(results[1]) ? results[1] : 0.0;
       const real* rates = ReadRow(result, 0);
@@ -290,11 +290,12 @@ StatusCode cZqDataPlot::BuildSignal(cZqData* zone) {
     ++k;
   }
   LimitsFromAbscissa();
-  mode |= kModeAutoX;
+  mode |= ZQ_PLOT_MODE_AUTO_X;
   x_margin = 0.005;
   AutoRangeX(nullptr);
-  RangeY((range_options & kRangeAllBlocks) &&
-         RowExtremes(zone, false, (range_options & kRangeBothChannels) != 0, &y_min, &y_max));
+  RangeY(
+      (range_options & ZQ_PLOT_RANGE_ALL_BLOCKS) &&
+      RowExtremes(zone, false, (range_options & ZQ_PLOT_RANGE_BOTH_CHANNELS) != 0, &y_min, &y_max));
   return ZQ_OK;
 }
 
@@ -316,11 +317,12 @@ StatusCode cZqDataPlot::BuildSpectrum(cZqData* zone) {
   const StatusCode status = AddMagnitudeCurves(curves, mode, re, im, n, b);
   if (status != ZQ_OK) return status;
   LimitsFromAbscissa();
-  mode |= kModeAutoX;
+  mode |= ZQ_PLOT_MODE_AUTO_X;
   x_includes_zero = 0;
   AutoRangeX(nullptr);
-  RangeY((range_options & kRangeAllBlocks) &&
-         RowExtremes(zone, true, (range_options & kRangeBothChannels) != 0, &y_min, &y_max));
+  RangeY(
+      (range_options & ZQ_PLOT_RANGE_ALL_BLOCKS) &&
+      RowExtremes(zone, true, (range_options & ZQ_PLOT_RANGE_BOTH_CHANNELS) != 0, &y_min, &y_max));
   return ZQ_OK;
 }
 
@@ -429,10 +431,10 @@ StatusCode cZqDataPlot::BuildDistribution(cZqData* node) {
     y_min = std::min(y_min, lo);
     y_max = std::max(y_max, hi);
   }
-  mode |= kModeAutoX;
+  mode |= ZQ_PLOT_MODE_AUTO_X;
   x_includes_zero = 1;
   AutoRangeX(nullptr);
-  mode |= kModeAutoY;
+  mode |= ZQ_PLOT_MODE_AUTO_Y;
   AutoRangeY(nullptr);
   if (!histogram && second_curves) {
     cGwData* t = curves;
@@ -446,7 +448,7 @@ StatusCode cZqDataPlot::BuildProfile(cZqData* node) {
   const u64 n = node->Points();
   if (n == 0) return ZQ_MISSING_INPUT;
   real* x = CopyOfRow(node, 0);
-  if (x && plot_type == kTypeTemperatureProfile) {
+  if (x && plot_type == ZQ_PLOT_TYPE_TEMPERATURE_PROFILE) {
     for (u64 i = 0; i < n; ++i) x[i] = 1000.0 / x[i];
   }
   if (x && XLog()) Log10InPlace(x, n);
@@ -500,10 +502,11 @@ StatusCode cZqDataPlot::BuildApodization(cZqData* zone) {
     return ZQ_INTERNAL_ERROR;
   }
   LimitsFromAbscissa();
-  mode |= kModeAutoX;
+  mode |= ZQ_PLOT_MODE_AUTO_X;
   x_margin = 5e-05;
   AutoRangeX(nullptr);
-  RangeY((range_options & kRangeAllBlocks) && RowExtremes(zone, false, false, &y_min, &y_max));
+  RangeY((range_options & ZQ_PLOT_RANGE_ALL_BLOCKS) &&
+         RowExtremes(zone, false, false, &y_min, &y_max));
   return ZQ_OK;
 }
 
@@ -521,7 +524,7 @@ StatusCode cZqDataPlot::BuildQuantities(cZqData* node) {
       !AddBorrowed(curves, ReadRow(node, 1), n, 1, "qr", kRed, kBorrowedLines)) {
     return ZQ_MISSING_INPUT;
   }
-  mode |= kModeAutoX | kModeAutoY;
+  mode |= ZQ_PLOT_MODE_AUTO_X | ZQ_PLOT_MODE_AUTO_Y;
   LimitsFromAbscissa();
   x_includes_zero = 0;
   x_margin = 1.0 / (2.0 * static_cast<real>(abscissa->count));
@@ -533,7 +536,7 @@ StatusCode cZqDataPlot::BuildQuantities(cZqData* node) {
 
 StatusCode cZqDataPlot::BuildAllBlocks(cZqData* zone) {
   curves->row_count = zone->GetChildCount();
-  if (plot_type != kTypeAllBlocks) return ZQ_OK;
+  if (plot_type != ZQ_PLOT_TYPE_ALL_BLOCKS) return ZQ_OK;
   cZqData* first = zone->FirstChild();
   if (!first) return ZQ_MISSING_INPUT;
   if (!AddBorrowed(curves, ReadRow(first, 0), first->Points(), 0, "time", kBlack,
@@ -546,9 +549,9 @@ StatusCode cZqDataPlot::BuildAllBlocks(cZqData* zone) {
   }
   LimitsFromAbscissa();
   LimitsFromValues();
-  if (mode & kModeStacked) {
+  if (mode & ZQ_PLOT_MODE_STACKED) {
     u64 g = curves->row_count;
-    if (mode & kModeRowLimit) {
+    if (mode & ZQ_PLOT_MODE_ROW_LIMIT) {
       u64 used = 0, span = 0;
       uqDistributeMinN(curves->row_count, stacked_row_limit, &used, &span);
       g = used;
@@ -558,13 +561,13 @@ StatusCode cZqDataPlot::BuildAllBlocks(cZqData* zone) {
     y_max = y_max * static_cast<real>(g / 2);
     y_min = -y_max / static_cast<real>(2 * g - 1);
     AutoRangeY(nullptr);
-  } else if (mode & kModeConcatenated) {
+  } else if (mode & ZQ_PLOT_MODE_CONCATENATED) {
     real lo = 0.0, hi = 1.0;
     curves->GetAbscissaRange(&lo, &hi);
     x_min = 0.0;
     x_max = static_cast<real>(curves->row_count) * hi;
     AutoRangeX(nullptr);
-    mode |= kModeAutoY;
+    mode |= ZQ_PLOT_MODE_AUTO_Y;
     AutoRangeY(nullptr);
   } else {
     AutoRangeX(nullptr);

@@ -59,7 +59,9 @@ std::string HertzAddition(const char* conversion, real ppm, real frequency, cons
   return addition;
 }
 
-bool AxisIsLog(const cAxis* axis) { return axis && (axis->flags & kAxisScaleMask) == kAxisLog; }
+bool AxisIsLog(const cAxis* axis) {
+  return axis && (axis->flags & ZQ_AXIS_SCALE_MASK) == ZQ_AXIS_LOG;
+}
 
 }  // namespace
 
@@ -68,7 +70,7 @@ const char* cZqDataPlot::XCursorText(real c1, real c2) {
   if (!buffer) return nullptr;
   real r1 = c1, r2 = c2;
   const char* unit = unit_text;
-  if (!HasUnit(unit_text) && plot_type == kTypeSpectrum) {
+  if (!HasUnit(unit_text) && plot_type == ZQ_PLOT_TYPE_SPECTRUM) {
     unit = kPointUnit;
   } else if (!HasUnit(unit_text)) {
     const bool small = std::fabs(c1) < 1.0 && std::fabs(c2) < 1.0;
@@ -130,18 +132,18 @@ const char* cZqDataPlot::PointText(i64 pixel_x, i64 pixel_y) {
   const auto index = [](u64 i) { return std::to_string(i); };
 
   switch (plot_type) {
-    case kTypeDistribution:
+    case ZQ_PLOT_TYPE_DISTRIBUTION:
       Compose(buffer, kReadoutCapacity, "T = %s [s], r = %s [1/s], w = %s",
               Number("%.3e", X).c_str(), Number("%.3e", 1.0 / X).c_str(),
               Number("%.3g", Y).c_str());
       return buffer;
-    case kTypeFieldProfile:
+    case ZQ_PLOT_TYPE_FIELD_PROFILE:
       Compose(buffer, kReadoutCapacity,
               "\xCF\x89 = %s [MHz], rate = %s [1/s], T = %s [s], point = %s",
               Number("%.3e", X).c_str(), Number("%.3e", Y).c_str(), Number("%.3e", 1.0 / Y).c_str(),
               index(NearestPointIndex(x)).c_str());
       return buffer;
-    case kTypeTemperatureProfile:
+    case ZQ_PLOT_TYPE_TEMPERATURE_PROFILE:
       Compose(buffer, kReadoutCapacity, "x = %s, T = %s [K], rate = %s [1/s], point = %s",
               Number("%.3e", X).c_str(), Number("%.3e", 1000.0 / X).c_str(),
               Number("%.3e", Y).c_str(), index(NearestPointIndex(x)).c_str());
@@ -152,7 +154,7 @@ const char* cZqDataPlot::PointText(i64 pixel_x, i64 pixel_y) {
 
   real xb = x;
   u64 block = 0;
-  const bool concatenated = (mode & kModeConcatenated) != 0;
+  const bool concatenated = (mode & ZQ_PLOT_MODE_CONCATENATED) != 0;
   if (concatenated) {
     // Without a finite positive period every point belongs to the first block.
     const real w = abscissa->maximum;
@@ -165,7 +167,7 @@ const char* cZqDataPlot::PointText(i64 pixel_x, i64 pixel_y) {
   const u64 i = NearestPointIndex(xb);
   real shown = xb;
   const char* unit = unit_text;
-  if (!HasUnit(unit_text) && plot_type == kTypeSpectrum) {
+  if (!HasUnit(unit_text) && plot_type == ZQ_PLOT_TYPE_SPECTRUM) {
     unit = kPointUnit;
   } else if (!HasUnit(unit_text)) {
     if (x_log) {

@@ -45,28 +45,28 @@ struct AxisTitles {
 
 AxisTitles TitlesOf(u32 plot_type, const char* unit) {
   switch (plot_type) {
-    case kTypeRelaxation:
+    case ZQ_PLOT_TYPE_RELAXATION:
       return {Titled("\xCF\x84", unit), kMagnetisationTitle};  // tau, the recovery delay
-    case kTypeAllBlocks:
-    case kTypeSignal:
-    case kTypeApodization:
+    case ZQ_PLOT_TYPE_ALL_BLOCKS:
+    case ZQ_PLOT_TYPE_SIGNAL:
+    case ZQ_PLOT_TYPE_APODIZATION:
       return {AbscissaTitle(unit), kSignalTitle};
-    case kTypeSpectrum:
+    case ZQ_PLOT_TYPE_SPECTRUM:
       return {HasText(unit) ? AbscissaTitle(unit) : kPointUnit, kSignalTitle};
-    case kTypeDistribution:
+    case ZQ_PLOT_TYPE_DISTRIBUTION:
       return {Titled("T", kSeconds), kWeightTitle};  // relaxation times, their weights
-    case kTypeFieldProfile:
+    case ZQ_PLOT_TYPE_FIELD_PROFILE:
       return {Titled("\xCF\x89", "MHz"), kRateTitle};  // omega, the Larmor frequency
-    case kTypeTemperatureProfile:
+    case ZQ_PLOT_TYPE_TEMPERATURE_PROFILE:
       return {Titled("1000/T", "1/K"), kRateTitle};
-    case kTypeQuantities:
+    case ZQ_PLOT_TYPE_QUANTITIES:
       return {Titled("\xCF\x84", unit), kQuantityTitle};
     default:
       return {std::string(), nullptr};
   }
 }
 
-bool IsUpright(const cAxis* axis) { return (axis->flags & kAxisKindMask) == kAxisVertical; }
+bool IsUpright(const cAxis* axis) { return (axis->flags & ZQ_AXIS_KIND_MASK) == ZQ_AXIS_VERTICAL; }
 
 }  // namespace
 

@@ -349,7 +349,7 @@ void cPlot::DrawBody(cZqGw* given, u32) {
 
 void cPlot::DrawOverlay(cZqGw* given, u32) {
   cZqGw* w = WindowOr(given);
-  if (w && !(mode & kModeNoTitle)) w->Text(500, 9990, title);
+  if (w && !(mode & ZQ_PLOT_MODE_NO_TITLE)) w->Text(500, 9990, title);
 }
 
 }  // namespace quor

@@ -5,6 +5,7 @@
 #define QUOR_GRAPHICS_GRAPHIC_OBJECTS_H
 
 #include "graphics/draw_context.h"
+#include "quor/plot_kinds.h"
 #include "quor/types.h"
 #include "runtime/core/containers.h"
 
@@ -178,19 +179,6 @@ class cGwData : public cGrob {
   void DrawConcatenated(cZqGw* w, u32 mode);
 };
 
-// AxisFlags: the flag word of an axis.
-enum AxisFlags : u32 {
-  kAxisKindMask = 0xFu,
-  kAxisVertical = 1u,
-  kAxisScaleMask = 0xF0u,
-  kAxisLog = 0x10u,
-  kAxisTicksMask = 0xF00u,
-  kAxisTicksOut = 0x100u,
-  kAxisTicksIn = 0x200u,
-  kAxisLabelZero = 0x400u,
-  kAxisLogGrid = 0x1000u,
-};
-
 class cAxis : public cGrob {
  public:
   cAxis(u32 axis_flags, cZqGw* axis_window);
@@ -235,27 +223,6 @@ class cAxes : public cGrob {
 
   cAxis* x_axis = nullptr;
   cAxis* y_axis = nullptr;
-};
-
-// PlotMode bits read by the graphics.
-enum PlotMode : u32 {
-  kModeOverlay = 0x1u,
-  kModeMultiRow = 0x2u,
-  kModeRowsOverlay = 0x10u,
-  kModeConcatenated = 0x20u,
-  kModeStacked = 0x40u,
-  kModeMap = 0x80u,
-  kModeContours = 0x100u,
-  kModeRowLimit = 0x200u,
-  kModeEveryPoint = 0x400u,
-  kModeAutoX = 0x100000u,
-  kModeAutoY = 0x200000u,
-  kModeStackedSeparators = 0x400000u,
-  kModeConcatenatedSeparators = 0x800000u,
-  kModeNoTitle = 0x10000000u,
-  kModeTurnLeftWindow = 0x20000000u,
-  kModeTurnRightWindow = 0x40000000u,
-  kModeRotated = 0x60000000u,
 };
 
 class cPlot : public cGrob {

@@ -100,14 +100,14 @@ void cGwData::DrawMap(cZqGw* w) {
   walk.count = npts;
   walk.direction = abscissa->direction;
   walk.p0 = 0;
-  walk.p1 = std::max<i64>(1, (mode & kModeRotated) ? w->pixel_height : w->pixel_width) - 1;
+  walk.p1 = std::max<i64>(1, (mode & ZQ_PLOT_MODE_ROTATED) ? w->pixel_height : w->pixel_width) - 1;
   walk.span = static_cast<u64>(walk.p1) + 1;
-  if (!(mode & kModeEveryPoint)) {
+  if (!(mode & ZQ_PLOT_MODE_EVERY_POINT)) {
     walk = GwColumnWalk(w, mode, x, npts, xlo, xhi);
     abscissa->direction = walk.direction;
     if (!walk.visible) return;
   }
-  const bool column_mode = !(mode & kModeEveryPoint) && walk.span <= walk.count;
+  const bool column_mode = !(mode & ZQ_PLOT_MODE_EVERY_POINT) && walk.span <= walk.count;
 
   auto dot = [w, &rows](real v, i64 px, i64 py) {
     w->SetPen(GwMapColour(v, rows.vmin, rows.vmax), 1, 0, 0);

@@ -53,7 +53,7 @@ void cPlot::ZoomY(cZqGw* given, real factor, real value, bool redraw) {
 void cPlot::ZoomToPixelRect(cZqGw* given, i64 px, i64 py, i64 w_px, i64 h_px, bool redraw) {
   cZqGw* w = WindowOr(given);
   if (!w) return;
-  if (mode & kModeRotated) {
+  if (mode & ZQ_PLOT_MODE_ROTATED) {
     const GwPoint a = w->PixelsToUnits(px, py);
     const GwPoint b = w->PixelsToUnits(px + w_px, py + h_px);
     i64 ux1 = a.x, ux2 = b.x, uy1 = a.y, uy2 = b.y;

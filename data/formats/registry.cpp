@@ -81,6 +81,18 @@ constexpr SourceType kSourceTypes[] = {
      {2, TextTarget::kLinkedResult, "VT Profile"}},
 };
 
+// Every type that a reader (for the host) or the text import reads shows its dialog from
+// quor/source_types.h.
+constexpr bool EveryReadTypeHasItsDialog() {
+  for (const SourceType& type : kSourceTypes) {
+    const bool read = type.load == LoadRoute::kHost || type.load == LoadRoute::kLibrary;
+    const ZqSourceTypeRow* row = ZqSourceTypeRowOf(type.code);
+    if (read && !(row && row->dialog.title)) return false;
+  }
+  return true;
+}
+static_assert(EveryReadTypeHasItsDialog(), "a type that is read has no row in quor/source_types.h");
+
 }  // namespace
 
 const SourceType* FindSourceType(u64 code) {

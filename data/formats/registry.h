@@ -7,6 +7,7 @@
 #define QUOR_DATA_FORMATS_REGISTRY_H
 
 #include "quor/data_io.h"
+#include "quor/source_types.h"
 #include "quor/types.h"
 
 namespace quor {
@@ -67,6 +68,13 @@ const SourceType* FindSourceType(u64 code);
 
 // The static 8-bit name of a source type ("STELAR", "TEXT", ...), null for codes without one.
 const char* DataSourceTypeName(u64 code);
+
+// The open-file dialog that the reader of code shows without a path: the one of code's row in
+// quor/source_types.h. Every type that a reader or the text import reads has a row there (the
+// registry checks so as it compiles); code must be one of them.
+constexpr const ZqFileDialogTexts& ReaderDialog(u64 code) {
+  return ZqSourceTypeRowOf(code)->dialog;
+}
 
 // Every step switched off (mode 0), so the script does nothing until the user turns steps on.
 extern const char kDefaultEvaluationScript[];

@@ -42,19 +42,19 @@ std::string GroupedCount(u64 n) {
 
 }  // namespace
 
-StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& choice) {
+StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const ZqFileDialogTexts& choice) {
   if (path) {
     if (!file->SetName(path, nullptr, nullptr)) return ZQ_ILLEGAL_FILE_NAME;
     return CheckReadableKind(*file);
   }
   u32 flags = 0;
-  if (file->SetNameByDialog(choice.title, nullptr, choice.default_extension, choice.filter,
+  if (file->SetNameByDialog(choice.title, nullptr, choice.defaultExtension, choice.filter,
                             ZQ_DIALOG_MUST_EXIST, 0, &flags))
     return CheckReadableKind(*file);
   return file->LastError() == ZQ_NO_MEMORY ? ZQ_NO_MEMORY : ZQ_UNDEFINED_FILE;
 }
 
-StatusCode ChooseFilesToRead(const wchar* path, const FileChoice& choice,
+StatusCode ChooseFilesToRead(const wchar* path, const ZqFileDialogTexts& choice,
                              std::vector<std::u16string>* paths, bool* from_dialog) {
   paths->clear();
   *from_dialog = path == nullptr;
@@ -65,7 +65,7 @@ StatusCode ChooseFilesToRead(const wchar* path, const FileChoice& choice,
   ClearErrorSlot();
   u32 flags = 0;
   wchar* chosen =
-      NewOsFileSelectDialog(choice.title, nullptr, choice.default_extension, choice.filter,
+      NewOsFileSelectDialog(choice.title, nullptr, choice.defaultExtension, choice.filter,
                             ZQ_DIALOG_MUST_EXIST | ZQ_DIALOG_MULTIPLE, 0, &flags);
   if (!chosen) return ErrorSlot() == ZQ_NO_MEMORY ? ZQ_NO_MEMORY : ZQ_UNDEFINED_FILE;
   StatusCode status = ZQ_OK;
@@ -165,7 +165,7 @@ void cZqReaderState::Reset() {
   last_zone_ = nullptr;
 }
 
-StatusCode cZqReaderState::ChooseFile(const wchar* path, const FileChoice& choice) {
+StatusCode cZqReaderState::ChooseFile(const wchar* path, const ZqFileDialogTexts& choice) {
   StatusCode status = ChooseFileToRead(&file, path, choice);
   if (status != ZQ_OK) return status;
   status = TakeWide(file.NewFolder(), &folder, false);

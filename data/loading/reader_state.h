@@ -12,28 +12,23 @@
 #include "data/loading/ascii_zone.h"
 #include "data/loading/line_reader.h"
 #include "data/tree/data_node.h"
+#include "quor/source_types.h"
 #include "quor/types.h"
 #include "runtime/files/checked_file.h"
 
 namespace quor {
 
-// The open-file dialog a reader shows when it is given no path.
-struct FileChoice {
-  const wchar* title;
-  const wchar* default_extension;
-  const wchar* filter;
-};
-
-// Names file by path, or without one by the open-file dialog of choice. ZQ_ILLEGAL_FILE_NAME
-// for a path that is refused, ZQ_ILLEGAL_FILE for one that names a FIFO, a folder or a device
-// (refused before anything is read), ZQ_UNDEFINED_FILE for a cancelled dialog, ZQ_NO_MEMORY
-// when the dialog could not be shown for memory.
-StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const FileChoice& choice);
+// Names file by path, or without one by the open-file dialog of choice (a reader's, from
+// ReaderDialog of data/formats/registry.h). ZQ_ILLEGAL_FILE_NAME for a path that is refused,
+// ZQ_ILLEGAL_FILE for one that names a FIFO, a folder or a device (refused before anything is
+// read), ZQ_UNDEFINED_FILE for a cancelled dialog, ZQ_NO_MEMORY when the dialog could not be
+// shown for memory.
+StatusCode ChooseFileToRead(cZqFile* file, const wchar* path, const ZqFileDialogTexts& choice);
 // The files of one load: with a path that one path; without one the open-file dialog of
 // choice, in which several files may be picked (their full paths in the order the dialog gives
 // them). *from_dialog tells where they came from. ZQ_UNDEFINED_FILE for a cancelled dialog,
 // ZQ_NO_MEMORY when memory runs out.
-StatusCode ChooseFilesToRead(const wchar* path, const FileChoice& choice,
+StatusCode ChooseFilesToRead(const wchar* path, const ZqFileDialogTexts& choice,
                              std::vector<std::u16string>* paths, bool* from_dialog);
 // Marks node as read from file: its source type and name, and the file's name, folder and full
 // path. 0 or ZQ_NO_MEMORY.
@@ -77,7 +72,7 @@ class cZqReaderState : public cZqAsciZones {
   void Reset();
   // Names the file by path, or without one by the dialog (as ChooseFileToRead); keeps its
   // folder and resets the state.
-  StatusCode ChooseFile(const wchar* path, const FileChoice& choice);
+  StatusCode ChooseFile(const wchar* path, const ZqFileDialogTexts& choice);
   // The file's bytes from its position on into text; the file is closed.
   StatusCode ReadText() { return ReadRestOfFile(&file, &text); }
   // A new zone node (node flags 0) of the source type, with the file's name, folder and path

@@ -15,6 +15,7 @@
 #include "gui/pages/views.h"
 #include "gui/shell/gui_state.h"
 #include "gui/shell/main_window.h"
+#include "quor/plot_kinds.h"
 
 namespace quor::gui {
 
@@ -22,11 +23,12 @@ namespace {
 
 constexpr Fl_Color kSelectionColour = 0x70E000;
 constexpr int kStripHeight = 25;
+// The signal page of a zone of one block, which has no Multiblock page beside it.
+constexpr char kSingleSignalLabel[] = "Signal";
 
+// The label of a plot page of kind: its row's, "New tab" for a kind without one.
 const char* PlotPageLabel(u32 kind) {
-  static const char* const labels[] = {"Blocks",     "Multiblock", "Relax", "ILT",
-                                       "Freq. Dom.", "VF",         "VT"};
-  return IsPageKind(kind) ? labels[PageKindIndex(kind)] : "New tab";
+  return IsPageKind(kind) ? ZqPlotKindRowOf(kind)->pageLabel : "New tab";
 }
 
 std::vector<Fl_Group*>* PlotTable(u32 kind) {
@@ -217,11 +219,12 @@ void BuildZoneTabs(u64 i, bool show) {
       }
       return plotPage;
     };
-    if (nb > 1) add(ZQ_PLOT_CONCATENATED, "Multiblock", show);
+    if (nb > 1) add(ZQ_PLOT_CONCATENATED, PlotPageLabel(ZQ_PLOT_CONCATENATED), show);
     if (nb >= 1) {
-      plots->resizable(add(ZQ_PLOT_SIGNAL, nb == 1 ? "Signal" : "Blocks", nb == 1 && show));
+      const char* label = nb == 1 ? kSingleSignalLabel : PlotPageLabel(ZQ_PLOT_SIGNAL);
+      plots->resizable(add(ZQ_PLOT_SIGNAL, label, nb == 1 && show));
     } else {
-      plots->resizable(add(ZQ_PLOT_RELAXATION, "Relax", show));
+      plots->resizable(add(ZQ_PLOT_RELAXATION, PlotPageLabel(ZQ_PLOT_RELAXATION), show));
     }
     if (plots->children() > 0) plots->value(plots->child(0));
   }

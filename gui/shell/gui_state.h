@@ -11,6 +11,7 @@
 #include "gui/dialogs/setup_values.h"
 #include "quor/app.h"
 #include "quor/host_services.h"
+#include "quor/plot_kinds.h"
 #include "quor/status.h"
 
 class Fl_Box;
@@ -31,11 +32,26 @@ class cCanvas;
 // test.
 using CommandEntry = ZqApp* (*)(u32 code, ZqApp* app);
 
-// The plot pages show the kinds ZQ_PLOT_SIGNAL to ZQ_PLOT_TEMPERATURE_PROFILE (quor/app.h).
-constexpr u32 kPlotKinds = ZQ_PLOT_TEMPERATURE_PROFILE;
-constexpr bool IsPageKind(u32 kind) { return kind >= ZQ_PLOT_SIGNAL && kind <= kPlotKinds; }
-// The index of a page kind in the tables by kind.
-constexpr size_t PageKindIndex(u32 kind) { return kind - ZQ_PLOT_SIGNAL; }
+// The plot pages show the kinds whose row in quor/plot_kinds.h names a page.
+constexpr bool IsPageKind(u32 kind) {
+  const ZqPlotKindRow* row = ZqPlotKindRowOf(kind);
+  return row && row->pageLabel;
+}
+// The index of a page kind in the tables by kind: its place among the page kinds of the table.
+constexpr size_t PageKindIndex(u32 kind) {
+  size_t index = 0;
+  for (const ZqPlotKindRow& row : kZqPlotKinds) {
+    if (row.kind == kind) break;
+    if (row.pageLabel) ++index;
+  }
+  return index;
+}
+constexpr size_t CountPageKinds() {
+  size_t count = 0;
+  for (const ZqPlotKindRow& row : kZqPlotKinds) count += row.pageLabel ? 1 : 0;
+  return count;
+}
+constexpr size_t kPageKinds = CountPageKinds();
 
 // The page registry: tables by page index (zones 0 to N-1, the profiles page at N once it
 // exists); a null entry is a page without that part.
@@ -43,7 +59,7 @@ struct PageRegistry {
   std::vector<Fl_Group*> page;
   std::vector<Fl_Group*> info, parameters, report;
   std::vector<Fl_Tabs*> plotTabs;
-  std::array<std::vector<Fl_Group*>, kPlotKinds> plotPage;  // by PageKindIndex
+  std::array<std::vector<Fl_Group*>, kPageKinds> plotPage;  // by PageKindIndex
 
   size_t size() const { return page.size(); }
   // Every table gets n entries, keeping the entries it has (new ones null).

@@ -17,6 +17,7 @@
 #include "gui/shell/library_services.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/routing.h"
+#include "quor/plot_kinds.h"
 
 namespace quor::gui {
 
@@ -276,8 +277,8 @@ void RefreshPlots(ZqApp*, const EvpRecord& record) {
 void RefreshAllCanvases(ZqApp*) {
   GuiState& g = Gui();
   for (u64 i = 0; i < g.pages.size(); ++i)
-    for (u32 kind = ZQ_PLOT_SIGNAL; kind <= kPlotKinds; ++kind)
-      if (cCanvas* canvas = FindCanvas(ZQ_CANVAS_ID(kind, i, 0)))
+    for (const ZqPlotKindRow& row : kZqPlotKinds)
+      if (cCanvas* canvas = row.pageLabel ? FindCanvas(ZQ_CANVAS_ID(row.kind, i, 0)) : nullptr)
         ResetCanvasView(canvas, true, false);
 }
 

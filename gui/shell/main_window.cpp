@@ -30,6 +30,7 @@
 #include "gui/shell/gui_state.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/recent_files.h"
+#include "quor/source_types.h"
 
 namespace quor::gui {
 
@@ -47,24 +48,18 @@ void* Data(long value) { return reinterpret_cast<void*>(value); }
 #define END_MENU \
   { nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0 }
 
-// The static main menu; its items are copied into the menu bar, whose copy grows with the
-// recent files.
-Fl_Menu_Item kMainMenu[] = {
-    ITEM("&Data", 0, nullptr, nullptr, FL_SUBMENU),
-    ITEM("Stelar", 0, LoadByType, Data(DATA_SOURCE_STELAR), 0),
-    ITEM("Resonance Systems", 0, LoadByType, Data(DATA_SOURCE_RS), 0),
-    ITEM("Oxford", 0, LoadByType, Data(DATA_SOURCE_OXFORD), 0),
-    ITEM("Bruker", 0, LoadByType, Data(DATA_SOURCE_BRUKER), 0),
-    ITEM("Varian", 0, LoadByType, Data(DATA_SOURCE_VARIAN), 0),
+// The main menu, in three stretches around the load items of the source types, which come from
+// the table of quor/source_types.h: the Data menu's after its title, the Import submenu's after
+// its title.
+const Fl_Menu_Item kDataMenuTitle[] = {ITEM("&Data", 0, nullptr, nullptr, FL_SUBMENU)};
+const Fl_Menu_Item kDataMenuMiddle[] = {
     ITEM("Simulation...", 0, ShowSimulationDialog, nullptr, 0),
     ITEM("Recent files", 0, nullptr, nullptr, FL_SUBMENU | FL_MENU_DIVIDER),
     ITEM(kClearRecents, 0, OnClearRecents, nullptr, 0),
     END_MENU,
     ITEM("Import", 0, nullptr, nullptr, FL_SUBMENU),
-    ITEM("FID or CPMG", 0, LoadByType, Data(DATA_SOURCE_TEXT), 0),
-    ITEM("Relax curve", 0, LoadByType, Data(DATA_SOURCE_TEXT_RELAXATION), 0),
-    ITEM("VF Profile", 0, LoadByType, Data(DATA_SOURCE_TEXT_VF_PROFILE), 0),
-    ITEM("VT Profile", 0, LoadByType, Data(DATA_SOURCE_TEXT_VT_PROFILE), 0),
+};
+const Fl_Menu_Item kMenusAfterImport[] = {
     END_MENU,
     ITEM("Export...", 0, ShowExportDialog, nullptr, FL_MENU_DIVIDER),
     ITEM("@fileopen Open file location", 0, OpenFileLocation, nullptr, 0),
@@ -94,6 +89,29 @@ Fl_Menu_Item kMainMenu[] = {
     END_MENU,
     END_MENU,
 };
+
+template <size_t n>
+void Append(std::vector<Fl_Menu_Item>* menu, const Fl_Menu_Item (&items)[n]) {
+  menu->insert(menu->end(), items, items + n);
+}
+
+// The load items of the source types the table puts in place, in the table's order.
+void AppendLoadItems(std::vector<Fl_Menu_Item>* menu, u32 place) {
+  for (const ZqSourceTypeRow& row : kZqSourceTypes)
+    if (row.desktopMenu == place)
+      menu->push_back(ITEM(row.desktopLabel, 0, LoadByType, Data(row.code), 0));
+}
+
+// The main menu that the menu bar copies; the bar's copy grows with the recent files.
+std::vector<Fl_Menu_Item> MainMenu() {
+  std::vector<Fl_Menu_Item> menu;
+  Append(&menu, kDataMenuTitle);
+  AppendLoadItems(&menu, ZQ_SOURCE_MENU_DATA);
+  Append(&menu, kDataMenuMiddle);
+  AppendLoadItems(&menu, ZQ_SOURCE_MENU_IMPORT);
+  Append(&menu, kMenusAfterImport);
+  return menu;
+}
 
 #undef ITEM
 #undef END_MENU
@@ -206,7 +224,7 @@ void BuildMainWindow() {
   bar->box(FL_FLAT_BOX);
   bar->down_box(FL_FLAT_BOX);
   bar->selection_color(kSelectionColour);
-  bar->copy(kMainMenu);
+  bar->copy(MainMenu().data());
   g.menuBar = bar;
   AttachMenuIcons(bar);
   const int recent = RecentMenuIndex();

@@ -50,8 +50,8 @@ typedef struct GwStyle {
 #define ZQ_GW_STYLE_DEFAULTS \
   { 0u, 1u, 0u, 0u, 0xFFFFFF00u, 0u, 0u, 12u }
 
-// PlotKind: what the plot of a canvas id shows. The desktop program's plot pages show the kinds
-// ZQ_PLOT_SIGNAL to ZQ_PLOT_TEMPERATURE_PROFILE.
+// PlotKind: what the plot of a canvas id shows; quor/plot_kinds.h holds what the data plot and the
+// desktop program's plot page make of each kind.
 enum PlotKind QUOR_U32_BASE {
   ZQ_PLOT_SIGNAL = 1,                 // the signal of one block
   ZQ_PLOT_CONCATENATED = 2,           // all blocks of a zone, one after the other

@@ -2,6 +2,7 @@
 #ifndef QUOR_TYPES_H
 #define QUOR_TYPES_H
 
+#include <stddef.h>
 #include <stdint.h>
 // In C, bool, char16_t and static_assert come from the standard headers.
 #ifndef __cplusplus
@@ -49,5 +50,24 @@ typedef char16_t wchar;
 #else
 #define QUOR_U32_BASE
 #endif
+
+// A table a header defines for the library and its hosts alike, and a look-up in it: each
+// translation unit has its own copy, so nothing is exported, and C++ reads both in constant
+// expressions.
+#ifdef __cplusplus
+#define QUOR_TABLE static constexpr
+#define QUOR_TABLE_FUNCTION static constexpr
+#else
+#define QUOR_TABLE static const
+#define QUOR_TABLE_FUNCTION static inline
+#endif
+// Defines `const Row* name(u64 key)`: the first row of table whose field equals key, null for
+// none.
+#define QUOR_TABLE_LOOKUP(Row, name, table, field)                  \
+  QUOR_TABLE_FUNCTION const Row* name(u64 key) {                    \
+    for (size_t i = 0; i < sizeof(table) / sizeof((table)[0]); ++i) \
+      if ((table)[i].field == key) return &(table)[i];              \
+    return NULL;                                                    \
+  }
 
 #endif

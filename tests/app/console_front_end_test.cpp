@@ -124,6 +124,25 @@ TEST_F(FrontEndTest, MainMenuRunsInsideCommandThreeUntilAKeyOfNoRow) {
   EXPECT_EQ(RunConsole(ConsoleInput::kDevNull, FrontEnd("")).report, "status 0\n");
 }
 
+// The Load Data menu offers the console's source types and the synthetic data, in this order and
+// with these keys and labels.
+TEST_F(FrontEndTest, LoadMenuOffersItsSourceTypesInOrder) {
+  const ConsoleRun run = RunConsole(ConsoleInput::kPipe, FrontEnd(""), "l\nq\nq\n");
+  EXPECT_EQ(run.report, "status 0\n");
+  const size_t title = run.output.find("\n\t Load Data MENU:");
+  ASSERT_NE(title, std::string::npos) << run.output;
+  const size_t end = run.output.find(kChoice, title);
+  ASSERT_NE(end, std::string::npos) << run.output;
+  std::istringstream menu(run.output.substr(title, end - title));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(menu, line);)
+    if (line.size() > 2 && line[0] == ' ' && line[2] == '\t') rows.push_back(line);  // key rows
+  EXPECT_EQ(rows, (std::vector<std::string>{" s\t Stelar file", " r\t Resonance Systems file",
+                                            " o\t Oxford Instruments file",
+                                            " y\t Generate synthetic data"}))
+      << run.output;
+}
+
 TEST_F(FrontEndTest, TitleShowsTheFileTheZonesAndTheSelection) {
   const struct {
     const char* keys;

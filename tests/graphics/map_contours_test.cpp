@@ -22,8 +22,8 @@ using quor_test::RecordedPrimitive;
 using quor_test::RecordingCanvas;
 
 constexpr real kNan = std::numeric_limits<real>::quiet_NaN();
-constexpr u32 kMap = quor::kModeMultiRow | quor::kModeMap;
-constexpr u32 kContours = quor::kModeMultiRow | quor::kModeContours;
+constexpr u32 kMap = ZQ_PLOT_MODE_MULTI_ROW | ZQ_PLOT_MODE_MAP;
+constexpr u32 kContours = ZQ_PLOT_MODE_MULTI_ROW | ZQ_PLOT_MODE_CONTOURS;
 
 // The documented hue: point i of an (n + 1)-point grid from 0 to 6 around the colour circle.
 u32 Hue(u64 n, u64 i) {
@@ -162,7 +162,7 @@ TEST(Map, PointModeFillsTheColumnsBetweenPoints) {
       {"a gap in the lower row", 0, {17, 18, 19, 20, 21, 22, 23, 24}},
   };
   for (const Case& c : cases) {
-    Scene s(40, 40, kMap | quor::kModeEveryPoint);
+    Scene s(40, 40, kMap | ZQ_PLOT_MODE_EVERY_POINT);
     s.window.SetXRange(10);
     s.window.SetYRange(1);  // blank below 0.001
     s.Abscissa(Grid(10, 0, 1));
@@ -199,7 +199,7 @@ TEST(Map, ValuesBelowAThousandthOfTheYRangeAreBlank) {
   // Values 2 to 6: blank below 0.001, 0.01 and 10.
   const Case cases[] = {{1, true}, {10, true}, {10000, false}};
   for (const Case& c : cases) {
-    Scene s(40, 40, kMap | quor::kModeEveryPoint);
+    Scene s(40, 40, kMap | ZQ_PLOT_MODE_EVERY_POINT);
     s.window.SetXRange(10);
     s.window.SetYRange(c.y_range);
     s.Abscissa(Grid(10, 0, 1));

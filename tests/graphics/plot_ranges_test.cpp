@@ -117,7 +117,7 @@ TEST(ZoomY, AboutTheMiddleHalvesTheSpanAndTheTicksFollow) {
   EXPECT_NEAR(hi, 7.5, 1e-12);
   EXPECT_NEAR(f.window.y_range, 5, 1e-12);
   // A vertical axis drawn after the zoom labels what is shown: span 5 steps by 1, 3 to 7.
-  cAxis axis(quor::kAxisVertical | quor::kAxisTicksOut, nullptr);
+  cAxis axis(ZQ_AXIS_VERTICAL | ZQ_AXIS_TICKS_OUT, nullptr);
   f.canvas.Clear();
   axis.DrawBody(&f.window, 0);
   std::vector<std::string> labels;
@@ -183,7 +183,7 @@ TEST(ZoomToPixelRect, ZeroExtentTakesTheAutomaticRangeNegativeKeepsTheAxis) {
   for (const Case& c : cases) {
     Fixture f(640, 480);
     Show(&f.window, 0, 20, 7, 3);
-    cPlot plot(0, quor::kModeAutoX | quor::kModeAutoY, 0, 0);
+    cPlot plot(0, ZQ_PLOT_MODE_AUTO_X | ZQ_PLOT_MODE_AUTO_Y, 0, 0);
     plot.x_min = 2;
     plot.x_max = 10;
     plot.y_min = -4;
@@ -204,8 +204,8 @@ TEST(ZoomToPixelRect, RotatedPlotsGoThroughPlotUnits) {
     u32 window_flags;
     u32 mode;
   };
-  const Case cases[] = {{cZqGw::kTurnLeft, quor::kModeTurnLeftWindow},
-                        {cZqGw::kTurnRight, quor::kModeTurnRightWindow}};
+  const Case cases[] = {{cZqGw::kTurnLeft, ZQ_PLOT_MODE_TURN_LEFT_WINDOW},
+                        {cZqGw::kTurnRight, ZQ_PLOT_MODE_TURN_RIGHT_WINDOW}};
   const i64 px = 64, py = 48, w = 320, h = 240;
   for (const Case& c : cases) {
     Fixture f(640, 480);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/formats/bruker/bruker_group_delay.h"
+#include "data/formats/registry.h"
 #include "data/loading/binary_fields.h"
 #include "data/loading/file_units.h"
 #include "data/loading/line_reader.h"
@@ -28,8 +29,6 @@ namespace quor {
 
 namespace {
 
-constexpr FileChoice kChoice = {u"Specify an existing Bruker data file", nullptr,
-                                u"Bruker data files (ser; fid)|ser; fid|All files|*.*|"};
 constexpr char kCaption[] = "Bruker data";
 // TD counts real and imaginary items; a series' FID count stands in "acqu2s".
 constexpr u64 kLargestTd = 0xFFFFFFFFull;
@@ -207,7 +206,8 @@ class BrukerLoad {
 };
 
 StatusCode BrukerLoad::ChooseDataFile(const wchar* path) {
-  if (const StatusCode status = ChooseFileToRead(&data_, path, kChoice)) return status;
+  if (const StatusCode status = ChooseFileToRead(&data_, path, ReaderDialog(DATA_SOURCE_BRUKER)))
+    return status;
   wchar* name = data_.NewFileName();
   wchar* folder = data_.NewFolder();
   series_ = SameNameIgnoringCase(name, "ser");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/formats/registry.h"
 #include "data/loading/binary_fields.h"
 #include "data/loading/file_units.h"
 #include "data/loading/line_reader.h"
@@ -29,8 +30,6 @@ namespace quor {
 namespace {
 
 constexpr char kCaption[] = "Oxford data";
-constexpr FileChoice kChoice = {u"Specify an existing Oxford data file", u"RiDat",
-                                u"Oxford data files (RiDat)|*.RiDat|All files|*.*|"};
 
 constexpr u64 kHeaderSize = 24;
 constexpr u64 kParameterSectionSize = 32;
@@ -207,7 +206,8 @@ class cZqOxfordData : public cZqReaderState {
   StatusCode Load(cZqData* root, const wchar* path) {
     std::vector<std::u16string> paths;
     bool from_dialog = false;
-    StatusCode status = ChooseFilesToRead(path, kChoice, &paths, &from_dialog);
+    StatusCode status =
+        ChooseFilesToRead(path, ReaderDialog(DATA_SOURCE_OXFORD), &paths, &from_dialog);
     if (status == ZQ_OK)
       status = ReadChosenFile(paths[0], from_dialog, &file, &series_.first.bytes);
     if (status != ZQ_OK) return status;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "data/formats/registry.h"
 #include "data/loading/file_units.h"
 #include "data/tree/time_axis.h"
 #include "quor/arrays_grids.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr char kDiscriminator[] = "Spin Track Data File";
 constexpr char kDelayDiscriminator[] = "TAU =";
 constexpr char kCaption[] = "Spin Track data";
-constexpr FileChoice kChoice = {u"Specify an existing Spin Track header file", u"TD-Rel",
-                                u"Spin Track header file (*.TD-Rel)|*.TD-Rel|All files|*.*|"};
 constexpr real kGridTolerance = 1e-6;
 
 // The first number of text, or the undefined real.
@@ -57,7 +56,7 @@ void cZqResSysData::Reset() {
 }
 
 StatusCode cZqResSysData::Open(const wchar* path) {
-  const StatusCode status = ChooseFile(path, kChoice);
+  const StatusCode status = ChooseFile(path, ReaderDialog(DATA_SOURCE_RS));
   if (status != ZQ_OK) return status;
   delays_.clear();
   switch (file.CheckDiscriminator(kDiscriminator, 0)) {

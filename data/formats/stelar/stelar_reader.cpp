@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/formats/registry.h"
 #include "data/loading/file_units.h"
 #include "data/tree/expression.h"
 #include "data/tree/time_axis.h"
@@ -32,8 +33,6 @@ namespace quor {
 namespace {
 
 constexpr char kCaption[] = "Stelar data file";
-constexpr FileChoice kChoice = {u"Specify an existing Stelar data file", u"sdf",
-                                u"Stelar data files (sdf)|*.sdf|All files|*.*|"};
 
 constexpr u64 kMaxExperimentName = 511;
 constexpr u64 kLayout2StartNumber = 4;  // the time column of the first data line
@@ -633,7 +632,7 @@ StatusCode cZqAsciZone::ReadBlock(cZqData* block, u64 experiment_type, u64* offs
 }
 
 StatusCode cZqStelarData::Open(const wchar* path) {
-  const StatusCode status = ChooseFile(path, kChoice);
+  const StatusCode status = ChooseFile(path, ReaderDialog(DATA_SOURCE_STELAR));
   if (status != ZQ_OK) return status;
   switch (file.CheckDiscriminator(kStelarDiscriminator, 0)) {
     case cZqFile::kDiscriminatorOk:

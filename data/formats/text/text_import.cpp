@@ -33,11 +33,6 @@ constexpr u64 kMaxColumns = 3;
 constexpr u64 kRequiredColumns = 2;
 constexpr char kComment[] = "//";
 
-// The dialog that asks for the table without a path; it starts in the folder of the last file
-// chosen.
-constexpr FileChoice kChoice = {u"Select an existing text data file", nullptr,
-                                u"Text files (.txt, .csv, .dat)|*.txt;*.csv;*.dat|All files|*.*|"};
-
 bool IsLeadingLine(const char* line) {
   return StringIsEmptyA(line) || StringStartsWithA(line, kComment, 1);
 }
@@ -250,7 +245,7 @@ StatusCode cZqData::ImportTextData(u64 type, const wchar* path) {
   if (!source || source->text.columns == 0) return ZQ_UNKNOWN_DATA_SOURCE;
   const TextLayout& layout = source->text;
   cZqFile file;
-  StatusCode status = ChooseFileToRead(&file, path, kChoice);
+  StatusCode status = ChooseFileToRead(&file, path, ReaderDialog(type));
   if (status) return status;
   TextColumns columns(layout.columns);
   status = ReadTable(&file, &columns);

@@ -19,6 +19,7 @@
 #include <new>
 #include <string>
 
+#include "data/formats/registry.h"
 #include "data/loading/binary_fields.h"
 #include "data/loading/file_units.h"
 #include "data/loading/line_reader.h"
@@ -37,8 +38,6 @@ namespace quor {
 namespace {
 
 constexpr char kCaption[] = "Varian data";
-constexpr FileChoice kChoice = {u"Specify an existing Varian data file", nullptr,
-                                u"Varian data files (fid)|fid|All files|*.*|"};
 
 constexpr u64 kFileHeaderSize = 32;
 constexpr u64 kBlockHeaderSize = 28;
@@ -233,7 +232,7 @@ StatusCode ReadBlocks(const std::string& bytes, const FidHeader& header, u64 com
 StatusCode LoadFid(cZqData* root, const wchar* path) {
   cZqReaderState reader;
   cZqFile& fid = reader.file;
-  StatusCode status = ChooseFileToRead(&fid, path, kChoice);
+  StatusCode status = ChooseFileToRead(&fid, path, ReaderDialog(DATA_SOURCE_VARIAN));
   if (status != ZQ_OK) return status;
   if (!IsNamedFid(fid)) return ZQ_ILLEGAL_FILE_NAME;
   const std::u16string folder = FolderOf(fid.Path());

@@ -99,6 +99,50 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
   EXPECT_EQ(session.Run(), 0);
 }
 
+// Every kind that has a plot page gets one of its own, labelled as the program's pages are
+// (zone kinds on a zone page, the profiles on the profiles page); the other kinds get none.
+TEST_F(ZonePages, EveryPageKindHasItsOwnLabelledPage) {
+  dir.Write("relax.txt", quor_test::TextTable(quor_test::DecayRows(12, 2, 1e-3, 1e-3, 5.0)));
+  const struct {
+    u32 kind;
+    u64 page;  // 0 the zone, 1 the profiles page
+    const char* label;
+  } pages[] = {{ZQ_PLOT_SIGNAL, 0, "Blocks"},    {ZQ_PLOT_CONCATENATED, 0, "Multiblock"},
+               {ZQ_PLOT_DISTRIBUTION, 0, "ILT"}, {ZQ_PLOT_SPECTRUM, 0, "Freq. Dom."},
+               {ZQ_PLOT_FIELD_PROFILE, 1, "VF"}, {ZQ_PLOT_TEMPERATURE_PROFILE, 1, "VT"}};
+  GuiSession session;
+  session.steps = {[&] {
+                     const std::string path = dir.File("relax.txt");
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_RELAXATION, &path), 0u);
+                     quor::gui::BuildProfilesPage();
+                     std::vector<std::string> labels[2] = {{"Relax"}, {}};
+                     for (const auto& p : pages) {
+                       SCOPED_TRACE(p.label);
+                       EXPECT_NE(quor::gui::AddPlotPage(ZQ_CANVAS_ID(p.kind, p.page, 0)), nullptr);
+                       labels[p.page].push_back(p.label);
+                     }
+                     EXPECT_EQ(PlotTabLabels(0), labels[0]);
+                     EXPECT_EQ(PlotTabLabels(1), labels[1]);
+                     // Each canvas is found under its own id: no two kinds share a place in the
+                     // registry.
+                     for (const auto& p : pages) {
+                       const u64 id = ZQ_CANVAS_ID(p.kind, p.page, 0);
+                       quor::gui::cCanvas* canvas = FindCanvas(id);
+                       ASSERT_NE(canvas, nullptr) << p.label;
+                       EXPECT_EQ(canvas->id, id) << p.label;
+                     }
+                     for (u32 kind : {ZQ_PLOT_APODIZATION, ZQ_PLOT_STACKED, ZQ_PLOT_QUANTITIES,
+                                      ZQ_PLOT_DATA_SET_RELAXATION}) {
+                       EXPECT_EQ(quor::gui::AddPlotPage(ZQ_CANVAS_ID(kind, 0, 0)), nullptr) << kind;
+                       EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(kind, 0, 0)), nullptr) << kind;
+                     }
+                     EXPECT_EQ(PlotTabLabels(0), labels[0]);
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+}
+
 TEST_F(ZonePages, ProfileDataWithoutZonesShowOnlyTheProfilesTab) {
   dir.Write("vf.txt", quor_test::TextTable({{0.01, 1.5}, {0.1, 1.2}, {1.0, 0.9}, {10.0, 0.5}}));
   GuiSession session;

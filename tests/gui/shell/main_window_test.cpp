@@ -1,5 +1,7 @@
 // The main window: loading by the Data menu, the title, the recent files (also across a
 // restart), failed loads, the help items and the About box.
+#include "gui/shell/main_window.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Counter.H>
 #include <FL/Fl_Double_Window.H>
@@ -74,6 +76,51 @@ TEST_F(MainWindow, LoadingByTheDataMenuGivesZoneTabsTitleAndRecentFileAlsoAfterA
                    session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   EXPECT_TRUE(session.host.file_dialogs.empty());
+}
+
+// The items of the submenu whose title stands at index title, one line each: the item's text,
+// and for a load item "=" and the source type it loads; the items of a nested submenu are left
+// out.
+std::vector<std::string> SubmenuLines(const Fl_Menu_Item* menu, int title) {
+  std::vector<std::string> lines;
+  int depth = 0;
+  for (int k = title + 1; depth >= 0; ++k) {
+    const Fl_Menu_Item& item = menu[k];
+    if (!item.label()) {
+      --depth;
+      continue;
+    }
+    if (depth == 0) {
+      std::string line = quor_test::ItemText(item);
+      if (item.callback() == quor::gui::LoadByType) line += "=" + std::to_string(item.argument());
+      lines.push_back(line);
+    }
+    if (item.submenu()) ++depth;
+  }
+  return lines;
+}
+
+// The Data menu and its Import submenu as the program's menu table gives them: labels, order and
+// the source type each load item sends.
+TEST_F(MainWindow, TheDataMenuLoadsEachSourceTypeUnderItsLabel) {
+  GuiSession session;
+  session.steps = {
+      [&] {
+        Fl_Menu_Bar* bar = Gui().menuBar;
+        EXPECT_EQ(SubmenuLines(bar->menu(), bar->find_index("&Data")),
+                  (std::vector<std::string>{"Stelar=5", "Resonance Systems=6", "Oxford=7",
+                                            "Bruker=8", "Varian=9", " Simulation...",
+                                            "Recent files", "Import", " Export...",
+                                            "@fileopen Open file location", "@1+ Drop", " Exit"}));
+        EXPECT_EQ(SubmenuLines(bar->menu(), bar->find_index("&Data/Import")),
+                  (std::vector<std::string>{"FID or CPMG=1", "Relax curve=14", "VF Profile=15",
+                                            "VT Profile=16"}));
+        EXPECT_EQ(SubmenuLines(bar->menu(), bar->find_index("&Data/Recent files")),
+                  std::vector<std::string>{"Clear recents"});
+        session.Checked();
+      },
+      session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
 }
 
 TEST_F(MainWindow, AFailedLoadKeepsThePagesAndTitle) {
