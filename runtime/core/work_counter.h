@@ -1,7 +1,7 @@
 // A running count of the work a kernel has done (loop steps, calls, bytes scanned), kept so that
 // tests can bound that work: a count is the same on any machine and under any load, where a time
-// is not. A kernel counts in a local variable and adds once per call, so a counter costs one
-// relaxed atomic addition per call. Counts from several threads add up; a reader takes the
+// is not. A kernel counts in a local variable and adds once per call, so a counter costs at most
+// one relaxed atomic addition per call. Counts from several threads add up; a reader takes the
 // difference of two readings around the work it bounds.
 #ifndef QUOR_RUNTIME_CORE_WORK_COUNTER_H
 #define QUOR_RUNTIME_CORE_WORK_COUNTER_H
@@ -18,7 +18,11 @@ class WorkCounter {
   WorkCounter(const WorkCounter&) = delete;
   WorkCounter& operator=(const WorkCounter&) = delete;
 
-  void Add(u64 amount) { count_.fetch_add(amount, std::memory_order_relaxed); }
+  // Nothing to add touches no shared memory: a call that did no counted work (GetChild(0), a
+  // tally left at 0) costs no atomic operation, and threads counting nothing do not contend.
+  void Add(u64 amount) {
+    if (amount != 0) count_.fetch_add(amount, std::memory_order_relaxed);
+  }
   u64 Count() const { return count_.load(std::memory_order_relaxed); }
 
  private:
