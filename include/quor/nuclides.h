@@ -7,9 +7,10 @@
 // helion in gas), not those of the bare nuclei; the other nuclides' ratios lie within 1e-4 of the
 // IUPAC table of nuclear spin properties (Harris et al., Pure Appl. Chem. 73, 1795 (2001)), the
 // spread of the samples' shielding between tables. The particles' ratios and masses are those of
-// CODATA 2018. Magnetic moments and g-factors are derived from
-// the ratios with the constants of CODATA 2018: h = 6.62607015e-34 J s (exact since the 2019 SI),
-// muN = 5.0507837461e-27 J/T and muB = 9.2740100783e-24 J/T.
+// CODATA 2010. Magnetic moments and g-factors are derived from the ratios with the constants that
+// every physics function of the library shares, those of CODATA 2010: h = 6.62606957e-34 J s,
+// muN = 5.05078353e-27 J/T and muB = 9.27400968e-24 J/T (CODATA 2018, with the exact
+// h = 6.62607015e-34 J s of the 2019 SI, moves them by about 1e-7 relative).
 #ifndef QUOR_NUCLIDES_H
 #define QUOR_NUCLIDES_H
 

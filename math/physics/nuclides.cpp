@@ -19,7 +19,8 @@ namespace {
 // water, the helion in gas); the ratios of 19F, 41K, 95Mo, 99Tc, 101Ru, 135Ba, 151Eu, 153Eu,
 // 155Gd, 161Dy, 175Lu, 176Lu, 179Hf, 207Pb, 97Mo, 99Ru, 143Nd and 177Hf are those of the IUPAC
 // table of nuclear spin properties (Harris et al., Pure Appl. Chem. 73, 1795 (2001)), gamma times
-// 10 / 2 pi to eight digits; the particles' ratios and masses are those of CODATA 2018.
+// 10 / 2 pi to eight digits; the particles' ratios and masses are those of CODATA 2010, the
+// adjustment of the library's constants (physical_constants.h).
 const NuclideRecord kNuclides[] = {
     {1, "1H", 1, 1, 1, 1.007825032, 42.5763881, 0.0, 0.999885},
     {7, "2H", 1, 2, 2, 2.01410177822, 6.53590335, 0.286, 0.000115},
@@ -141,9 +142,9 @@ const NuclideRecord kNuclides[] = {
     {1038, "191Ir", 77, 191, 3, 190.960592933, 0.76585, 81.6, 0.373},
     {1039, "203Tl", 81, 203, 1, 202.972345274, 24.731626, 0.0, 0.2952},
     {1040, "235U", 92, 235, 7, 235.043929389, -0.8276, 493.6, 0.007204},
-    {1000, "e", 0, 0, 1, 0.000548579909065, -28024.9514242, 0.0, 1.0},
-    {1001, "u", 0, 0, 1, 0.1134289259, -135.5388094, 0.0, 1.0},
-    {1002, "1n", 0, 1, 1, 1.00866491595, -29.1646931, 0.0, 1.0},
+    {1000, "e", 0, 0, 1, 0.0005485799095, -28024.9527, 0.0, 1.0},
+    {1001, "u", 0, 0, 1, 0.113428927, -135.53882, 0.0, 1.0},
+    {1002, "1n", 0, 1, 1, 1.008664916, -29.164694, 0.0, 1.0},
     {0, "none", 0, 0, 0, 0.0, 0.0, 0.0, 0.0},
 };
 
@@ -200,7 +201,7 @@ extern "C" QUOR_API real rNucHzToTesla(const char* symbol, real hz) {
 
 extern "C" QUOR_API real rNucGfactor(const char* symbol) {
   return OfNuclide(symbol, [](const NuclideRecord& row) {
-    const real h_gamma = kPlanckExact * HzPerTesla(row);
+    const real h_gamma = kPlanck * HzPerTesla(row);
     if (row.z == 0 && row.id == kElectronId) return h_gamma / kBohrMagneton;
     if (row.z == 0 && row.id == kMuonId) return kMuonGfactor;
     return h_gamma / kNuclearMagneton;
@@ -208,9 +209,8 @@ extern "C" QUOR_API real rNucGfactor(const char* symbol) {
 }
 
 extern "C" QUOR_API real rNucMagneticMoment(const char* symbol) {
-  return OfNuclide(symbol, [](const NuclideRecord& row) {
-    return 0.5 * row.spin * kPlanckExact * HzPerTesla(row);
-  });
+  return OfNuclide(
+      symbol, [](const NuclideRecord& row) { return 0.5 * row.spin * kPlanck * HzPerTesla(row); });
 }
 
 extern "C" QUOR_API real rNmrHzToTesla(real hz, real gamma) { return hz / gamma; }

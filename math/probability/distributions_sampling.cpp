@@ -27,13 +27,55 @@ namespace {
 // directly: the other one lies next to 1, where its rounding is all that is left of its
 // complement (near t = 0, y = nu/(nu + t^2) rounds to 1 for t^2 below nu eps/2).
 
+// e^(v.hi + v.lo), the low part entering to first order: an exponent of hundreds keeps its
+// digits where a double's rounding of it would cost hundreds of ulps of the power.
+real ExpOf(DoubleDouble v) {
+  const real power = c_Exp(v.hi);
+  return std::isinf(power) ? power : power + power * v.lo;
+}
+
+// Far out, where nu/z^2 lies below ___EpsReal, y = nu/(nu + z^2) is written through its
+// logarithm: z^2 overflows from |z| = 1.3e154 on and nu/z^2 underflows soon after, while the
+// tail and the density, powers of y of exponent about nu/2, stay inside the doubles to the end
+// of their range (the tail at z = 1e169, nu = 1/2, is 1e-85; at nu = 0.01 it is still 1e-3 at
+// z = 1e300).
+bool IsFarTail(real size, real nu) { return nu / size / size < ___EpsReal; }
+
+// y^power e^offset in the far tail at |z| = size, finite: the exponent power ln y + offset is
+// summed in double-double, with ln y = ln nu - 2 ln|z| - ln(1 + nu/z^2) and the last term
+// nu/z^2 to that precision. The power is a double-double too: (nu + 1)/2 rounded to a double
+// would be off by up to 1e-16 relative, times an ln y of up to 1400.
+real FarTailPower(real size, real nu, DoubleDouble power, real offset) {
+  const DoubleDouble ln_y = LnOfScaledAsDoubleDouble(ScaledOf(nu)) -
+                            LnOfScaledAsDoubleDouble(ScaledOf(size)) * 2.0 + (-(nu / size / size));
+  // Below e^-800 the value is 0 whatever the low parts hold; the product of a power beyond about
+  // 1e300 would make them NaN.
+  if (ln_y.hi * power.hi + offset < -800) return 0;
+  return ExpOf(ln_y * power + offset);
+}
+
+// P(|T| > |z|) in the far tail, I_y(a, 1/2) = y^a / (a B(a, 1/2)) (1 + a y / (2 (a + 1)) + ...)
+// with a = nu/2: to double precision where y < ___EpsReal, the same leading power that the
+// quantile inverts there. a B(a, 1/2) = Gamma(1 + a) sqrt(pi) / Gamma(a + 1/2) enters through its
+// logarithm below a = 1, which keeps its digits where a is tiny (it is about 1.39 a there), and
+// from 1 up as sqrt(pi a) / GammaHalfRatio(a), where the logarithm would lose a few bits to the
+// cancellation of its ln Gamma terms.
+real FarTail(real size, real nu) {
+  const real a = 0.5 * nu;
+  const real correction = a * (nu / size / size) / (2 * (a + 1));
+  if (a < 1) return FarTailPower(size, nu, {a, 0}, correction - LnShapeTimesBeta(a, 0.5));
+  return FarTailPower(size, nu, {a, 0}, correction) * (GammaHalfRatio(a) / std::sqrt(kPi * a));
+}
+
 // P(|T| > |z|) for the standard form.
 real StudentTails(real z, real nu) {
   const real square = z * z;
   // The upper tail of I_w(1/2, nu/2) is rBetaIncReg2 up to the bound 1, formed from w itself.
   if (square < nu) return rBetaIncReg2(square / (nu + square), 1.0, 0.5, 0.5 * nu);
-  // y <= 1/2; also where z^2 overflows.
   const real size = std::fabs(z);
+  if (std::isinf(size)) return 0;
+  // y <= 1/2.
+  if (IsFarTail(size, nu)) return FarTail(size, nu);
   const real y = size > 1e150 ? nu / size / size : nu / (nu + square);
   return rBetaIncReg(y, 0.5 * nu, 0.5);
 }
@@ -56,9 +98,7 @@ bool FarTailQuantile(real q, real nu, real* t) {
     *t = ___PlsINF;
     return true;
   }
-  const DoubleDouble ln_t = DoubleDouble{0.5 * LnOfPositive(nu), 0.0} - a_ln_y / nu;
-  const real power = c_Exp(ln_t.hi);
-  *t = std::isinf(power) ? power : power + power * ln_t.lo;
+  *t = ExpOf(DoubleDouble{0.5 * LnOfPositive(nu), 0.0} - a_ln_y / nu);
   return true;
 }
 
@@ -117,11 +157,21 @@ extern "C" QUOR_API real pQfChiSquare(real p, u64 n) {
 }
 
 // ---------------------------------------------------------------- Student
-// Gamma((nu + 1)/2) / (sqrt(nu pi) Gamma(nu/2) s) (1 + z^2/nu)^(-(nu + 1)/2).
+// Gamma((nu + 1)/2) / (sqrt(nu pi) Gamma(nu/2) s) (1 + z^2/nu)^(-(nu + 1)/2); the power is
+// y^((nu + 1)/2) with y = nu/(nu + z^2), taken from ln y in the far tail.
 extern "C" QUOR_API real pDfStudent(real x, real nu, real mu, real s) {
   if (!(nu > 0) || !(s > 0)) return ___NAN;
   const real z = (x - mu) / s;
-  const real kernel = std::exp(-0.5 * (nu + 1.0) * std::log1p(z / nu * z));
+  const real size = std::fabs(z);
+  real kernel;
+  if (std::isinf(size)) {
+    kernel = 0;
+  } else if (size > 0 && IsFarTail(size, nu)) {
+    const DoubleDouble sum = TwoSum(nu, 1.0);  // halved exactly, also beyond 1e300
+    kernel = FarTailPower(size, nu, {0.5 * sum.hi, 0.5 * sum.lo}, 0);
+  } else {
+    kernel = std::exp(-0.5 * (nu + 1.0) * std::log1p(z / nu * z));
+  }
   return GammaHalfRatio(0.5 * nu) * kInverseSqrtTwoPi / s * kernel;
 }
 

@@ -49,17 +49,18 @@ std::map<std::string, Reference> ReadReferences() {
 // differ by the shielding of the nuclei they were measured in (the proton in water against the
 // bare proton is 2.6e-5, the helion in gas 6e-5, a few heavy nuclei up to 9e-5); a ratio from a
 // magnetic moment of three or four digits, without diamagnetic correction, holds to about 1 %;
-// the particles carry the ratios of CODATA 2018 to all their digits.
+// the particles carry the ratios of CODATA 2010, the adjustment of the library's constants, which
+// lie within 8e-8 of those of 2018 (the muon's; the electron's 4.5e-8).
 double GammaTolerance(const std::string& source) {
   if (source == "iupac") return 1e-4;
   if (source == "moment") return 1e-2;
-  if (source == "codata") return 1e-9;
+  if (source == "codata") return 1e-7;
   ADD_FAILURE() << "unknown source " << source;
   return 0;
 }
 
-// CODATA 2018.
-constexpr double kNuclearMagneton = 5.0507837461e-27;  // J/T
+// CODATA 2010, the library's constant.
+constexpr double kNuclearMagneton = 5.05078353e-27;  // J/T
 
 TEST(NuclideReference, EveryRowAgreesWithThePublishedTables) {
   const std::map<std::string, Reference> references = ReadReferences();

@@ -67,9 +67,11 @@ TEST(NuclideTable, RowsOfTheCommonNuclides) {
       {"13C", 2, 6, 13, 1, 13.00335483544, 10.70839975, 0, 0.0107},
       {"19F", 3, 9, 19, 1, 18.99840316381, 40.07757, 0, 1},
       {"31P", 4, 15, 31, 1, 30.97376199935, 17.2514409, 0, 1},
-      // The particles as CODATA 2018 gives them (Tiesinga et al., Rev. Mod. Phys. 93, 025010).
-      {"e", 1000, 0, 0, 1, 0.000548579909065, -28024.9514242, 0, 1},
-      {"1n", 1002, 0, 1, 1, 1.00866491595, -29.1646931, 0, 1},
+      // The particles as CODATA 2010 gives them (Mohr, Taylor, Newell, Rev. Mod. Phys. 84, 1527
+      // (2012)), rounded, the adjustment of the library's constants.
+      {"e", 1000, 0, 0, 1, 0.0005485799095, -28024.9527, 0, 1},
+      {"u", 1001, 0, 0, 1, 0.113428927, -135.53882, 0, 1},
+      {"1n", 1002, 0, 1, 1, 1.008664916, -29.164694, 0, 1},
       {"235U", 1040, 92, 235, 7, 235.043929389, -0.8276, 493.6, 0.007204},
       // Corrected masses, from the Blue Obelisk data repository (Debian package bodr 10,
       // isotopes.xml): 1H, 10B (the table had that of 10C), 55Mn (that of 53Mn), 73Ge (that
@@ -99,6 +101,41 @@ TEST(NuclideTable, RowsOfTheCommonNuclides) {
     EXPECT_EQ(got->quadrupole, want.quadrupole) << want.symbol;
     EXPECT_EQ(got->abundance, want.abundance) << want.symbol;
   }
+}
+
+// Moments and g-factors share the constants of every other physics function, those of CODATA
+// 2010 (Mohr, Taylor, Newell, Rev. Mod. Phys. 84, 1527 (2012)): h = 6.62606957e-34 J s,
+// muN = 5.05078353e-27 J/T, muB = 9.27400968e-24 J/T. In closed form, with gamma / 2 pi in MHz/T
+// and 2I twice the spin:
+//   mu = (2I / 2) h gamma 1e6,   g = h gamma 1e6 / muN   (the electron: / muB).
+// For 1H (gamma'p / 2 pi = 42.5763881) these give mu = 1.4105705479496e-26 J/T (1.41057055e-26)
+// and g = 5.5855513884975 (about 5.5855513885);
+// CODATA 2018's h = 6.62607015e-34, muN = 5.0507837461e-27 would give 1.41057067e-26 and
+// 5.58555164, 8.8e-8 and 4.5e-8 away.
+TEST(NuclideConversions, MomentsAndGfactorsUseTheLibrarysConstants) {
+  constexpr double kPlanck = 6.62606957e-34;
+  constexpr double kNuclearMagneton = 5.05078353e-27;
+  constexpr double kBohrMagneton = 9.27400968e-24;
+  constexpr double kRelative = 1e-9;  // far below the 4.5e-8 between the two adjustments
+  EXPECT_NEAR(rNucMagneticMoment("1H"), 1.4105705479496e-26, kRelative * 1.41e-26);
+  EXPECT_NEAR(rNucGfactor("1H"), 5.5855513884975, kRelative * 5.59);
+  const NuclideRecord* rows = FindNuclide("1H");
+  ASSERT_NE(rows, nullptr);
+  for (u32 i = 0; i < uListedNuclidesCount(); ++i) {
+    const NuclideRecord& row = rows[i];
+    const double h_gamma = kPlanck * row.gamma * 1e6;
+    const double moment = 0.5 * row.spin * h_gamma;
+    EXPECT_NEAR(rNucMagneticMoment(row.symbol), moment, kRelative * std::fabs(moment))
+        << row.symbol;
+    if (row.z == 0 && row.id != 1002) continue;  // the electron and the muon: below
+    const double g = h_gamma / kNuclearMagneton;
+    EXPECT_NEAR(rNucGfactor(row.symbol), g, kRelative * std::fabs(g)) << row.symbol;
+  }
+  // The electron against the Bohr magneton: -2.00231930625 (its gamma_e / 2 pi rounded to
+  // -28024.9527 MHz/T; CODATA 2010 g_e = -2.00231930436); the muon its measured g-factor.
+  EXPECT_NEAR(rNucGfactor("e"), kPlanck * -28024.9527e6 / kBohrMagneton, kRelative * 2.0);
+  EXPECT_NEAR(rNucGfactor("e"), -2.00231930625, kRelative * 2.0);
+  EXPECT_EQ(rNucGfactor("u"), -2.0023318418);
 }
 
 TEST(NuclideTable, EveryRowIsWellFormed) {
