@@ -82,17 +82,17 @@ constexpr SourceType kSourceTypes[] = {
      {2, TextTarget::kLinkedResult, "VT Profile"}},
 };
 
-// The registry's own rows: an instrument type the host reads names its reader, a text table its
-// columns, and a table for the data set (a profile) is only a text table.
-constexpr bool EveryReadTypeNamesItsReader() {
+// The registry's own rows: a text table the library reads names its columns, and only a text
+// table has a layout. (Whether an instrument type names its reader is no constant expression in
+// every build; the rows' tests load a file of each type.)
+constexpr bool EveryTextTypeNamesItsLayout() {
   for (const SourceType& type : kSourceTypes) {
-    if (type.load == LoadRoute::kHost && !type.reader) return false;
     if (type.load == LoadRoute::kLibrary && type.text.columns == 0) return false;
     if (type.load != LoadRoute::kLibrary && type.text.target != TextTarget::kNone) return false;
   }
   return true;
 }
-static_assert(EveryReadTypeNamesItsReader(), "a source type that is read names no reader");
+static_assert(EveryTextTypeNamesItsLayout(), "a text table that is read names no layout");
 
 // The table of quor/source_types.h the other way: the row of code there, null for none.
 constexpr const SourceType* RegistryRowOf(u64 code) {
