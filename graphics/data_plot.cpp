@@ -1,5 +1,6 @@
 // Construction of the data plot: the canvas id decoded, the node, type, mode word, axes and
-// units chosen by plot kind, then the curve builder; and the register of the plots handed out.
+// units chosen by the plot kind's row of quor/plot_kinds.h, then the curve builder; and the
+// register of the plots handed out.
 #include "graphics/data_plot.h"
 
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <unordered_set>
 
 #include "quor/arrays_grids.h"
+#include "quor/plot_kinds.h"
 #include "quor/reals.h"
 #include "quor/strings.h"
 
@@ -43,8 +45,16 @@ LivePlotSet& LivePlots() {
   return plots;
 }
 
-// The axes of a ZQ_PLOT_QUANTITIES plot whose blocks lie on a logarithmic grid; on any other grid
-// the plot keeps plain axes (0).
+// Every kind names the node its plot reads.
+constexpr bool EveryKindNamesItsSource() {
+  for (const ZqPlotKindRow& row : kZqPlotKinds)
+    if (row.source < ZQ_PLOT_OF_ZONE || row.source > ZQ_PLOT_OF_DATA_SET_RESULT) return false;
+  return true;
+}
+static_assert(EveryKindNamesItsSource(), "a row of quor/plot_kinds.h names no node to read");
+
+// The axes of a ZQ_PLOT_OF_QUANTITIES plot whose blocks lie on a logarithmic grid; on any other
+// grid the plot keeps plain axes (0).
 constexpr u32 kLogGridAxes =
     ZQ_AXES(ZQ_AXIS_LOG | ZQ_AXIS_TICKS_IN, ZQ_AXIS_VERTICAL | ZQ_AXIS_TICKS_IN);
 
@@ -106,20 +116,19 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
   cZqData* source = zone;
   const cZqData* units = nullptr;
   cZqData* first_block = zone ? zone->FirstChild() : nullptr;
-  switch (kind) {
-    case ZQ_PLOT_SIGNAL:
-    case ZQ_PLOT_CONCATENATED:
-    case ZQ_PLOT_APODIZATION:
-    case ZQ_PLOT_STACKED:
+  switch (row->source) {
+    case ZQ_PLOT_OF_ZONE:
+      break;
+    case ZQ_PLOT_OF_BLOCKS:
       if (!first_block) return ZQ_MISSING_DATA_OBJECT;
       units = first_block;
       break;
-    case ZQ_PLOT_DISTRIBUTION:
+    case ZQ_PLOT_OF_ZONE_RESULT:
       source = zone ? zone->LinkedResult() : nullptr;
       if (!source) return ZQ_MISSING_DATA_OBJECT;
       units = source;
       break;
-    case ZQ_PLOT_SPECTRUM: {
+    case ZQ_PLOT_OF_SPECTRA: {
       cZqData* spectrum = first_block ? first_block->LinkedResult() : nullptr;
       if (!spectrum) return ZQ_MISSING_DATA_OBJECT;
       unit_text = spectrum->x_unit.Get();
@@ -131,7 +140,7 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
       }
       break;
     }
-    case ZQ_PLOT_QUANTITIES: {
+    case ZQ_PLOT_OF_QUANTITIES: {
       if (!zone) return ZQ_MISSING_DATA_OBJECT;
       if (window) window->flags = cZqGw::kTurnLeft;
       std::string grid;
@@ -149,19 +158,16 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
       units = zone;
       break;
     }
-    case ZQ_PLOT_FIELD_PROFILE:
-    case ZQ_PLOT_DATA_SET_RELAXATION:
+    case ZQ_PLOT_OF_DATA_SET:
       source = node;
       break;
-    case ZQ_PLOT_TEMPERATURE_PROFILE:
+    case ZQ_PLOT_OF_DATA_SET_RESULT:
       source = node->LinkedResult();
       break;
     default:
-      break;
+      return ZQ_NOT_IMPLEMENTED;
   }
-  if (kind == ZQ_PLOT_SIGNAL || kind == ZQ_PLOT_SPECTRUM || kind == ZQ_PLOT_APODIZATION) {
-    block_number = ZQ_CANVAS_BLOCK(id);
-  }
+  if (row->flags & ZQ_PLOT_SHOWS_BLOCK) block_number = ZQ_CANVAS_BLOCK(id);
   if (units) {
     unit_text = units->x_unit.Get();
     unit_scale = units->x_display_factor;
@@ -169,8 +175,8 @@ StatusCode cZqDataPlot::Construct(cZqData* node) {
   }
   // A plot in ppm knows the spectrometer frequency, so that its read-outs add Hz.
   if (IsPpm(unit_text)) frequency = first_block ? first_block->SpectrometerFrequency() : ___NAN;
-  if (kind == ZQ_PLOT_STACKED && axes) axes->Hide();
-  if (kind == ZQ_PLOT_DATA_SET_RELAXATION) unit_text = "%";
+  if ((row->flags & ZQ_PLOT_HIDES_AXES) && axes) axes->Hide();
+  if (row->flags & ZQ_PLOT_IN_PERCENT) unit_text = "%";
 
   if (axes) axes->SetAxisFlags(axis_word);
   NameAxes();

@@ -13,6 +13,7 @@
 #include "data/loading/ascii_zone.h"
 #include "data/simulation/simulator.h"
 #include "data/tree/data_node.h"
+#include "quor/plot_kinds.h"
 #include "quor/status.h"
 
 namespace quor {
@@ -81,25 +82,62 @@ constexpr SourceType kSourceTypes[] = {
      {2, TextTarget::kLinkedResult, "VT Profile"}},
 };
 
-// Every type that a reader (for the host) or the text import reads shows its dialog from
-// quor/source_types.h.
-constexpr bool EveryReadTypeHasItsDialog() {
+// The registry's own rows: a text table the library reads names its columns, and only a text
+// table has a layout. (Whether an instrument type names its reader is no constant expression in
+// every build; the rows' tests load a file of each type.)
+constexpr bool EveryTextTypeNamesItsLayout() {
+  for (const SourceType& type : kSourceTypes) {
+    if (type.load == LoadRoute::kLibrary && type.text.columns == 0) return false;
+    if (type.load != LoadRoute::kLibrary && type.text.target != TextTarget::kNone) return false;
+  }
+  return true;
+}
+static_assert(EveryTextTypeNamesItsLayout(), "a text table that is read names no layout");
+
+// The table of quor/source_types.h the other way: the row of code there, null for none.
+constexpr const SourceType* RegistryRowOf(u64 code) {
+  for (const SourceType& type : kSourceTypes)
+    if (type.code == code) return &type;
+  return nullptr;
+}
+
+// The plot kind that shows a profile the text import puts on the data set (0: the data are
+// zones), as the kind reads it: the data set itself, or its linked result node.
+constexpr bool ShownWhereItLies(const SourceType& type, u32 kind) {
+  const ZqPlotKindRow* plot = ZqPlotKindRowOf(kind);
+  switch (type.text.target) {
+    case TextTarget::kDataSet:
+      return plot && plot->pageLabel && plot->source == ZQ_PLOT_OF_DATA_SET;
+    case TextTarget::kLinkedResult:
+      return plot && plot->pageLabel && plot->source == ZQ_PLOT_OF_DATA_SET_RESULT;
+    default:
+      return kind == 0;
+  }
+}
+
+// Both tables hold the same types: every type that a reader (for the host) or the text import
+// reads shows its dialog from quor/source_types.h, and every row there (which the hosts offer)
+// is read by a reader here, and shows its data on the page of the plot that reads them.
+constexpr bool BothTablesHoldTheSameTypes() {
   for (const SourceType& type : kSourceTypes) {
     const bool read = type.load == LoadRoute::kHost || type.load == LoadRoute::kLibrary;
     const ZqSourceTypeRow* row = ZqSourceTypeRowOf(type.code);
     if (read && !(row && row->dialog.title)) return false;
   }
+  for (const ZqSourceTypeRow& row : kZqSourceTypes) {
+    const SourceType* type = RegistryRowOf(row.code);
+    if (!type || (type->load != LoadRoute::kHost && type->load != LoadRoute::kLibrary))
+      return false;
+    if (!ShownWhereItLies(*type, row.profilePlot)) return false;
+  }
   return true;
 }
-static_assert(EveryReadTypeHasItsDialog(), "a type that is read has no row in quor/source_types.h");
+static_assert(BothTablesHoldTheSameTypes(),
+              "quor/source_types.h and the registry of formats hold different source types");
 
 }  // namespace
 
-const SourceType* FindSourceType(u64 code) {
-  for (const SourceType& type : kSourceTypes)
-    if (type.code == code) return &type;
-  return nullptr;
-}
+const SourceType* FindSourceType(u64 code) { return RegistryRowOf(code); }
 
 const char* DataSourceTypeName(u64 code) {
   const SourceType* type = FindSourceType(code);

@@ -20,10 +20,19 @@
 #include "quor/app.h"
 #include "quor/data_io.h"
 #include "quor/graphics.h"
+#include "quor/plot_kinds.h"
 
 namespace quor::gui {
 
 namespace {
+
+// A plot the dialog exports is the plot of a page.
+constexpr bool EveryExportedKindHasAPage() {
+  for (const ZqPlotKindRow& row : kZqPlotKinds)
+    if (row.exportLabel && !row.pageLabel) return false;
+  return true;
+}
+static_assert(EveryExportedKindHasAPage(), "a kind of quor/plot_kinds.h exports without a page");
 
 // The dialog window with its three choices.
 class cExportWindow : public Fl_Double_Window {
@@ -101,31 +110,18 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
   const i64 zone = static_cast<i64>(p);
   switch (destination) {
     case kToCsv: {
+      // The table of the node the plot reads.
+      const ZqPlotKindRow& row = *ZqPlotKindRowOf(kind);
+      if (row.source == ZQ_PLOT_OF_SPECTRA) return false;  // no table of this plot
       i64 block = -1;
-      i64 z = zone;
+      i64 z = IsProfilesKind(kind) ? -1 : zone;
       u32 option = 0;
-      switch (kind) {
-        case ZQ_PLOT_SIGNAL:
-          block = static_cast<i64>(ZQ_CANVAS_BLOCK(canvas->id));
-          break;
-        case ZQ_PLOT_CONCATENATED:
-          option = CSV_BLOCKS | CSV_SHARED_X;
-          break;
-        case ZQ_PLOT_DISTRIBUTION:
-          option = CSV_LINKED;
-          break;
-        case ZQ_PLOT_SPECTRUM:
-          return false;  // no table of this plot
-        case ZQ_PLOT_FIELD_PROFILE:
-          z = -1;
-          break;
-        case ZQ_PLOT_TEMPERATURE_PROFILE:
-          z = -1;
-          option = CSV_LINKED;
-          break;
-        default:
-          break;
-      }
+      if (row.source == ZQ_PLOT_OF_ZONE_RESULT || row.source == ZQ_PLOT_OF_DATA_SET_RESULT)
+        option = CSV_LINKED;
+      else if (row.flags & ZQ_PLOT_SHOWS_BLOCK)
+        block = static_cast<i64>(ZQ_CANVAS_BLOCK(canvas->id));
+      else if (row.source == ZQ_PLOT_OF_BLOCKS)
+        option = CSV_BLOCKS | CSV_SHARED_X;
       return SendExport(DATA_SOURCE_EXCEL, z, block, option) == 0;
     }
     case kToSvg: {
@@ -205,16 +201,11 @@ void FillExportDataChoice(Fl_Widget* widget, void* target) {
   if (p == kNoPage) p = n;
   data->clear();
   AddItem(data, "Report", kExportReport);
-  if (p == n) {
-    AddItem(data, "VF Profiles", ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0));
-    AddItem(data, "VT Profiles", ZQ_CANVAS_ID(ZQ_PLOT_TEMPERATURE_PROFILE, 0, 0));
-  } else {
-    AddItem(data, "Acquisition parameters", kExportParameters);
-    AddItem(data, "Multiblock", ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0));
-    AddItem(data, "Blocks", ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0));
-    AddItem(data, "Relax", ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0));
-    AddItem(data, "ILT", ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, 0, 0));
-  }
+  if (p != n) AddItem(data, "Acquisition parameters", kExportParameters);
+  // The plots of the page's kinds that the Export dialog offers, in the table's order.
+  for (const ZqPlotKindRow& row : kZqPlotKinds)
+    if (row.exportLabel && IsProfilesKind(row.kind) == (p == n))
+      AddItem(data, row.exportLabel, ZQ_CANVAS_ID(row.kind, 0, 0));
   data->value(0);
   data->do_callback();
 }
@@ -228,8 +219,8 @@ void FillExportDestinationChoice(Fl_Widget* widget, void* target) {
   if (what == kExportReport || what == kExportParameters) {
     AddItem(destination, "Text (.txt)", kToText);
   } else {
-    const u32 kind = ZQ_CANVAS_KIND(what);
-    if (kind == ZQ_PLOT_SIGNAL || kind == ZQ_PLOT_CONCATENATED)
+    const ZqPlotKindRow* row = ZqPlotKindRowOf(ZQ_CANVAS_KIND(what));
+    if (row && (row->flags & ZQ_PLOT_EXPORTS_STELAR))
       AddItem(destination, "Stelar Data File (.sdf)", kToStelar);
     AddItem(destination, "Spreadsheet document (.csv)", kToCsv);
     AddItem(destination, "SVG image (.svg)", kToSvg);

@@ -1,5 +1,6 @@
 // The control panel under a canvas: content toggles, the residual scale, the x scale and the
-// block counter, and the popup menu of evaluation steps by plot kind.
+// block counter, and the popup menu of evaluation steps, as the plot kind's row of
+// quor/plot_kinds.h names them.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Counter.H>
@@ -19,6 +20,7 @@
 #include "gui/pages/zone_pages.h"
 #include "gui/shell/gui_state.h"
 #include "gui/shell/text_fit.h"
+#include "quor/plot_kinds.h"
 
 namespace quor::gui {
 
@@ -145,9 +147,6 @@ const ContentBit kContentBits[] = {
     {"Fit", ZQ_VIEW_FIT},         {"Data", ZQ_VIEW_DATA},         {"Residuals", ZQ_VIEW_DELTA},
     {"Components", ZQ_VIEW_COMP}, {"Discrete ILT", ZQ_VIEW_DILT}, {"Continuous ILT", ZQ_VIEW_CILT}};
 
-// What the curve and profile pages show at first: data, fit, residuals and components.
-constexpr u32 kCurveContent = ZQ_VIEW_DATA | ZQ_VIEW_FIT | ZQ_VIEW_DELTA | ZQ_VIEW_COMP;
-
 u32 ContentBitOf(const char* label) {
   for (const ContentBit& c : kContentBits)
     if (label && std::strcmp(label, c.label) == 0) return c.bit;
@@ -181,10 +180,12 @@ void OnScaleMenu(Fl_Widget* widget, void* data) {
   ResetCanvasView(canvas, true, true);
 }
 
+constexpr u32 kXScaleBits = ZQ_VIEW_X_LINEAR | ZQ_VIEW_X_LOG;
+
 void OnXScaleMenu(Fl_Widget* widget, void* data) {
   auto* button = static_cast<Fl_Menu_Button*>(widget);
   auto* canvas = static_cast<cCanvas*>(data);
-  canvas->flags &= ~u32{ZQ_VIEW_X_LINEAR | ZQ_VIEW_X_LOG};
+  canvas->flags &= ~kXScaleBits;
   canvas->flags |= button->value() == 1 ? ZQ_VIEW_X_LOG : ZQ_VIEW_X_LINEAR;
   ResetCanvasView(canvas, false, false);
 }
@@ -243,6 +244,16 @@ int AddToggles(cCanvas* canvas, const Toggle* toggles, size_t count, int x, int 
   return x;
 }
 
+// Every kind with a plot page names the controls of the page, and only those kinds.
+constexpr bool EveryPageNamesItsPanel() {
+  for (const ZqPlotKindRow& row : kZqPlotKinds)
+    if ((row.pageLabel != nullptr) != (row.panel != ZQ_PANEL_NONE) ||
+        row.panel > ZQ_PANEL_TEMPERATURE_PROFILE)
+      return false;
+  return true;
+}
+static_assert(EveryPageNamesItsPanel(), "a plot page of quor/plot_kinds.h names no panel");
+
 // The popup items added after a kind's table.
 struct AddedItem {
   const char* label;
@@ -276,47 +287,42 @@ cCanvas* BuildPlotPanel(u64 id) {
   canvas->end();
   canvas->box(FL_BORDER_BOX);
   canvas->readout = g.statusBar;
+  const ZqPlotKindRow& row = *ZqPlotKindRowOf(kind);
+  canvas->flags = row.pageView;
   std::vector<AddedItem> added;
   const Fl_Menu_Item* table = kTableA;
   const u64 blocks = QueryBlockCount(i);
-  switch (kind) {
-    case ZQ_PLOT_SIGNAL:
-      canvas->flags = ZQ_VIEW_REAL | ZQ_VIEW_IMAG | ZQ_VIEW_FIT | ZQ_VIEW_DELTA;
+  switch (row.panel) {
+    case ZQ_PANEL_SIGNAL:
       added.push_back({" Signal Fit", kStepSignalFit});
       added.push_back({" Extract FID to new zone", kStepExtractBlock});
       added.push_back(
           {blocks < 2 ? " Promote to Relax curve" : " Build Relax curve", kStepBuildRelax});
       added.push_back({" Report data", kStepReport});
       break;
-    case ZQ_PLOT_CONCATENATED:
-      canvas->flags = ZQ_VIEW_REAL | ZQ_VIEW_IMAG;
+    case ZQ_PANEL_ALL_BLOCKS:
       added.push_back({" Build Relax curve", kStepBuildRelax});
       break;
-    case ZQ_PLOT_RELAXATION:
-      canvas->flags = kCurveContent | ZQ_VIEW_DELTA_X1 | ZQ_VIEW_X_LINEAR | ZQ_VIEW_Y_LINEAR;
+    case ZQ_PANEL_RELAXATION:
       table = kTableB;
       break;
-    case ZQ_PLOT_DISTRIBUTION:
-      canvas->flags = ZQ_VIEW_DILT | ZQ_VIEW_CILT;
+    case ZQ_PANEL_DISTRIBUTION:
       table = kTableC;
       break;
-    case ZQ_PLOT_SPECTRUM:
-      canvas->flags = ZQ_VIEW_REAL | ZQ_VIEW_IMAG;
+    case ZQ_PANEL_SPECTRUM:
       table = kTableD;
       break;
-    case ZQ_PLOT_FIELD_PROFILE:
-      canvas->flags = kCurveContent | ZQ_VIEW_X_LOG | ZQ_VIEW_Y_LINEAR;
+    case ZQ_PANEL_FIELD_PROFILE:
       table = kTableE;
       break;
     default:
-      canvas->flags = kCurveContent | ZQ_VIEW_X_LINEAR | ZQ_VIEW_Y_LOG;
       table = kTableF;
       break;
   }
   AttachPopupMenu(canvas, table);
   for (const AddedItem& item : added)
     canvas->menu->add(item.label, 0, OnCanvasMenuCommand, reinterpret_cast<void*>(item.code));
-  if (kind == ZQ_PLOT_RELAXATION) {
+  if (row.panel == ZQ_PANEL_RELAXATION) {
     std::string head = ExperimentName(i).substr(0, 5);
     for (char& c : head) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     if (head == "ANGLE")
@@ -328,16 +334,16 @@ cCanvas* BuildPlotPanel(u64 id) {
   const int y = page->y() + page->h() - 20;
   int x = page->x() + 1;
   std::vector<Fl_Button*> toggles;
-  switch (kind) {
-    case ZQ_PLOT_SIGNAL:
+  switch (row.panel) {
+    case ZQ_PANEL_SIGNAL:
       x = AddToggles(canvas, kSignalToggles, 4, x, y, &toggles);
       AddToggles(canvas, kFitToggles, 2, x, y, &toggles);
       break;
-    case ZQ_PLOT_CONCATENATED:
-    case ZQ_PLOT_SPECTRUM:
+    case ZQ_PANEL_ALL_BLOCKS:
+    case ZQ_PANEL_SPECTRUM:
       AddToggles(canvas, kSignalToggles, 4, x, y, &toggles);
       break;
-    case ZQ_PLOT_RELAXATION: {
+    case ZQ_PANEL_RELAXATION: {
       x = AddToggles(canvas, kRelaxToggles, 4, x, y, &toggles);
       auto* scale = new Fl_Menu_Button(x, y, 45, 19, "x1");
       scale->box(FL_FLAT_BOX);
@@ -347,7 +353,7 @@ cCanvas* BuildPlotPanel(u64 id) {
       AddToggles(canvas, &kComponentsToggle, 1, x + 45 + 5, y, &toggles);
       break;
     }
-    case ZQ_PLOT_DISTRIBUTION:
+    case ZQ_PANEL_DISTRIBUTION:
       AddToggles(canvas, kIltToggles, 2, x, y, &toggles);
       break;
     default:
@@ -355,7 +361,7 @@ cCanvas* BuildPlotPanel(u64 id) {
   }
   FitToggleLabels(toggles);
   const int right = page->x() + page->w();
-  if ((kind == ZQ_PLOT_SIGNAL || kind == ZQ_PLOT_SPECTRUM) && blocks >= 2) {
+  if ((row.flags & ZQ_PLOT_SHOWS_BLOCK) && blocks >= 2) {
     auto* counter = new Fl_Counter(right - 180, y, 180, 20);
     counter->type(FL_SIMPLE_COUNTER);
     counter->bounds(1, static_cast<double>(blocks));
@@ -364,12 +370,12 @@ cCanvas* BuildPlotPanel(u64 id) {
     counter->value(1);
     counter->when(FL_WHEN_CHANGED);
     counter->callback(OnBlockCounterChanged, canvas);
-  } else if (kind == ZQ_PLOT_RELAXATION || kind == ZQ_PLOT_FIELD_PROFILE ||
-             kind == ZQ_PLOT_TEMPERATURE_PROFILE) {
+  } else if (row.pageView & kXScaleBits) {
+    // A page that starts with an x scale offers to switch it.
     auto* xscale = new Fl_Menu_Button(right - 70, y, 70, 20, "x scale");
     xscale->copy(kXScaleItems);
     Fl_Menu_Item* items = const_cast<Fl_Menu_Item*>(xscale->menu());
-    items[kind == ZQ_PLOT_FIELD_PROFILE ? 1 : 0].set();
+    items[row.pageView & ZQ_VIEW_X_LOG ? 1 : 0].set();
     xscale->callback(OnXScaleMenu, canvas);
   }
   page->end();

@@ -37,6 +37,12 @@ constexpr bool IsPageKind(u32 kind) {
   const ZqPlotKindRow* row = ZqPlotKindRowOf(kind);
   return row && row->pageLabel;
 }
+// The plot pages of the kinds that read the data set stand on the profiles page, the others on
+// the zone's page.
+constexpr bool IsProfilesKind(u32 kind) {
+  const ZqPlotKindRow* row = ZqPlotKindRowOf(kind);
+  return row && (row->source == ZQ_PLOT_OF_DATA_SET || row->source == ZQ_PLOT_OF_DATA_SET_RESULT);
+}
 // The index of a page kind in the tables by kind: its place among the page kinds of the table.
 constexpr size_t PageKindIndex(u32 kind) {
   size_t index = 0;

@@ -266,8 +266,7 @@ void RefreshPlots(ZqApp*, const EvpRecord& record) {
   if (plan.buildProfiles) BuildProfilesPage();
   for (const CanvasRefresh& r : plan.canvases) {
     const u64 id = ZQ_CANVAS_ID(r.kind, r.page, 0);
-    if (r.toFront && (r.kind == ZQ_PLOT_FIELD_PROFILE || r.kind == ZQ_PLOT_TEMPERATURE_PROFILE))
-      ShowPage(r.page);
+    if (r.toFront && IsProfilesKind(r.kind)) ShowPage(r.page);
     RefreshCanvas(id, !r.create, r.keepView);
     if (r.toFront) ShowPlotPage(r.page, r.kind);
   }

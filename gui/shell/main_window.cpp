@@ -291,9 +291,9 @@ StatusCode LoadData(u32 type, const std::string* path) {
                         nullptr};
   const StatusCode status = SwapInLoadedData(&request);
   if (status != ZQ_OK) return status;
-  if (type == DATA_SOURCE_TEXT_VF_PROFILE || type == DATA_SOURCE_TEXT_VT_PROFILE) {
-    ShowProfilePage(type == DATA_SOURCE_TEXT_VF_PROFILE ? ZQ_PLOT_FIELD_PROFILE
-                                                        : ZQ_PLOT_TEMPERATURE_PROFILE);
+  const ZqSourceTypeRow* row = ZqSourceTypeRowOf(type);
+  if (row && row->profilePlot) {
+    ShowProfilePage(row->profilePlot);
     SetWindowTitle(nullptr);
     if (!path) UpdateRecentFiles(type);
   } else {

@@ -72,9 +72,9 @@ enum CsvExportOptions QUOR_U32_BASE {
 QUOR_BEGIN_C
 
 // Reads the instrument file at path (null: an open-file dialog asks for it) into root as new
-// zones: 5 Stelar, 6 Spin Track, 8 Bruker (the path of "ser" or "fid"). 7 Oxford and 9 Varian
-// answer ZQ_NOT_IMPLEMENTED, any other type ZQ_UNKNOWN_DATA_SOURCE; a null root
-// ZQ_MISSING_OUTPUT_BUFFER. On failure root may hold the zones read before it; the caller drops
+// zones with the reader of the type: 5 Stelar, 6 Spin Track, 7 Oxford, 8 Bruker (the path of
+// "ser" or "fid"), 9 Varian (the path of "fid"); any other type answers ZQ_UNKNOWN_DATA_SOURCE,
+// a null root ZQ_MISSING_OUTPUT_BUFFER. On failure root may hold the zones read before it; the caller drops
 // them (the load command does).
 QUOR_API StatusCode LoadZqDataEx(ZqDataNode* root, u64 type, const wchar* path);
 // Writes a zone (a node with blocks) to path in an instrument format (null path: a save

@@ -17,10 +17,14 @@
 #include "app/commands.h"
 #include "app_test_support.h"
 #include "data/formats/stelar/stelar_files.h"
+#include "quor/source_types.h"
 #include "quor/status.h"
 #include "support/console_session.h"
+#include "support/host_hooks.h"
 #include "support/recording_host.h"
+#include "support/source_type_files.h"
 #include "support/temp_dir.h"
+#include "support/text_width_helpers.h"
 
 namespace quor_test {
 namespace app_console_front_end_test {
@@ -124,8 +128,8 @@ TEST_F(FrontEndTest, MainMenuRunsInsideCommandThreeUntilAKeyOfNoRow) {
   EXPECT_EQ(RunConsole(ConsoleInput::kDevNull, FrontEnd("")).report, "status 0\n");
 }
 
-// The Load Data menu offers the console's source types and the synthetic data, in this order and
-// with these keys and labels.
+// The Load Data menu offers the rows of quor/source_types.h that the console offers, in the
+// table's order with their keys and labels, and the synthetic data.
 TEST_F(FrontEndTest, LoadMenuOffersItsSourceTypesInOrder) {
   const ConsoleRun run = RunConsole(ConsoleInput::kPipe, FrontEnd(""), "l\nq\nq\n");
   EXPECT_EQ(run.report, "status 0\n");
@@ -137,10 +141,45 @@ TEST_F(FrontEndTest, LoadMenuOffersItsSourceTypesInOrder) {
   std::vector<std::string> rows;
   for (std::string line; std::getline(menu, line);)
     if (line.size() > 2 && line[0] == ' ' && line[2] == '\t') rows.push_back(line);  // key rows
-  EXPECT_EQ(rows, (std::vector<std::string>{" s\t Stelar file", " r\t Resonance Systems file",
-                                            " o\t Oxford Instruments file",
-                                            " y\t Generate synthetic data"}))
-      << run.output;
+  std::vector<std::string> expected;
+  for (const ZqSourceTypeRow& row : kZqSourceTypes) {
+    if (!row.consoleItem) continue;
+    const std::string item = Narrow(std::u16string(row.consoleItem));  // key, blank, label
+    expected.push_back(" " + item.substr(0, 1) + "\t" + item.substr(1));
+  }
+  expected.push_back(" y\t Generate synthetic data");
+  EXPECT_EQ(rows, expected) << run.output;
+}
+
+// Each row's key loads a small file of its type, picked in the type's dialog: its zones.
+TEST_F(FrontEndTest, EachLoadRowLoadsAFileOfItsType) {
+  for (const ZqSourceTypeRow& row : kZqSourceTypes) {
+    if (!row.consoleItem) continue;
+    SCOPED_TRACE(row.code);
+    const std::string path = WriteSourceTypeFile(row.code, dir);
+    ASSERT_FALSE(path.empty()) << "no small file of this type: add its writer to "
+                                  "tests/support/source_type_files.cpp";
+    const char key = static_cast<char>(row.consoleItem[0]);
+    const ConsoleRun run = RunConsole(
+        ConsoleInput::kPipe,
+        [&]() {
+          RecordingHost hooks;
+          hooks.file_answers = {path};
+          RecordingAppHost host;
+          ZqAppInfo info = host.MakeInfo(ZQ_HOST_CONSOLE);
+          host.Send(ZQ_CMD_RUN, &info);
+          const ZqDataNode* root = host.app->dataRoot;
+          Report("zones " + std::to_string(root ? root->GetChildCount() : 0));
+          const quor::cZqData* zone = root ? root->FirstChild() : nullptr;
+          Report("type " + std::to_string(zone ? zone->source_type : 0));
+          Report("messages " + std::to_string(hooks.messages.size()));
+          return 0;
+        },
+        std::string("l\n") + key + "\nq\nq\n");
+    EXPECT_FALSE(Has(run.report, "zones 0\n")) << run.report << run.output;
+    EXPECT_TRUE(Has(run.report, "type " + std::to_string(row.code) + "\n")) << run.report;
+    EXPECT_TRUE(Has(run.report, "messages 0\n")) << run.report;
+  }
 }
 
 TEST_F(FrontEndTest, TitleShowsTheFileTheZonesAndTheSelection) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "quor/data_io.h"
+#include "quor/source_types.h"
+#include "support/source_type_files.h"
 #include "support/temp_dir.h"
 
 namespace console_source_type_guess_test {
@@ -43,6 +45,20 @@ TEST(SourceTypeGuess, ByExtensionOrByNameWithItsParameterFile) {
     dir.Write(c.name, "x");
     for (const char* name : c.beside) dir.Write(name, "x");
     EXPECT_EQ(quor::console::GuessSourceType(dir.File(c.name)), c.type) << c.name;
+  }
+}
+
+// A file of each row of quor/source_types.h that tells its type's files by their extension or
+// their names is taken for its type.
+TEST(SourceTypeGuess, EachRowsFilesAreTakenForItsType) {
+  quor_test::TempDir dir;
+  for (const ZqSourceTypeRow& row : kZqSourceTypes) {
+    if (!row.extension && !row.fileNames) continue;
+    SCOPED_TRACE(row.code);
+    const std::string path = quor_test::WriteSourceTypeFile(row.code, dir);
+    ASSERT_FALSE(path.empty()) << "no small file of this type: add its writer to "
+                                  "tests/support/source_type_files.cpp";
+    EXPECT_EQ(quor::console::GuessSourceType(path), row.code) << path;
   }
 }
 

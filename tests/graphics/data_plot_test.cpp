@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "quor/plot_kinds.h"
 #include "quor/reals.h"
 #include "support/plot_nodes.h"
 
@@ -595,6 +596,54 @@ TEST(DataPlotApodization, ReferenceComesFromTheFirstBlock) {
   // y over row 1 of every block (options 1).
   ExpectY(*p.plot, AutoSpan(1, 6, 0.05, true));
   ExpectX(*p.plot, AutoSpan(0, 2, 5e-05, true));
+}
+
+// ---- Every kind of quor/plot_kinds.h ----
+
+// A data set that holds every node a plot kind reads: an NMRD profile on the data set and on
+// its linked result node, a zone that is a relaxation curve (with quantities rows) with its ILT
+// result node, and two signal blocks in it, each with its spectrum.
+struct EveryNodeSet {
+  EveryNodeSet() {
+    root.reset(NewNode({{0.01, 0.1, 1, 10}, {1.5, 1.2, 0.9, 0.5}}, {0, 1}));
+    root->SetLinkedResult(NewNode({{250, 300, 400}, {10, 100, 1000}}, {0, 1}));
+    const std::vector<real> tau = {0.001, 0.01, 0.1, 1};
+    cZqData* zone = Adopt(root.get(), NewNode({tau, {4, 3, 2, 1}, {1, 2, 3, 4}}));
+    cZqData* ilt = NewNode({{10, 5, 1}, {2, 1, 0.5}});
+    ilt->WritableResults()[0] = 1;  // one discrete component, then the distribution
+    zone->SetLinkedResult(ilt);
+    for (real amplitude : {1.0, 2.0}) {
+      cZqData* block = Adopt(zone, NewSignalBlock(8, 1.0, amplitude));
+      block->SetLinkedResult(NewNode({{4, 2, 0, -2}, {1, 5, 2, 0}, {0, -1, 3, 1}}));
+    }
+  }
+  std::unique_ptr<cZqData> root;
+};
+
+// Each row's kind draws curves from the node its row names, with its row's type, mode word and
+// range options, axis titles, the block of the canvas id where the row says it shows one (block
+// 1 here), hidden axes and the unit "%" where the row says so.
+TEST(DataPlotKinds, EveryKindDrawsFromASmallTreeAsItsRowSays) {
+  EveryNodeSet set;
+  for (const ZqPlotKindRow& row : kZqPlotKinds) {
+    SCOPED_TRACE(row.kind);
+    const bool shows_block = row.flags & ZQ_PLOT_SHOWS_BLOCK;
+    PlotOf p(set.root.get(), CanvasId(row.kind, 0, shows_block ? 1 : 0));
+    ASSERT_NE(p.plot, nullptr);
+    EXPECT_EQ(p.plot->plot_type, row.plotType);
+    EXPECT_EQ(p.plot->mode & row.mode, row.mode);
+    EXPECT_EQ(p.plot->range_options, row.rangeOptions);
+    ASSERT_NE(p.plot->curves, nullptr);
+    EXPECT_GE(CurvesOf(p.plot->curves).size(), 2u);  // an abscissa and a curve
+    ASSERT_NE(p.plot->axes, nullptr);
+    ASSERT_NE(p.plot->axes->x_axis->title, nullptr);
+    EXPECT_STRNE(p.plot->axes->x_axis->title, "");
+    EXPECT_EQ(p.plot->block_number, shows_block ? 1u : ~0ull);
+    EXPECT_EQ(p.plot->axes->IsHidden(), (row.flags & ZQ_PLOT_HIDES_AXES) != 0);
+    if (row.flags & ZQ_PLOT_IN_PERCENT) {
+      EXPECT_STREQ(p.plot->unit_text, "%");
+    }
+  }
 }
 
 }  // namespace graphics_data_plot_test

@@ -118,7 +118,7 @@ TEST(PlotPanelLayout, NoToggleLabelRunsUnderTheNextControl) {
           SCOPED_TRACE(kind);
           RefreshCanvas(ZQ_CANVAS_ID(kind, 0, 0), false, false);
           ShowPlotPage(0, kind);
-          Fl_Group* page = Gui().pages.plotPage[kind - 1][0];
+          Fl_Group* page = Gui().pages.plotPage[PageKindIndex(kind)][0];
           ASSERT_NE(page, nullptr);
           ExpectTogglesClearOfTheirNeighbours(page, page->label());
         }

@@ -28,7 +28,9 @@
 #include "gui/pages/canvas.h"
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/gui_state.h"
 #include "gui/shell/main_window.h"
+#include "quor/plot_kinds.h"
 
 namespace gui_dialogs_export_dialog_test {
 
@@ -49,6 +51,31 @@ class ExportDialog : public quor_test::FreshConfigTest {
   quor_test::TempDir dir;
 };
 
+// The Data choice of a zone page or of the profiles page: the page's own items, then the Export
+// items of the rows of quor/plot_kinds.h whose pages stand there, in the table's order.
+std::vector<std::string> ExportItems(std::vector<std::string> items, bool profiles) {
+  for (const ZqPlotKindRow& row : kZqPlotKinds)
+    if (row.exportLabel && quor::gui::IsProfilesKind(row.kind) == profiles)
+      items.push_back(row.exportLabel);
+  return items;
+}
+
+// Each plot of the Data choice offers a Stelar file where its row says so, and the table, the
+// picture and the bitmap.
+void ExpectPlotDestinations(Fl_Choice* data, Fl_Choice* destination, bool profiles) {
+  for (const ZqPlotKindRow& row : kZqPlotKinds) {
+    if (!row.exportLabel || quor::gui::IsProfilesKind(row.kind) != profiles) continue;
+    SCOPED_TRACE(row.exportLabel);
+    ASSERT_TRUE(PickChoice(data, row.exportLabel));
+    std::vector<std::string> expected = {"Spreadsheet document (.csv)", "SVG image (.svg)",
+                                         "Bitmap (Clipboard)"};
+    if (row.flags & ZQ_PLOT_EXPORTS_STELAR)
+      expected.insert(expected.begin(), "Stelar Data File (.sdf)");
+    EXPECT_EQ(ChoiceItems(destination), expected);
+  }
+}
+
+// The choices by page and by data, as the rows of quor/plot_kinds.h give them.
 TEST_F(ExportDialog, ChoicesFollowThePageAndTheData) {
   const std::string path = quor_test::WriteStelarZones(dir, "two.sdf", 2);
   GuiSession session;
@@ -66,18 +93,9 @@ TEST_F(ExportDialog, ChoicesFollowThePageAndTheData) {
         std::vector<Fl_Choice*> c = ExportChoices(w);
         ASSERT_EQ(c.size(), 3u);
         EXPECT_EQ(ChoiceItems(c[0]), (std::vector<std::string>{"Current", "Zone 1", "Zone 2"}));
-        EXPECT_EQ(ChoiceItems(c[1]),
-                  (std::vector<std::string>{"Report", "Acquisition parameters", "Multiblock",
-                                            "Blocks", "Relax", "ILT"}));
+        EXPECT_EQ(ChoiceItems(c[1]), ExportItems({"Report", "Acquisition parameters"}, false));
         EXPECT_EQ(ChoiceItems(c[2]), std::vector<std::string>{"Text (.txt)"});
-        ASSERT_TRUE(PickChoice(c[1], "Blocks"));
-        EXPECT_EQ(ChoiceItems(c[2]), (std::vector<std::string>{
-                                         "Stelar Data File (.sdf)", "Spreadsheet document (.csv)",
-                                         "SVG image (.svg)", "Bitmap (Clipboard)"}));
-        ASSERT_TRUE(PickChoice(c[1], "ILT"));
-        EXPECT_EQ(ChoiceItems(c[2]),
-                  (std::vector<std::string>{"Spreadsheet document (.csv)", "SVG image (.svg)",
-                                            "Bitmap (Clipboard)"}));
+        ExpectPlotDestinations(c[1], c[2], false);
         quor::gui::CloseAndDeleteWindow(nullptr, w);
         // With the profiles page in front, "Current" offers the profiles' data only.
         quor::gui::BuildProfilesPage();
@@ -88,10 +106,10 @@ TEST_F(ExportDialog, ChoicesFollowThePageAndTheData) {
         c = ExportChoices(w);
         EXPECT_EQ(ChoiceItems(c[0]),
                   (std::vector<std::string>{"Current", "Profiles", "Zone 1", "Zone 2"}));
-        EXPECT_EQ(ChoiceItems(c[1]),
-                  (std::vector<std::string>{"Report", "VF Profiles", "VT Profiles"}));
+        EXPECT_EQ(ChoiceItems(c[1]), ExportItems({"Report"}, true));
+        ExpectPlotDestinations(c[1], c[2], true);
         ASSERT_TRUE(PickChoice(c[0], "Zone 2"));
-        EXPECT_EQ(ChoiceItems(c[1]).size(), 6u);
+        EXPECT_EQ(ChoiceItems(c[1]), ExportItems({"Report", "Acquisition parameters"}, false));
         quor::gui::CloseAndDeleteWindow(nullptr, w);
         session.Checked();
       },

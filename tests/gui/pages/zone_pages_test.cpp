@@ -7,9 +7,12 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Counter.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Tabs.H>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,9 +20,11 @@
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
 #include "gui/pages/canvas.h"
+#include "gui/shell/gui_state.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/main_window.h"
 #include "quor/evaluation.h"
+#include "quor/plot_kinds.h"
 #include "support/text_fixtures.h"
 
 namespace gui_pages_zone_pages_test {
@@ -99,44 +104,143 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
   EXPECT_EQ(session.Run(), 0);
 }
 
-// Every kind that has a plot page gets one of its own, labelled as the program's pages are
-// (zone kinds on a zone page, the profiles on the profiles page); the other kinds get none.
-TEST_F(ZonePages, EveryPageKindHasItsOwnLabelledPage) {
-  dir.Write("relax.txt", quor_test::TextTable(quor_test::DecayRows(12, 2, 1e-3, 1e-3, 5.0)));
-  const struct {
-    u32 kind;
-    u64 page;  // 0 the zone, 1 the profiles page
-    const char* label;
-  } pages[] = {{ZQ_PLOT_SIGNAL, 0, "Blocks"},    {ZQ_PLOT_CONCATENATED, 0, "Multiblock"},
-               {ZQ_PLOT_DISTRIBUTION, 0, "ILT"}, {ZQ_PLOT_SPECTRUM, 0, "Freq. Dom."},
-               {ZQ_PLOT_FIELD_PROFILE, 1, "VF"}, {ZQ_PLOT_TEMPERATURE_PROFILE, 1, "VT"}};
+// The labels of a popup menu's items in order, those of its submenus among them.
+std::vector<std::string> MenuLabels(const Fl_Menu_Button* menu) {
+  std::vector<std::string> labels;
+  for (int k = 0; menu && k < menu->size(); ++k)
+    if (menu->menu()[k].label()) labels.push_back(menu->menu()[k].label());
+  return labels;
+}
+
+// The labels of the widgets of type W on the plot page of canvas.
+template <class W>
+std::vector<std::string> ControlLabels(const quor::gui::cCanvas* canvas) {
+  std::vector<std::string> labels;
+  const Fl_Group* page = canvas->parent();
+  for (int k = 0; k < page->children(); ++k)
+    if (dynamic_cast<const W*>(page->child(k)) && page->child(k)->label())
+      labels.push_back(page->child(k)->label());
+  return labels;
+}
+
+bool HasCounter(const quor::gui::cCanvas* canvas) {
+  const Fl_Group* page = canvas->parent();
+  for (int k = 0; k < page->children(); ++k)
+    if (dynamic_cast<const Fl_Counter*>(page->child(k))) return true;
+  return false;
+}
+
+// The x scale menu of the page of canvas: its checked item's label, empty without the menu.
+std::string XScale(const quor::gui::cCanvas* canvas) {
+  const Fl_Group* page = canvas->parent();
+  for (int k = 0; k < page->children(); ++k) {
+    const auto* button = dynamic_cast<const Fl_Menu_Button*>(page->child(k));
+    if (!button || !button->label() || std::string(button->label()) != "x scale") continue;
+    for (int i = 0; i < button->size(); ++i)
+      if (button->menu()[i].label() && button->menu()[i].value()) return button->menu()[i].label();
+    return "none checked";
+  }
+  return std::string();
+}
+
+// The controls of each panel as the plot canvas's description gives them: the popup menu's items
+// (for a zone of several blocks whose experiment is not a pulse calibration) and the toggles.
+struct PanelControls {
+  u32 panel;
+  std::vector<std::string> menu;
+  std::vector<std::string> toggles;
+};
+
+const std::vector<std::string> kSignalSteps = {" Points",
+                                               " Remove first point",
+                                               " Cut",
+                                               " Reduction",
+                                               " Interpolation / Extrapolation",
+                                               " Savitsky Golay",
+                                               " Resize / Zero Filling",
+                                               " Group delay correction",
+                                               " Normalize",
+                                               " Denoising",
+                                               " 1st Derivative",
+                                               " Functions",
+                                               " Td-Phasing",
+                                               " Apodization",
+                                               " Fourier Transform"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const PanelControls kDescribedPanels[] = {
+    {ZQ_PANEL_SIGNAL,
+     Join(kSignalSteps,
+          {" Signal Fit", " Extract FID to new zone", " Build Relax curve", " Report data"}),
+     {"Real", "Imag", "Magn", "Power", "Fit", "Residuals"}},
+    {ZQ_PANEL_ALL_BLOCKS,
+     Join(kSignalSteps, {" Build Relax curve"}),
+     {"Real", "Imag", "Magn", "Power"}},
+    {ZQ_PANEL_RELAXATION,
+     {" Rebuild Relax curve", " Points", " Remove first point", " Cut", " Reduction", " Normalize",
+      " Denoising", " Functions", " ILT: Discrete", " ILT: Continuous", " Report data"},
+     {"Data", "Imag", "Fit", "Residuals", "Components"}},
+    {ZQ_PANEL_DISTRIBUTION,
+     {" ILT: Discrete", " ILT: Continuous", " Report data"},
+     {"Discrete ILT", "Continuous ILT"}},
+    {ZQ_PANEL_SPECTRUM,
+     {" Denoising", " Phasing", " Baseline correction", " Report data"},
+     {"Real", "Imag", "Magn", "Power"}},
+    {ZQ_PANEL_FIELD_PROFILE,
+     {" Rebuild Profile", " Multiply by \xCF\x89", " Fit", " Report data"},
+     {}},
+    {ZQ_PANEL_TEMPERATURE_PROFILE, {" Rebuild Profile", " Fit", " Report data"}, {}},
+};
+
+const PanelControls* DescribedPanel(u32 panel) {
+  for (const PanelControls& p : kDescribedPanels)
+    if (p.panel == panel) return &p;
+  return nullptr;
+}
+
+// Every kind whose row of quor/plot_kinds.h names a page gets a page of its own with its row's
+// label (the data set's kinds on the profiles page, the others on the zone's page), its canvas
+// starts with the row's view, and the page holds the controls of the row's panel, a block
+// counter where the row shows a block and an x scale where the view has one; the other kinds
+// get no page.
+TEST_F(ZonePages, EveryPageKindHasItsLabelledPageWithTheControlsOfItsRow) {
+  const std::string path = quor_test::WriteStelarZones(dir, "z.sdf", 1, 3);
   GuiSession session;
   session.steps = {[&] {
-                     const std::string path = dir.File("relax.txt");
-                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_RELAXATION, &path), 0u);
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
                      quor::gui::BuildProfilesPage();
-                     std::vector<std::string> labels[2] = {{"Relax"}, {}};
-                     for (const auto& p : pages) {
-                       SCOPED_TRACE(p.label);
-                       EXPECT_NE(quor::gui::AddPlotPage(ZQ_CANVAS_ID(p.kind, p.page, 0)), nullptr);
-                       labels[p.page].push_back(p.label);
-                     }
-                     EXPECT_EQ(PlotTabLabels(0), labels[0]);
-                     EXPECT_EQ(PlotTabLabels(1), labels[1]);
-                     // Each canvas is found under its own id: no two kinds share a place in the
-                     // registry.
-                     for (const auto& p : pages) {
-                       const u64 id = ZQ_CANVAS_ID(p.kind, p.page, 0);
+                     for (const ZqPlotKindRow& row : kZqPlotKinds) {
+                       SCOPED_TRACE(row.kind);
+                       const u64 page = quor::gui::IsProfilesKind(row.kind) ? 1 : 0;
+                       const u64 id = ZQ_CANVAS_ID(row.kind, page, 0);
+                       if (!row.pageLabel) {
+                         EXPECT_EQ(quor::gui::AddPlotPage(id), nullptr);
+                         EXPECT_EQ(FindCanvas(id), nullptr);
+                         continue;
+                       }
+                       // The zone's first pages come with the zone; the others are added.
+                       if (!FindCanvas(id)) {
+                         EXPECT_NE(quor::gui::AddPlotPage(id), nullptr);
+                       }
                        quor::gui::cCanvas* canvas = FindCanvas(id);
-                       ASSERT_NE(canvas, nullptr) << p.label;
-                       EXPECT_EQ(canvas->id, id) << p.label;
+                       ASSERT_NE(canvas, nullptr);
+                       EXPECT_EQ(canvas->id, id);
+                       EXPECT_STREQ(canvas->parent()->label(), row.pageLabel);
+                       const std::vector<std::string> tabs = PlotTabLabels(page);
+                       EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.pageLabel), 1);
+                       EXPECT_EQ(canvas->flags, row.pageView);
+                       const PanelControls* panel = DescribedPanel(row.panel);
+                       ASSERT_NE(panel, nullptr) << "no description of the row's panel";
+                       EXPECT_EQ(MenuLabels(canvas->menu), panel->menu);
+                       EXPECT_EQ(ControlLabels<Fl_Round_Button>(canvas), panel->toggles);
+                       EXPECT_EQ(HasCounter(canvas), (row.flags & ZQ_PLOT_SHOWS_BLOCK) != 0);
+                       const u32 x = row.pageView & (ZQ_VIEW_X_LINEAR | ZQ_VIEW_X_LOG);
+                       EXPECT_EQ(XScale(canvas), x == 0 ? "" : x == ZQ_VIEW_X_LOG ? "Log" : "Lin");
                      }
-                     for (u32 kind : {ZQ_PLOT_APODIZATION, ZQ_PLOT_STACKED, ZQ_PLOT_QUANTITIES,
-                                      ZQ_PLOT_DATA_SET_RELAXATION}) {
-                       EXPECT_EQ(quor::gui::AddPlotPage(ZQ_CANVAS_ID(kind, 0, 0)), nullptr) << kind;
-                       EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(kind, 0, 0)), nullptr) << kind;
-                     }
-                     EXPECT_EQ(PlotTabLabels(0), labels[0]);
                      session.Checked();
                    },
                    session.QuitStep()};

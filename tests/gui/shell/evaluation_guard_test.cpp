@@ -24,6 +24,7 @@
 #include "gui/pages/zone_pages.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/main_window.h"
+#include "quor/source_types.h"
 
 namespace gui_shell_evaluation_guard_test {
 
@@ -91,6 +92,20 @@ struct Attempt {
   const char* message;
 };
 
+// The load item of every source type the Data menu offers (quor/source_types.h).
+std::vector<Attempt> LoadAttempts() {
+  std::vector<Attempt> attempts;
+  for (const ZqSourceTypeRow& row : kZqSourceTypes) {
+    if (row.desktopMenu == ZQ_SOURCE_MENU_NONE) continue;
+    const std::string path =
+        std::string(row.desktopMenu == ZQ_SOURCE_MENU_IMPORT ? "&Data/Import/" : "&Data/") +
+        row.desktopLabel;
+    attempts.push_back(
+        {row.desktopLabel, [path] { return PickMenu(path); }, kEvaluationRunningMessage});
+  }
+  return attempts;
+}
+
 class EvaluationGuard : public quor_test::FreshConfigTest {
  protected:
   quor_test::TempDir dir;
@@ -142,16 +157,8 @@ TEST_F(EvaluationGuard, ActionsOnTheDataWaitForTheFitAndQuittingEndsItFirst) {
   const std::string path = quor_test::WriteRelaxationZones(dir, 2, "IRPP/S", kBlocks);
   const std::string other = quor_test::WriteStelarZones(dir, "other.sdf", 2);
   const char* refused = kEvaluationRunningMessage;
-  const std::vector<Attempt> attempts = {
-      {"Data/Stelar", [] { return PickMenu("&Data/Stelar"); }, refused},
-      {"Data/Resonance Systems", [] { return PickMenu("&Data/Resonance Systems"); }, refused},
-      {"Data/Oxford", [] { return PickMenu("&Data/Oxford"); }, refused},
-      {"Data/Bruker", [] { return PickMenu("&Data/Bruker"); }, refused},
-      {"Data/Varian", [] { return PickMenu("&Data/Varian"); }, refused},
-      {"Import/FID or CPMG", [] { return PickMenu("&Data/Import/FID or CPMG"); }, refused},
-      {"Import/Relax curve", [] { return PickMenu("&Data/Import/Relax curve"); }, refused},
-      {"Import/VF Profile", [] { return PickMenu("&Data/Import/VF Profile"); }, refused},
-      {"Import/VT Profile", [] { return PickMenu("&Data/Import/VT Profile"); }, refused},
+  std::vector<Attempt> attempts = LoadAttempts();
+  const std::vector<Attempt> others = {
       {"a recent file", PickRecentFile, refused},
       {"Simulate",
        [] {
@@ -193,6 +200,7 @@ TEST_F(EvaluationGuard, ActionsOnTheDataWaitForTheFitAndQuittingEndsItFirst) {
        },
        kStopAndQuitQuestion},
   };
+  attempts.insert(attempts.end(), others.begin(), others.end());
   duringFit = {
       [&] {
         ASSERT_NE(Gui().progressButton, nullptr);

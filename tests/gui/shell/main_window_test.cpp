@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "gui/canvas_pixels.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
 #include "gui/pages/zone_pages.h"
 #include "gui/shell/recent_files.h"
+#include "quor/plot_kinds.h"
+#include "quor/source_types.h"
+#include "support/source_type_files.h"
 
 namespace gui_shell_main_window_test {
 
@@ -100,23 +104,79 @@ std::vector<std::string> SubmenuLines(const Fl_Menu_Item* menu, int title) {
   return lines;
 }
 
-// The Data menu and its Import submenu as the program's menu table gives them: labels, order and
-// the source type each load item sends.
+// The lines of the load items of the rows of quor/source_types.h in place, in the table's order,
+// followed by the menu's own items.
+std::vector<std::string> LoadLines(u32 place, std::vector<std::string> own) {
+  std::vector<std::string> lines;
+  for (const ZqSourceTypeRow& row : kZqSourceTypes)
+    if (row.desktopMenu == place)
+      lines.push_back(std::string(row.desktopLabel) + "=" + std::to_string(row.code));
+  lines.insert(lines.end(), own.begin(), own.end());
+  return lines;
+}
+
+// The menu path of a row's load item.
+std::string LoadItemPath(const ZqSourceTypeRow& row) {
+  return std::string(row.desktopMenu == ZQ_SOURCE_MENU_IMPORT ? "&Data/Import/" : "&Data/") +
+         row.desktopLabel;
+}
+
+// The first canvas of the page that shows (its page in front) and draws a plot; null for none.
+quor::gui::cCanvas* DrawingCanvas(u64 page) {
+  for (const ZqPlotKindRow& row : kZqPlotKinds) {
+    quor::gui::cCanvas* canvas = quor::gui::FindCanvas(ZQ_CANVAS_ID(row.kind, page, 0));
+    if (!canvas || !canvas->visible_r()) continue;
+    quor_test::WaitForPlot(canvas);
+    if (canvas->plot) return canvas;
+  }
+  return nullptr;
+}
+
+// The Data menu and its Import submenu hold a load item for each row of quor/source_types.h that
+// the desktop program offers, under the row's label and in the table's order, and each item
+// loads a small file of its type and shows it: zone pages for zones, the profiles page alone with
+// the row's plot for a profile.
 TEST_F(MainWindow, TheDataMenuLoadsEachSourceTypeUnderItsLabel) {
   GuiSession session;
   session.steps = {
       [&] {
         Fl_Menu_Bar* bar = Gui().menuBar;
         EXPECT_EQ(SubmenuLines(bar->menu(), bar->find_index("&Data")),
-                  (std::vector<std::string>{"Stelar=5", "Resonance Systems=6", "Oxford=7",
-                                            "Bruker=8", "Varian=9", " Simulation...",
-                                            "Recent files", "Import", " Export...",
-                                            "@fileopen Open file location", "@1+ Drop", " Exit"}));
+                  LoadLines(ZQ_SOURCE_MENU_DATA,
+                            {" Simulation...", "Recent files", "Import", " Export...",
+                             "@fileopen Open file location", "@1+ Drop", " Exit"}));
         EXPECT_EQ(SubmenuLines(bar->menu(), bar->find_index("&Data/Import")),
-                  (std::vector<std::string>{"FID or CPMG=1", "Relax curve=14", "VF Profile=15",
-                                            "VT Profile=16"}));
+                  LoadLines(ZQ_SOURCE_MENU_IMPORT, {}));
         EXPECT_EQ(SubmenuLines(bar->menu(), bar->find_index("&Data/Recent files")),
                   std::vector<std::string>{"Clear recents"});
+        session.Checked();
+      },
+      [&] {
+        for (const ZqSourceTypeRow& row : kZqSourceTypes) {
+          if (row.desktopMenu == ZQ_SOURCE_MENU_NONE) continue;
+          SCOPED_TRACE(LoadItemPath(row));
+          const std::string path = quor_test::WriteSourceTypeFile(row.code, dir);
+          ASSERT_FALSE(path.empty()) << "no small file of this type: add its writer to "
+                                        "tests/support/source_type_files.cpp";
+          session.host.file_answers = {path};
+          const size_t messages = session.host.messages.size();
+          ASSERT_TRUE(PickMenu(LoadItemPath(row)));
+          EXPECT_EQ(Gui().app->status, 0u);
+          EXPECT_EQ(session.host.messages.size(), messages) << session.host.messages.back().text;
+          EXPECT_TRUE(session.host.file_answers.empty());
+          const u64 zones = quor::gui::QueryZoneCount();
+          if (row.profilePlot) {
+            EXPECT_EQ(zones, 0u);
+            ASSERT_NE(Gui().profilesPage, nullptr);
+            quor::gui::cCanvas* canvas = DrawingCanvas(zones);
+            ASSERT_NE(canvas, nullptr);
+            EXPECT_EQ(ZQ_CANVAS_KIND(canvas->id), row.profilePlot);
+          } else {
+            EXPECT_GT(zones, 0u);
+            EXPECT_EQ(quor_test::ZoneTabLabels().size(), zones);
+            EXPECT_NE(DrawingCanvas(0), nullptr);
+          }
+        }
         session.Checked();
       },
       session.QuitStep()};

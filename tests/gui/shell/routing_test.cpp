@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "gui/pages/canvas.h"
+#include "gui/shell/gui_state.h"
+#include "quor/plot_kinds.h"
 
 namespace gui_shell_routing_test {
 
@@ -123,6 +126,31 @@ TEST(RefreshPlots, TheTableOfCanvasesAStepResultRefreshes) {
     EXPECT_EQ(plan.buildProfiles, c.buildProfiles) << c.what;
     EXPECT_EQ(Describe(plan.canvases), Describe(c.canvases)) << c.what;
   }
+}
+
+// Every kind whose row of quor/plot_kinds.h names a plot page is refreshed by some step result
+// (over every step id, level, zone, mode and result node, on zones of blocks, of curves and
+// without zones), and on its own page: the profiles page for the data set's kinds.
+TEST(RefreshPlots, EveryPageKindIsRefreshedOnItsPageBySomeStepResult) {
+  using namespace quor::gui;
+  const ZoneLayout layouts[] = {{{3, 3}, true}, {{0, 0}, true}, {{}, true}};
+  std::set<u32> refreshed;
+  for (const ZoneLayout& layout : layouts)
+    for (u64 id = 0; id <= EVP_REPORT; ++id)
+      for (u64 level = 0; level <= 2; ++level)
+        for (u64 zone : {u64{0}, kAll})
+          for (u64 mode = 0; mode <= 2; ++mode)
+            for (u32 flags : {0u, u32{EVP_ON_CHILDREN}})
+              for (u64 result : {u64{0}, u64{1}})
+                for (const CanvasRefresh& r :
+                     PlanRefresh(layout, Record(id, level, zone, mode, flags, result)).canvases) {
+                  EXPECT_EQ(r.page == layout.Zones(), IsProfilesKind(r.kind))
+                      << "kind " << r.kind << " on page " << r.page << " of step " << id;
+                  refreshed.insert(r.kind);
+                }
+  for (const ZqPlotKindRow& row : kZqPlotKinds)
+    EXPECT_EQ(refreshed.count(row.kind), row.pageLabel ? 1u : 0u)
+        << "kind " << row.kind << ": its page is refreshed by no step result (PlanRefresh)";
 }
 
 struct ReportCase {
