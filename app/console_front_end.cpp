@@ -113,7 +113,7 @@ void CutToCapacity(std::string* text, size_t capacity) {
 
 // ---- Load, drop, evaluate ------------------------------------------------------------------
 
-// Sends command 98 with request; the title then shows what is loaded.
+// Sends ZQ_CMD_LOAD_DATA with request; the title then shows what is loaded.
 StatusCode Load(void* context, const ZqLoadRequest& request) {
   ZqApp* app = AppOf(context);
   if (!app) return ZQ_INTERFACE_ERROR;
@@ -428,8 +428,8 @@ const ConMenuItem kMainMenu[] = {
 
 // ---- Task setup ----------------------------------------------------------------------------
 
-// The script text of the file the user names, or of the user's script (command 117) for an
-// empty answer.
+// The script text of the file the user names, or of the user's script (ZQ_CMD_READ_USER_SCRIPT) for
+// an empty answer.
 StatusCode ReadTaskScript(ZqApp* app, const wchar* path, std::string* script) {
   if (path) return ReadWholeFile(path, script);
   WideText line(CinNewString(u"\n Script file (empty: your own script): "));

@@ -63,7 +63,7 @@ void LoadData(ZqApp* app) {
   app->dataRoot = root;
   const u64 zones_before = root->GetChildCount();
   const StatusCode status = LoadInto(app, root, *request, path);
-  // The host may have taken the data set out or replaced it during notification 30.
+  // The host may have taken the data set out or replaced it during ZQ_NOTE_LOAD_FILE.
   if (status && DataRoot(app) == root) {
     if (created) {
       KillObject(&root);

@@ -78,7 +78,7 @@ u32 ExportParameters(u64 p) {
   return status;
 }
 
-// Sends an export request with command 108; answers its status.
+// Sends an export request with ZQ_CMD_EXPORT_DATA; answers its status.
 u32 SendExport(u32 format, i64 zone, i64 block, u32 option) {
   ZqExportRequest request{format, nullptr, nullptr, zone, block, option};
   const ZqApp* app = SendRecord(ZQ_CMD_EXPORT_DATA, &request);

@@ -184,8 +184,8 @@ TEST(CommandEntry, HostMayNestCommandsInsideANotification) {
   };
   host.Send(50, 0x5150u);
   EXPECT_EQ(shown, "Unknown command");
-  // The outer frame put its own argument back after the command nested in notification 1;
-  // the one nested in notification 3 ran after that and overwrote the status.
+  // The outer frame put its own argument back after the command nested in ZQ_NOTE_COMMAND_STARTS;
+  // the one nested in ZQ_NOTE_COMMAND_FAILED ran after that and overwrote the status.
   EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), (Codes{1, 1, 2, 2, 3, 1, 2}));
   EXPECT_EQ(host.notes[3].argument, 0x5150u);

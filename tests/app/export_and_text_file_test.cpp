@@ -1,5 +1,6 @@
-// Exporting through command 108 (the host writes the instrument formats on notification 40)
-// and writing text files through command 142; the library's own CSV results table.
+// Exporting through ZQ_CMD_EXPORT_DATA (the host writes the instrument formats on
+// ZQ_NOTE_EXPORT_FILE) and writing text files through ZQ_CMD_WRITE_TEXT_FILE; the library's own CSV
+// results table.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,8 +113,8 @@ TEST_F(ExportTest, FailuresAndTheFormatsNotWrittenYet) {
   EXPECT_EQ(host.export_records[0].node, nullptr);
 }
 
-// Format 10: the library writes the CSV table itself, with no notification 40. A zone of two
-// blocks of x and two values, exported side by side with one x column (options 0x11).
+// DATA_SOURCE_EXCEL: the library writes the CSV table itself, with no ZQ_NOTE_EXPORT_FILE. A zone
+// of two blocks of x and two values, exported side by side with one x column (options 0x11).
 TEST_F(ExportTest, ResultsTableIsWrittenByTheLibrary) {
   TempDir dir;
   cZqData* zone = Root()->GetChild(0);

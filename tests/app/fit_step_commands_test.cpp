@@ -1,6 +1,6 @@
 // The FIT step through the command entry: relaxation rates of every zone of a loaded Stelar
-// file of a pre-polarised experiment, a host's fit callback with a single step (95), and
-// refused fits that leave the data as they were (122).
+// file of a pre-polarised experiment, a host's fit callback with a single step (ZQ_CMD_RUN_EVP),
+// and refused fits that leave the data as they were (ZQ_CMD_RUN_SCRIPT).
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -60,9 +60,9 @@ TEST_F(HostInfoTest, DesktopHostIsHandedControlInsideTheCommand) {
   EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
-// The desktop program's whole run nests in notification 11: command 3 ends with the status of
-// the last command sent there (the program's exit code), and notification 11 follows 10 even
-// when the host has turned quiet while building its windows.
+// The desktop program's whole run nests in ZQ_NOTE_RUN_EVENT_LOOP: ZQ_CMD_RUN ends with the status
+// of the last command sent there (the program's exit code), and ZQ_NOTE_RUN_EVENT_LOOP follows
+// ZQ_NOTE_BUILD_WINDOWS even when the host has turned quiet while building its windows.
 TEST_F(HostInfoTest, DesktopRunEndsWithTheStatusOfItsLastCommand) {
   ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
   host.react = [&](u32 code, u32*) {
@@ -89,7 +89,7 @@ TEST_F(HostInfoTest, QuietDesktopHostIsOnlyCompleted) {
 }
 
 // Closing the data tells a desktop host only; the kind comes from the library's copy, which
-// each command 3 replaces. (A console host, whose command 3 runs the console front end, gets its
+// each ZQ_CMD_RUN replaces. (A console host, whose ZQ_CMD_RUN runs the console front end, gets its
 // title refreshed instead: tests/app/console_front_end_test.cpp.)
 TEST_F(HostInfoTest, ClosingTheDataFollowsTheKeptHostKind) {
   const struct {

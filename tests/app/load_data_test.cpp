@@ -1,4 +1,4 @@
-// Loading through command 98: the instrument files the host reads on notification 30, the
+// Loading through ZQ_CMD_LOAD_DATA: the instrument files the host reads on ZQ_NOTE_LOAD_FILE, the
 // types the library reads or refuses itself, and what a failed load leaves behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@ std::string Text(const char* text) { return text ? text : "(null)"; }
 
 class LoadDataTest : public testing::Test {
  protected:
-  // Sends command 98 for the file at path with the path given.
+  // Sends ZQ_CMD_LOAD_DATA for the file at path with the path given.
   void Load(u32 type, const std::u16string& path) {
     request = {};
     request.sourceType = type;
@@ -37,7 +37,7 @@ class LoadDataTest : public testing::Test {
   ZqLoadRequest request{};
 };
 
-// Two zones of a generated Stelar file, read by the host on notification 30 and then queried
+// Two zones of a generated Stelar file, read by the host on ZQ_NOTE_LOAD_FILE and then queried
 // through the zone commands; the expected values are those the file was written with.
 TEST_F(LoadDataTest, GeneratedStelarFileAnswersTheZoneQueries) {
   SignalZone first;  // 4 blocks of 16 points, logarithmic delays 1e-3 .. 1 s
@@ -105,8 +105,8 @@ TEST_F(LoadDataTest, GeneratedStelarFileAnswersTheZoneQueries) {
   EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_DATA_CLOSED, 2}));
 }
 
-// A zone exported through command 108 (the host writing it on notification 40) reads back
-// with the same blocks, parameters and axes.
+// A zone exported through ZQ_CMD_EXPORT_DATA (the host writing it on ZQ_NOTE_EXPORT_FILE) reads
+// back with the same blocks, parameters and axes.
 TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
   SignalZone zone;
   zone.nblk = 5;

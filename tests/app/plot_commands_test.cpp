@@ -63,7 +63,7 @@ class PlotCommands : public ::testing::Test {
     host.Clear();
     host.primitives.clear();
   }
-  // Command 10001 for a canvas id kept by the fixture (its address must stay valid).
+  // ZQ_CMD_CREATE_PLOT for a canvas id kept by the fixture (its address must stay valid).
   ZqDataPlot* Create(u64 canvas_id) {
     u64* id = new u64(canvas_id);
     held.emplace_back(id);
@@ -166,7 +166,7 @@ TEST_F(PlotCommands, DeletedPlotInARequestIsStatus22AndNeverRead) {
     EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
     EXPECT_EQ(host.app->result, n.keeps_result ? 0x1234u : n.result);
   }
-  // Behind 10004's address and as 10005's argument.
+  // Behind ZQ_CMD_DELETE_PLOT's address and as ZQ_CMD_PLOT_ORIENTATION's argument.
   ZqDataPlot* stale = plot;
   Delete(&stale);
   EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);

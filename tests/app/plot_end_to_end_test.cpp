@@ -454,7 +454,7 @@ TEST_F(ProfileEndToEnd, PlotsAreDeletedAndMadeAgainAfterEveryStep) {
   struct Step {
     const char* script;
     // The kinds that have a plot afterwards; the data set's own rows (the field profile) are
-    // also drawn as its relaxation curve (kind 256).
+    // also drawn as its relaxation curve (ZQ_PLOT_DATA_SET_RELAXATION).
     std::vector<u32> plotted;
   };
   const Step steps[] = {

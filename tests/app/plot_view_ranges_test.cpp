@@ -1,5 +1,6 @@
-// The value window a host sets through the command entry (command 10014, and command 10002 with
-// its zoomed byte), checked by the pixels the conversion commands answer afterwards.
+// The value window a host sets through the command entry (ZQ_CMD_SET_RANGES, and
+// ZQ_CMD_SET_PLOT_VIEW with its zoomed byte), checked by the pixels the conversion commands answer
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <limits>

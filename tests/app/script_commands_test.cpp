@@ -1,5 +1,6 @@
-// The evaluation commands: scripts (122), the data set's own script (118) and single steps
-// (95) run on undo versions of a loaded data set, and undo (115).
+// The evaluation commands: scripts (ZQ_CMD_RUN_SCRIPT), the data set's own script
+// (ZQ_CMD_RUN_DATA_SET_SCRIPT) and single steps (ZQ_CMD_RUN_EVP) run on undo versions of a loaded
+// data set, and undo (ZQ_CMD_UNDO).
 #include <gtest/gtest.h>
 
 #include <algorithm>

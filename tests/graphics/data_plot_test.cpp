@@ -86,7 +86,7 @@ void ExpectY(const cZqDataPlot& p, Span s) {
 real Min(const std::vector<real>& v) { return *std::min_element(v.begin(), v.end()); }
 real Max(const std::vector<real>& v) { return *std::max_element(v.begin(), v.end()); }
 
-// ---- Relaxation curves (kind 3 and 256) ----
+// ---- Relaxation curves (ZQ_PLOT_RELAXATION and ZQ_PLOT_DATA_SET_RELAXATION) ----
 
 // A zone laid out as a relaxation-curve fit leaves it: the decay 2 e^{-5t} + e^{-50t} + 0.1
 // in row 1, a fit row, and two components (rates 5 and 50) ahead of one distribution point in
@@ -201,7 +201,7 @@ TEST(DataPlotRelaxation, DataSetCurveHasThePercentUnit) {
   EXPECT_EQ(ValuesOf(Nth(p.plot->curves, 1)), (std::vector<real>{10, 20, 30}));
 }
 
-// ---- Signals of one block (kind 1) ----
+// ---- Signals of one block (ZQ_PLOT_SIGNAL) ----
 
 TEST(DataPlotSignal, BlockThreeOfZoneOneWithTwoFitRows) {
   auto root = std::make_unique<cZqData>(0);
@@ -286,7 +286,7 @@ TEST(DataPlotSignal, MissingZoneBlockOrFirstBlockYieldsNoPlot) {
   EXPECT_EQ(none.plot, nullptr);
 }
 
-// ---- Spectra (kind 5) ----
+// ---- Spectra (ZQ_PLOT_SPECTRUM) ----
 
 TEST(DataPlotSpectrum, TransformedZoneShowsPpmWithAxisScale) {
   auto root = std::make_unique<cZqData>(0);
@@ -331,7 +331,7 @@ TEST(DataPlotSpectrum, WithoutLinkedNodeOrImaginaryRowThereIsNoPlot) {
   EXPECT_EQ(p.plot, nullptr);
 }
 
-// ---- Inverse Laplace distributions (kind 4) ----
+// ---- Inverse Laplace distributions (ZQ_PLOT_DISTRIBUTION) ----
 
 // The 128 time constants of the histogram: a logarithmic grid from a to b.
 std::vector<real> LogGrid(real a, real b) {
@@ -455,7 +455,7 @@ TEST(DataPlotDistribution, MissingResultNodeYieldsNoPlot) {
   EXPECT_EQ(p.plot, nullptr);
 }
 
-// ---- Profiles (kinds 6 and 7) ----
+// ---- Profiles (ZQ_PLOT_FIELD_PROFILE and ZQ_PLOT_TEMPERATURE_PROFILE) ----
 
 TEST(DataPlotProfile, FieldProfileOnLogarithmicFieldAxis) {
   const std::vector<real> f = {0.01, 0.1, 1, 10};
@@ -500,7 +500,7 @@ TEST(DataPlotProfile, TemperatureProfileOnLogarithmicRateAxisHasNoDelta) {
   ExpectNear(ValuesOf(Nth(p.plot->curves, 2)), {std::log10(11.0), std::log10(90.0), 3}, 1e-15);
 }
 
-// ---- Block quantities (kind 64) ----
+// ---- Block quantities (ZQ_PLOT_QUANTITIES) ----
 
 TEST(DataPlotQuantities, GridAndUnitFromTheZoneParameters) {
   struct Case {
@@ -536,7 +536,7 @@ TEST(DataPlotQuantities, GridAndUnitFromTheZoneParameters) {
   }
 }
 
-// ---- All blocks (kinds 2 and 32) and previews (kind 16) ----
+// ---- All blocks (ZQ_PLOT_CONCATENATED, ZQ_PLOT_STACKED), previews (ZQ_PLOT_APODIZATION) ----
 
 TEST(DataPlotAllBlocks, FortyBlocksOfSixtyFourPointsAreLinesOnly) {
   for (u64 points : {64u, 32u}) {

@@ -47,7 +47,7 @@ TEST(ProgramEntry, QuitAnsweredYesEndsTheRunWithStatusZero) {
     EXPECT_EQ(m.text, "Are you sure you want to quit?");
   }
   EXPECT_EQ(Gui().mainWindow, nullptr);
-  EXPECT_EQ(Gui().app, nullptr);  // command 2 freed it
+  EXPECT_EQ(Gui().app, nullptr);  // ZQ_CMD_DESTROY freed it
 }
 
 TEST(ProgramEntry, WithoutAnApplicationObjectTheProgramEndsWithEightAndNoWindow) {

@@ -30,7 +30,7 @@ namespace gui_dialogs_script_automation_test {
 using namespace quor::gui;
 using quor_test::GuiSession;
 
-// The scripts sent with command 122; with swallow set they are answered 0 without running.
+// The scripts sent with ZQ_CMD_RUN_SCRIPT; with swallow set they are answered 0 without running.
 std::vector<std::string> g_scripts;
 bool g_swallow = false;
 

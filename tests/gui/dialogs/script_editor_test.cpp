@@ -71,7 +71,7 @@ void Press(const char* label) {
   FAIL() << "no button " << label;
 }
 
-// Command 117's answer, empty for none.
+// ZQ_CMD_READ_USER_SCRIPT's answer, empty for none.
 std::string StoredScript() {
   ZqApp* app = Gui().app;
   Send(ZQ_CMD_READ_USER_SCRIPT);
@@ -109,7 +109,8 @@ TEST_F(UserScript, DefaultEditSaveReadRunAndClose) {
         // Typed with a bare LF and a bare CR, saved with CR LF.
         Editor()->buffer()->text("#WINDOW, 1, 0, 0z0, , 1, -1\n#WINDOW, 1, 0, 0z1, , 2, -1\r");
         Press("Save");
-        // The configuration file keeps the text between quotes; 117 gives it back whole.
+        // The configuration file keeps the text between quotes; ZQ_CMD_READ_USER_SCRIPT gives it
+        // back whole.
         EXPECT_EQ(StoredScript(), "#WINDOW, 1, 0, 0z0, , 1, -1\r\n#WINDOW, 1, 0, 0z1, , 2, -1\r\n");
         const std::string file = quor_test::ReadFileText(quor_test::ConfigPath());
         EXPECT_NE(file.find("#WINDOW, 1, 0, 0z0, , 1, -1\r\n#WINDOW, 1, 0, 0z1, , 2, -1\r\n"),

@@ -52,7 +52,7 @@ std::string InfoText(u64 i) {
 
 std::string ReportText(u64 i) { return BufferText(quor::gui::ReportBuffer(Gui().pages.report[i])); }
 
-// The local time text of the library (command 7).
+// The local time text of the library (ZQ_CMD_LOCAL_TIME_TEXT).
 std::string LibraryDate() {
   ZqApp* app = Gui().app;
   LibCommand(ZQ_CMD_LOCAL_TIME_TEXT, app);

@@ -36,7 +36,7 @@ std::vector<std::string> PlotTabLabels(u64 page) {
   return labels;
 }
 
-// The value text of a zone parameter (command 127), empty without one.
+// The value text of a zone parameter (ZQ_CMD_PARAMETER_VALUE), empty without one.
 std::string Parameter(u64 zone, const char* name) {
   ZqApp* app = Gui().app;
   ZqParameterRequest request{zone, name, 0, nullptr};
