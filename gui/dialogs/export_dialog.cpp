@@ -92,7 +92,7 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
     Alert("Canvas not found.");
     return false;
   }
-  if (!canvas->plot && SendRecord(ZQ_CMD_CREATE_PLOT, &canvas->id) && Gui().app->status == 0)
+  if (!canvas->plot && SendRecord(ZQ_CMD_CREATE_PLOT, &canvas->id) && Gui().app->status == ZQ_OK)
     canvas->plot = reinterpret_cast<ZqDataPlot*>(static_cast<uintptr_t>(Gui().app->result));
   if (!canvas->plot) {
     Alert("Missing data.");
@@ -126,7 +126,7 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
         default:
           break;
       }
-      return SendExport(DATA_SOURCE_EXCEL, z, block, option) == 0;
+      return SendExport(DATA_SOURCE_EXCEL, z, block, option) == ZQ_OK;
     }
     case kToSvg: {
       ZqPlotDrawRequest request{};
@@ -136,7 +136,7 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
       request.view[0].word = 1000;
       request.view[1].word = 1000;
       const ZqApp* app = SendRecord(ZQ_CMD_SAVE_SVG, &request);
-      return app && app->status == 0;
+      return app && app->status == ZQ_OK;
     }
     case kToClipboard:
       CopyCanvasImage(canvas);
@@ -251,9 +251,9 @@ void ExportData(Fl_Widget*, void* window) {
     if (!buffer)
       Alert("Report not found.");
     else
-      done = ExportTextBuffer(buffer) == 0;
+      done = ExportTextBuffer(buffer) == ZQ_OK;
   } else if (what == kExportParameters) {
-    done = ExportParameters(p) == 0;
+    done = ExportParameters(p) == ZQ_OK;
   } else {
     done = ExportPlot(p, ZQ_CANVAS_KIND(what), ItemData(w->destination));
   }

@@ -63,7 +63,8 @@ TEST_F(ExportTest, InstrumentFormatsGoToTheHostWithTheChosenNode) {
     SCOPED_TRACE(testing::Message() << c.zone << "," << c.block);
     Export(5, c.zone, c.block);
     EXPECT_EQ(host.app->status, ZQ_OK);
-    EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2}));
+    EXPECT_EQ(host.Codes(),
+              (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_EXPORT_FILE, ZQ_NOTE_COMMAND_ENDED}));
     EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(&request));
     ASSERT_EQ(host.export_records.size(), 1u);
     EXPECT_EQ(host.export_records[0].node, c.node);
@@ -74,7 +75,8 @@ TEST_F(ExportTest, InstrumentFormatsGoToTheHostWithTheChosenNode) {
   host.write = WriteFails;
   Export(8, 0, -1);
   EXPECT_EQ(host.app->status, ZQ_FILE_SYSTEM_ERROR);  // the host's answer as it is
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2, 3}));
+  EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_EXPORT_FILE, ZQ_NOTE_COMMAND_ENDED,
+                                 ZQ_NOTE_COMMAND_FAILED}));
 }
 
 TEST_F(ExportTest, FailuresAndTheFormatsNotWrittenYet) {

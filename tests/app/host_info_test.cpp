@@ -54,7 +54,8 @@ TEST_F(HostInfoTest, StartCompletesTheBlockAndKeepsACopy) {
 TEST_F(HostInfoTest, DesktopHostIsHandedControlInsideTheCommand) {
   ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
   host.Send(ZQ_CMD_RUN, &info);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_BUILD_WINDOWS, ZQ_NOTE_RUN_EVENT_LOOP, 2}));
+  EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_BUILD_WINDOWS,
+                                 ZQ_NOTE_RUN_EVENT_LOOP, ZQ_NOTE_COMMAND_ENDED}));
   EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(&info));
   EXPECT_EQ(host.notes[2].argument, reinterpret_cast<uintptr_t>(&info));
   EXPECT_EQ(host.app->status, ZQ_OK);
@@ -77,7 +78,10 @@ TEST_F(HostInfoTest, DesktopRunEndsWithTheStatusOfItsLastCommand) {
   };
   host.Send(ZQ_CMD_RUN, &info);
   EXPECT_EQ(host.app->status, ZQ_UNKNOWN_COMMAND);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_BUILD_WINDOWS, ZQ_NOTE_RUN_EVENT_LOOP, 1, 2, 3, 2, 3}));
+  EXPECT_EQ(host.Codes(),
+            (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_BUILD_WINDOWS, ZQ_NOTE_RUN_EVENT_LOOP,
+                   ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_COMMAND_ENDED, ZQ_NOTE_COMMAND_FAILED,
+                   ZQ_NOTE_COMMAND_ENDED, ZQ_NOTE_COMMAND_FAILED}));
 }
 
 TEST_F(HostInfoTest, QuietDesktopHostIsOnlyCompleted) {
@@ -106,7 +110,9 @@ TEST_F(HostInfoTest, ClosingTheDataFollowsTheKeptHostKind) {
     host.Clear();
     host.Send(ZQ_CMD_CLOSE_DATA);
     EXPECT_EQ(host.app->dataRoot, nullptr);
-    EXPECT_EQ(host.Codes(), c.notified ? (Codes{1, ZQ_NOTE_DATA_CLOSED, 2}) : kSucceeded);
+    EXPECT_EQ(host.Codes(), c.notified ? (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_DATA_CLOSED,
+                                                ZQ_NOTE_COMMAND_ENDED})
+                                       : kSucceeded);
   }
 }
 

@@ -57,7 +57,7 @@ class ViewRanges : public ::testing::Test {
   i64 YPixel(real y) { return Pixel(ZQ_CMD_Y_VALUE_TO_PIXEL, y); }
 
   RecordingAppHost host;
-  u64 id = ZQ_CANVAS_ID(3, 0, 0);
+  u64 id = ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0);
   ZqDataPlot* plot = nullptr;
   ZqPlotDrawRequest request{};
 };

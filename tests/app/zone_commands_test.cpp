@@ -148,7 +148,8 @@ TEST_F(ZoneCommandsTest, QueryAnswersAfterACommandNestedInItsStart) {
     host.Send(ZQ_CMD_BLOCK_COUNT, 1u);
     EXPECT_EQ(host.app->status, ZQ_OK);
     EXPECT_EQ(host.app->result, 2u);
-    EXPECT_EQ(host.Codes(), (Codes{1, 1, 2, 2}));
+    EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_COMMAND_STARTS,
+                                   ZQ_NOTE_COMMAND_ENDED, ZQ_NOTE_COMMAND_ENDED}));
   }
 }
 

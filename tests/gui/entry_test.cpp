@@ -145,7 +145,7 @@ TEST(HostCallback, HostNameIsWinQuorAndALibraryFailureShowsItsText) {
                      // An unknown command: the library's text in an error box; a text with a
                      // percent sign would show as it is.
                      LibCommand(3333, app);
-                     EXPECT_EQ(app->status, 10u);
+                     EXPECT_EQ(app->status, ZQ_UNKNOWN_COMMAND);
                      session.Checked();
                    },
                    session.QuitStep()};

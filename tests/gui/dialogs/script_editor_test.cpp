@@ -75,7 +75,7 @@ void Press(const char* label) {
 std::string StoredScript() {
   ZqApp* app = Gui().app;
   Send(ZQ_CMD_READ_USER_SCRIPT);
-  if (app->status != 0 || !app->result) return std::string();
+  if (app->status != ZQ_OK || !app->result) return std::string();
   std::string text = reinterpret_cast<const char*>(static_cast<uintptr_t>(app->result));
   Send(ZQ_CMD_FREE_RESULT, reinterpret_cast<uintptr_t>(&app->result));
   return text;
@@ -126,7 +126,7 @@ TEST_F(UserScript, DefaultEditSaveReadRunAndClose) {
         ShowUserScript(nullptr, nullptr);
         EXPECT_EQ(EditorText(), "#WINDOW, 1, 0, 0z0, , 1, -1\r\n#WINDOW, 1, 0, 0z1, , 2, -1\r\n");
         Press("Run");
-        EXPECT_EQ(Gui().app->status, 0u);
+        EXPECT_EQ(Gui().app->status, ZQ_OK);
         Send(ZQ_CMD_BLOCK_POINT_COUNT, 0);
         EXPECT_EQ(Gui().app->result, 7u);
         Send(ZQ_CMD_BLOCK_POINT_COUNT, 1);

@@ -44,7 +44,7 @@ std::string Parameter(u64 zone, const char* name) {
   app->argument = reinterpret_cast<uintptr_t>(&request);
   LibCommand(ZQ_CMD_PARAMETER_VALUE, app);
   app->flags &= ~ZQ_APP_QUIET;
-  if (app->status != 0 || !app->result) return std::string();
+  if (app->status != ZQ_OK || !app->result) return std::string();
   char* text = reinterpret_cast<char*>(app->result);
   std::string value = text;
   app->argument = reinterpret_cast<uintptr_t>(&app->result);
@@ -177,7 +177,7 @@ TEST_F(ZonePages, AnExtractedZoneGoesBeforeTheProfilesPage) {
                      Fl_Group* report = Gui().pages.report[3];
                      Fl_Group* profiles = Gui().profilesPage;
                      quor::gui::Send(ZQ_CMD_EXTRACT_BLOCK, ZQ_CANVAS_ID(0, 0, 1));
-                     ASSERT_EQ(Gui().app->status, 0u);
+                     ASSERT_EQ(Gui().app->status, ZQ_OK);
                      quor::gui::AddExtractedZonePage();
                      EXPECT_EQ(quor_test::ZoneTabLabels(),
                                (std::vector<std::string>{"1", "2", "3", "4", "Profiles"}));
