@@ -101,7 +101,7 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
   const i64 zone = static_cast<i64>(p);
   switch (destination) {
     case kToCsv: {
-      i64 block = -1;
+      i64 block = ZQ_EXPORT_WHOLE;
       i64 z = zone;
       u32 option = 0;
       switch (kind) {
@@ -117,10 +117,10 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
         case ZQ_PLOT_SPECTRUM:
           return false;  // no table of this plot
         case ZQ_PLOT_FIELD_PROFILE:
-          z = -1;
+          z = ZQ_EXPORT_WHOLE;
           break;
         case ZQ_PLOT_TEMPERATURE_PROFILE:
-          z = -1;
+          z = ZQ_EXPORT_WHOLE;
           option = CSV_LINKED;
           break;
         default:
@@ -142,7 +142,7 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
       CopyCanvasImage(canvas);
       return true;
     case kToStelar:
-      return SendExport(DATA_SOURCE_STELAR, zone, -1, 0) == 0;
+      return SendExport(DATA_SOURCE_STELAR, zone, ZQ_EXPORT_WHOLE, 0) == ZQ_OK;
     default:
       AlertNotImplemented();
       return false;

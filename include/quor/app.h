@@ -197,7 +197,11 @@ typedef struct ZqLoadRequest {
   const char* simulationText;  // DATA_SOURCE_SIMULATION: ready-made parameter items
 } ZqLoadRequest;
 
-// ExportRequest (command 108 and notification 40).
+// The zone or block index of an export that takes the whole node above it: as zoneIndex the
+// whole data set, as blockIndex the zone itself.
+#define ZQ_EXPORT_WHOLE ((i64)-1)
+
+// ExportRequest (ZQ_CMD_EXPORT_DATA and ZQ_NOTE_EXPORT_FILE).
 typedef struct ZqExportRequest {
   u32 format;  // DataSourceType
   const wchar* path;

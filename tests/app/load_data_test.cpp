@@ -119,7 +119,7 @@ TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
   ASSERT_EQ(host.app->status, ZQ_OK);
 
   const std::u16string target = Wide(dir.File("copy.sdf"));
-  ZqExportRequest request{5, target.c_str(), nullptr, 0, -1, 0};
+  ZqExportRequest request{5, target.c_str(), nullptr, 0, ZQ_EXPORT_WHOLE, 0};
   host.Clear();
   host.Send(ZQ_CMD_EXPORT_DATA, &request);
   ASSERT_EQ(host.app->status, ZQ_OK);
@@ -128,7 +128,7 @@ TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
 
   // The whole data set is no zone: the writer refuses it and the command reports that.
   const std::u16string whole_target = Wide(dir.File("whole.sdf"));
-  ZqExportRequest whole{5, whole_target.c_str(), nullptr, -1, -1, 0};
+  ZqExportRequest whole{5, whole_target.c_str(), nullptr, ZQ_EXPORT_WHOLE, ZQ_EXPORT_WHOLE, 0};
   host.Clear();
   host.Send(ZQ_CMD_EXPORT_DATA, &whole);
   EXPECT_EQ(host.app->status, ZQ_WRONG_INPUT_FORMAT);

@@ -143,7 +143,7 @@ TEST_F(VendorOrientation, AStoredVarianSpectrumReadsAsFourierWouldMakeIt) {
   TempDir target;
   target.Write("acqus", BrukerAcqus(BrukerLine()));
   const std::u16string folder = Wide(target.path());
-  ZqExportRequest request{DATA_SOURCE_BRUKER, folder.c_str(), nullptr, 0, -1, 0};
+  ZqExportRequest request{DATA_SOURCE_BRUKER, folder.c_str(), nullptr, 0, ZQ_EXPORT_WHOLE, 0};
   host.Send(ZQ_CMD_EXPORT_DATA, &request);
   ASSERT_EQ(host.app->status, ZQ_OK);
   EXPECT_TRUE(Block()->TestFlags(quor::DATA_FREQ_DOMAIN));  // the zone itself stays a spectrum
