@@ -71,7 +71,7 @@ struct GuiState {
   ZqAppInfo info;  // first: the address of the state is the address of the block
   ZqApp* app;
 
-  // The main window (Part of the main window and menus).
+  // The main window (main_window.cpp).
   Fl_Double_Window* mainWindow;
   Fl_Group* pageContainer;
   Fl_Pixmap* splash;

@@ -18,7 +18,7 @@ struct Expected {
   const char* page_label;  // null: no plot page
 };
 
-// Copied from the description, not from the table: the words as hexadecimal numbers, the page
+// Written out by hand, not taken from the table: the words as hexadecimal numbers, the page
 // labels as the program shows them. The block-quantities kind picks 0x02010210 over a
 // logarithmic grid at run time; its row holds the plain axes.
 constexpr Expected kDescribed[] = {
