@@ -7,12 +7,12 @@
 // path, a script or a setup text, up to a zero byte), the rest the file.
 //
 // The three readers (ZQ_CMD_READ_USER_SCRIPT, ZQ_CMD_READ_RECENT_FILES, ZQ_CMD_READ_SETUP_TEXT)
-// must leave the folder as it was. A write that fails must
-// leave it as it was too (the file's bytes, no file more). One that succeeds must read back:
-// the section it wrote answers what was written (a recent file first in the list, the script
-// with its lines ended by CR LF, the setup text up to its first empty line, no recent files after
-// a clear), every other section that answered before answers the same, no temporary file is
-// left, and a file of the name that was no configuration file is kept whole beside it.
+// must leave the folder as it was. A write that fails must leave it as it was too (the file's
+// bytes, no file more). One that succeeds must read back: the section it wrote answers what was
+// written (a recent file first in the list, the script with its lines ended by CR LF, the setup
+// text up to its first empty line, no recent files after a clear), every other section that
+// answered before answers the same, no temporary file is left, and a file of the name that was no
+// configuration file is kept whole beside it.
 #include <dirent.h>
 #include <sys/stat.h>
 
