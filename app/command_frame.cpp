@@ -23,8 +23,8 @@ struct CommandRow {
   CommandHandler handler;
 };
 
-// Commands of the table range 3..145 besides the zone queries, whose rows come from their own
-// table; codes without a row are unknown.
+// Commands from ZQ_CMD_RUN to ZQ_CMD_CLEAR_RECENT_FILES besides the zone queries, whose rows come
+// from their own table; codes without a row are unknown.
 constexpr CommandRow kCommandRows[] = {
     {ZQ_CMD_RUN, RunHost},
     {ZQ_CMD_ERROR_TEXT_W, ErrorTextW},
@@ -73,7 +73,8 @@ constexpr CommandRow kConsoleRows[] = {
     {ZQ_CMD_CONSOLE_MENU, ConsoleMenuCommand},
 };
 
-// The plot commands 10001-10021; 10003 and 10006 are not plot commands.
+// The plot commands, ZQ_CMD_CREATE_PLOT to ZQ_CMD_LAST_PLOT; the two codes between them that
+// have no name are not plot commands.
 constexpr CommandRow kPlotRows[] = {
     {ZQ_CMD_CREATE_PLOT, CreatePlot},
     {ZQ_CMD_SET_PLOT_VIEW, SetPlotView},
@@ -97,7 +98,7 @@ constexpr CommandRow kPlotRows[] = {
 };
 
 // What runs a code: a handler, or a zone query row. A query is bound to its row, never looked up
-// by the code field, which a command the host nests in notification 1 overwrites.
+// by the code field, which a command the host nests in ZQ_NOTE_COMMAND_STARTS overwrites.
 struct Dispatch {
   CommandHandler handler = nullptr;
   const ZoneQueryRow* query = nullptr;

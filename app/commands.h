@@ -51,12 +51,12 @@ inline cZqData* DataRoot(const ZqApp* app) { return app->dataRoot; }
 cZqData* FindZone(const ZqApp* app, u64 index, bool self_allowed, StatusCode* status);
 
 // Deletes the data tree and tells the host (ZQ_NOTE_DATA_CLOSED to a desktop host); nothing
-// without data. Commands 102 (ZQ_CMD_CLOSE_DATA) and 2 (ZQ_CMD_DESTROY).
+// without data. ZQ_CMD_CLOSE_DATA and ZQ_CMD_DESTROY.
 void CloseData(ZqApp* app);
 
 // A copy of the library's copy of the host information block, taken under its lock.
 ZqAppInfo LibraryHostInfo();
-// Names folder (null: none) as the program's folder in that copy, as command 3 records it;
+// Names folder (null: none) as the program's folder in that copy, as ZQ_CMD_RUN records it;
 // tests give the program a folder of their own with it.
 void SetLibraryProgramFolder(const wchar* folder);
 
@@ -78,59 +78,59 @@ ZoneQueryTable ZoneQueries();
 void RunZoneQuery(ZqApp* app, const ZoneQueryRow& row);
 
 // ---- Handlers ----
-void RunHost(ZqApp* app);             // 3
-void ErrorTextW(ZqApp* app);          // 4
-void ErrorTextA(ZqApp* app);          // 5
-void ShellOpenCommand(ZqApp* app);    // 6
-void LocalTimeText(ZqApp* app);       // 7
-void ExtractBlock(ZqApp* app);        // 94
-void RunEvpCommand(ZqApp* app);       // 95
-void OpenZoneLocation(ZqApp* app);    // 97
-void LoadData(ZqApp* app);            // 98
-void CloseDataCommand(ZqApp* app);    // 102
-void DeleteObject(ZqApp* app);        // 103
-void ZoneCount(ZqApp* app);           // 104
-void ParameterText(ZqApp* app);       // 106
-void NmrCalc(ZqApp* app);             // 107
-void ExportData(ZqApp* app);          // 108
-void NotifyRecord(ZqApp* app);        // 111
-void NotAvailable(ZqApp* app);        // 112, 116
-void Undo(ZqApp* app);                // 115
-void RunDataSetScript(ZqApp* app);    // 118
-void NoOperation(ZqApp* app);         // 119
-void RunScript(ZqApp* app);           // 122
-void FreeResult(ZqApp* app);          // 124, 125
-void SetParameter(ZqApp* app);        // 126
-void ParameterValue(ZqApp* app);      // 127
-void SetZoneIndexWord(ZqApp* app);    // 141
-void WriteTextFile(ZqApp* app);       // 142
-void RestoreZoneLatest(ZqApp* app);   // 143
-void RestoreZoneOldest(ZqApp* app);   // 144
-void ConsoleMarkup(ZqApp* app);       // 1000
-void ConsolePrintW(ZqApp* app);       // 1001
-void ConsolePrintA(ZqApp* app);       // 1002
-void ConsoleMenuCommand(ZqApp* app);  // 1003
+void RunHost(ZqApp* app);             // ZQ_CMD_RUN
+void ErrorTextW(ZqApp* app);          // ZQ_CMD_ERROR_TEXT_W
+void ErrorTextA(ZqApp* app);          // ZQ_CMD_ERROR_TEXT_A
+void ShellOpenCommand(ZqApp* app);    // ZQ_CMD_SHELL_OPEN
+void LocalTimeText(ZqApp* app);       // ZQ_CMD_LOCAL_TIME_TEXT
+void ExtractBlock(ZqApp* app);        // ZQ_CMD_EXTRACT_BLOCK
+void RunEvpCommand(ZqApp* app);       // ZQ_CMD_RUN_EVP
+void OpenZoneLocation(ZqApp* app);    // ZQ_CMD_OPEN_ZONE_LOCATION
+void LoadData(ZqApp* app);            // ZQ_CMD_LOAD_DATA
+void CloseDataCommand(ZqApp* app);    // ZQ_CMD_CLOSE_DATA
+void DeleteObject(ZqApp* app);        // ZQ_CMD_DELETE_OBJECT
+void ZoneCount(ZqApp* app);           // ZQ_CMD_ZONE_COUNT
+void ParameterText(ZqApp* app);       // ZQ_CMD_PARAMETER_TEXT
+void NmrCalc(ZqApp* app);             // ZQ_CMD_NMR_CALC
+void ExportData(ZqApp* app);          // ZQ_CMD_EXPORT_DATA
+void NotifyRecord(ZqApp* app);        // ZQ_CMD_NOTIFY_17
+void NotAvailable(ZqApp* app);        // ZQ_CMD_NOT_AVAILABLE, ZQ_CMD_NOT_AVAILABLE_TOO
+void Undo(ZqApp* app);                // ZQ_CMD_UNDO
+void RunDataSetScript(ZqApp* app);    // ZQ_CMD_RUN_DATA_SET_SCRIPT
+void NoOperation(ZqApp* app);         // ZQ_CMD_NO_OPERATION
+void RunScript(ZqApp* app);           // ZQ_CMD_RUN_SCRIPT
+void FreeResult(ZqApp* app);          // ZQ_CMD_FREE_RESULT, ZQ_CMD_FREE_RESULT_TOO
+void SetParameter(ZqApp* app);        // ZQ_CMD_SET_PARAMETER
+void ParameterValue(ZqApp* app);      // ZQ_CMD_PARAMETER_VALUE
+void SetZoneIndexWord(ZqApp* app);    // ZQ_CMD_SET_ZONE_INDEX_WORD
+void WriteTextFile(ZqApp* app);       // ZQ_CMD_WRITE_TEXT_FILE
+void RestoreZoneLatest(ZqApp* app);   // ZQ_CMD_RESTORE_ZONE
+void RestoreZoneOldest(ZqApp* app);   // ZQ_CMD_RESTORE_ZONE_OLDEST
+void ConsoleMarkup(ZqApp* app);       // ZQ_CMD_CONSOLE_MARKUP
+void ConsolePrintW(ZqApp* app);       // ZQ_CMD_CONSOLE_PRINT_W
+void ConsolePrintA(ZqApp* app);       // ZQ_CMD_CONSOLE_PRINT_A
+void ConsoleMenuCommand(ZqApp* app);  // ZQ_CMD_CONSOLE_MENU
 
 // ---- Plot commands (plot_commands.cpp) ----
-void CreatePlot(ZqApp* app);                // 10001
-void SetPlotView(ZqApp* app);               // 10002
-void DeletePlot(ZqApp* app);                // 10004
-void PlotOrientation(ZqApp* app);           // 10005
-void XValueToPixel(ZqApp* app);             // 10007
-void PixelToXValue(ZqApp* app);             // 10008
-void YValueToPixel(ZqApp* app);             // 10009
-void PixelToYValue(ZqApp* app);             // 10010
-void SaveSvg(ZqApp* app);                   // 10011
-void ZoomY(ZqApp* app);                     // 10012
-void ZoomToPixelRect(ZqApp* app);           // 10013
-void SetRanges(ZqApp* app);                 // 10014
-void PickPoint(ZqApp* app);                 // 10015
-void XCursorText(ZqApp* app);               // 10016
-void YCursorText(ZqApp* app);               // 10017
-void NearestPoint(ZqApp* app);              // 10018
-void AddApodCurve(ZqApp* app);              // 10019
-void RemoveApodCurve(ZqApp* app);           // 10020
-void SetSpectrometerFrequency(ZqApp* app);  // 10021
+void CreatePlot(ZqApp* app);                // ZQ_CMD_CREATE_PLOT
+void SetPlotView(ZqApp* app);               // ZQ_CMD_SET_PLOT_VIEW
+void DeletePlot(ZqApp* app);                // ZQ_CMD_DELETE_PLOT
+void PlotOrientation(ZqApp* app);           // ZQ_CMD_PLOT_ORIENTATION
+void XValueToPixel(ZqApp* app);             // ZQ_CMD_X_VALUE_TO_PIXEL
+void PixelToXValue(ZqApp* app);             // ZQ_CMD_PIXEL_TO_X_VALUE
+void YValueToPixel(ZqApp* app);             // ZQ_CMD_Y_VALUE_TO_PIXEL
+void PixelToYValue(ZqApp* app);             // ZQ_CMD_PIXEL_TO_Y_VALUE
+void SaveSvg(ZqApp* app);                   // ZQ_CMD_SAVE_SVG
+void ZoomY(ZqApp* app);                     // ZQ_CMD_ZOOM_Y
+void ZoomToPixelRect(ZqApp* app);           // ZQ_CMD_ZOOM_TO_PIXEL_RECT
+void SetRanges(ZqApp* app);                 // ZQ_CMD_SET_RANGES
+void PickPoint(ZqApp* app);                 // ZQ_CMD_PICK_POINT
+void XCursorText(ZqApp* app);               // ZQ_CMD_X_CURSOR_TEXT
+void YCursorText(ZqApp* app);               // ZQ_CMD_Y_CURSOR_TEXT
+void NearestPoint(ZqApp* app);              // ZQ_CMD_NEAREST_POINT
+void AddApodCurve(ZqApp* app);              // ZQ_CMD_ADD_APOD_CURVE
+void RemoveApodCurve(ZqApp* app);           // ZQ_CMD_REMOVE_APOD_CURVE
+void SetSpectrometerFrequency(ZqApp* app);  // ZQ_CMD_SET_SPECTROMETER_FREQUENCY
 
 }  // namespace quor
 

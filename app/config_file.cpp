@@ -1,5 +1,6 @@
-// The configuration file of commands 117, 120, 121, 123, 138, 139 and 145. Its text, lines
-// ended by CR LF:
+// The configuration file of ZQ_CMD_READ_USER_SCRIPT, ZQ_CMD_READ_RECENT_FILES,
+// ZQ_CMD_ADD_RECENT_FILE, ZQ_CMD_WRITE_USER_SCRIPT, ZQ_CMD_WRITE_SETUP_TEXT,
+// ZQ_CMD_READ_SETUP_TEXT and ZQ_CMD_CLEAR_RECENT_FILES. Its text, lines ended by CR LF:
 //   "ZqApp Configuration", an empty line, then the sections in the order of their first write,
 //   each a header line and its entries, a later one after an empty line:
 //   "Recent files:"   one line per file, newest first, at most 20: "\"path\"type"
@@ -248,7 +249,7 @@ std::string WithLineEnds(const std::string& text, bool end_last) {
 
 // ---- The file's name and folder ----
 
-// The file name after the host's answer to notification 9: "name.config", or "config.txt"
+// The file name after the host's answer to ZQ_NOTE_HOST_NAME: "name.config", or "config.txt"
 // when the host has no callback or answers no name. A name that does not fit or would name
 // another folder is ZQ_ILLEGAL_FILE_NAME.
 StatusCode FileName(ZqApp* app, std::u16string* name) {

@@ -16,13 +16,13 @@ namespace quor {
 std::string ConfigFolder(const std::string& program_folder);
 
 // ---- Handlers ----
-void ReadUserScript(ZqApp* app);    // 117
-void ReadRecentFiles(ZqApp* app);   // 120
-void AddRecentFile(ZqApp* app);     // 121
-void WriteUserScript(ZqApp* app);   // 123
-void WriteSetupText(ZqApp* app);    // 138
-void ReadSetupText(ZqApp* app);     // 139
-void ClearRecentFiles(ZqApp* app);  // 145
+void ReadUserScript(ZqApp* app);    // ZQ_CMD_READ_USER_SCRIPT
+void ReadRecentFiles(ZqApp* app);   // ZQ_CMD_READ_RECENT_FILES
+void AddRecentFile(ZqApp* app);     // ZQ_CMD_ADD_RECENT_FILE
+void WriteUserScript(ZqApp* app);   // ZQ_CMD_WRITE_USER_SCRIPT
+void WriteSetupText(ZqApp* app);    // ZQ_CMD_WRITE_SETUP_TEXT
+void ReadSetupText(ZqApp* app);     // ZQ_CMD_READ_SETUP_TEXT
+void ClearRecentFiles(ZqApp* app);  // ZQ_CMD_CLEAR_RECENT_FILES
 
 }  // namespace quor
 

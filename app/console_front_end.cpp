@@ -113,7 +113,7 @@ void CutToCapacity(std::string* text, size_t capacity) {
 
 // ---- Load, drop, evaluate ------------------------------------------------------------------
 
-// Sends command 98 with request; the title then shows what is loaded.
+// Sends ZQ_CMD_LOAD_DATA with request; the title then shows what is loaded.
 StatusCode Load(void* context, const ZqLoadRequest& request) {
   ZqApp* app = AppOf(context);
   if (!app) return ZQ_INTERFACE_ERROR;
@@ -208,11 +208,10 @@ std::string AskBaseName() {
   return base;
 }
 
-// Sends command 108 for zone index (kWholeDataSet: the data set) to path.
-constexpr i64 kWholeDataSet = -1;
+// Sends ZQ_CMD_EXPORT_DATA for zone index (ZQ_EXPORT_WHOLE: the data set) to path.
 StatusCode ExportNode(ZqApp* app, u32 format, u32 options, i64 zone, const std::string& path) {
   const std::u16string wide = Widen(path);
-  ZqExportRequest request = {format, wide.c_str(), nullptr, zone, -1, options};
+  ZqExportRequest request = {format, wide.c_str(), nullptr, zone, ZQ_EXPORT_WHOLE, options};
   const StatusCode status = SendRecord(app, ZQ_CMD_EXPORT_DATA, &request);
   if (status == ZQ_OK) CoutA("\n Written: ", path.c_str());
   return status;
@@ -242,8 +241,8 @@ StatusCode ExportProfile(ZqApp* app, const std::string& base, u64* written) {
     CoutA("\n The data set holds no NMRD profile yet: none was written.");
     return ZQ_OK;
   }
-  const StatusCode status =
-      ExportNode(app, DATA_SOURCE_EXCEL, kResultsCsvOptions, kWholeDataSet, base + "_profile.csv");
+  const StatusCode status = ExportNode(app, DATA_SOURCE_EXCEL, kResultsCsvOptions, ZQ_EXPORT_WHOLE,
+                                       base + "_profile.csv");
   if (status == ZQ_OK) ++*written;
   return status;
 }
@@ -428,8 +427,8 @@ const ConMenuItem kMainMenu[] = {
 
 // ---- Task setup ----------------------------------------------------------------------------
 
-// The script text of the file the user names, or of the user's script (command 117) for an
-// empty answer.
+// The script text of the file the user names, or of the user's script (ZQ_CMD_READ_USER_SCRIPT) for
+// an empty answer.
 StatusCode ReadTaskScript(ZqApp* app, const wchar* path, std::string* script) {
   if (path) return ReadWholeFile(path, script);
   WideText line(CinNewString(u"\n Script file (empty: your own script): "));

@@ -1,4 +1,4 @@
-// The console front end: the menus a console host gets from command 3 (loading, dropping and
+// The console front end: the menus a console host gets from ZQ_CMD_RUN (loading, dropping and
 // selecting data, evaluating, exporting, the calculators and the manuals), the zone selection
 // kept in bit 0 (DATA_SELECTED) of the nodes, and the console title that shows what is loaded.
 #ifndef QUOR_APP_CONSOLE_FRONT_END_H
@@ -36,7 +36,7 @@ StatusCode PrintZoneList(ZqApp* app);
 StatusCode SetUpEvaluationTask(ZqApp* app, const wchar* path);
 
 // The built-in inversion-recovery simulation of the "Generate synthetic data" entry: parameter
-// items for source type 12.
+// items for DATA_SOURCE_SIMULATION.
 extern const char kSyntheticDataText[];
 
 }  // namespace quor

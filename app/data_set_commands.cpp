@@ -39,8 +39,6 @@ StatusCode LoadInto(ZqApp* app, cZqData* root, const ZqLoadRequest& request, con
   return status;
 }
 
-constexpr i64 kWhole = -1;
-
 }  // namespace
 
 void LoadData(ZqApp* app) {
@@ -63,7 +61,7 @@ void LoadData(ZqApp* app) {
   app->dataRoot = root;
   const u64 zones_before = root->GetChildCount();
   const StatusCode status = LoadInto(app, root, *request, path);
-  // The host may have taken the data set out or replaced it during notification 30.
+  // The host may have taken the data set out or replaced it during ZQ_NOTE_LOAD_FILE.
   if (status && DataRoot(app) == root) {
     if (created) {
       KillObject(&root);
@@ -86,14 +84,15 @@ void ExportData(ZqApp* app) {
   auto* request = RequiredRequest<ZqExportRequest>(app, ZQ_ILLEGAL_ARGUMENT);
   if (!request) return;
   cZqData* node = DataRoot(app);
-  if (request->zoneIndex != kWhole) {
+  if (request->zoneIndex != ZQ_EXPORT_WHOLE) {
     StatusCode status;
     node = FindZone(app, static_cast<u64>(request->zoneIndex), false, &status);
     if (!node) {
       app->status = ZQ_ILLEGAL_ARGUMENT;
       return;
     }
-    if (request->blockIndex != kWhole) node = node->GetChild(static_cast<u64>(request->blockIndex));
+    if (request->blockIndex != ZQ_EXPORT_WHOLE)
+      node = node->GetChild(static_cast<u64>(request->blockIndex));
   }
   StatusCode status = ExportZoneResults(node, request->format, request->option, request->path);
   // A file the results table cannot be created as (an existing one above all) is a name to

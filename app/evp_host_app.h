@@ -17,19 +17,19 @@ class AppEvpHost final : public EvpHost {
   explicit AppEvpHost(ZqApp* app) : app_(app) {}
 
   bool ReportsWanted() const override;
-  // Notification 20; the argument field is cleared after it.
+  // ZQ_NOTE_STEP_REPORT; the argument field is cleared after it.
   void ReportStep(const EvpRecord* record) override;
-  // Notification 53.
+  // ZQ_NOTE_RESULT_READY.
   void ReportResult(const EvpRecord* record) override;
   // The index goes to the argument field.
   void NoteFittedSibling(u64 index) override;
   // Clears the result field's low byte (the stop request), places the node's address with its
-  // low byte 1 in the argument field and sends notification 60.
+  // low byte 1 in the argument field and sends ZQ_NOTE_FIT_STARTS.
   void FitStarts(const cZqData* node) override;
-  // Notifications 63 and 64 with the text in the argument field.
+  // ZQ_NOTE_FIT_PROGRESS and ZQ_NOTE_FIT_ENDED with the text in the argument field.
   void FitProgresses(const char* text) override;
   void FitEnded(const char* text) override;
-  // The result field's low byte, which the host sets during a 63.
+  // The result field's low byte, which the host sets during a ZQ_NOTE_FIT_PROGRESS.
   bool StopRequested() const override;
 
  private:

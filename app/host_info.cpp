@@ -32,7 +32,7 @@ ZqAppInfo DefaultHostInfo() {
   return info;
 }
 
-// The copy describes the host program, one for the process: command 3 writes it while
+// The copy describes the host program, one for the process: ZQ_CMD_RUN writes it while
 // application objects in other threads may read it, so both hold its lock.
 ZqAppInfo& HostInfoCopy() {
   static ZqAppInfo copy = DefaultHostInfo();

@@ -1,4 +1,4 @@
-// The local time as the text command 7 answers.
+// The local time as the text ZQ_CMD_LOCAL_TIME_TEXT answers.
 #ifndef QUOR_APP_LOCAL_TIME_TEXT_H
 #define QUOR_APP_LOCAL_TIME_TEXT_H
 

@@ -1,4 +1,4 @@
-// Command 107: Larmor frequency and field, B1 field and 90-degree pulse length of a nuclide of
+// ZQ_CMD_NMR_CALC: Larmor frequency and field, B1 field and 90-degree pulse length of a nuclide of
 // the table, and the nuclide's table facts as a TAB-separated text.
 #include "app/nmr_calculator.h"
 
@@ -85,7 +85,7 @@ std::array<NuclideFact, kNuclideFactCount> NuclideFacts(const NuclideRecord& nuc
   }};
 }
 
-// Command 107. A mode the command does not know changes nothing, whatever else the request
+// ZQ_CMD_NMR_CALC. A mode the command does not know changes nothing, whatever else the request
 // holds.
 void NmrCalc(ZqApp* app) {
   const auto* request = RequiredRequest<const ZqNmrCalcRequest>(app);

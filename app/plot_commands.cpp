@@ -1,8 +1,8 @@
-// The plot commands 10001-10021: a host makes the data plot of a canvas, sends it the canvas's
-// view on every draw, converts between pixels and values, zooms, asks for read-outs, saves the
-// plot as SVG and deletes it. Every plot handle a command is given is checked against the plots
-// the library made and has not deleted: another one answers ZQ_MISSING_ARGUMENTS and the
-// command's neutral result.
+// The plot commands (ZQ_CMD_CREATE_PLOT to ZQ_CMD_LAST_PLOT): a host makes the data plot of a
+// canvas, sends it the canvas's view on every draw, converts between pixels and values, zooms, asks
+// for read-outs, saves the plot as SVG and deletes it. Every plot handle a command is given is
+// checked against the plots the library made and has not deleted: another one answers
+// ZQ_MISSING_ARGUMENTS and the command's neutral result.
 #include <cmath>
 #include <cstring>
 #include <new>

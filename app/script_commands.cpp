@@ -1,5 +1,6 @@
-// The evaluation commands: one step (95), the data set's own script (118), a given script
-// (122), each run on an undo copy of the data set, and undo (115).
+// The evaluation commands: one step (ZQ_CMD_RUN_EVP), the data set's own script
+// (ZQ_CMD_RUN_DATA_SET_SCRIPT), a given script (ZQ_CMD_RUN_SCRIPT), each run on an undo copy of
+// the data set, and undo (ZQ_CMD_UNDO).
 #include <new>
 
 #include "app/commands.h"

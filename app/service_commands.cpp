@@ -17,7 +17,7 @@ namespace quor {
 
 namespace {
 
-// Command 111 compares the fifth 64-bit word of its record with this value.
+// ZQ_CMD_NOTIFY_17 compares the fifth 64-bit word of its record with this value.
 constexpr u64 kRecordWordOffset = 32;
 constexpr u64 kRecordMarker = 13;
 

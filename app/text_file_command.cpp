@@ -1,4 +1,5 @@
-// Command 142: writes a text into a new file, named by the host or chosen in a save dialog.
+// ZQ_CMD_WRITE_TEXT_FILE: writes a text into a new file, named by the host or chosen in a save
+// dialog.
 #include <cstring>
 #include <new>
 

@@ -79,8 +79,8 @@ void RestoreZoneFrom(ZqApp* app, bool oldest) {
   if (RestoreZone(DataRoot(app), app->argument, oldest) == ZQ_NO_MEMORY) app->status = ZQ_NO_MEMORY;
 }
 
-// The request of commands 126 and 127, or null with status ZQ_MISSING_INPUT when it or its name
-// is missing.
+// The request of ZQ_CMD_SET_PARAMETER and ZQ_CMD_PARAMETER_VALUE, or null with status
+// ZQ_MISSING_INPUT when it or its name is missing.
 const ZqParameterRequest* NamedParameterRequest(ZqApp* app) {
   const auto* request = RequiredRequest<const ZqParameterRequest>(app, ZQ_MISSING_INPUT);
   if (request && (!request->name || !request->name[0])) {

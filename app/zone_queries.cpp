@@ -50,7 +50,7 @@ constexpr ZoneQueryRow kZoneQueries[] = {
     {ZQ_CMD_BLOCK_GRID_TYPE, ZoneQueryTarget::kFirstBlock, GridType},
 };
 
-// The zone index word request of command 141.
+// The zone index word request of ZQ_CMD_SET_ZONE_INDEX_WORD.
 void SetHostValue(ZqApp* app, const ZqZoneWordRequest& request) {
   cZqData* zone = FindZone(app, request.zoneIndex, false, &app->status);
   if (!zone) return;

@@ -1,5 +1,5 @@
 // The whole FFC road in one script: a Stelar data file of 100 zones x 32 blocks x 512 points
-// loaded, then command 122 with QARRAY (every zone's relaxation curve), FFCPROFILE with one
+// loaded, then ZQ_CMD_RUN_SCRIPT with QARRAY (every zone's relaxation curve), FFCPROFILE with one
 // component (every zone's multi-exponential fit and the profile) and FIT mode 11 with one BPP
 // term on the profile, the command's undo copy included. The reference in the same run is the
 // load alone. BM_ProfileRoadPerZone runs the same script on 10, 100 and 1,000 small zones and
@@ -58,7 +58,8 @@ void BM_Load_100x32x512(benchmark::State& state) {
 }
 BENCHMARK(BM_Load_100x32x512)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The load (timed unless `scriptOnly`), then the script by command 122; false when either failed.
+// The load (timed unless `scriptOnly`), then the script by ZQ_CMD_RUN_SCRIPT; false when either
+// failed.
 bool LoadAndRunRoad(benchmark::State& state, const quor_bench::StelarFile& file, ZqApp* app,
                     bool scriptOnly) {
   if (scriptOnly) state.PauseTiming();
@@ -103,7 +104,7 @@ BENCHMARK(BM_ProfileRoadScriptOnly_100x32x512)->Unit(benchmark::kMillisecond)->U
 
 // ---- The road over 10, 100 and 1,000 zones: the script's work per zone ----
 // Small zones (kScaleBlocks blocks of kScalePoints points), so that the largest case stays
-// quick; the load of each iteration stays outside the timing, the undo copy of command 122 is
+// quick; the load of each iteration stays outside the timing, the undo copy of ZQ_CMD_RUN_SCRIPT is
 // inside it, and a host receives every report and result notification.
 
 constexpr int kScaleBlocks = 16;
@@ -112,7 +113,7 @@ constexpr int kScalePoints = 32;
 // A host that takes every notification (the step reports and the results) and does nothing.
 u32 AcceptNotification(u32, ZqApp*) { return 0; }
 
-// The whole script by command 122, undo on, on state.range(0) zones.
+// The whole script by ZQ_CMD_RUN_SCRIPT, undo on, on state.range(0) zones.
 void BM_ProfileRoadPerZone(benchmark::State& state) {
   const quor_bench::SilentHost silent;
   const int zones = static_cast<int>(state.range(0));

@@ -1,11 +1,11 @@
 // The undo versions of the evaluation commands: a Stelar data file of 32 blocks of 512 points in
 // each of 100 zones (about 23 MB; or 2048 points in each of 25 zones, the same data in a
 // quarter of the blocks) loaded, then a script that only adds results (every zone's curve,
-// multi-exponential fit and rate distribution, the profile, the report) run by command 122 once
-// and 32 times, each run keeping one undo version. Peak memory is the growth of the process's
+// multi-exponential fit and rate distribution, the profile, the report) run by ZQ_CMD_RUN_SCRIPT
+// once and 32 times, each run keeping one undo version. Peak memory is the growth of the process's
 // peak resident memory from before the load (kernel counters, reset through
 // /proc/self/clear_refs), so the load's own peak is the reference of every row. The same runs
-// with the copies off (flag 0x10000000) are the floor; a script whose WINDOW changes every
+// with the copies off (ZQ_APP_NO_UNDO) are the floor; a script whose WINDOW changes every
 // block shows what a version costs when it writes everything. BM_PushAndPopUndo times one undo
 // copy of the loaded tree and its release.
 //

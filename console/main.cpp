@@ -1,6 +1,7 @@
 // ConQuor, the console host: it introduces itself to the library as a console host and lets the
 // library's console front end run the menus. It reads and writes the instrument files the
-// library hands it (notifications 30 and 40) and prints every step report of an evaluation.
+// library hands it (ZQ_NOTE_LOAD_FILE and ZQ_NOTE_EXPORT_FILE) and prints every step report of an
+// evaluation.
 //
 //   console [data file [script file]]
 //

@@ -1,17 +1,18 @@
 // Runs the configuration commands on a configuration file whose content is the input, in a
 // temporary program folder. The first byte of an input chooses the write (its low three bits:
-// 121 add a recent file, 123 the user's script, 138 the setup text, 145 clear the recent files,
-// else none), the host's name (bit 3: "WinQuor", so "WinQuor.config"; else no name, so
-// "config.txt"), whether there is a file at all (bit 4 set: none) and the source type of an added
-// file (bits 5-7). The text up to the marker "\n#~\n" is the write's argument (a path, a script or
-// a setup text, up to a zero byte), the rest the file.
+// ZQ_CMD_ADD_RECENT_FILE, ZQ_CMD_WRITE_USER_SCRIPT, ZQ_CMD_WRITE_SETUP_TEXT or
+// ZQ_CMD_CLEAR_RECENT_FILES, else none), the host's name (bit 3: "WinQuor", so "WinQuor.config";
+// else no name, so "config.txt"), whether there is a file at all (bit 4 set: none) and the source
+// type of an added file (bits 5-7). The text up to the marker "\n#~\n" is the write's argument (a
+// path, a script or a setup text, up to a zero byte), the rest the file.
 //
-// The three readers (117, 120, 139) must leave the folder as it was. A write that fails must
-// leave it as it was too (the file's bytes, no file more). One that succeeds must read back:
-// the section it wrote answers what was written (a recent file first in the list, the script
-// with its lines ended by CR LF, the setup text up to its first empty line, no recent files after
-// a clear), every other section that answered before answers the same, no temporary file is
-// left, and a file of the name that was no configuration file is kept whole beside it.
+// The three readers (ZQ_CMD_READ_USER_SCRIPT, ZQ_CMD_READ_RECENT_FILES, ZQ_CMD_READ_SETUP_TEXT)
+// must leave the folder as it was. A write that fails must leave it as it was too (the file's
+// bytes, no file more). One that succeeds must read back: the section it wrote answers what was
+// written (a recent file first in the list, the script with its lines ended by CR LF, the setup
+// text up to its first empty line, no recent files after a clear), every other section that
+// answered before answers the same, no temporary file is left, and a file of the name that was no
+// configuration file is kept whole beside it.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -74,7 +75,7 @@ void EmptyFolder() {
   for (const auto& entry : ReadFolder()) remove((program + "/" + entry.first).c_str());
 }
 
-// What a reader answers (its text released with command 124).
+// What a reader answers (its text released with ZQ_CMD_FREE_RESULT).
 Answer Read(u32 code) {
   QUOR_FUZZ_CHECK(quor_fuzz::Send(app, code) == ZQ_OK);
   char* text = reinterpret_cast<char*>(static_cast<uintptr_t>(app->result));

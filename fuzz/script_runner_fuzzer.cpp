@@ -1,7 +1,7 @@
-// Runs arbitrary evaluation scripts with command 122 on a copy of a small data set of three
+// Runs arbitrary evaluation scripts with ZQ_CMD_RUN_SCRIPT on a copy of a small data set of three
 // relaxation zones, undo copies on. A script that fails must leave the data set exactly as it
 // was (the same root, the same deep text, no version behind it); one that succeeds must leave a
-// tree that reads back, one version behind it, and undo (command 115) must bring back exactly
+// tree that reads back, one version behind it, and undo (ZQ_CMD_UNDO) must bring back exactly
 // the data set of before. The host hears every report and result and answers nothing; boxes
 // answer OK, and a dialog stops the run as a finding. Scripts of more than kMaxScriptBytes
 // bytes or kMaxSections sections, or beyond the step-line bounds, are skipped.

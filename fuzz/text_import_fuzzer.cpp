@@ -1,12 +1,13 @@
-// Imports arbitrary text tables with command 98 and the text source types. The first byte of an
-// input chooses the type (its low two bits: 1, 14, 15 or 16) and whether the command loads into
-// a copy of a small data set the host holds (bit 2 clear) or into a new one; the rest is the
-// file, given by its path. An import that fails must leave what the host held exactly as it
-// was (the same root and deep text, or no data set). One that succeeds must build the nodes of
-// its type with parameters that describe the table (the point count, first x and dwell time of
-// a signal; the count and the x range of a curve) and only finite values, and the table written
-// back as text must import again into the same matrix and parameters. Boxes answer OK, and a
-// dialog (the command is given a path) stops the run as a finding.
+// Imports arbitrary text tables with ZQ_CMD_LOAD_DATA and the text source types. The first byte of
+// an input chooses the type (its low two bits: DATA_SOURCE_TEXT, DATA_SOURCE_TEXT_RELAXATION,
+// DATA_SOURCE_TEXT_VF_PROFILE or DATA_SOURCE_TEXT_VT_PROFILE) and whether the command loads into a
+// copy of a small data set the host holds (bit 2 clear) or into a new one; the rest is the file,
+// given by its path. An import that fails must leave what the host held exactly as it was (the same
+// root and deep text, or no data set). One that succeeds must build the nodes of its type with
+// parameters that describe the table (the point count, first x and dwell time of a signal; the
+// count and the x range of a curve) and only finite values, and the table written back as text must
+// import again into the same matrix and parameters. Boxes answer OK, and a dialog (the command is
+// given a path) stops the run as a finding.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

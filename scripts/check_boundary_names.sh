@@ -11,7 +11,9 @@
 # 3. No mask or arithmetic on the boundary's numbers in gui/: the low byte of the argument or
 #    result field masked or cast out (ZQ_FIT_STARTS_BYTE, ZQ_FIT_STOP_BYTE) or the stop answer
 #    written as a number (ZQ_FIT_STOP), an all-ones value as a zone or block index or as a
-#    constant named for all or every (ZQ_EVERY), an operation code of the array evaluators
+#    constant named for all or every (ZQ_EVERY), -1 as the zone or block of an export (a zone
+#    or block variable set to or compared with it, an export call or request given it:
+#    ZQ_EXPORT_WHOLE), an operation code of the array evaluators
 #    written as a number (EVAL_*), a code made by adding to or subtracting from a named code
 #    (ZQ_NOTE_PLOT_OF_CANVAS + 1).
 # Comments are not read. A gui-only bit that shares a value with a library bit (a canvas's
@@ -105,6 +107,9 @@ raw '(->|\.)result[ \t]*\|?=([^=;]*[?:])?[ \t]*[1-9][0-9]*[uUlL]*[ \t]*[:;]' \
 all_ones='(~[ \t]*\(?[ \t]*(u64[ \t]*\{[ \t]*0[ \t]*\}|\([ \t]*(u64|uint64_t)[ \t]*\)[ \t]*0|0[uUlL]*([^0-9A-Za-z_]|$)|static_cast<(u64|uint64_t)>\([ \t]*0[ \t]*\))|0[xX][Ff]{16}|UINT64_MAX|numeric_limits<[^>]*>::max|static_cast<(u64|uint64_t)>\([ \t]*-1[ \t]*\))'
 where='([Zz]one|[Bb]lock|Target[ \t]*\{|(^|[^A-Za-z0-9_])k(All|Every)[A-Za-z0-9_]*[ \t]*[={])'
 raw "$where.*$all_ones|$all_ones.*([Zz]one|[Bb]lock)" "every zone or block as a number (ZQ_EVERY)"
+minus_one='(\([ \t]*i64[ \t]*\)[ \t]*|static_cast<i64>\([ \t]*)?-[ \t]*1([^0-9.]|$)'
+raw "(([Zz]one|[Bb]lock)[A-Za-z0-9_]*|(^|[^A-Za-z0-9_.>])[zb])[ \t]*(=|==|!=)[ \t]*$minus_one|Export[A-Za-z0-9_]*[^;]*[(,{][ \t]*$minus_one" \
+  "the whole data set or zone of an export as a number (ZQ_EXPORT_WHOLE)"
 raw '(^|[^A-Za-z0-9_])(SArrEval|CFArrEval|NewSArrEval|NewSArrFromCFArrEval|NewCFArrFromSArrEval|RArrEval|NewRArrEval)[ \t]*\(([^,;]*,){3}[ \t]*[0-9]|(^|[^A-Za-z0-9_])(SMatEvalC|NewSMatEvalC|RMatEval[CR]|NewRMatEval[CR])[ \t]*\(([^,;]*,){4}[ \t]*[0-9]' \
   "an operation code as a number (EVAL_*, EVAL_SARR_*)"
 code='(ZQ_(CMD|NOTE|PLOT)|EVP|EVAL)_[A-Z0-9_]*'

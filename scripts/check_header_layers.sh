@@ -1,12 +1,17 @@
 #!/bin/sh
-# Checks that every exported header (include/quor/*.h) belongs to one layer of the library and
-# includes no header of a higher layer. The layers, lowest first, are CMake's QUOR_LAYERS, each a
-# folder whose sources make the static library libquor_<layer>.a of the build. A header's layer
-# is the one whose library defines the names it declares (its QUOR_API lines); a header that
-# declares none (types and constants only) belongs to the highest layer among the headers it
-# includes, the lowest layer when it includes none, so that any header may include it.
-# Offences: a header declaring names defined in two layers, a declared name that no layer
-# defines, and an #include "quor/..." of a header of a higher layer.
+# Checks that a layer of the library uses no header of a higher layer. The layers, lowest first,
+# are CMake's QUOR_LAYERS, each a folder whose sources make the static library
+# libquor_<layer>.a of the build.
+# 1. Every exported header (include/quor/*.h) belongs to one layer: the one whose library
+#    defines the names it declares (its QUOR_API lines); a header that declares none (types and
+#    constants only) belongs to the highest layer among the headers it includes, the lowest
+#    layer when it includes none, so that any header may include it. Offences: a header
+#    declaring names defined in two layers, a declared name that no layer defines, and an
+#    #include "quor/..." of a header of a higher layer.
+# 2. Every source and internal header of a layer (each .cpp and .h under its folder) includes
+#    only exported headers of its own or a lower layer, and internal headers under the folders
+#    of its own or a lower layer. Offences: an #include "quor/X.h" of a higher layer's header,
+#    an #include "<layer>/..." of a higher layer's folder.
 # The definitions are read from the libraries' symbol tables (nm) rather than from the sources:
 # names are also defined through alias macros (QUOR_ALIAS_OF, QUOR_KILL_ALIAS), which only the
 # symbol tables show as they are. So this runs after the build, as a CTest test.
@@ -25,7 +30,8 @@ if [ -z "$layers" ]; then
   exit 2
 fi
 defined=$(mktemp)
-trap 'rm -f "$defined"' EXIT
+sources=$(mktemp)
+trap 'rm -f "$defined" "$sources"' EXIT
 
 # "<name> <layer>" for every global name each layer's library defines.
 for layer in $layers; do
@@ -38,7 +44,13 @@ for layer in $layers; do
     awk -v layer="$layer" 'NF >= 2 && $1 !~ /:$/ { print $1, layer }' >>"$defined"
 done
 
-awk -v layers="$layers" -v defined="$defined" -v root="$root/" '
+# "<layer> <file>" for every source and internal header of each layer.
+for layer in $layers; do
+  find "$root/$layer" -type f \( -name '*.cpp' -o -name '*.h' \) | sort |
+    sed "s|^|$layer |" >>"$sources"
+done
+
+awk -v layers="$layers" -v defined="$defined" -v sources="$sources" -v root="$root/" '
   BEGIN {
     count = split(layers, order, " ")
     for (i = 1; i <= count; ++i) rank[order[i]] = i
@@ -119,6 +131,33 @@ awk -v layers="$layers" -v defined="$defined" -v root="$root/" '
                 belongs[list[i]] ")"
           bad = 1
         }
+    }
+    # The sources of the layers, each of the layer whose folder holds it.
+    while ((getline entry < sources) > 0) {
+      layer = substr(entry, 1, index(entry, " ") - 1)
+      file = substr(entry, index(entry, " ") + 1)
+      number = 0
+      while ((getline text < file) > 0) {
+        ++number
+        sub(/\/\/.*/, "", text)
+        if (text !~ /^[ \t]*#[ \t]*include[ \t]*"/) continue
+        included = text
+        sub(/^[^"]*"/, "", included)
+        sub(/".*/, "", included)
+        top = included
+        sub(/\/.*/, "", top)
+        if (top == "quor") {
+          name = substr(included, 6)
+          if ((name in path) && rank[belongs[name]] > rank[layer]) {
+            print short(file) ":" number " (" layer ") includes " included " (" belongs[name] ")"
+            bad = 1
+          }
+        } else if ((top in rank) && rank[top] > rank[layer]) {
+          print short(file) ":" number " (" layer ") includes " included " (" top ")"
+          bad = 1
+        }
+      }
+      close(file)
     }
     exit bad
   }

@@ -14,7 +14,7 @@ namespace quor {
 
 class cZqData;
 
-// Who loads a source type when a host asks for it by type (command 98).
+// Who loads a source type when a host asks for it by type (ZQ_CMD_LOAD_DATA).
 enum class LoadRoute {
   kLibrary,  // read inside the library (the text tables)
   // An instrument file: the library answers ZQ_UNKNOWN_DATA_SOURCE and the host reads it with
@@ -24,7 +24,7 @@ enum class LoadRoute {
   kNotBuilt,    // known, but nothing reads it yet: ZQ_NOT_IMPLEMENTED
 };
 
-// Who writes a source type as the table of evaluation results (command 108).
+// Who writes a source type as the table of evaluation results (ZQ_CMD_EXPORT_DATA).
 enum class ResultsRoute {
   // An instrument format: the library answers ZQ_UNKNOWN_DATA_SOURCE and the host writes it with
   // ExportToFileEx.
@@ -58,7 +58,7 @@ struct SourceType {
   LoadRoute load;
   FileReader reader;     // LoadZqDataEx; null: not a file the host reads with it
   ZoneWriter writer;     // ExportToFileEx; null: not an instrument file the library writes
-  ResultsRoute results;  // command 108
+  ResultsRoute results;  // ZQ_CMD_EXPORT_DATA
   TextLayout text;       // the text import's layout; 0 columns for other types
 };
 

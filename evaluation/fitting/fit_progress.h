@@ -1,7 +1,8 @@
-// The bridge between a long fit and the host: the minimiser's events become notifications 60
-// (start), 63 (a progress text at every new best value), 64 (the end) and 53 (an intermediate
-// distribution at the first and every tenth new best value); the host stops the fit by setting
-// the host's stop request during a 63.
+// The bridge between a long fit and the host: the minimiser's events become the notifications
+// ZQ_NOTE_FIT_STARTS, ZQ_NOTE_FIT_PROGRESS (a progress text at every new best value),
+// ZQ_NOTE_FIT_ENDED and ZQ_NOTE_RESULT_READY (an intermediate distribution at the first and every
+// tenth new best value); the host stops the fit by setting the host's stop request during a
+// ZQ_NOTE_FIT_PROGRESS.
 #ifndef QUOR_EVALUATION_FITTING_FIT_PROGRESS_H
 #define QUOR_EVALUATION_FITTING_FIT_PROGRESS_H
 

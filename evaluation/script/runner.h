@@ -1,6 +1,6 @@
 // The script runner: cuts a script into step lines, parses each into a record, walks the data
 // tree to the step's target nodes and runs the step's prepare and apply passes there, reporting
-// each step to the host (notification 20) and each result (53).
+// each step to the host (ZQ_NOTE_STEP_REPORT) and each result (ZQ_NOTE_RESULT_READY).
 #ifndef QUOR_EVALUATION_SCRIPT_RUNNER_H
 #define QUOR_EVALUATION_SCRIPT_RUNNER_H
 
@@ -37,14 +37,14 @@ StatusCode ReadEvpLine(char* section, EvpRecord* record, bool* runs);
 // refuses runs nothing; its report goes to the host as a failed step's.
 StatusCode ParseEvpLine(cZqData* node, char* section, EvpHost* host);
 // Runs the record's step below node (the data set), then hands its report to the host
-// (notification 20) when it wants reports. Mode 0 or a null record: ZQ_OK, no report.
+// (ZQ_NOTE_STEP_REPORT) when it wants reports. Mode 0 or a null record: ZQ_OK, no report.
 StatusCode RunEvp(cZqData* node, EvpRecord* record, EvpHost* host);
 // Frames the record's report with its outcome ("#NAME: completed" or the error form) and hands
-// it to the host (notification 20) when it wants reports; answers status.
+// it to the host (ZQ_NOTE_STEP_REPORT) when it wants reports; answers status.
 StatusCode ReportEvp(EvpRecord* record, StatusCode status, EvpHost* host);
 // Walks down from node (the data set) to the nodes of the record's target level, choosing
 // among a data set's children by the zone index and among a zone's by the block index, and
-// evaluates each (or its linked result node); notification 53 for every target whose step set
+// evaluates each (or its linked result node); ZQ_NOTE_RESULT_READY for every target whose step set
 // EVP_RESULT_READY. A step with checks (StepRow::check) first has them made on every node its
 // apply passes will reach, so that its refusal comes before any node changes. A step id without
 // a step answers kUnknownStepStatus before the walk; an index beyond the children there are, or

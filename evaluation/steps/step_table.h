@@ -1,11 +1,14 @@
-// The dispatch of evaluation steps: one row per step id with its prepare pass (null: none) and
-// its apply pass. Every pass takes the node it works on, the step's record and the engine's host
-// (null when none; the fits report their progress to it) and answers a status.
+// The dispatch of evaluation steps: one row per step id (step_table.cpp) with its prepare pass
+// (null: none), its apply pass and its check (null: none). Every pass takes the node it works
+// on, the step's record and the engine's host (null when none; the fits report their progress
+// to it) and answers a status.
 //
 // A prepare pass finds what the apply passes of the same record need (a phase, a scale ...)
 // and leaves it in the record's working fields; with EVP_ON_CHILDREN and a reference child it
-// runs once on that child and every child is then applied with its findings. Steps not built
-// yet answer ZQ_NOT_IMPLEMENTED from both passes; building one replaces its row's two entries.
+// runs once on that child and every child is then applied with its findings. A check refuses a
+// node before any pass of the run changes one (StepCheck below). EVP_NONE and EVP_EXPORT have
+// rows without passes: the runner runs nothing for the first and answers ZQ_NOT_IMPLEMENTED for
+// the second without reaching the table's passes.
 #ifndef QUOR_EVALUATION_STEPS_STEP_TABLE_H
 #define QUOR_EVALUATION_STEPS_STEP_TABLE_H
 

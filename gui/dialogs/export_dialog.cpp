@@ -87,7 +87,7 @@ u32 ExportParameters(u64 p) {
   return status;
 }
 
-// Sends an export request with command 108; answers its status.
+// Sends an export request with ZQ_CMD_EXPORT_DATA; answers its status.
 u32 SendExport(u32 format, i64 zone, i64 block, u32 option) {
   ZqExportRequest request{format, nullptr, nullptr, zone, block, option};
   const ZqApp* app = SendRecord(ZQ_CMD_EXPORT_DATA, &request);
@@ -101,7 +101,7 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
     Alert("Canvas not found.");
     return false;
   }
-  if (!canvas->plot && SendRecord(ZQ_CMD_CREATE_PLOT, &canvas->id) && Gui().app->status == 0)
+  if (!canvas->plot && SendRecord(ZQ_CMD_CREATE_PLOT, &canvas->id) && Gui().app->status == ZQ_OK)
     canvas->plot = reinterpret_cast<ZqDataPlot*>(static_cast<uintptr_t>(Gui().app->result));
   if (!canvas->plot) {
     Alert("Missing data.");
@@ -113,8 +113,8 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
       // The table of the node the plot reads.
       const ZqPlotKindRow& row = *ZqPlotKindRowOf(kind);
       if (row.source == ZQ_PLOT_OF_SPECTRA) return false;  // no table of this plot
-      i64 block = -1;
-      i64 z = IsProfilesKind(kind) ? -1 : zone;
+      i64 block = ZQ_EXPORT_WHOLE;
+      i64 z = IsProfilesKind(kind) ? ZQ_EXPORT_WHOLE : zone;
       u32 option = 0;
       if (row.source == ZQ_PLOT_OF_ZONE_RESULT || row.source == ZQ_PLOT_OF_DATA_SET_RESULT)
         option = CSV_LINKED;
@@ -122,7 +122,7 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
         block = static_cast<i64>(ZQ_CANVAS_BLOCK(canvas->id));
       else if (row.source == ZQ_PLOT_OF_BLOCKS)
         option = CSV_BLOCKS | CSV_SHARED_X;
-      return SendExport(DATA_SOURCE_EXCEL, z, block, option) == 0;
+      return SendExport(DATA_SOURCE_EXCEL, z, block, option) == ZQ_OK;
     }
     case kToSvg: {
       ZqPlotDrawRequest request{};
@@ -132,13 +132,13 @@ bool ExportPlot(u64 p, u32 kind, u64 destination) {
       request.view[0].word = 1000;
       request.view[1].word = 1000;
       const ZqApp* app = SendRecord(ZQ_CMD_SAVE_SVG, &request);
-      return app && app->status == 0;
+      return app && app->status == ZQ_OK;
     }
     case kToClipboard:
       CopyCanvasImage(canvas);
       return true;
     case kToStelar:
-      return SendExport(DATA_SOURCE_STELAR, zone, -1, 0) == 0;
+      return SendExport(DATA_SOURCE_STELAR, zone, ZQ_EXPORT_WHOLE, 0) == ZQ_OK;
     default:
       AlertNotImplemented();
       return false;
@@ -242,9 +242,9 @@ void ExportData(Fl_Widget*, void* window) {
     if (!buffer)
       Alert("Report not found.");
     else
-      done = ExportTextBuffer(buffer) == 0;
+      done = ExportTextBuffer(buffer) == ZQ_OK;
   } else if (what == kExportParameters) {
-    done = ExportParameters(p) == 0;
+    done = ExportParameters(p) == ZQ_OK;
   } else {
     done = ExportPlot(p, ZQ_CANVAS_KIND(what), ItemData(w->destination));
   }

@@ -1,5 +1,5 @@
 // The NMR calculator window of the Utilities menu: B0 between Larmor frequency and field, B1
-// field and 90-degree pulse length, and a nuclide's facts, all answered by command 107.
+// field and 90-degree pulse length, and a nuclide's facts, all answered by ZQ_CMD_NMR_CALC.
 #ifndef QUOR_GUI_NMR_CALCULATOR_WINDOW_H
 #define QUOR_GUI_NMR_CALCULATOR_WINDOW_H
 

@@ -1,5 +1,5 @@
 // Running evaluation scripts the program writes: the steps of the canvas popup menus, the
-// automated evaluation of the Automation menu, and the run through command 122 they share.
+// automated evaluation of the Automation menu, and the run through ZQ_CMD_RUN_SCRIPT they share.
 #ifndef QUOR_GUI_SCRIPT_AUTOMATION_H
 #define QUOR_GUI_SCRIPT_AUTOMATION_H
 
@@ -12,13 +12,13 @@ namespace quor::gui {
 
 class cCanvas;
 
-// Runs text through command 122 with the wait cursor; answers the status. After a failed run
+// Runs text through ZQ_CMD_RUN_SCRIPT with the wait cursor; answers the status. After a failed run
 // that was taken back (undo copies on), each Report pane that received step reports during it
 // gets the rolled-back line and every canvas builds its plot anew from the data as they are.
 StatusCode RunScriptText(const char* text);
 
-// The popup menu step code on canvas: block extraction (110), or the step's lines run as a
-// script; "Report data" (91) keeps no undo copy.
+// The popup menu step code on canvas: block extraction (kStepExtractBlock), or the step's
+// lines run as a script; "Report data" (kStepReport) keeps no undo copy.
 void RunCanvasStep(cCanvas* canvas, u32 code);
 
 // The automated evaluation with the given setup: for every zone whose Automation row is set

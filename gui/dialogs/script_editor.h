@@ -22,8 +22,8 @@ Fl_Window* UserScriptWindow();
 
 // "Script...": the window built anew over the stored script (or the default one).
 void ShowUserScript(Fl_Widget* widget, void* data);
-// The buttons, given the editor (an Fl_Text_Editor): run its text (command 122; an empty text
-// runs the data set's own script), store it with CR LF line ends (command 123).
+// The buttons, given the editor (an Fl_Text_Editor): run its text (ZQ_CMD_RUN_SCRIPT; an empty text
+// runs the data set's own script), store it with CR LF line ends (ZQ_CMD_WRITE_USER_SCRIPT).
 void RunUserScript(Fl_Widget* widget, void* editor);
 void SaveUserScript(Fl_Widget* widget, void* editor);
 // Given the address of a window pointer: schedules the deletion of the widget's window and

@@ -33,9 +33,10 @@ size_t ReadSetupValue(const char* text, SetupKind kind, SetupValue* value);
 // The value as the setup text writes it.
 std::string FormatSetupValue(SetupKind kind, const SetupValue& value);
 
-// The stored setup text (command 139) read over the program's values; without one they stay.
+// The stored setup text (ZQ_CMD_READ_SETUP_TEXT) read over the program's values; without one they
+// stay.
 void ReadStoredSetupText();
-// The program's values written as the stored setup text (command 138).
+// The program's values written as the stored setup text (ZQ_CMD_WRITE_SETUP_TEXT).
 void StoreSetupText();
 
 }  // namespace quor::gui

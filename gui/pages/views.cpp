@@ -31,7 +31,7 @@ constexpr const char kDashes[] = " --------------------------\n";
 
 u64 Address(const void* p) { return static_cast<u64>(reinterpret_cast<uintptr_t>(p)); }
 
-// Releases a text the library answered (command 124).
+// Releases a text the library answered (ZQ_CMD_FREE_RESULT).
 void FreeLibraryText(void* text) {
   if (text) Send(ZQ_CMD_FREE_RESULT, Address(&text));
 }

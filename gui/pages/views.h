@@ -48,7 +48,7 @@ void ClearReportToHeader(Fl_Group* tab);
 // Appends a step's report to the report pane of page i, scrolls to its end and brings the
 // Report tab to the front.
 void AppendReport(u64 i, const char* text);
-// Writes the buffer's text to a file the user names (command 142); answers the status.
+// Writes the buffer's text to a file the user names (ZQ_CMD_WRITE_TEXT_FILE); answers the status.
 u32 ExportTextBuffer(Fl_Text_Buffer* buffer);
 
 // The reports of the runs that undo can take back: before a run the lengths of every report

@@ -34,7 +34,7 @@ void RefreshCanvas(u64 id, bool noCreate, bool keepView);
 // The page shown: kNoPage without zones.
 u64 CurrentPageIndex();
 u64 QueryZoneCount();
-// The zone's experiment name (command 110, a text of the data tree), empty without one.
+// The zone's experiment name (ZQ_CMD_EXPERIMENT_NAME, a text of the data tree), empty without one.
 std::string ExperimentName(u64 zone);
 u64 QueryBlockCount(u64 i);
 

@@ -1,4 +1,4 @@
-// The desktop program's one state record: the host information block it hands to command 3,
+// The desktop program's one state record: the host information block it hands to ZQ_CMD_RUN,
 // the application object, the windows and widgets the program keeps, the zone page registry
 // and the host services it was started with. Everything runs on the one FLTK thread.
 #ifndef QUOR_GUI_GUI_STATE_H
@@ -77,7 +77,7 @@ struct GuiState {
   ZqAppInfo info;  // first: the address of the state is the address of the block
   ZqApp* app;
 
-  // The main window (Part of the main window and menus).
+  // The main window (main_window.cpp).
   Fl_Double_Window* mainWindow;
   Fl_Group* pageContainer;
   Fl_Pixmap* splash;

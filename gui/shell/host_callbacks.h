@@ -11,7 +11,7 @@
 namespace quor::gui {
 
 // Runs the program: installs services (also used by the program's own boxes and shell opens),
-// creates the application object through entry and sends command 3, whose notifications build
+// creates the application object through entry and sends ZQ_CMD_RUN, whose notifications build
 // the windows and run the event loop. Answers the exit code: 8 without an application object,
 // else the object's last status.
 int RunWinQuor(const ZqHostServices* services, CommandEntry entry);

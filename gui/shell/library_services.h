@@ -14,12 +14,13 @@ namespace quor::gui {
 // Installs the watched copy of the program's services (GuiState::services) in the library.
 void InstallLibraryServices();
 
-// Notifications 1 and 2: a command's frame opens and closes (frames nest).
+// ZQ_NOTE_COMMAND_STARTS and ZQ_NOTE_COMMAND_ENDED: a command's frame opens and closes (frames
+// nest).
 void OnCommandStarts();
 void OnCommandEnded();
 
-// Notification 3: whether the command that just ended needs no alert, because the user cancelled
-// its file dialog or the library showed its failure already.
+// ZQ_NOTE_COMMAND_FAILED: whether the command that just ended needs no alert, because the user
+// cancelled its file dialog or the library showed its failure already.
 bool FailureAlreadyAnswered();
 
 // The box that refuses an existing name in a save dialog for a new file.

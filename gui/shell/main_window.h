@@ -11,7 +11,7 @@ class Fl_Widget;
 
 namespace quor::gui {
 
-// Notification 10: the main window (shown later by the event loop's handler).
+// ZQ_NOTE_BUILD_WINDOWS: the main window (shown later by the event loop's handler).
 void BuildMainWindow();
 
 // Loads data of a source type, from path when given (else the library's dialog asks); the old

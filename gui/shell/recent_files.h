@@ -1,5 +1,5 @@
-// The recent files: the text of the configuration file's list (command 120), the menu labels
-// of paths and the entry sent to command 121.
+// The recent files: the text of the configuration file's list (ZQ_CMD_READ_RECENT_FILES), the
+// menu labels of paths and the entry sent to ZQ_CMD_ADD_RECENT_FILE.
 #ifndef QUOR_GUI_RECENT_FILES_H
 #define QUOR_GUI_RECENT_FILES_H
 
@@ -18,8 +18,8 @@ struct RecentFile {
 // The list keeps this many files, the newest first.
 constexpr size_t kMaxRecentFiles = 20;
 
-// The entries of command 120's text: a path in double quotes and the decimal source type,
-// white bytes between entries. Only the first kMaxRecentFiles entries are read; of those, the
+// The entries of ZQ_CMD_READ_RECENT_FILES's text: a path in double quotes and the decimal source
+// type, white bytes between entries. Only the first kMaxRecentFiles entries are read; of those, the
 // ones the list cannot hold are left out.
 std::vector<RecentFile> ParseRecentFiles(const char* text);
 
@@ -42,8 +42,8 @@ std::string RecentMenuText(const std::string& path);
 // The path of a kept label.
 std::string PathOfRecentMenuText(const char* text);
 
-// Sends command 121 for path through entry; answers the status (ZQ_ILLEGAL_ARGUMENT, nothing
-// sent, for a path the list cannot hold).
+// Sends ZQ_CMD_ADD_RECENT_FILE for path through entry; answers the status (ZQ_ILLEGAL_ARGUMENT,
+// nothing sent, for a path the list cannot hold).
 StatusCode SendRecentFile(ZqApp* (*entry)(u32, ZqApp*), ZqApp* app, u32 type,
                           const std::string& path);
 

@@ -42,7 +42,7 @@ struct RefreshPlan {
   std::vector<CanvasRefresh> canvases;
 };
 
-// Notification 53: what a step's result refreshes.
+// ZQ_NOTE_RESULT_READY: what a step's result refreshes.
 RefreshPlan PlanRefresh(const ZoneLayout& layout, const EvpRecord& record);
 
 // The line a Report pane gets after a run that failed and was taken back.

@@ -1,5 +1,5 @@
 // The command entry: the application object a host owns, the numbered commands it sends with
-// LibCommand, the host information block it hands over with command 3, the notifications
+// LibCommand, the host information block it hands over with ZQ_CMD_RUN, the notifications
 // the library sends back through the host callback, and the request records that travel in
 // the object's argument field. Every record has a fixed layout shared with the hosts.
 #ifndef QUOR_APP_H
@@ -17,8 +17,8 @@ typedef struct ZqApp ZqApp;
 // The host's notification function: (notification code, application object) -> answer.
 typedef u32 (*HostCallback)(u32 notification, ZqApp* app);
 
-// The application object: allocated, zero-filled and freed by the library (commands 1 and 2);
-// the host reads and writes its fields between commands.
+// The application object: allocated, zero-filled and freed by the library (ZQ_CMD_CREATE and
+// ZQ_CMD_DESTROY); the host reads and writes its fields between commands.
 struct ZqApp {
   u32 flags;                  // AppFlags
   u32 status;                 // StatusCode of the last command
@@ -160,7 +160,7 @@ enum HostNotification {
 
 #define ZQ_APP_TEXT_CAPACITY 1024u
 
-// The host information block, 9,264 bytes: the host fills its part and sends command 3,
+// The host information block, 9,264 bytes: the host fills its part and sends ZQ_CMD_RUN,
 // which completes it and keeps a copy.
 typedef struct ZqAppInfo {
   u32 textCapacity;  // 1024: characters of a wide text, bytes of the host banner
@@ -169,45 +169,49 @@ typedef struct ZqAppInfo {
   u32 hostVersionMinor;
   u32 hostVersionBuild;
   char hostBanner[ZQ_APP_TEXT_CAPACITY];
-  wchar programFileName[ZQ_APP_TEXT_CAPACITY];  // written by command 3
-  wchar programFolder[ZQ_APP_TEXT_CAPACITY];    // written by command 3, ends with '/'
+  wchar programFileName[ZQ_APP_TEXT_CAPACITY];  // written by ZQ_CMD_RUN
+  wchar programFolder[ZQ_APP_TEXT_CAPACITY];    // written by ZQ_CMD_RUN, ends with '/'
   DrawCallback drawCallback;
-  u32 libraryVersionMajor;  // written by command 3
+  u32 libraryVersionMajor;  // written by ZQ_CMD_RUN
   u32 libraryVersionMinor;
   u32 libraryVersionBuild;
-  wchar libraryBanner[ZQ_APP_TEXT_CAPACITY];  // written by command 3
+  wchar libraryBanner[ZQ_APP_TEXT_CAPACITY];  // written by ZQ_CMD_RUN
   u8 reserved[2048];
 } ZqAppInfo;
 
-// MessageRequest (commands 4 and 5).
+// MessageRequest (ZQ_CMD_ERROR_TEXT_W and ZQ_CMD_ERROR_TEXT_A).
 typedef struct ZqMessageRequest {
   u32 statusCode;
   u8 unused[12];
-  const wchar* wideText;  // out, command 4
-  const char* text;       // out, command 5
+  const wchar* wideText;  // out, ZQ_CMD_ERROR_TEXT_W
+  const char* text;       // out, ZQ_CMD_ERROR_TEXT_A
 } ZqMessageRequest;
 
 #define ZQ_LOAD_PATH_GIVEN 0x200u
 
-// LoadRequest (command 98).
+// LoadRequest (ZQ_CMD_LOAD_DATA).
 typedef struct ZqLoadRequest {
   u32 sourceType;  // DataSourceType
   const wchar* path;
   u32 loadFlags;               // ZQ_LOAD_PATH_GIVEN: take path
-  const char* simulationText;  // source type 12: ready-made parameter items
+  const char* simulationText;  // DATA_SOURCE_SIMULATION: ready-made parameter items
 } ZqLoadRequest;
 
-// ExportRequest (command 108 and notification 40).
+// The zone or block index of an export that takes the whole node above it: as zoneIndex the
+// whole data set, as blockIndex the zone itself.
+#define ZQ_EXPORT_WHOLE ((i64)-1)
+
+// ExportRequest (ZQ_CMD_EXPORT_DATA and ZQ_NOTE_EXPORT_FILE).
 typedef struct ZqExportRequest {
   u32 format;  // DataSourceType
   const wchar* path;
   ZqDataNode* node;  // filled by the library
-  i64 zoneIndex;     // -1: the whole data set
-  i64 blockIndex;    // -1: the zone itself
+  i64 zoneIndex;     // ZQ_EXPORT_WHOLE: the whole data set
+  i64 blockIndex;    // ZQ_EXPORT_WHOLE: the zone itself
   u32 option;
 } ZqExportRequest;
 
-// HostFileRecord (notification 30): the host loads the file into dataSet with LoadZqDataEx
+// HostFileRecord (ZQ_NOTE_LOAD_FILE): the host loads the file into dataSet with LoadZqDataEx
 // (quor/data_io.h says how) and answers its status.
 typedef struct ZqHostFileRecord {
   u64 sourceType;
@@ -216,15 +220,15 @@ typedef struct ZqHostFileRecord {
   u64 zero;
 } ZqHostFileRecord;
 
-// ParameterRequest (commands 126 and 127).
+// ParameterRequest (ZQ_CMD_SET_PARAMETER and ZQ_CMD_PARAMETER_VALUE).
 typedef struct ZqParameterRequest {
-  u64 zoneIndex;  // ZQ_EVERY (command 126 only): every zone
+  u64 zoneIndex;  // ZQ_EVERY (ZQ_CMD_SET_PARAMETER only): every zone
   const char* name;
   u64 unused;
-  const char* value;  // command 126
+  const char* value;  // ZQ_CMD_SET_PARAMETER
 } ZqParameterRequest;
 
-// ZoneWordRequest (command 141).
+// ZoneWordRequest (ZQ_CMD_SET_ZONE_INDEX_WORD).
 typedef struct ZqZoneWordRequest {
   u64 zoneIndex;
   const u32* value;
@@ -233,9 +237,9 @@ typedef struct ZqZoneWordRequest {
 #define ZQ_TEXT_FILE_PLAIN 1u
 #define ZQ_TEXT_FILE_CSV 10u
 
-// TextFileRequest (command 142). The text is written as a new file. A file that cannot be made
-// (a name taken, a missing folder) shows "Invalid file."; it and a failed write, which leaves
-// nothing behind, answer ZQ_FILE_NOT_ACCESSIBLE. Without a path, a kind other than the two
+// TextFileRequest (ZQ_CMD_WRITE_TEXT_FILE). The text is written as a new file. A file that cannot
+// be made (a name taken, a missing folder) shows "Invalid file."; it and a failed write, which
+// leaves nothing behind, answer ZQ_FILE_NOT_ACCESSIBLE. Without a path, a kind other than the two
 // answers ZQ_NOT_IMPLEMENTED.
 typedef struct ZqTextFileRequest {
   u64 kind;  // ZQ_TEXT_FILE_PLAIN or ZQ_TEXT_FILE_CSV
@@ -244,7 +248,7 @@ typedef struct ZqTextFileRequest {
   const char* text;
 } ZqTextFileRequest;
 
-// RecentFileRequest (command 121): a data file for the recent files of the configuration
+// RecentFileRequest (ZQ_CMD_ADD_RECENT_FILE): a data file for the recent files of the configuration
 // file. A path holding a double quote, CR or LF is refused (ZQ_ILLEGAL_ARGUMENT).
 typedef struct ZqRecentFileRequest {
   u64 sourceType;  // DataSourceType
@@ -252,15 +256,15 @@ typedef struct ZqRecentFileRequest {
   const char* path;  // 8-bit
 } ZqRecentFileRequest;
 
-// NmrCalcModes: what command 107 computes.
+// NmrCalcModes: what ZQ_CMD_NMR_CALC computes.
 #define ZQ_NMR_HZ_TO_TESLA 1u   // field in T of a Larmor frequency in Hz
 #define ZQ_NMR_TESLA_TO_HZ 2u   // Larmor frequency in Hz of a field in T
 #define ZQ_NMR_B1_TO_PW90 3u    // 90-degree pulse length in s of a B1 field in T, or back:
 #define ZQ_NMR_PW90_TO_B1 4u    // both compute 0.25 / (gamma value)
 #define ZQ_NMR_NUCLIDE_INFO 5u  // TAB-separated label and value pairs of the nuclide
 
-// NmrCalcRequest (command 107). The answer is in the result field: the bits of the double for
-// the conversions, a new 8-bit text (released with command 124) for the information; 0 for a
+// NmrCalcRequest (ZQ_CMD_NMR_CALC). The answer is in the result field: the bits of the double for
+// the conversions, a new 8-bit text (released with ZQ_CMD_FREE_RESULT) for the information; 0 for a
 // nuclide the table does not hold. An unknown mode changes nothing. A missing request, value
 // or symbol answers ZQ_MISSING_ARGUMENTS and leaves the result as it was. Hosts may hand a
 // larger block whose first fields are these.
@@ -272,7 +276,7 @@ typedef struct ZqNmrCalcRequest {
   const char* const* nuclide;  // conversions: the address of the symbol ("1H", or "C" for 13C)
 } ZqNmrCalcRequest;
 
-// A data plot made by command 10001 (opaque to a C host).
+// A data plot made by ZQ_CMD_CREATE_PLOT (opaque to a C host).
 #ifdef __cplusplus
 namespace quor {
 class cZqDataPlot;
@@ -289,27 +293,33 @@ typedef union ZqViewValue {
   u64 word;
 } ZqViewValue;
 
-// PlotDrawRequest: the argument of commands 10002 and 10007-10021. A plot handle the library
-// did not make, or has deleted, answers ZQ_MISSING_ARGUMENTS and the command's neutral result.
+// PlotDrawRequest: the argument of ZQ_CMD_SET_PLOT_VIEW and of the plot commands from
+// ZQ_CMD_X_VALUE_TO_PIXEL to ZQ_CMD_SET_SPECTROMETER_FREQUENCY. A plot handle the library did
+// not make, or has deleted, answers ZQ_MISSING_ARGUMENTS and the command's neutral result.
 typedef struct ZqPlotDrawRequest {
   ZqDataPlot* plot;
-  u64 canvasId;         // not read by the library
-  u32 optionFlags;      // 10002: view flags; 10011: GrobToSvgFile flags
-  u64 windowType;       // 10019: ApodizationWindow
-  void* value;          // 10002: the canvas's host handle; 10007/10009/10018: double*;
-                        // 10008/10010: i64* pixel
-  u8 zoomed;            // 10002: set the view values as ranges
-  ZqViewValue view[4];  // x1, x2, y1, y2 (10002, 10014); pixel rectangle (10013); zoom factor
-                        // (10012); cursors (10016, 10017); width, height (10011); window
-                        // parameters (10019); spectrometer frequency in MHz (10021)
-  u64 firstSample;      // 10019; all ones means 0
-  double scaleFactor;   // 10002: the factor the "delta" curve has (0 means 1)
-  double tilt;          // 10002: tilt of the stacked layout in degrees
-  u32 xAxisMode;        // not read by the library
+  u64 canvasId;  // not read by the library
+  // ZQ_CMD_SET_PLOT_VIEW: view flags; ZQ_CMD_SAVE_SVG: GrobToSvgFile flags.
+  u32 optionFlags;
+  u64 windowType;  // ZQ_CMD_ADD_APOD_CURVE: ApodizationWindow
+  // ZQ_CMD_SET_PLOT_VIEW: the canvas's host handle; ZQ_CMD_X_VALUE_TO_PIXEL,
+  // ZQ_CMD_Y_VALUE_TO_PIXEL, ZQ_CMD_NEAREST_POINT: double*; ZQ_CMD_PIXEL_TO_X_VALUE,
+  // ZQ_CMD_PIXEL_TO_Y_VALUE: i64* pixel.
+  void* value;
+  u8 zoomed;  // ZQ_CMD_SET_PLOT_VIEW: set the view values as ranges
+  // x1, x2, y1, y2 (ZQ_CMD_SET_PLOT_VIEW, ZQ_CMD_SET_RANGES); pixel rectangle
+  // (ZQ_CMD_ZOOM_TO_PIXEL_RECT); zoom factor (ZQ_CMD_ZOOM_Y); cursors (ZQ_CMD_X_CURSOR_TEXT,
+  // ZQ_CMD_Y_CURSOR_TEXT); width, height (ZQ_CMD_SAVE_SVG); window parameters
+  // (ZQ_CMD_ADD_APOD_CURVE); spectrometer frequency in MHz (ZQ_CMD_SET_SPECTROMETER_FREQUENCY).
+  ZqViewValue view[4];
+  u64 firstSample;     // ZQ_CMD_ADD_APOD_CURVE; all ones means 0
+  double scaleFactor;  // ZQ_CMD_SET_PLOT_VIEW: the factor the "delta" curve has (0 means 1)
+  double tilt;         // ZQ_CMD_SET_PLOT_VIEW: tilt of the stacked layout in degrees
+  u32 xAxisMode;       // not read by the library
   u32 yAxisMode;
 } ZqPlotDrawRequest;
 
-// PlotPointRequest: the argument of command 10015.
+// PlotPointRequest: the argument of ZQ_CMD_PICK_POINT.
 typedef struct ZqPlotPointRequest {
   i64 pixelX;
   i64 pixelY;
@@ -381,9 +391,10 @@ static_assert(sizeof(ZqPlotPointRequest) == 24, "PlotPointRequest is 24 bytes");
 #undef QUOR_APP_LAYOUT
 
 QUOR_BEGIN_C
-// Code 1 makes a new object (app is ignored; null without memory); code 2 closes the data of
-// app, frees it and answers null; any other code answers null for a null app, else runs the
-// command inside the frame (notifications 1, 2 and 3) and answers app.
+// ZQ_CMD_CREATE makes a new object (app is ignored; null without memory); ZQ_CMD_DESTROY closes
+// the data of app, frees it and answers null; any other code answers null for a null app, else
+// runs the command inside the frame (ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_COMMAND_ENDED and
+// ZQ_NOTE_COMMAND_FAILED) and answers app.
 QUOR_API ZqApp* LibCommand(u32 code, ZqApp* app);
 // The same entry under its second name.
 QUOR_API ZqApp* QuorCommand(u32 code, ZqApp* app);

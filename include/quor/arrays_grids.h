@@ -3,15 +3,8 @@
 #ifndef QUOR_ARRAYS_GRIDS_H
 #define QUOR_ARRAYS_GRIDS_H
 
+#include "quor/grid_types.h"  // GRID_LINEAR ... GRID_SQUARE
 #include "quor/types.h"
-
-// Grid kinds; any other code is treated as linear where values are computed.
-enum QUOR_U32_BASE {
-  GRID_LINEAR = 1,
-  GRID_LOGARITHMIC = 2,
-  GRID_INVERSE = 3,
-  GRID_SQUARE = 4,
-};
 
 QUOR_BEGIN_C
 // A new array of n grid points (null with status ZQ_OK for n = 0, ZQ_NO_MEMORY when the heap

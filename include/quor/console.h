@@ -5,6 +5,7 @@
 #ifndef QUOR_CONSOLE_H
 #define QUOR_CONSOLE_H
 
+#include "quor/grid_types.h"
 #include "quor/types.h"
 
 // Unused trailing text arguments of Cout / CoutPrompt may be left out in C++.
@@ -178,11 +179,14 @@ QUOR_API StatusCode CinIQArr(const wchar* prompt, u32* count, i64* array, u32 ca
 QUOR_API StatusCode CinIQArrA(const char* prompt, u32* count, i64* array, u32 capacity);
 QUOR_API StatusCode CinUQArr(const wchar* prompt, u32* count, u64* array, u32 capacity);
 QUOR_API StatusCode CinUQArrA(const char* prompt, u32* count, u64* array, u32 capacity);
-// Asks for a sample grid: type (the grid types of RArrGridValue), minimum, maximum, count.
+// Asks for a sample grid: type (GRID_LINEAR ... GRID_SQUARE), minimum, maximum, count.
 // ZQ_OK, or ZQ_ILLEGAL_DATA when the input ends or a value is still outside its limits after the
 // re-prompts (the values read so far are stored).
 QUOR_API StatusCode CinRArrGrid(u64* type, real* minimum, real* maximum, u64* count);
-// 1 console only, 2 file only, 3 both.
+// Destination bits of the console's array printers (quor/console_arrays.h).
+#define OUTPUT_TO_CONSOLE 1u
+#define OUTPUT_TO_FILE 2u
+// OUTPUT_TO_CONSOLE, OUTPUT_TO_FILE or both.
 QUOR_API u32 CinOutputDestination(void);
 // Bytes written as digit text (MemFromAsci's modes) into buffer.
 QUOR_API StatusCode CinMemA(const char* prompt, u8* buffer, u64 capacity, i64 mode);

@@ -3,21 +3,17 @@
 // to a file, or to both. Numbers are written with the C runtime's printf conversions in the C
 // locale; NaN and the infinities as "NaN", "+INF" and "-INF".
 //
-// The printers take a destination word (1 console, 2 file, 3 both) and a file handle of the
-// file layer. With the file bit and no file given, they ask for a new file with the save
-// dialog and close it before they return; when none is chosen only the console is served.
-// A file the caller gives stays open. The plain printers write their texts to a file as UTF-16
-// units, the A forms as bytes.
+// The printers take a destination word (OUTPUT_TO_CONSOLE, OUTPUT_TO_FILE or both, from
+// quor/console.h) and a file handle of the file layer. With the file bit and no file given, they
+// ask for a new file with the save dialog and close it before they return; when none is chosen only
+// the console is served. A file the caller gives stays open. The plain printers write their texts
+// to a file as UTF-16 units, the A forms as bytes.
 #ifndef QUOR_CONSOLE_ARRAYS_H
 #define QUOR_CONSOLE_ARRAYS_H
 
-#include "quor/console.h"  // the integer array readers CinIArr ... CinUQArrA
+#include "quor/console.h"  // the array readers CinIArr ... CinUQArrA, OUTPUT_TO_*
 #include "quor/real_functions.h"
 #include "quor/types.h"
-
-// Destination bits of the printers (CinOutputDestination answers 1, 2 or 3).
-#define OUTPUT_TO_CONSOLE 1u
-#define OUTPUT_TO_FILE 2u
 
 QUOR_BEGIN_C
 

@@ -2,11 +2,11 @@
 // library reads text tables itself; instrument files it hands to the host, which calls these
 // two exports from inside a notification of the command entry (quor/app.h).
 //
-// Where a host gets the data root that LoadZqDataEx fills: it sends ZQ_CMD_LOAD_DATA (98)
+// Where a host gets the data root that LoadZqDataEx fills: it sends ZQ_CMD_LOAD_DATA
 // through LibCommand with a ZqLoadRequest in app->argument. The command loads into the
 // object's data set, first making a new root node (app->dataRoot) when there is none. For an
 // instrument file (any type the library does not read itself) its own loader answers
-// ZQ_UNKNOWN_DATA_SOURCE, and the command then sends ZQ_NOTE_LOAD_FILE (30) with a
+// ZQ_UNKNOWN_DATA_SOURCE, and the command then sends ZQ_NOTE_LOAD_FILE with a
 // ZqHostFileRecord in app->argument: the request's sourceType, the root as dataSet and the
 // path (null unless the request sets ZQ_LOAD_PATH_GIVEN; the reader then asks with a dialog).
 // Inside that notification the host calls
@@ -16,8 +16,8 @@
 // answers ZQ_UNKNOWN_DATA_SOURCE. When the load fails the command drops the root it made, or
 // the zones appended to a root that was there, unless the host has replaced app->dataRoot.
 //
-// Exporting goes the same way: ZQ_CMD_EXPORT_DATA (108) with a ZqExportRequest fills its node
-// and, for a format other than the library's result tables, sends ZQ_NOTE_EXPORT_FILE (40) with
+// Exporting goes the same way: ZQ_CMD_EXPORT_DATA with a ZqExportRequest fills its node
+// and, for a format other than the library's result tables, sends ZQ_NOTE_EXPORT_FILE with
 // that request in app->argument; the host calls ExportToFileEx(request->node, request->format,
 // request->path). Format DATA_SOURCE_EXCEL the library writes itself: the node's data and
 // results as a new CSV file (request->option holds CsvExportOptions).
@@ -72,16 +72,16 @@ enum CsvExportOptions QUOR_U32_BASE {
 QUOR_BEGIN_C
 
 // Reads the instrument file at path (null: an open-file dialog asks for it) into root as new
-// zones with the reader of the type: 5 Stelar, 6 Spin Track, 7 Oxford, 8 Bruker (the path of
-// "ser" or "fid"), 9 Varian (the path of "fid"); any other type answers ZQ_UNKNOWN_DATA_SOURCE,
-// a null root ZQ_MISSING_OUTPUT_BUFFER. On failure root may hold the zones read before it; the caller drops
-// them (the load command does).
+// zones: DATA_SOURCE_STELAR, DATA_SOURCE_RS (Spin Track), DATA_SOURCE_OXFORD,
+// DATA_SOURCE_BRUKER (the path of "ser" or "fid") and DATA_SOURCE_VARIAN; any other type
+// answers ZQ_UNKNOWN_DATA_SOURCE, a null root ZQ_MISSING_OUTPUT_BUFFER. On failure root may hold
+// the zones read before it; the caller drops them (the load command does).
 QUOR_API StatusCode LoadZqDataEx(ZqDataNode* root, u64 type, const wchar* path);
 // Writes a zone (a node with blocks) to path in an instrument format (null path: a save
-// dialog asks for the target): 5 Stelar; 8 Bruker, where path is the folder (null: a folder
-// dialog asks for it) that receives the data file and "acqus". 9 Varian answers
-// ZQ_NOT_IMPLEMENTED, other types ZQ_UNKNOWN_DATA_SOURCE; a null node ZQ_MISSING_INPUT, a node that
-// is not a zone with blocks ZQ_WRONG_INPUT_FORMAT.
+// dialog asks for the target): DATA_SOURCE_STELAR; DATA_SOURCE_BRUKER, where path is the folder
+// (null: a folder dialog asks for it) that receives the data file and "acqus".
+// DATA_SOURCE_VARIAN answers ZQ_NOT_IMPLEMENTED, other types ZQ_UNKNOWN_DATA_SOURCE; a null node
+// ZQ_MISSING_INPUT, a node that is not a zone with blocks ZQ_WRONG_INPUT_FORMAT.
 QUOR_API StatusCode ExportToFileEx(ZqDataNode* zone, u64 type, const wchar* path);
 
 QUOR_END_C

@@ -4,9 +4,9 @@
 // A script is 8-bit text; every "#" starts a section, which holds one step line
 //   NAME, mode, flags, target, selector, parameter, parameter, ...
 // and may end with comment lines ("//" cuts the rest of the section). A host runs a script with
-// command ZQ_CMD_RUN_SCRIPT (122) or a record it filled itself (start from EvpRecordInit) with
-// ZQ_CMD_RUN_EVP (95); it receives the record back with notifications 20 (the step's report
-// text in `report`) and 53 (a result is ready).
+// command ZQ_CMD_RUN_SCRIPT or a record it filled itself (start from EvpRecordInit) with
+// ZQ_CMD_RUN_EVP; it receives the record back with the notifications ZQ_NOTE_STEP_REPORT (the
+// step's report text in `report`) and ZQ_NOTE_RESULT_READY (a result is ready).
 #ifndef QUOR_EVALUATION_H
 #define QUOR_EVALUATION_H
 
@@ -45,7 +45,7 @@ enum EvpId QUOR_U32_BASE {
 
 // A zone or block index of all ones names every zone of the data set, or every block of its
 // zone: the target of a step (EvpRecord.zoneIndex and .blockIndex, all ones after
-// EvpRecordInit; a line's target without "z" or "b") and the zone of command 126
+// EvpRecordInit; a line's target without "z" or "b") and the zone of ZQ_CMD_SET_PARAMETER
 // (ZqParameterRequest.zoneIndex, quor/app.h).
 #define ZQ_EVERY ((u64)0xFFFFFFFFFFFFFFFFull)
 

@@ -127,7 +127,7 @@ QUOR_API real rPartiSpinMeanSz2(real x, u32 n);
 // ---- Magnetic field of a current path and electromagnetic vectors ----
 // The Biot-Savart field per unit current, without mu0 / 4 pi, of the current element
 // d = b - a placed at a (into **b_ini) and at b (into **b_end): d x r / |r|^3 with r = p - a
-// and r = p - b. ZQ_DIVISION_BY_ZERO (40) when |r|^3 < ___5EpsReal at either end; then the
+// and r = p - b. ZQ_DIVISION_BY_ZERO when |r|^3 < ___5EpsReal at either end; then the
 // outputs hold r_ini (or the final B_ini) and r_end.
 QUOR_API StatusCode rBiotSavartKernel(const real* a, const real* b, const real* p, real** b_ini,
                                       real** b_end);

@@ -66,15 +66,16 @@ enum PlotKind QUOR_U32_BASE {
   ZQ_PLOT_DATA_SET_RELAXATION = 256,  // the relaxation curve of the data set
 };
 
-// The canvas id a host passes by address to command 10001: bits 0-11 the zone index, bits 12-31
-// the block number, bits 32-63 the PlotKind. The three parts of an id, and an id made of them:
+// The canvas id a host passes by address to ZQ_CMD_CREATE_PLOT: bits 0-11 the zone index, bits
+// 12-31 the block number, bits 32-63 the PlotKind. The three parts of an id, and an id made of
+// them:
 #define ZQ_CANVAS_ZONE(id) (((u64)(id)) & 0xFFFu)
 #define ZQ_CANVAS_BLOCK(id) ((((u64)(id)) >> 12) & 0xFFFFFu)
 #define ZQ_CANVAS_KIND(id) ((u32)(((u64)(id)) >> 32))
 #define ZQ_CANVAS_ID(kind, zone, block) \
   ((((u64)(kind)) << 32) | ((((u64)(block)) & 0xFFFFFu) << 12) | (((u64)(zone)) & 0xFFFu))
 
-// View flags of command 10002 (PlotDrawRequest.optionFlags). Bits 0-12 are the content mask:
+// View flags of ZQ_CMD_SET_PLOT_VIEW (PlotDrawRequest.optionFlags). Bits 0-12 are the content mask:
 // a curve whose name's bit is set is shown, the others of these names hidden.
 #define ZQ_VIEW_REAL 0x1u
 #define ZQ_VIEW_IMAG 0x2u

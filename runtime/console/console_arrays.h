@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "quor/console_arrays.h"
+#include "quor/console.h"
 #include "quor/files.h"
 #include "quor/status.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <type_traits>
 
-#include "quor/arrays_grids.h"
 #include "quor/console.h"
 #include "quor/mem_digits.h"
 #include "quor/num_flags.h"

@@ -3,7 +3,7 @@
 // arrays/basics/.
 #include "runtime/core/array_storage.h"
 
-#include "quor/arrays.h"
+#include "quor/memory.h"
 #include "runtime/core/exports.h"
 
 namespace quor {

@@ -1,5 +1,6 @@
-// A test fixture for the evaluation commands: a recording host that keeps the step reports (20)
-// and the quantities of the results (53), and loads a Stelar file of given zones (command 98).
+// A test fixture for the evaluation commands: a recording host that keeps the step reports
+// (ZQ_NOTE_STEP_REPORT) and the quantities of the results (ZQ_NOTE_RESULT_READY), and loads a
+// Stelar file of given zones (ZQ_CMD_LOAD_DATA).
 #ifndef QUOR_TESTS_APP_APP_SCRIPT_HOST_H
 #define QUOR_TESTS_APP_APP_SCRIPT_HOST_H
 
@@ -29,8 +30,8 @@ class ScriptCommandTest : public testing::Test {
       return false;
     };
   }
-  // Writes and loads a Stelar file of the zones (command 98) in place of the data set loaded
-  // before (command 102).
+  // Writes and loads a Stelar file of the zones (ZQ_CMD_LOAD_DATA) in place of the data set loaded
+  // before (ZQ_CMD_CLOSE_DATA).
   void Load(const std::vector<SignalZone>& zones) {
     if (Root()) host.Send(ZQ_CMD_CLOSE_DATA);
     dir.Write("run.sdf", StelarLayout1(zones));

@@ -28,9 +28,9 @@ T* ResultAs(const ZqApp* app) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(app->result));
 }
 
-// Loads the Stelar file at path (command 98 with the path given); the status stays in the
+// Loads the Stelar file at path (ZQ_CMD_LOAD_DATA with the path given); the status stays in the
 // object.
-// Sends command 3 for a desktop host quietly (no notification), then lets the host hear again.
+// Sends ZQ_CMD_RUN for a desktop host quietly (no notification), then lets the host hear again.
 inline void StartDesktopHost(RecordingAppHost& host) {
   ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
   host.app->flags = ZQ_APP_QUIET;
@@ -46,7 +46,7 @@ inline void LoadStelarFile(RecordingAppHost& host, const std::u16string& path) {
   host.Send(ZQ_CMD_LOAD_DATA, &request);
 }
 
-// Sends command 3 with a quiet desktop block, so that the library's copy names a desktop host
+// Sends ZQ_CMD_RUN with a quiet desktop block, so that the library's copy names a desktop host
 // again after a test that handed over another kind.
 inline void RestoreDesktopCopy() {
   RecordingAppHost host;

@@ -15,7 +15,7 @@ namespace app_command_frame_test {
 TEST(CommandEntry, CreateGivesAZeroedObjectAndDestroyFreesIt) {
   ZqApp* app = LibCommand(ZQ_CMD_CREATE, reinterpret_cast<ZqApp*>(0x1234));
   ASSERT_NE(app, nullptr);
-  EXPECT_EQ(app->code, 1u);
+  EXPECT_EQ(app->code, ZQ_CMD_CREATE);
   EXPECT_EQ(app->flags, 0u);
   EXPECT_EQ(app->status, ZQ_OK);
   EXPECT_EQ(app->hostCallback, nullptr);
@@ -138,7 +138,7 @@ TEST(CommandEntry, RecordNotificationAnswers13OnlyForTheMarker) {
     host.Send(ZQ_CMD_NOTIFY_17, record);
     EXPECT_EQ(host.app->result, c.result);
     EXPECT_EQ(host.app->status, ZQ_OK);
-    EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_RECORD, 2}));
+    EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_RECORD, ZQ_NOTE_COMMAND_ENDED}));
     EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(record));
   }
 }
@@ -184,10 +184,13 @@ TEST(CommandEntry, HostMayNestCommandsInsideANotification) {
   };
   host.Send(50, 0x5150u);
   EXPECT_EQ(shown, "Unknown command");
-  // The outer frame put its own argument back after the command nested in notification 1;
-  // the one nested in notification 3 ran after that and overwrote the status.
+  // The outer frame put its own argument back after the command nested in ZQ_NOTE_COMMAND_STARTS;
+  // the one nested in ZQ_NOTE_COMMAND_FAILED ran after that and overwrote the status.
   EXPECT_EQ(host.app->status, ZQ_OK);
-  EXPECT_EQ(host.Codes(), (Codes{1, 1, 2, 2, 3, 1, 2}));
+  EXPECT_EQ(host.Codes(),
+            (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_COMMAND_ENDED,
+                   ZQ_NOTE_COMMAND_ENDED, ZQ_NOTE_COMMAND_FAILED, ZQ_NOTE_COMMAND_STARTS,
+                   ZQ_NOTE_COMMAND_ENDED}));
   EXPECT_EQ(host.notes[3].argument, 0x5150u);
 }
 

@@ -148,7 +148,9 @@ bool SomeoneWaitsFor(const std::string& path) {
 struct WaitCase {
   const char* label;
   u32 code;
-  const char* text;                   // the script of 123; 121 adds "/d/new.sdf" of type 5
+  // The script of ZQ_CMD_WRITE_USER_SCRIPT; ZQ_CMD_ADD_RECENT_FILE adds "/d/new.sdf" of type
+  // DATA_SOURCE_STELAR.
+  const char* text;
   std::optional<std::string> answer;  // what a reader answers
   std::string after;                  // the file after a writer
 };

@@ -1,7 +1,8 @@
-// The configuration commands 117, 120, 121, 123, 138, 139 and 145: the file after each
-// command is compared with a text built here from the file's layout (first line, empty line,
-// sections in the order of their first write, each header followed by its entries, lines
-// ended by CR LF).
+// The configuration commands ZQ_CMD_READ_USER_SCRIPT, ZQ_CMD_READ_RECENT_FILES,
+// ZQ_CMD_ADD_RECENT_FILE, ZQ_CMD_WRITE_USER_SCRIPT, ZQ_CMD_WRITE_SETUP_TEXT, ZQ_CMD_READ_SETUP_TEXT
+// and ZQ_CMD_CLEAR_RECENT_FILES: the file after each command is compared with a text built here
+// from the file's layout (first line, empty line, sections in the order of their first write, each
+// header followed by its entries, lines ended by CR LF).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -49,7 +50,7 @@ std::string ConfigText(const std::vector<std::string>& sections) {
   for (size_t i = 0; i < sections.size(); ++i) s += (i ? "\r\n" : "") + sections[i];
   return s;
 }
-// What command 120 answers for the entries: their lines without line ends.
+// What ZQ_CMD_READ_RECENT_FILES answers for the entries: their lines without line ends.
 std::string RecentAnswer(const Entries& entries) {
   std::string s = RecentSection(entries);
   s.erase(0, s.find('\n') + 1);
@@ -118,7 +119,7 @@ class ConfigFileTest : public testing::Test {
     host.Send(code);
     return host.app->status;
   }
-  // What a reader answers (nullopt for null), the text released with command 124.
+  // What a reader answers (nullopt for null), the text released with ZQ_CMD_FREE_RESULT.
   std::optional<std::string> Read(u32 code) {
     host.app->result = 0xDEAD;
     host.Send(code);
@@ -206,7 +207,7 @@ TEST_F(ConfigFileTest, SectionsKeepTheOrderOfTheirFirstWriteAndAreRewrittenInPla
 TEST_F(ConfigFileTest, AScriptReadsBackWithCrLfAndDoesNotGrowWhenWrittenAgain) {
   struct ScriptCase {
     const char* written;
-    const char* stored;  // between the quotes, also what command 117 answers
+    const char* stored;  // between the quotes, also what ZQ_CMD_READ_USER_SCRIPT answers
   };
   const ScriptCase cases[] = {
       {"FIT 1\r\nILT 2", "FIT 1\r\nILT 2"},
@@ -308,8 +309,8 @@ TEST_F(ConfigFileTest, RefusedTextsLeaveTheFileAsItWas) {
   const std::string before = File();
   struct Refusal {
     const char* label;
-    std::string path;    // for command 121, unless script is set
-    const char* script;  // for command 123
+    std::string path;    // for ZQ_CMD_ADD_RECENT_FILE, unless script is set
+    const char* script;  // for ZQ_CMD_WRITE_USER_SCRIPT
     StatusCode status;
   };
   const Refusal cases[] = {
@@ -351,7 +352,7 @@ TEST_F(ConfigFileTest, TheFileIsNamedAfterTheHost) {
   struct NameCase {
     const char* label;
     bool callback;
-    std::optional<std::string> name;  // the host's answer to notification 9
+    std::optional<std::string> name;  // the host's answer to ZQ_NOTE_HOST_NAME
     StatusCode status;
     const char* file;  // null: nothing is made
   };
@@ -477,8 +478,10 @@ TEST_F(ConfigFileTest, AWriteIntoADamagedFileMendsItAndReadsBack) {
   struct DamageCase {
     const char* label;
     std::string file;
-    u32 code;          // 121 adds "/n" of type 3; 123 and 138 write text
-    const char* text;  // for 123 and 138
+    // ZQ_CMD_ADD_RECENT_FILE adds "/n" of type 3; ZQ_CMD_WRITE_USER_SCRIPT and
+    // ZQ_CMD_WRITE_SETUP_TEXT write text.
+    u32 code;
+    const char* text;
     std::string after;
     std::optional<std::string> recent, script, setup;  // what the readers answer then
   };

@@ -1,7 +1,8 @@
-// Writing the user's script (command 123) into a configuration file whose script block has no
-// proper closing quote: the block is closed before the write, and when the closed block holds the
-// very script written, the write must still put the closed block into the file, so that command
-// 117 reads the script back. Before, the write found nothing to change, answered 0 and left the
+// Writing the user's script (ZQ_CMD_WRITE_USER_SCRIPT) into a configuration file whose script block
+// has no proper closing quote: the block is closed before the write, and when the closed block
+// holds the very script written, the write must still put the closed block into the file, so that
+// ZQ_CMD_READ_USER_SCRIPT reads the script back. Before, the write found nothing to change,
+// answered ZQ_OK and left the
 // block unreadable.
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ class ConfigRepairedScriptWrite : public testing::Test {
   }
   void TearDown() override { quor::SetLibraryProgramFolder(saved_folder_.c_str()); }
 
-  // What command 117 answers (nullopt for null), the text released with command 124.
+  // What ZQ_CMD_READ_USER_SCRIPT answers (nullopt for null), the text released with
+  // ZQ_CMD_FREE_RESULT.
   std::optional<std::string> ReadScript() {
     host_.Send(ZQ_CMD_READ_USER_SCRIPT);
     char* text = ResultAs<char>(host_.app);

@@ -1,6 +1,6 @@
-// The console front end that command 3 runs for a console host: its menus fed from a pipe or
+// The console front end that ZQ_CMD_RUN runs for a console host: its menus fed from a pipe or
 // typed on a pseudo-terminal, the zone selection and its editor, the title, the evaluation task
-// setup, and the exports. Every run happens in a child process, since command 3 makes the
+// setup, and the exports. Every run happens in a child process, since ZQ_CMD_RUN makes the
 // library's copy of the host block name a console host.
 #include "app/console_front_end.h"
 
@@ -75,8 +75,8 @@ StatusCode LoadStelar(RecordingAppHost& host, const std::string& path) {
 using HostStep = std::function<void(RecordingAppHost&)>;
 
 // The child's body: a recording host with the Stelar file at path loaded (none for an empty
-// path), before run on it, command 3 for a console host, then after. Reports the status of
-// command 3 first.
+// path), before run on it, ZQ_CMD_RUN for a console host, then after. Reports the status of
+// ZQ_CMD_RUN first.
 std::function<int()> FrontEnd(const std::string& path, HostStep before = nullptr,
                               HostStep after = nullptr) {
   return [=]() {
@@ -333,7 +333,8 @@ TEST_F(FrontEndTest, EntriesWithoutDataOrServiceAnswerTheirStatus) {
   }
 }
 
-// "y" loads the built-in inversion-recovery simulation through command 98 with source type 12.
+// "y" loads the built-in inversion-recovery simulation through ZQ_CMD_LOAD_DATA with
+// DATA_SOURCE_SIMULATION.
 TEST_F(FrontEndTest, SyntheticDataAreLoadedAsASimulation) {
   const HostStep watch = [](RecordingAppHost& host) {
     host.react = [&host](u32 code, u32*) {
@@ -438,7 +439,7 @@ TEST(StartScript, StatusesOfScriptsThatCannotBeATask) {
   EXPECT_TRUE(Has(run.output, "The evaluation task stays as it was")) << run.output;
 }
 
-// An empty answer takes the user's script of the configuration file (command 117).
+// An empty answer takes the user's script of the configuration file (ZQ_CMD_READ_USER_SCRIPT).
 TEST(StartScript, EmptyAnswerTakesTheUsersScript) {
   TempDir dir;
   dir.Write("three.sdf", StelarLayout1(ThreeZones()));

@@ -1,5 +1,6 @@
-// Exporting through command 108 (the host writes the instrument formats on notification 40)
-// and writing text files through command 142; the library's own CSV results table.
+// Exporting through ZQ_CMD_EXPORT_DATA (the host writes the instrument formats on
+// ZQ_NOTE_EXPORT_FILE) and writing text files through ZQ_CMD_WRITE_TEXT_FILE; the library's own CSV
+// results table.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,15 +55,16 @@ TEST_F(ExportTest, InstrumentFormatsGoToTheHostWithTheChosenNode) {
   const struct {
     i64 zone, block;
     const cZqData* node;
-  } cases[] = {{-1, -1, Root()},
-               {0, -1, Root()->GetChild(0)},
+  } cases[] = {{ZQ_EXPORT_WHOLE, ZQ_EXPORT_WHOLE, Root()},
+               {0, ZQ_EXPORT_WHOLE, Root()->GetChild(0)},
                {0, 1, Root()->GetChild(0)->GetChild(1)},
                {1, 1, nullptr}};  // a missing block is passed on as no node
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.zone << "," << c.block);
     Export(5, c.zone, c.block);
     EXPECT_EQ(host.app->status, ZQ_OK);
-    EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2}));
+    EXPECT_EQ(host.Codes(),
+              (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_EXPORT_FILE, ZQ_NOTE_COMMAND_ENDED}));
     EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(&request));
     ASSERT_EQ(host.export_records.size(), 1u);
     EXPECT_EQ(host.export_records[0].node, c.node);
@@ -71,9 +73,10 @@ TEST_F(ExportTest, InstrumentFormatsGoToTheHostWithTheChosenNode) {
     EXPECT_EQ(request.node, c.node);
   }
   host.write = WriteFails;
-  Export(8, 0, -1);
+  Export(8, 0, ZQ_EXPORT_WHOLE);
   EXPECT_EQ(host.app->status, ZQ_FILE_SYSTEM_ERROR);  // the host's answer as it is
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2, 3}));
+  EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_EXPORT_FILE, ZQ_NOTE_COMMAND_ENDED,
+                                 ZQ_NOTE_COMMAND_FAILED}));
 }
 
 TEST_F(ExportTest, FailuresAndTheFormatsNotWrittenYet) {
@@ -82,13 +85,13 @@ TEST_F(ExportTest, FailuresAndTheFormatsNotWrittenYet) {
     i64 zone, block;
     StatusCode status;
   } cases[] = {
-      {5, 2, -1, ZQ_ILLEGAL_ARGUMENT},  // no zone 2
-      {5, -5, -1, ZQ_ILLEGAL_ARGUMENT},
+      {5, 2, ZQ_EXPORT_WHOLE, ZQ_ILLEGAL_ARGUMENT},  // no zone 2
+      {5, -5, ZQ_EXPORT_WHOLE, ZQ_ILLEGAL_ARGUMENT},
       // The results table of the data set's linked result node (option 2), which it lacks.
-      {10, -1, -1, ZQ_MISSING_DATA_OBJECT},
-      {1, 0, -1, ZQ_NOT_IMPLEMENTED},
-      {4, 0, -1, ZQ_NOT_IMPLEMENTED},
-      {11, 0, -1, ZQ_NOT_IMPLEMENTED},
+      {10, ZQ_EXPORT_WHOLE, ZQ_EXPORT_WHOLE, ZQ_MISSING_DATA_OBJECT},
+      {1, 0, ZQ_EXPORT_WHOLE, ZQ_NOT_IMPLEMENTED},
+      {4, 0, ZQ_EXPORT_WHOLE, ZQ_NOT_IMPLEMENTED},
+      {11, 0, ZQ_EXPORT_WHOLE, ZQ_NOT_IMPLEMENTED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
@@ -100,20 +103,21 @@ TEST_F(ExportTest, FailuresAndTheFormatsNotWrittenYet) {
   host.Send(ZQ_CMD_EXPORT_DATA);
   EXPECT_EQ(host.app->status, ZQ_ILLEGAL_ARGUMENT);
   host.app->flags = ZQ_APP_QUIET;
-  Export(5, 0, -1);
+  Export(5, 0, ZQ_EXPORT_WHOLE);
   EXPECT_EQ(host.app->status, ZQ_UNKNOWN_DATA_SOURCE);
   EXPECT_TRUE(host.notes.empty());
   host.app->flags = 0;
   host.Send(ZQ_CMD_CLOSE_DATA);
-  Export(5, 0, -1);
+  Export(5, 0, ZQ_EXPORT_WHOLE);
   EXPECT_EQ(host.app->status, ZQ_ILLEGAL_ARGUMENT);
-  Export(5, -1, -1);  // the whole data set, which is missing: the host decides
+  Export(5, ZQ_EXPORT_WHOLE,
+         ZQ_EXPORT_WHOLE);  // the whole data set, which is missing: the host decides
   ASSERT_EQ(host.export_records.size(), 1u);
   EXPECT_EQ(host.export_records[0].node, nullptr);
 }
 
-// Format 10: the library writes the CSV table itself, with no notification 40. A zone of two
-// blocks of x and two values, exported side by side with one x column (options 0x11).
+// DATA_SOURCE_EXCEL: the library writes the CSV table itself, with no ZQ_NOTE_EXPORT_FILE. A zone
+// of two blocks of x and two values, exported side by side with one x column (options 0x11).
 TEST_F(ExportTest, ResultsTableIsWrittenByTheLibrary) {
   TempDir dir;
   cZqData* zone = Root()->GetChild(0);
@@ -126,7 +130,8 @@ TEST_F(ExportTest, ResultsTableIsWrittenByTheLibrary) {
     block->GetRow(1)[0] += b;  // 2 and 3 in the first line
   }
   const std::u16string path = Wide(dir.File("zone.csv"));
-  request = {DATA_SOURCE_EXCEL, path.c_str(), nullptr, 0, -1, CSV_BLOCKS | CSV_SHARED_X};
+  request = {DATA_SOURCE_EXCEL,        path.c_str(), nullptr, 0, ZQ_EXPORT_WHOLE,
+             CSV_BLOCKS | CSV_SHARED_X};
   host.Clear();
   host.Send(ZQ_CMD_EXPORT_DATA, &request);
   EXPECT_EQ(host.app->status, ZQ_OK);

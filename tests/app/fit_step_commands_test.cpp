@@ -1,6 +1,6 @@
 // The FIT step through the command entry: relaxation rates of every zone of a loaded Stelar
-// file of a pre-polarised experiment, a host's fit callback with a single step (95), and
-// refused fits that leave the data as they were (122).
+// file of a pre-polarised experiment, a host's fit callback with a single step (ZQ_CMD_RUN_EVP),
+// and refused fits that leave the data as they were (ZQ_CMD_RUN_SCRIPT).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,7 +125,8 @@ TEST_F(FitCommands, TheHostsCallbackFollowsTheMultiExponentialFit) {
   host.Send(ZQ_CMD_RUN_EVP, &record);
   record.parameters = nullptr;
   ASSERT_EQ(host.app->status, ZQ_OK);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_RESULT_READY, ZQ_NOTE_STEP_REPORT, 2}));
+  EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_RESULT_READY, ZQ_NOTE_STEP_REPORT,
+                                 ZQ_NOTE_COMMAND_ENDED}));
   ASSERT_GE(g_events.size(), 3u);
   EXPECT_EQ(g_events.front(), 61u);
   EXPECT_EQ(g_events.back(), 64u);

@@ -1,8 +1,8 @@
 // Fits on windows of as many points as they have free parameters, and of one fewer, through the
-// command entry (122): every FIT mode and the fits of FFCPROFILE, ILT, QUANTIFY and QARRAY take
-// the first and refuse the second with ZQ_WINDOW_TOO_SMALL, a report line naming the node, the
-// points and the parameters, and the data as they were. The automatic multi-exponential search
-// never fits more components than the window has points for.
+// command entry (ZQ_CMD_RUN_SCRIPT): every FIT mode and the fits of FFCPROFILE, ILT, QUANTIFY and
+// QARRAY take the first and refuse the second with ZQ_WINDOW_TOO_SMALL, a report line naming the
+// node, the points and the parameters, and the data as they were. The automatic multi-exponential
+// search never fits more components than the window has points for.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -54,15 +54,16 @@ TEST_F(HostInfoTest, StartCompletesTheBlockAndKeepsACopy) {
 TEST_F(HostInfoTest, DesktopHostIsHandedControlInsideTheCommand) {
   ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
   host.Send(ZQ_CMD_RUN, &info);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_BUILD_WINDOWS, ZQ_NOTE_RUN_EVENT_LOOP, 2}));
+  EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_BUILD_WINDOWS,
+                                 ZQ_NOTE_RUN_EVENT_LOOP, ZQ_NOTE_COMMAND_ENDED}));
   EXPECT_EQ(host.notes[1].argument, reinterpret_cast<uintptr_t>(&info));
   EXPECT_EQ(host.notes[2].argument, reinterpret_cast<uintptr_t>(&info));
   EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
-// The desktop program's whole run nests in notification 11: command 3 ends with the status of
-// the last command sent there (the program's exit code), and notification 11 follows 10 even
-// when the host has turned quiet while building its windows.
+// The desktop program's whole run nests in ZQ_NOTE_RUN_EVENT_LOOP: ZQ_CMD_RUN ends with the status
+// of the last command sent there (the program's exit code), and ZQ_NOTE_RUN_EVENT_LOOP follows
+// ZQ_NOTE_BUILD_WINDOWS even when the host has turned quiet while building its windows.
 TEST_F(HostInfoTest, DesktopRunEndsWithTheStatusOfItsLastCommand) {
   ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
   host.react = [&](u32 code, u32*) {
@@ -77,7 +78,10 @@ TEST_F(HostInfoTest, DesktopRunEndsWithTheStatusOfItsLastCommand) {
   };
   host.Send(ZQ_CMD_RUN, &info);
   EXPECT_EQ(host.app->status, ZQ_UNKNOWN_COMMAND);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_BUILD_WINDOWS, ZQ_NOTE_RUN_EVENT_LOOP, 1, 2, 3, 2, 3}));
+  EXPECT_EQ(host.Codes(),
+            (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_BUILD_WINDOWS, ZQ_NOTE_RUN_EVENT_LOOP,
+                   ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_COMMAND_ENDED, ZQ_NOTE_COMMAND_FAILED,
+                   ZQ_NOTE_COMMAND_ENDED, ZQ_NOTE_COMMAND_FAILED}));
 }
 
 TEST_F(HostInfoTest, QuietDesktopHostIsOnlyCompleted) {
@@ -89,7 +93,7 @@ TEST_F(HostInfoTest, QuietDesktopHostIsOnlyCompleted) {
 }
 
 // Closing the data tells a desktop host only; the kind comes from the library's copy, which
-// each command 3 replaces. (A console host, whose command 3 runs the console front end, gets its
+// each ZQ_CMD_RUN replaces. (A console host, whose ZQ_CMD_RUN runs the console front end, gets its
 // title refreshed instead: tests/app/console_front_end_test.cpp.)
 TEST_F(HostInfoTest, ClosingTheDataFollowsTheKeptHostKind) {
   const struct {
@@ -106,7 +110,9 @@ TEST_F(HostInfoTest, ClosingTheDataFollowsTheKeptHostKind) {
     host.Clear();
     host.Send(ZQ_CMD_CLOSE_DATA);
     EXPECT_EQ(host.app->dataRoot, nullptr);
-    EXPECT_EQ(host.Codes(), c.notified ? (Codes{1, ZQ_NOTE_DATA_CLOSED, 2}) : kSucceeded);
+    EXPECT_EQ(host.Codes(), c.notified ? (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_DATA_CLOSED,
+                                                ZQ_NOTE_COMMAND_ENDED})
+                                       : kSucceeded);
   }
 }
 

@@ -1,4 +1,4 @@
-// ILT through command 122 on relaxation curves made by QARRAY from a loaded Stelar file: what
+// ILT through ZQ_CMD_RUN_SCRIPT on relaxation curves made by QARRAY from a loaded Stelar file: what
 // the host hears during the fit (60, 53, 63, 64), the host's Stop, the quiet flag, and the nodes
 // the intermediate distributions go to.
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ class IltCommand : public testing::Test {
     dir.Write("run.sdf", StelarLayout1({a, b}));
     Load();
   }
-  // Loads the file (command 98) and makes the zones' relaxation curves.
+  // Loads the file (ZQ_CMD_LOAD_DATA) and makes the zones' relaxation curves.
   void Load() {
     path = Wide(dir.File("run.sdf"));
     LoadStelarFile(host, path);
@@ -77,7 +77,7 @@ class IltCommand : public testing::Test {
       if (h->code == ZQ_NOTE_STEP_REPORT) return h->text;
     return "(no step report)";
   }
-  // The fits heard: from each 60 to its 64.
+  // The fits heard: from each ZQ_NOTE_FIT_STARTS to its ZQ_NOTE_FIT_ENDED.
   std::vector<std::vector<Heard>> Fits() const {
     std::vector<std::vector<Heard>> fits;
     bool open = false;

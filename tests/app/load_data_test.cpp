@@ -1,4 +1,4 @@
-// Loading through command 98: the instrument files the host reads on notification 30, the
+// Loading through ZQ_CMD_LOAD_DATA: the instrument files the host reads on ZQ_NOTE_LOAD_FILE, the
 // types the library reads or refuses itself, and what a failed load leaves behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@ std::string Text(const char* text) { return text ? text : "(null)"; }
 
 class LoadDataTest : public testing::Test {
  protected:
-  // Sends command 98 for the file at path with the path given.
+  // Sends ZQ_CMD_LOAD_DATA for the file at path with the path given.
   void Load(u32 type, const std::u16string& path) {
     request = {};
     request.sourceType = type;
@@ -37,7 +37,7 @@ class LoadDataTest : public testing::Test {
   ZqLoadRequest request{};
 };
 
-// Two zones of a generated Stelar file, read by the host on notification 30 and then queried
+// Two zones of a generated Stelar file, read by the host on ZQ_NOTE_LOAD_FILE and then queried
 // through the zone commands; the expected values are those the file was written with.
 TEST_F(LoadDataTest, GeneratedStelarFileAnswersTheZoneQueries) {
   SignalZone first;  // 4 blocks of 16 points, logarithmic delays 1e-3 .. 1 s
@@ -56,7 +56,8 @@ TEST_F(LoadDataTest, GeneratedStelarFileAnswersTheZoneQueries) {
   Load(5, path);
 
   ASSERT_EQ(host.app->status, ZQ_OK);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_LOAD_FILE, 2}));
+  EXPECT_EQ(host.Codes(),
+            (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_LOAD_FILE, ZQ_NOTE_COMMAND_ENDED}));
   ASSERT_EQ(host.load_records.size(), 1u);
   EXPECT_EQ(host.load_records[0].sourceType, 5u);
   EXPECT_EQ(host.load_records[0].dataSet, host.app->dataRoot);
@@ -102,11 +103,12 @@ TEST_F(LoadDataTest, GeneratedStelarFileAnswersTheZoneQueries) {
   host.Clear();
   host.Send(ZQ_CMD_CLOSE_DATA);
   EXPECT_EQ(host.app->dataRoot, nullptr);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_DATA_CLOSED, 2}));
+  EXPECT_EQ(host.Codes(),
+            (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_DATA_CLOSED, ZQ_NOTE_COMMAND_ENDED}));
 }
 
-// A zone exported through command 108 (the host writing it on notification 40) reads back
-// with the same blocks, parameters and axes.
+// A zone exported through ZQ_CMD_EXPORT_DATA (the host writing it on ZQ_NOTE_EXPORT_FILE) reads
+// back with the same blocks, parameters and axes.
 TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
   SignalZone zone;
   zone.nblk = 5;
@@ -117,19 +119,21 @@ TEST_F(LoadDataTest, ExportedZoneLoadsBack) {
   ASSERT_EQ(host.app->status, ZQ_OK);
 
   const std::u16string target = Wide(dir.File("copy.sdf"));
-  ZqExportRequest request{5, target.c_str(), nullptr, 0, -1, 0};
+  ZqExportRequest request{5, target.c_str(), nullptr, 0, ZQ_EXPORT_WHOLE, 0};
   host.Clear();
   host.Send(ZQ_CMD_EXPORT_DATA, &request);
   ASSERT_EQ(host.app->status, ZQ_OK);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2}));
+  EXPECT_EQ(host.Codes(),
+            (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_EXPORT_FILE, ZQ_NOTE_COMMAND_ENDED}));
 
   // The whole data set is no zone: the writer refuses it and the command reports that.
   const std::u16string whole_target = Wide(dir.File("whole.sdf"));
-  ZqExportRequest whole{5, whole_target.c_str(), nullptr, -1, -1, 0};
+  ZqExportRequest whole{5, whole_target.c_str(), nullptr, ZQ_EXPORT_WHOLE, ZQ_EXPORT_WHOLE, 0};
   host.Clear();
   host.Send(ZQ_CMD_EXPORT_DATA, &whole);
   EXPECT_EQ(host.app->status, ZQ_WRONG_INPUT_FORMAT);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_EXPORT_FILE, 2, 3}));
+  EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_EXPORT_FILE, ZQ_NOTE_COMMAND_ENDED,
+                                 ZQ_NOTE_COMMAND_FAILED}));
 
   RecordingAppHost reader;
   ZqLoadRequest load{5, target.c_str(), ZQ_LOAD_PATH_GIVEN, nullptr};
@@ -157,7 +161,8 @@ TEST_F(LoadDataTest, MissingFileLeavesNoDataSet) {
   Load(5, Wide(dir.File("absent.sdf")));
   EXPECT_NE(host.app->status, ZQ_OK);
   EXPECT_EQ(host.app->dataRoot, nullptr);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_LOAD_FILE, 2, 3}));
+  EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_LOAD_FILE, ZQ_NOTE_COMMAND_ENDED,
+                                 ZQ_NOTE_COMMAND_FAILED}));
 }
 
 // Stand-ins for the host's reader: one that appends a zone and succeeds, one that appends a
@@ -171,7 +176,7 @@ StatusCode AppendZoneAndFail(ZqDataNode* root, u64, const wchar*) {
   return ZQ_BAD_FILE_DISCRIMINATOR;
 }
 
-TEST_F(LoadDataTest, HostsAnswerToNotification30IsTheStatus) {
+TEST_F(LoadDataTest, HostsAnswerToTheLoadNotificationIsTheStatus) {
   const struct {
     RecordingAppHost::Loader loader;
     StatusCode status;
@@ -185,7 +190,10 @@ TEST_F(LoadDataTest, HostsAnswerToNotification30IsTheStatus) {
     fresh.Send(ZQ_CMD_LOAD_DATA, &load);
     EXPECT_EQ(fresh.app->status, c.status);
     EXPECT_EQ(fresh.app->dataRoot != nullptr, c.kept);
-    EXPECT_EQ(fresh.Codes(), c.kept ? (Codes{1, 30, 2}) : (Codes{1, 30, 2, 3}));
+    EXPECT_EQ(fresh.Codes(),
+              c.kept ? (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_LOAD_FILE, ZQ_NOTE_COMMAND_ENDED})
+                     : (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_LOAD_FILE, ZQ_NOTE_COMMAND_ENDED,
+                              ZQ_NOTE_COMMAND_FAILED}));
     ASSERT_EQ(fresh.load_records.size(), 1u);
     EXPECT_EQ(fresh.load_records[0].path, nullptr);  // no path flag: the host asks the user
   }

@@ -1,4 +1,4 @@
-// Command 107: Larmor frequency and field, B1 field and pulse length of a nuclide, and the
+// ZQ_CMD_NMR_CALC: Larmor frequency and field, B1 field and pulse length of a nuclide, and the
 // TAB-separated facts of a nuclide, through the recording host.
 #include <gtest/gtest.h>
 
@@ -231,7 +231,7 @@ TEST(NmrCalcCommand, NuclideInformationText) {
     EXPECT_LT(Relative(Number(fields[15]), ReferenceOf("rNucMagneticMoment", c.symbol)), 1e-14);
     EXPECT_EQ(Number(fields[17]), c.quadrupole);
     EXPECT_LT(Relative(Number(fields[19]), c.abundance_percent), 1e-14);
-    // The text belongs to the host, which releases it with command 124.
+    // The text belongs to the host, which releases it with ZQ_CMD_FREE_RESULT.
     u64 holder = host.app->result;
     host.Send(ZQ_CMD_FREE_RESULT, &holder);
     EXPECT_EQ(holder, 0u);

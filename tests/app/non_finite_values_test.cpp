@@ -1,8 +1,8 @@
-// Values that are not finite are taken in neither by the simulator (command 98 with source type
-// 12) nor by the parameter edit (command 126): a simulation whose results would overflow, a
-// distribution of rates so wide that its nodes do, a temperature profile that reaches 0 K or
-// below; a parameter value that reads as NaN or an infinity. A refused simulation loads nothing,
-// a refused edit changes no zone.
+// Values that are not finite are taken in neither by the simulator (ZQ_CMD_LOAD_DATA with
+// DATA_SOURCE_SIMULATION) nor by the parameter edit (ZQ_CMD_SET_PARAMETER): a simulation whose
+// results would overflow, a distribution of rates so wide that its nodes do, a temperature profile
+// that reaches 0 K or below; a parameter value that reads as NaN or an infinity. A refused
+// simulation loads nothing, a refused edit changes no zone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,7 +37,7 @@ const std::string kTemperatureProfile =
     Items({"EXP=NMRD profile", "PRVAR=2", "NOISE=0", "NBRLX=8", "BRLXGRD=LIN", "BRLX=1e7", "ROFF=0",
            "BPPN=1", "BPPT=1e-12", "BPPW=1e9", "BPPAE=1e4", "BRLXEND=300"});
 
-// Loads the simulation (command 98) into an application without data.
+// Loads the simulation (ZQ_CMD_LOAD_DATA) into an application without data.
 ZqApp* Simulate(RecordingAppHost& host, const std::string& text) {
   if (host.app->dataRoot) host.Send(ZQ_CMD_CLOSE_DATA);
   ZqLoadRequest request{};

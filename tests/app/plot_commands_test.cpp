@@ -63,7 +63,7 @@ class PlotCommands : public ::testing::Test {
     host.Clear();
     host.primitives.clear();
   }
-  // Command 10001 for a canvas id kept by the fixture (its address must stay valid).
+  // ZQ_CMD_CREATE_PLOT for a canvas id kept by the fixture (its address must stay valid).
   ZqDataPlot* Create(u64 canvas_id) {
     u64* id = new u64(canvas_id);
     held.emplace_back(id);
@@ -86,7 +86,7 @@ class PlotCommands : public ::testing::Test {
 };
 
 TEST_F(PlotCommands, CreatePlotMakesTheWindowAndAsksTheCanvasSize) {
-  ZqDataPlot* plot = Create(CanvasId(3, 0, 0));
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_RELAXATION, 0, 0));
   ASSERT_NE(plot, nullptr);
   EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), kSucceeded);
@@ -104,9 +104,9 @@ TEST_F(PlotCommands, CreatePlotAnswersNullWithoutAPlot) {
   EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(Create(CanvasId(8, 0, 0)), nullptr);  // not a plot kind
   EXPECT_EQ(host.app->status, ZQ_OK);
-  EXPECT_EQ(Create(CanvasId(5, 0, 0)), nullptr);  // no spectrum yet
+  EXPECT_EQ(Create(CanvasId(ZQ_PLOT_SPECTRUM, 0, 0)), nullptr);  // no spectrum yet
   host.Send(ZQ_CMD_CLOSE_DATA);
-  EXPECT_EQ(Create(CanvasId(3, 0, 0)), nullptr);  // no data
+  EXPECT_EQ(Create(CanvasId(ZQ_PLOT_RELAXATION, 0, 0)), nullptr);  // no data
   EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
@@ -134,7 +134,7 @@ const Neutral kNeutral[] = {
     {ZQ_CMD_SET_SPECTROMETER_FREQUENCY, 0, true},
 };
 
-TEST_F(PlotCommands, MissingRequestIsStatus22) {
+TEST_F(PlotCommands, MissingRequestIsMissingArguments) {
   for (const Neutral& n : kNeutral) {
     SCOPED_TRACE(n.code);
     host.Clear();
@@ -149,8 +149,8 @@ TEST_F(PlotCommands, MissingRequestIsStatus22) {
   EXPECT_EQ(host.app->result, 0u);
 }
 
-TEST_F(PlotCommands, DeletedPlotInARequestIsStatus22AndNeverRead) {
-  ZqDataPlot* plot = Create(CanvasId(1, 0, 1));
+TEST_F(PlotCommands, DeletedPlotInARequestIsMissingArgumentsAndNeverRead) {
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_SIGNAL, 0, 1));
   ASSERT_NE(plot, nullptr);
   ZqDataPlot* copy = plot;
   Delete(&copy);
@@ -166,7 +166,7 @@ TEST_F(PlotCommands, DeletedPlotInARequestIsStatus22AndNeverRead) {
     EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
     EXPECT_EQ(host.app->result, n.keeps_result ? 0x1234u : n.result);
   }
-  // Behind 10004's address and as 10005's argument.
+  // Behind ZQ_CMD_DELETE_PLOT's address and as ZQ_CMD_PLOT_ORIENTATION's argument.
   ZqDataPlot* stale = plot;
   Delete(&stale);
   EXPECT_EQ(host.app->status, ZQ_MISSING_ARGUMENTS);
@@ -205,8 +205,8 @@ TEST_F(PlotCommands, NullPlotGivesTheNeutralResult) {
 }
 
 TEST_F(PlotCommands, OrientationOfRotatedPlot) {
-  ZqDataPlot* rotated = Create(CanvasId(64, 1, 0));
-  ZqDataPlot* upright = Create(CanvasId(3, 0, 0));
+  ZqDataPlot* rotated = Create(CanvasId(ZQ_PLOT_QUANTITIES, 1, 0));
+  ZqDataPlot* upright = Create(CanvasId(ZQ_PLOT_RELAXATION, 0, 0));
   ASSERT_NE(rotated, nullptr);
   ASSERT_NE(upright, nullptr);
   host.Send(ZQ_CMD_PLOT_ORIENTATION, rotated);
@@ -216,7 +216,7 @@ TEST_F(PlotCommands, OrientationOfRotatedPlot) {
 }
 
 TEST_F(PlotCommands, PixelConversions) {
-  ZqDataPlot* plot = Create(CanvasId(3, 0, 0));
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_RELAXATION, 0, 0));
   ASSERT_NE(plot, nullptr);
   const quor::cZqGw& w = *plot->window;
   ZqPlotDrawRequest request{};
@@ -242,7 +242,7 @@ TEST_F(PlotCommands, PixelConversions) {
 }
 
 TEST_F(PlotCommands, ViewShowsTheCurvesOfTheContentMask) {
-  ZqDataPlot* plot = Create(CanvasId(1, 0, 2));
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_SIGNAL, 0, 2));
   ASSERT_NE(plot, nullptr);
   u64* handle = held.back().get();
   ZqPlotDrawRequest request{};
@@ -267,7 +267,7 @@ TEST_F(PlotCommands, ViewShowsTheCurvesOfTheContentMask) {
 }
 
 TEST_F(PlotCommands, ViewScalesTheDeltaCurveByTheFactorLastAskedFor) {
-  ZqDataPlot* plot = Create(CanvasId(3, 0, 0));
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_RELAXATION, 0, 0));
   ASSERT_NE(plot, nullptr);
   const cGwArr* delta = plot->curves->FindCurve("delta", nullptr);
   ASSERT_NE(delta, nullptr);
@@ -287,7 +287,7 @@ TEST_F(PlotCommands, ViewScalesTheDeltaCurveByTheFactorLastAskedFor) {
 }
 
 TEST_F(PlotCommands, StackedTiltWidensTheXRange) {
-  ZqDataPlot* plot = Create(CanvasId(32, 0, 0));
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_STACKED, 0, 0));
   ASSERT_NE(plot, nullptr);
   ZqPlotDrawRequest request{};
   request.plot = plot;
@@ -320,7 +320,7 @@ TEST_F(PlotCommands, StackedTiltWidensTheXRange) {
 
 TEST_F(PlotCommands, AxisSwitchesNeverRewriteTheNode) {
   // A signal plot borrows its abscissa from the block: the logarithm goes into a copy.
-  ZqDataPlot* signal = Create(CanvasId(1, 0, 1));
+  ZqDataPlot* signal = Create(CanvasId(ZQ_PLOT_SIGNAL, 0, 1));
   ASSERT_NE(signal, nullptr);
   cZqData* block = Root()->FirstChild()->GetChild(1);
   const std::vector<real> t(block->GetRow(0), block->GetRow(0) + block->Points());
@@ -340,7 +340,7 @@ TEST_F(PlotCommands, AxisSwitchesNeverRewriteTheNode) {
 
   // The field profile's x axis is logarithmic from the start: bit 25 changes nothing, bit 24
   // brings the fields back.
-  ZqDataPlot* profile = Create(CanvasId(6, 0, 0));
+  ZqDataPlot* profile = Create(CanvasId(ZQ_PLOT_FIELD_PROFILE, 0, 0));
   ASSERT_NE(profile, nullptr);
   request.plot = profile;
   request.value = held.back().get();
@@ -357,7 +357,7 @@ TEST_F(PlotCommands, AxisSwitchesNeverRewriteTheNode) {
 }
 
 TEST_F(PlotCommands, ZoomedViewAndRangeCommands) {
-  ZqDataPlot* plot = Create(CanvasId(3, 0, 0));
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_RELAXATION, 0, 0));
   ASSERT_NE(plot, nullptr);
   ZqPlotDrawRequest request{};
   request.plot = plot;
@@ -401,7 +401,7 @@ TEST_F(PlotCommands, ZoomedViewAndRangeCommands) {
 }
 
 TEST_F(PlotCommands, PickPointAsksTheHostForThePlotOfTheCanvas) {
-  ZqDataPlot* plot = Create(CanvasId(3, 0, 0));
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_RELAXATION, 0, 0));
   ASSERT_NE(plot, nullptr);
   u64 answer = reinterpret_cast<u64>(plot);
   host.react = [&](u32 code, u32*) {
@@ -437,8 +437,8 @@ TEST_F(PlotCommands, PickPointAsksTheHostForThePlotOfTheCanvas) {
 }
 
 TEST_F(PlotCommands, CursorTextsSwapOnRotatedPlots) {
-  ZqDataPlot* rotated = Create(CanvasId(64, 1, 0));
-  ZqDataPlot* upright = Create(CanvasId(1, 0, 0));
+  ZqDataPlot* rotated = Create(CanvasId(ZQ_PLOT_QUANTITIES, 1, 0));
+  ZqDataPlot* upright = Create(CanvasId(ZQ_PLOT_SIGNAL, 0, 0));
   ASSERT_NE(rotated, nullptr);
   ASSERT_NE(upright, nullptr);
   ZqPlotDrawRequest request{};
@@ -467,7 +467,7 @@ TEST_F(PlotCommands, CursorTextsSwapOnRotatedPlots) {
 }
 
 TEST_F(PlotCommands, ApodizationCurveIsMultipliedOnEveryCall) {
-  ZqDataPlot* plot = Create(CanvasId(16, 0, 0));
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_APODIZATION, 0, 0));
   ASSERT_NE(plot, nullptr);
   ZqPlotDrawRequest request{};
   request.plot = plot;
@@ -510,7 +510,7 @@ TEST_F(PlotCommands, ApodizationCurveIsMultipliedOnEveryCall) {
 }
 
 TEST_F(PlotCommands, SaveSvgWritesAValidFile) {
-  ZqDataPlot* plot = Create(CanvasId(3, 0, 0));
+  ZqDataPlot* plot = Create(CanvasId(ZQ_PLOT_RELAXATION, 0, 0));
   ASSERT_NE(plot, nullptr);
   quor_test::TempDir dir;
   quor_test::RecordingHost hooks;

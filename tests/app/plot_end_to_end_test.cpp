@@ -118,7 +118,7 @@ class PlotEndToEnd : public testing::Test {
 };
 
 TEST_F(PlotEndToEnd, SignalOfABlockAsLoaded) {
-  ASSERT_NE(Draw(ZQ_CANVAS_ID(1, 0, 2), ZQ_VIEW_REAL), nullptr);
+  ASSERT_NE(Draw(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 2), ZQ_VIEW_REAL), nullptr);
   const cZqData* block = Zone()->GetChild(2);
   const u64 n = block->Points();
   const real* t = block->GetRow(0);
@@ -133,7 +133,7 @@ TEST_F(PlotEndToEnd, SignalOfABlockAsLoaded) {
 }
 
 TEST_F(PlotEndToEnd, AllBlocksSideBySide) {
-  ASSERT_NE(Draw(ZQ_CANVAS_ID(2, 0, 0), 0x1FFF), nullptr);
+  ASSERT_NE(Draw(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0), 0x1FFF), nullptr);
   const u64 blocks = Zone()->GetChildCount();
   const cZqData* first = Zone()->FirstChild();
   const u64 n = first->Points();
@@ -162,10 +162,11 @@ TEST_F(PlotEndToEnd, AllBlocksSideBySide) {
 }
 
 TEST_F(PlotEndToEnd, RelaxationCurveAfterQArray) {
-  EXPECT_EQ(Draw(ZQ_CANVAS_ID(3, 0, 0), 0x7F), nullptr);  // no curve before the step
+  EXPECT_EQ(Draw(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0), 0x7F),
+            nullptr);  // no curve before the step
   host.Send(ZQ_CMD_RUN_SCRIPT, "# QArray, 1, 0, 1, , 0, 15,");
   ASSERT_EQ(host.app->status, ZQ_OK);
-  ASSERT_NE(Draw(ZQ_CANVAS_ID(3, 0, 0), 0x7F), nullptr);
+  ASSERT_NE(Draw(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0), 0x7F), nullptr);
   const cZqData* zone = Zone();
   const u64 n = zone->Points();
   ASSERT_EQ(n, 8u);
@@ -183,7 +184,7 @@ TEST_F(PlotEndToEnd, RelaxationCurveAfterQArray) {
 TEST_F(PlotEndToEnd, RelaxationCurveWithItsExponentialFit) {
   host.Send(ZQ_CMD_RUN_SCRIPT, "# QArray, 1, 0, 1, , 0, 15,# Fit, 3, 0, 1, , 0, 7, 1");
   ASSERT_EQ(host.app->status, ZQ_OK);
-  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(3, 0, 0), 0xFF);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0), 0xFF);
   ASSERT_NE(plot, nullptr);
   const cZqData* zone = Zone();
   const u64 n = zone->Points();
@@ -224,10 +225,11 @@ TEST_F(PlotEndToEnd, RelaxationCurveWithItsExponentialFit) {
 }
 
 TEST_F(PlotEndToEnd, SpectrumAfterFourier) {
-  EXPECT_EQ(Draw(ZQ_CANVAS_ID(5, 0, 0), 0x7F), nullptr);  // no spectrum before the step
+  EXPECT_EQ(Draw(ZQ_CANVAS_ID(ZQ_PLOT_SPECTRUM, 0, 0), 0x7F),
+            nullptr);  // no spectrum before the step
   host.Send(ZQ_CMD_RUN_SCRIPT, "# Fourier, 1, 0, 0, , 1");
   ASSERT_EQ(host.app->status, ZQ_OK);
-  ASSERT_NE(Draw(ZQ_CANVAS_ID(5, 0, 1), ZQ_VIEW_REAL), nullptr);
+  ASSERT_NE(Draw(ZQ_CANVAS_ID(ZQ_PLOT_SPECTRUM, 0, 1), ZQ_VIEW_REAL), nullptr);
   const cZqData* spectrum = Zone()->GetChild(1)->LinkedResult();
   ASSERT_NE(spectrum, nullptr);
   const u64 n = spectrum->Points();
@@ -251,7 +253,7 @@ std::vector<std::pair<std::string, u32>> NamesAndColours(const quor::cGwData* se
 TEST_F(PlotEndToEnd, DistributionAfterTruncatedSvd) {
   host.Send(ZQ_CMD_RUN_SCRIPT, "# QArray, 1, 0, 1, , 0, 15,# ILT, 2, 0, 1, , 0, -1, 12");
   ASSERT_EQ(host.app->status, ZQ_OK);
-  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(4, 0, 0), 0x1FFF);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, 0, 0), 0x1FFF);
   ASSERT_NE(plot, nullptr);
   constexpr u32 kBlack = 0x00000000u, kRed = 0xC0000000u;
   using NC = std::vector<std::pair<std::string, u32>>;
@@ -299,12 +301,24 @@ TEST_F(PlotEndToEnd, PlotsAreDeletedAndMadeAgainAfterEveryStep) {
     const char* script;
     std::vector<u32> plotted;  // the kinds that have a plot afterwards
   };
-  const Step steps[] = {{"", {1, 2, 16, 32}},
-                        {"# Fourier, 1, 0, 0, , 1", {1, 2, 5, 16, 32}},
-                        {"# QArray, 1, 0, 1, , 0, 15,", {1, 2, 3, 5, 16, 32, 64}},
-                        {"# Fit, 3, 0, 1, , 0, 7, 2", {1, 2, 3, 4, 5, 16, 32, 64}},
-                        {"# ILT, 2, 0, 1, , 0, -1, 12", {1, 2, 3, 4, 5, 16, 32, 64}}};
-  const u32 kinds[] = {1, 2, 3, 4, 5, 6, 7, 16, 32, 64, 256};
+  const Step steps[] = {
+      {"", {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED, ZQ_PLOT_APODIZATION, ZQ_PLOT_STACKED}},
+      {"# Fourier, 1, 0, 0, , 1",
+       {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED, ZQ_PLOT_SPECTRUM, ZQ_PLOT_APODIZATION,
+        ZQ_PLOT_STACKED}},
+      {"# QArray, 1, 0, 1, , 0, 15,",
+       {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED, ZQ_PLOT_RELAXATION, ZQ_PLOT_SPECTRUM,
+        ZQ_PLOT_APODIZATION, ZQ_PLOT_STACKED, ZQ_PLOT_QUANTITIES}},
+      {"# Fit, 3, 0, 1, , 0, 7, 2",
+       {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED, ZQ_PLOT_RELAXATION, ZQ_PLOT_DISTRIBUTION,
+        ZQ_PLOT_SPECTRUM, ZQ_PLOT_APODIZATION, ZQ_PLOT_STACKED, ZQ_PLOT_QUANTITIES}},
+      {"# ILT, 2, 0, 1, , 0, -1, 12",
+       {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED, ZQ_PLOT_RELAXATION, ZQ_PLOT_DISTRIBUTION,
+        ZQ_PLOT_SPECTRUM, ZQ_PLOT_APODIZATION, ZQ_PLOT_STACKED, ZQ_PLOT_QUANTITIES}}};
+  const u32 kinds[] = {
+      ZQ_PLOT_SIGNAL,   ZQ_PLOT_CONCATENATED,  ZQ_PLOT_RELAXATION,          ZQ_PLOT_DISTRIBUTION,
+      ZQ_PLOT_SPECTRUM, ZQ_PLOT_FIELD_PROFILE, ZQ_PLOT_TEMPERATURE_PROFILE, ZQ_PLOT_APODIZATION,
+      ZQ_PLOT_STACKED,  ZQ_PLOT_QUANTITIES,    ZQ_PLOT_DATA_SET_RELAXATION};
   for (const Step& s : steps) {
     const char* step = s.script;
     SCOPED_TRACE(step);
@@ -379,11 +393,12 @@ constexpr real ProfileEndToEnd::kRate[kZones];
 constexpr int ProfileEndToEnd::kKelvin[kZones];
 
 TEST_F(ProfileEndToEnd, RatesAgainstFieldOnALogarithmicAxis) {
-  EXPECT_EQ(Draw(ZQ_CANVAS_ID(6, 0, 0), 0xFF), nullptr);  // no profile before the step
+  EXPECT_EQ(Draw(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0), 0xFF),
+            nullptr);  // no profile before the step
   host.Send(ZQ_CMD_RUN_SCRIPT, kFieldProfileScript);
   ASSERT_EQ(host.app->status, ZQ_OK);
   ExpectRates(Root(), kField);
-  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(6, 0, 0), 0xFF);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0), 0xFF);
   ASSERT_NE(plot, nullptr);
   EXPECT_EQ(Names(plot), (std::vector<std::string>{"x", "rate"}));
   const real* rate = Root()->GetRow(1);
@@ -401,7 +416,7 @@ TEST_F(ProfileEndToEnd, FieldProfileWithItsDispersionFit) {
   ASSERT_EQ(host.app->status, ZQ_OK);
   host.Send(ZQ_CMD_RUN_SCRIPT, "# Fit, 7, 0, 2, , 0, -1, 1, 1");
   ASSERT_EQ(host.app->status, ZQ_OK);
-  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(6, 0, 0), 0xFF);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0), 0xFF);
   ASSERT_NE(plot, nullptr);
   const cZqData* root = Root();
   u64 fit_row = 0;
@@ -435,7 +450,7 @@ TEST_F(ProfileEndToEnd, RatesAgainstInverseTemperatureOnALogarithmicRateAxis) {
   real kelvin[kZones];
   for (unsigned i = 0; i < kZones; ++i) kelvin[i] = kKelvin[i];
   ExpectRates(profile, kelvin);
-  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(7, 0, 0), 0xFF);
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(ZQ_PLOT_TEMPERATURE_PROFILE, 0, 0), 0xFF);
   ASSERT_NE(plot, nullptr);
   EXPECT_EQ(Names(plot), (std::vector<std::string>{"x", "rate"}));
   real x[kZones], y[kZones];
@@ -454,15 +469,29 @@ TEST_F(ProfileEndToEnd, PlotsAreDeletedAndMadeAgainAfterEveryStep) {
   struct Step {
     const char* script;
     // The kinds that have a plot afterwards; the data set's own rows (the field profile) are
-    // also drawn as its relaxation curve (kind 256).
+    // also drawn as its relaxation curve (ZQ_PLOT_DATA_SET_RELAXATION).
     std::vector<u32> plotted;
   };
   const Step steps[] = {
-      {"", {1, 2, 3, 16, 32, 64}},
-      {kFieldProfileScript, {1, 2, 3, 4, 6, 16, 32, 64, 256}},
-      {"# Fit, 7, 0, 2, , 0, -1, 1, 1", {1, 2, 3, 4, 6, 16, 32, 64, 256}},
-      {"# FFCProfile, 2, 0, 2, , 1, 0, 1, 2, 3, 4", {1, 2, 3, 4, 6, 7, 16, 32, 64, 256}}};
-  const u32 kinds[] = {1, 2, 3, 4, 5, 6, 7, 16, 32, 64, 256};
+      {"",
+       {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED, ZQ_PLOT_RELAXATION, ZQ_PLOT_APODIZATION,
+        ZQ_PLOT_STACKED, ZQ_PLOT_QUANTITIES}},
+      {kFieldProfileScript,
+       {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED, ZQ_PLOT_RELAXATION, ZQ_PLOT_DISTRIBUTION,
+        ZQ_PLOT_FIELD_PROFILE, ZQ_PLOT_APODIZATION, ZQ_PLOT_STACKED, ZQ_PLOT_QUANTITIES,
+        ZQ_PLOT_DATA_SET_RELAXATION}},
+      {"# Fit, 7, 0, 2, , 0, -1, 1, 1",
+       {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED, ZQ_PLOT_RELAXATION, ZQ_PLOT_DISTRIBUTION,
+        ZQ_PLOT_FIELD_PROFILE, ZQ_PLOT_APODIZATION, ZQ_PLOT_STACKED, ZQ_PLOT_QUANTITIES,
+        ZQ_PLOT_DATA_SET_RELAXATION}},
+      {"# FFCProfile, 2, 0, 2, , 1, 0, 1, 2, 3, 4",
+       {ZQ_PLOT_SIGNAL, ZQ_PLOT_CONCATENATED, ZQ_PLOT_RELAXATION, ZQ_PLOT_DISTRIBUTION,
+        ZQ_PLOT_FIELD_PROFILE, ZQ_PLOT_TEMPERATURE_PROFILE, ZQ_PLOT_APODIZATION, ZQ_PLOT_STACKED,
+        ZQ_PLOT_QUANTITIES, ZQ_PLOT_DATA_SET_RELAXATION}}};
+  const u32 kinds[] = {
+      ZQ_PLOT_SIGNAL,   ZQ_PLOT_CONCATENATED,  ZQ_PLOT_RELAXATION,          ZQ_PLOT_DISTRIBUTION,
+      ZQ_PLOT_SPECTRUM, ZQ_PLOT_FIELD_PROFILE, ZQ_PLOT_TEMPERATURE_PROFILE, ZQ_PLOT_APODIZATION,
+      ZQ_PLOT_STACKED,  ZQ_PLOT_QUANTITIES,    ZQ_PLOT_DATA_SET_RELAXATION};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.script);
     DeleteAll();

@@ -1,5 +1,6 @@
-// The value window a host sets through the command entry (command 10014, and command 10002 with
-// its zoomed byte), checked by the pixels the conversion commands answer afterwards.
+// The value window a host sets through the command entry (ZQ_CMD_SET_RANGES, and
+// ZQ_CMD_SET_PLOT_VIEW with its zoomed byte), checked by the pixels the conversion commands answer
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -56,7 +57,7 @@ class ViewRanges : public ::testing::Test {
   i64 YPixel(real y) { return Pixel(ZQ_CMD_Y_VALUE_TO_PIXEL, y); }
 
   RecordingAppHost host;
-  u64 id = ZQ_CANVAS_ID(3, 0, 0);
+  u64 id = ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0);
   ZqDataPlot* plot = nullptr;
   ZqPlotDrawRequest request{};
 };

@@ -1,4 +1,4 @@
-// The FFC road through command 122: relaxation curves (QARRAY), the NMRD profile of the zones
+// The FFC road through ZQ_CMD_RUN_SCRIPT: relaxation curves (QARRAY), the NMRD profile of the zones
 // (FFCPROFILE) and profile fits (FIT modes 7 and 11) on a synthetic Stelar file whose zones
 // relax at the rates of a known BPP dispersion; a temperature profile; and bad input, which
 // leaves the data as they were.

@@ -1,5 +1,6 @@
-// The evaluation commands: scripts (122), the data set's own script (118) and single steps
-// (95) run on undo versions of a loaded data set, and undo (115).
+// The evaluation commands: scripts (ZQ_CMD_RUN_SCRIPT), the data set's own script
+// (ZQ_CMD_RUN_DATA_SET_SCRIPT) and single steps (ZQ_CMD_RUN_EVP) run on undo versions of a loaded
+// data set, and undo (ZQ_CMD_UNDO).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,8 +56,9 @@ TEST_F(ScriptCommands, QArrayMakesTheRelaxationCurveOfEveryZone) {
   Load(zones);
   Run("# QArray, 1, 0, 1, , 0, 15,");
   ASSERT_EQ(host.app->status, ZQ_OK);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_RESULT_READY, ZQ_NOTE_RESULT_READY,
-                                 ZQ_NOTE_RESULT_READY, ZQ_NOTE_STEP_REPORT, 2}));
+  EXPECT_EQ(host.Codes(),
+            (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_RESULT_READY, ZQ_NOTE_RESULT_READY,
+                   ZQ_NOTE_RESULT_READY, ZQ_NOTE_STEP_REPORT, ZQ_NOTE_COMMAND_ENDED}));
   std::string lines;
   for (int z = 0; z < 3; ++z) lines += " Channel: Real\n Average in [0, 15]\n";
   EXPECT_EQ(reports, (std::vector<std::string>{"#QARRAY: completed\n" + lines + "\n"}));
@@ -293,7 +295,8 @@ TEST_F(ScriptCommands, UndoTakesBackOneGoodEvaluationAtATime) {
   EXPECT_EQ(ChainLength(Root()), 2u);
   Forget();
   EXPECT_EQ(host.Send(ZQ_CMD_UNDO)->result, 1u);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_VERSION_RESTORED, 2}));
+  EXPECT_EQ(host.Codes(),
+            (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_VERSION_RESTORED, ZQ_NOTE_COMMAND_ENDED}));
   ExpectSameContent(*Root(), after_first);
   EXPECT_EQ(host.Send(ZQ_CMD_UNDO)->result, 1u);
   ExpectSameContent(*Root(), loaded);
@@ -319,7 +322,8 @@ TEST_F(ScriptCommands, SingleStepsFromTheHostsRecord) {
   Forget();
   host.Send(ZQ_CMD_RUN_EVP, &record);
   EXPECT_EQ(host.app->status, ZQ_OK);
-  EXPECT_EQ(host.Codes(), (Codes{1, ZQ_NOTE_RESULT_READY, ZQ_NOTE_STEP_REPORT, 2}));
+  EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_RESULT_READY, ZQ_NOTE_STEP_REPORT,
+                                 ZQ_NOTE_COMMAND_ENDED}));
   double largest = -INFINITY;
   for (unsigned i = 0; i < zones[1].bs; ++i) largest = std::max(largest, zones[1].Real(3, i));
   EXPECT_EQ(record.quantity, largest);

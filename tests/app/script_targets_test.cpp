@@ -1,4 +1,4 @@
-// The targets of script steps run through command 122: targets the data do not hold, target
+// The targets of script steps run through ZQ_CMD_RUN_SCRIPT: targets the data do not hold, target
 // fields with characters left unread and unknown steps fail, name what failed and leave the
 // data as they were; the targets scripts write every day still select their nodes; and a long
 // report is written with work in proportion to its length.

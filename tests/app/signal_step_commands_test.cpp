@@ -1,6 +1,6 @@
-// The signal steps through the script command (122) on loaded Stelar files: a FID taken to its
-// phased spectrum and back, the steps whose prepare pass runs on a reference block, and bad
-// input that leaves the data set as it was.
+// The signal steps through the script command (ZQ_CMD_RUN_SCRIPT) on loaded Stelar files: a FID
+// taken to its phased spectrum and back, the steps whose prepare pass runs on a reference block,
+// and bad input that leaves the data set as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,5 @@
-// Simulated experiments through command 98: what a host sees of the simulated zone, and that a
-// refused simulation leaves the host's data as they were.
+// Simulated experiments through ZQ_CMD_LOAD_DATA: what a host sees of the simulated zone, and that
+// a refused simulation leaves the host's data as they were.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -73,7 +73,7 @@ class SpectrumAxis : public ::testing::Test {
 
   RecordingAppHost host;
   quor_test::TempDir dir;
-  u64 id = ZQ_CANVAS_ID(5, 0, 0);
+  u64 id = ZQ_CANVAS_ID(ZQ_PLOT_SPECTRUM, 0, 0);
   ZqDataPlot* plot = nullptr;
 };
 

@@ -1,9 +1,9 @@
 // Script parameters that would size memory or time beyond reason, through the command entry
-// (122): zero filling past the steps' bound of 2^24 values (one node or the whole data set) or
-// past 64 bits, extrapolation orders, polynomial degrees and components with more coefficients
-// than their window has points, inverse Laplace grids and smoothing widths beyond the data.
-// Each is refused before anything is allocated, with a report line naming the parameter or the
-// window, and the data stay as they were.
+// (ZQ_CMD_RUN_SCRIPT): zero filling past the steps' bound of 2^24 values (one node or the whole
+// data set) or past 64 bits, extrapolation orders, polynomial degrees and components with more
+// coefficients than their window has points, inverse Laplace grids and smoothing widths beyond the
+// data. Each is refused before anything is allocated, with a report line naming the parameter or
+// the window, and the data stay as they were.
 #include <gtest/gtest.h>
 
 #include <string>

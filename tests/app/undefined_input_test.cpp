@@ -1,6 +1,6 @@
 // Evaluation scripts on data whose abscissae or values are not numbers, through the command
-// entry (122): a Bruker series whose block delays stand in a list the reader does not read,
-// relaxation curves with one undefined point, blocks whose window holds one, zones without
+// entry (ZQ_CMD_RUN_SCRIPT): a Bruker series whose block delays stand in a list the reader does not
+// read, relaxation curves with one undefined point, blocks whose window holds one, zones without
 // their field. The steps refuse with a status that names what is missing, the run is taken
 // back, and the report names the zone (and block) and the point.
 #include <gtest/gtest.h>

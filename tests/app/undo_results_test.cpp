@@ -1,6 +1,6 @@
 // The fit results of the undo versions of the evaluation commands: a run that rewrites a zone's
-// results leaves the version behind with the results it had, and undo (115) brings them back;
-// the zones the run did not fit share their results with that version; a run that runs out of
+// results leaves the version behind with the results it had, and undo (ZQ_CMD_UNDO) brings them
+// back; the zones the run did not fit share their results with that version; a run that runs out of
 // memory on the way, its results included, is taken back.
 #include <gtest/gtest.h>
 

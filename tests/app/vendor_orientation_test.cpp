@@ -1,8 +1,9 @@
 // One line above the carrier recorded by a Bruker and by a Varian spectrometer, each in its own
-// sign convention, loaded through the command entry (98) and taken to its spectrum by FOURIER
-// (122): both put the line on the same point, the higher frequencies towards point 0 as the ppm
-// axis reads. A spectrum stored in the Varian file loads the same way, and a Varian spectrum
-// written by the Bruker writer (108) comes back as the Bruker recording of that line.
+// sign convention, loaded through the command entry (ZQ_CMD_LOAD_DATA) and taken to its spectrum by
+// FOURIER (ZQ_CMD_RUN_SCRIPT): both put the line on the same point, the higher frequencies towards
+// point 0 as the ppm axis reads. A spectrum stored in the Varian file loads the same way, and a
+// Varian spectrum written by the Bruker writer (ZQ_CMD_EXPORT_DATA) comes back as the Bruker
+// recording of that line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,7 +68,7 @@ void WriteVarianFolder(const TempDir& dir, std::function<Complex(uint32_t)> reco
 
 class VendorOrientation : public testing::Test {
  protected:
-  // Loads the file (command 98) in place of the data set before.
+  // Loads the file (ZQ_CMD_LOAD_DATA) in place of the data set before.
   void Load(u32 type, const std::string& path) {
     if (Root()) host.Send(ZQ_CMD_CLOSE_DATA);
     const std::u16string wide = Wide(path);
@@ -132,8 +133,8 @@ TEST_F(VendorOrientation, AStoredVarianSpectrumReadsAsFourierWouldMakeIt) {
   // The usual transform has no 1 / sqrt(n).
   ExpectTheLine(Values(std::sqrt(double(kPoints))), 1e-6);
 
-  // Written as a Bruker FID (command 108; the writer inverts the spectrum on a copy), the line
-  // reads back as Bruker records it, sqrt(n) times as strong.
+  // Written as a Bruker FID (ZQ_CMD_EXPORT_DATA; the writer inverts the spectrum on a copy), the
+  // line reads back as Bruker records it, sqrt(n) times as strong.
   const ZqParameterRequest items[] = {{0, "BYTORDA", 0, "0"}, {0, "DTYPA", 0, "2"}};
   for (const ZqParameterRequest& item : items) {
     host.Send(ZQ_CMD_SET_PARAMETER, &item);
@@ -142,7 +143,7 @@ TEST_F(VendorOrientation, AStoredVarianSpectrumReadsAsFourierWouldMakeIt) {
   TempDir target;
   target.Write("acqus", BrukerAcqus(BrukerLine()));
   const std::u16string folder = Wide(target.path());
-  ZqExportRequest request{DATA_SOURCE_BRUKER, folder.c_str(), nullptr, 0, -1, 0};
+  ZqExportRequest request{DATA_SOURCE_BRUKER, folder.c_str(), nullptr, 0, ZQ_EXPORT_WHOLE, 0};
   host.Send(ZQ_CMD_EXPORT_DATA, &request);
   ASSERT_EQ(host.app->status, ZQ_OK);
   EXPECT_TRUE(Block()->TestFlags(quor::DATA_FREQ_DOMAIN));  // the zone itself stays a spectrum

@@ -128,7 +128,7 @@ TEST_F(ZoneCommandsTest, QueriesOfMissingNodesFail) {
   EXPECT_EQ(host.app->status, ZQ_OK);
 }
 
-// A host may send a command from inside notification 1: the query that is starting still
+// A host may send a command from inside ZQ_NOTE_COMMAND_STARTS: the query that is starting still
 // answers as itself, although the nested command has overwritten the code field.
 TEST_F(ZoneCommandsTest, QueryAnswersAfterACommandNestedInItsStart) {
   for (u32 flags : {0u, ZQ_APP_KEEP_CODE}) {
@@ -148,7 +148,8 @@ TEST_F(ZoneCommandsTest, QueryAnswersAfterACommandNestedInItsStart) {
     host.Send(ZQ_CMD_BLOCK_COUNT, 1u);
     EXPECT_EQ(host.app->status, ZQ_OK);
     EXPECT_EQ(host.app->result, 2u);
-    EXPECT_EQ(host.Codes(), (Codes{1, 1, 2, 2}));
+    EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_COMMAND_STARTS,
+                                   ZQ_NOTE_COMMAND_ENDED, ZQ_NOTE_COMMAND_ENDED}));
   }
 }
 

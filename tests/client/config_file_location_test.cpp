@@ -13,6 +13,7 @@
 
 #include "../runtime/platform/platform_test_support.h"
 #include "quor/app.h"
+#include "quor/status.h"
 
 namespace client_config_file_location_test {
 
@@ -52,7 +53,7 @@ TEST(ConfigurationFileLocation, WithoutTheStartCommandTheFileStandsBesideTheProg
   ZqRecentFileRequest request = {5, {0, 0}, "/d/a.sdf"};
   app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(&request));
   LibCommand(ZQ_CMD_ADD_RECENT_FILE, app);
-  EXPECT_EQ(app->status, 0u);
+  EXPECT_EQ(app->status, ZQ_OK);
   app->result = 0;
   LibCommand(ZQ_CMD_READ_RECENT_FILES, app);
   char* answer = reinterpret_cast<char*>(static_cast<uintptr_t>(app->result));

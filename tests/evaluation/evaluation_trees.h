@@ -42,7 +42,8 @@ inline Values Row(const cZqData& node, u64 r) {
 }
 
 // A host callback on a plain application object: keeps every notification code, the text of
-// every step report (20) and the record's quantity at every result (53).
+// every step report (ZQ_NOTE_STEP_REPORT) and the record's quantity at every result
+// (ZQ_NOTE_RESULT_READY).
 struct StepHost {
   StepHost() {
     current = this;

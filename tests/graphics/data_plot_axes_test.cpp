@@ -101,7 +101,7 @@ TEST(DataPlotAxes, TitlesAreDrawnWithThePlot) {
       return 0;
     }
   };
-  PlotOf p(root.get(), CanvasId(4, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_DISTRIBUTION, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   quor::cZqGw window(reinterpret_cast<u64>(&texts), &Canvas::Draw);
   window.SetXRange(p.plot->window->x_range);
@@ -117,7 +117,7 @@ TEST(DataPlotAxes, TitlesAreDrawnWithThePlot) {
 // instead of reading the points as seconds.
 TEST(DataPlotAxes, SpectrumWithoutUnitCountsPoints) {
   auto root = EveryKind(nullptr);
-  PlotOf p(root.get(), CanvasId(5, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_SPECTRUM, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_STREQ(p.plot->axes->x_axis->title, "point");
   EXPECT_STREQ(p.plot->XCursorText(255, kNan), "c: 255 [point]");
@@ -145,11 +145,12 @@ TEST(DataPlotAxes, PpmPlotsReadTheSpectrometerFrequency) {
       {{}, ""},
   };
   for (const Case& c : cases) {
-    for (u64 kind : {1, 5}) {  // in place, or as the first block's linked result
+    for (PlotKind kind : {ZQ_PLOT_SIGNAL, ZQ_PLOT_SPECTRUM}) {  // in place, or as the first block's
+                                                                // linked result
       auto root = EveryKind("ppm");
-      cZqData* zone = root->GetChild(kind == 1 ? 1 : 0);
+      cZqData* zone = root->GetChild(kind == ZQ_PLOT_SIGNAL ? 1 : 0);
       for (const auto& [name, value] : c.parameters) zone->parameters.Append(name, value, nullptr);
-      PlotOf p(root.get(), CanvasId(kind, kind == 1 ? 1 : 0, 0));
+      PlotOf p(root.get(), CanvasId(kind, kind == ZQ_PLOT_SIGNAL ? 1 : 0, 0));
       ASSERT_NE(p.plot, nullptr);
       EXPECT_EQ(std::string(p.plot->XCursorText(4, 3.5)),
                 std::string("c1: 4.000, c2: 3.500, c1-c2: 0.500 [ppm]") + c.addition)

@@ -63,7 +63,7 @@ u64 Nearest(const std::vector<real>& x, real v) {
 
 TEST(CursorReadouts, TimeAxisWithoutUnit) {
   auto root = SignalSet(1, 5, 1.0);
-  PlotOf p(root.get(), CanvasId(1, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_SIGNAL, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_STREQ(p.plot->XCursorText(0.0125, 0.0025), "c1: 12.500, c2: 2.500, c1-c2: 10.000 [ms]");
   EXPECT_STREQ(p.plot->XCursorText(0.0125, kNan), "c: 0.0125 [s]");
@@ -79,7 +79,7 @@ TEST(CursorReadouts, SpectrumInPpmAddsHertz) {
   spectrum->x_unit.Set("ppm");
   block->SetLinkedResult(spectrum);
   root->FirstChild()->parameters.Append("SYF1", "20", nullptr);
-  PlotOf p(root.get(), CanvasId(5, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_SPECTRUM, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_STREQ(p.plot->XCursorText(4.0, 3.5),
                "c1: 4.000, c2: 3.500, c1-c2: 0.500 [ppm] = 10.0 [Hz]");
@@ -91,7 +91,7 @@ TEST(CursorReadouts, LogarithmicAxesShowPowersOfTen) {
   auto root = std::make_unique<cZqData>(0);
   Adopt(root.get(), NewNode({{1, 2}, {3, 4}}));
   root->SetLinkedResult(NewNode({{250, 300, 400}, {10, 100, 1000}}, {0, 1}));
-  PlotOf p(root.get(), CanvasId(7, 0, 0));  // y axis logarithmic
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_TEMPERATURE_PROFILE, 0, 0));  // y axis logarithmic
   ASSERT_NE(p.plot, nullptr);
   EXPECT_STREQ(p.plot->YCursorText(2, kNan), "c: 100.000 []");
   EXPECT_STREQ(p.plot->YCursorText(2, 1), "c1: 100.000, c2: 10.000, c1-c2: 90.000 []");
@@ -99,7 +99,7 @@ TEST(CursorReadouts, LogarithmicAxesShowPowersOfTen) {
 
 TEST(CursorReadouts, HugeValuesAreCutAtTheBufferEnd) {
   auto root = SignalSet(1, 5, 1.0);
-  PlotOf p(root.get(), CanvasId(1, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_SIGNAL, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   const char* x = p.plot->XCursorText(1e300, 1e299);
   ASSERT_NE(x, nullptr);
@@ -116,7 +116,7 @@ TEST(CursorReadouts, NumbersUseThePointWhateverTheLocale) {
   if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed (e.g. de_DE.UTF-8)";
   const locale_t old = uselocale(comma);
   auto root = SignalSet(1, 5, 1.0);
-  PlotOf p(root.get(), CanvasId(1, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_SIGNAL, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   const std::string x = p.plot->XCursorText(0.0125, 0.0025);
   const std::string local = Text("%.1f", 0.5);  // the locale is in force for the C library
@@ -129,7 +129,7 @@ TEST(CursorReadouts, NumbersUseThePointWhateverTheLocale) {
 TEST(PointReadout, TimeSignalUnitsFollowTheValue) {
   auto root = SignalSet(1, 5, 0.001);
   const std::vector<real> t = Linear(5, 0.0, 0.001);
-  PlotOf p(root.get(), CanvasId(1, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_SIGNAL, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   ShowY(p.plot, -1.0, 2.0);    // pixel 200 is y = 0
   ShowX(p.plot, 0.0, 0.0016);  // pixel 100 is x = 0.0004
@@ -146,7 +146,7 @@ TEST(PointReadout, TimeSignalUnitsFollowTheValue) {
 TEST(PointReadout, ConcatenatedPlotNamesTheBlock) {
   auto root = SignalSet(4, 11, 0.1);
   const std::vector<real> t = Linear(11, 0.0, 0.1);
-  PlotOf p(root.get(), CanvasId(2, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_CONCATENATED, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   ShowX(p.plot, 0.0, 1.0);  // x = 0.25: block 3 at 0.05
   ShowY(p.plot, -1.0, 2.0);
@@ -159,7 +159,7 @@ TEST(PointReadout, ConcatenatedPlotWithoutPositivePeriodIsBlockOne) {
   auto root = std::make_unique<cZqData>(0);
   cZqData* zone = Adopt(root.get(), new cZqData(0));
   Adopt(zone, NewNode({{-3, -2, -1}, {1, 2, 3}, {0, 0, 0}}));
-  PlotOf p(root.get(), CanvasId(2, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_CONCATENATED, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   ShowX(p.plot, -4.0, 4.0);  // x = -3
   ShowY(p.plot, -1.0, 2.0);
@@ -171,7 +171,7 @@ TEST(PointReadout, FieldProfileOnLogarithmicAxis) {
   const std::vector<real> f = {0.1, 1, 8, 12, 100};
   auto root = std::unique_ptr<cZqData>(NewNode({f, {5, 4, 3, 2, 1}}, {0, 1}));
   Adopt(root.get(), NewNode({{1, 2}, {3, 4}}));
-  PlotOf p(root.get(), CanvasId(6, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_FIELD_PROFILE, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   ShowX(p.plot, 0.0, 4.0);  // x = 1: 10 MHz
   ShowY(p.plot, 0.0, 8.0);  // pixel 200: rate 4
@@ -191,14 +191,14 @@ TEST(PointReadout, TemperatureProfileAndDistribution) {
   ilt->WritableResults()[0] = 0;
   zone->SetLinkedResult(ilt);
   {
-    PlotOf p(root.get(), CanvasId(7, 0, 0));
+    PlotOf p(root.get(), CanvasId(ZQ_PLOT_TEMPERATURE_PROFILE, 0, 0));
     ASSERT_NE(p.plot, nullptr);
     ShowX(p.plot, 0.0, 12.0);  // x = 3
     ShowY(p.plot, 0.0, 2.0);   // log axis: 10^1
     EXPECT_EQ(std::string(p.plot->PointText(100, 200)),
               Text("x = %.3e, T = %.3e [K], rate = %.3e [1/s], point = 1", 3.0, 1000.0 / 3, 10.0));
   }
-  PlotOf p(root.get(), CanvasId(4, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_DISTRIBUTION, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   ShowX(p.plot, -2.0, 4.0);  // log axis: x = -1, T = 0.1 s
   ShowY(p.plot, 0.0, 10.0);  // w = 5

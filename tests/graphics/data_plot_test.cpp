@@ -87,7 +87,7 @@ void ExpectY(const cZqDataPlot& p, Span s) {
 real Min(const std::vector<real>& v) { return *std::min_element(v.begin(), v.end()); }
 real Max(const std::vector<real>& v) { return *std::max_element(v.begin(), v.end()); }
 
-// ---- Relaxation curves (kind 3 and 256) ----
+// ---- Relaxation curves (ZQ_PLOT_RELAXATION and ZQ_PLOT_DATA_SET_RELAXATION) ----
 
 // A zone laid out as a relaxation-curve fit leaves it: the decay 2 e^{-5t} + e^{-50t} + 0.1
 // in row 1, a fit row, and two components (rates 5 and 50) ahead of one distribution point in
@@ -168,7 +168,7 @@ TEST(DataPlotRelaxation, ComponentCountsThatCannotBeUsed) {
     RelaxationSet s;
     s.zone->WritableResults()[0] = c.r0;
     if (!c.linked) s.zone->SetLinkedResult(nullptr);
-    PlotOf p(s.root.get(), CanvasId(3, 5, 0));
+    PlotOf p(s.root.get(), CanvasId(ZQ_PLOT_RELAXATION, 5, 0));
     ASSERT_NE(p.plot, nullptr);
     u64 comps = 0;
     for (const Curve& curve : CurvesOf(p.plot->curves)) comps += curve.name == "comp";
@@ -181,7 +181,7 @@ TEST(DataPlotRelaxation, WithoutFitRowAnImaginaryRowIsShown) {
   auto root = std::make_unique<cZqData>(0);
   const std::vector<real> t = {1, 2, 4};
   Adopt(root.get(), NewNode({t, {5, 3, 1}, {-1, -2, -3}}));
-  PlotOf p(root.get(), CanvasId(3, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_RELAXATION, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   const std::vector<Curve> want = {{"tau", kBlack, 0x80000001u, 1},
                                    {"data", kRed, 0xC0005000u, 1},
@@ -195,14 +195,14 @@ TEST(DataPlotRelaxation, WithoutFitRowAnImaginaryRowIsShown) {
 TEST(DataPlotRelaxation, DataSetCurveHasThePercentUnit) {
   auto root = std::unique_ptr<cZqData>(NewNode({{1, 2, 3}, {10, 20, 30}}));
   Adopt(root.get(), NewNode({{1, 2}, {3, 4}}));
-  PlotOf p(root.get(), CanvasId(256, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_DATA_SET_RELAXATION, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_STREQ(p.plot->unit_text, "%");
   EXPECT_EQ(p.plot->mode, 0x01000001u | 0x300000u);
   EXPECT_EQ(ValuesOf(Nth(p.plot->curves, 1)), (std::vector<real>{10, 20, 30}));
 }
 
-// ---- Signals of one block (kind 1) ----
+// ---- Signals of one block (ZQ_PLOT_SIGNAL) ----
 
 TEST(DataPlotSignal, BlockThreeOfZoneOneWithTwoFitRows) {
   auto root = std::make_unique<cZqData>(0);
@@ -266,7 +266,7 @@ TEST(DataPlotSignal, AllZeroBlockHasZeroPower) {
   auto root = std::make_unique<cZqData>(0);
   cZqData* zone = Adopt(root.get(), new cZqData(0));
   Adopt(zone, NewNode({{0, 1, 2}, {0, 0, 0}, {0, 0, 0}}));
-  PlotOf p(root.get(), CanvasId(1, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_SIGNAL, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   const cGwArr* powr = p.plot->curves->FindCurve("powr", nullptr);
   ASSERT_NE(powr, nullptr);
@@ -278,16 +278,18 @@ TEST(DataPlotSignal, MissingZoneBlockOrFirstBlockYieldsNoPlot) {
   cZqData* zone = Adopt(root.get(), new cZqData(0));
   Adopt(root.get(), new cZqData(0));  // zone 1 without blocks
   Adopt(zone, NewSignalBlock(4, 1.0, 1.0));
-  for (u64 id : {CanvasId(1, 0, 1), CanvasId(1, 1, 0), CanvasId(1, 7, 0), CanvasId(2, 1, 0),
-                 CanvasId(32, 1, 0), CanvasId(16, 1, 0), CanvasId(8, 0, 0), CanvasId(0, 0, 0)}) {
+  for (u64 id : {CanvasId(ZQ_PLOT_SIGNAL, 0, 1), CanvasId(ZQ_PLOT_SIGNAL, 1, 0),
+                 CanvasId(ZQ_PLOT_SIGNAL, 7, 0), CanvasId(ZQ_PLOT_CONCATENATED, 1, 0),
+                 CanvasId(ZQ_PLOT_STACKED, 1, 0), CanvasId(ZQ_PLOT_APODIZATION, 1, 0),
+                 CanvasId(8, 0, 0), CanvasId(0, 0, 0)}) {
     PlotOf p(root.get(), id);
     EXPECT_EQ(p.plot, nullptr) << std::hex << id;
   }
-  PlotOf none(nullptr, CanvasId(1, 0, 0));
+  PlotOf none(nullptr, CanvasId(ZQ_PLOT_SIGNAL, 0, 0));
   EXPECT_EQ(none.plot, nullptr);
 }
 
-// ---- Spectra (kind 5) ----
+// ---- Spectra (ZQ_PLOT_SPECTRUM) ----
 
 TEST(DataPlotSpectrum, TransformedZoneShowsPpmWithAxisScale) {
   auto root = std::make_unique<cZqData>(0);
@@ -299,7 +301,7 @@ TEST(DataPlotSpectrum, TransformedZoneShowsPpmWithAxisScale) {
   spectrum->x_display_factor = 2.0;
   spectrum->x_display_offset = 0.5;
   block->SetLinkedResult(spectrum);
-  PlotOf p(root.get(), CanvasId(5, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_SPECTRUM, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_STREQ(p.plot->unit_text, "ppm");
   EXPECT_EQ(p.plot->unit_scale, 2.0);
@@ -324,15 +326,15 @@ TEST(DataPlotSpectrum, WithoutLinkedNodeOrImaginaryRowThereIsNoPlot) {
   cZqData* zone = Adopt(root.get(), new cZqData(0));
   cZqData* block = Adopt(zone, NewSignalBlock(4, 1.0, 1.0));
   {
-    PlotOf p(root.get(), CanvasId(5, 0, 0));
+    PlotOf p(root.get(), CanvasId(ZQ_PLOT_SPECTRUM, 0, 0));
     EXPECT_EQ(p.plot, nullptr);
   }
   block->SetLinkedResult(NewNode({{4, 2, 0}, {1, 5, 2}}));  // no imaginary channel
-  PlotOf p(root.get(), CanvasId(5, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_SPECTRUM, 0, 0));
   EXPECT_EQ(p.plot, nullptr);
 }
 
-// ---- Inverse Laplace distributions (kind 4) ----
+// ---- Inverse Laplace distributions (ZQ_PLOT_DISTRIBUTION) ----
 
 // The 128 time constants of the histogram: a logarithmic grid from a to b.
 std::vector<real> LogGrid(real a, real b) {
@@ -363,7 +365,7 @@ struct IltZone {
 
 TEST(DataPlotDistribution, SingleComponentSpreadsOverAFactorThree) {
   IltZone z({10.0}, {2.0}, 1);
-  PlotOf p(z.root.get(), CanvasId(4, 0, 0));
+  PlotOf p(z.root.get(), CanvasId(ZQ_PLOT_DISTRIBUTION, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_EQ(p.plot->second_curves, nullptr);  // m = n
   EXPECT_EQ(p.plot->axes->x_axis->flags, 0x1210u);
@@ -390,7 +392,7 @@ TEST(DataPlotDistribution, SingleComponentSpreadsOverAFactorThree) {
 TEST(DataPlotDistribution, ContinuousPartScaledToTheHistogramAndShownPositive) {
   // Two components (rates 2 and 200) and a continuous part summing to a negative number.
   IltZone z({2, 200, 1, 4, 16}, {3, 1, -0.5, -2, 1}, 2);
-  PlotOf p(z.root.get(), CanvasId(4, 0, 0));
+  PlotOf p(z.root.get(), CanvasId(ZQ_PLOT_DISTRIBUTION, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   ASSERT_NE(p.plot->second_curves, nullptr);
   const std::vector<Curve> want2 = {{"time", kBlack, 0x80000000u, 1},
@@ -426,7 +428,7 @@ TEST(DataPlotDistribution, WithoutUsableComponentsTheContinuousCurvesAreThePlot)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     IltZone z(c.rates, c.amplitudes, c.m);
-    PlotOf p(z.root.get(), CanvasId(4, 0, 0));
+    PlotOf p(z.root.get(), CanvasId(ZQ_PLOT_DISTRIBUTION, 0, 0));
     ASSERT_NE(p.plot, nullptr);
     const std::vector<Curve> want = {{"time", kBlack, 0x80000000u, 1},
                                      {"cilt", kBlack, 0x80004000u, 1}};
@@ -439,7 +441,7 @@ TEST(DataPlotDistribution, WithoutUsableComponentsTheContinuousCurvesAreThePlot)
 
 TEST(DataPlotDistribution, ZeroAmplitudeSumIsNotScaledAndBadRatesAreLeftOut) {
   IltZone z({0, 5, 50}, {9, 1, -1}, 3);
-  PlotOf p(z.root.get(), CanvasId(4, 0, 0));
+  PlotOf p(z.root.get(), CanvasId(ZQ_PLOT_DISTRIBUTION, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   const std::vector<real> grid = LogGrid(0.02 / std::sqrt(10.0), 0.2 * std::sqrt(10.0));
   std::vector<real> bins(128, 0.0);
@@ -452,11 +454,11 @@ TEST(DataPlotDistribution, ZeroAmplitudeSumIsNotScaledAndBadRatesAreLeftOut) {
 TEST(DataPlotDistribution, MissingResultNodeYieldsNoPlot) {
   auto root = std::make_unique<cZqData>(0);
   Adopt(Adopt(root.get(), new cZqData(0)), NewSignalBlock(4, 1.0, 1.0));
-  PlotOf p(root.get(), CanvasId(4, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_DISTRIBUTION, 0, 0));
   EXPECT_EQ(p.plot, nullptr);
 }
 
-// ---- Profiles (kinds 6 and 7) ----
+// ---- Profiles (ZQ_PLOT_FIELD_PROFILE and ZQ_PLOT_TEMPERATURE_PROFILE) ----
 
 TEST(DataPlotProfile, FieldProfileOnLogarithmicFieldAxis) {
   const std::vector<real> f = {0.01, 0.1, 1, 10};
@@ -465,7 +467,7 @@ TEST(DataPlotProfile, FieldProfileOnLogarithmicFieldAxis) {
   const std::vector<real> comp = {5, 4, 3, 1};
   auto root = std::unique_ptr<cZqData>(NewNode({f, rate, fit, comp}, {0, 1, 2, 3}));
   Adopt(root.get(), NewNode({{1, 2}, {3, 4}}));
-  PlotOf p(root.get(), CanvasId(6, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_FIELD_PROFILE, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_EQ(p.plot->axes->x_axis->flags, 0x1210u);
   EXPECT_EQ(p.plot->axes->y_axis->flags, 0x1201u);
@@ -485,11 +487,11 @@ TEST(DataPlotProfile, TemperatureProfileOnLogarithmicRateAxisHasNoDelta) {
   auto root = std::make_unique<cZqData>(0);
   Adopt(root.get(), NewNode({{1, 2}, {3, 4}}));
   {
-    PlotOf p(root.get(), CanvasId(7, 0, 0));
+    PlotOf p(root.get(), CanvasId(ZQ_PLOT_TEMPERATURE_PROFILE, 0, 0));
     EXPECT_EQ(p.plot, nullptr);  // no linked result node
   }
   root->SetLinkedResult(NewNode({{250, 300, 400}, {10, 100, 1000}, {11, 90, 1000}}, {0, 1, 2}));
-  PlotOf p(root.get(), CanvasId(7, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_TEMPERATURE_PROFILE, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_EQ(p.plot->plot_type, 8u);
   const std::vector<Curve> want = {{"x", kBlack, 0x80000001u, 1},
@@ -501,7 +503,7 @@ TEST(DataPlotProfile, TemperatureProfileOnLogarithmicRateAxisHasNoDelta) {
   ExpectNear(ValuesOf(Nth(p.plot->curves, 2)), {std::log10(11.0), std::log10(90.0), 3}, 1e-15);
 }
 
-// ---- Block quantities (kind 64) ----
+// ---- Block quantities (ZQ_PLOT_QUANTITIES) ----
 
 TEST(DataPlotQuantities, GridAndUnitFromTheZoneParameters) {
   struct Case {
@@ -517,7 +519,7 @@ TEST(DataPlotQuantities, GridAndUnitFromTheZoneParameters) {
     cZqData* zone = Adopt(root.get(), NewNode({tau, {1, 2, 3, 4}, {5, 6, 7, 8}}));
     if (c.bgrd) zone->parameters.Append("BGRD", c.bgrd, nullptr);
     zone->parameters.Append("BUNIT", long_unit.c_str(), nullptr);
-    PlotOf p(root.get(), CanvasId(64, 0, 0));
+    PlotOf p(root.get(), CanvasId(ZQ_PLOT_QUANTITIES, 0, 0));
     ASSERT_NE(p.plot, nullptr);
     EXPECT_EQ(p.plot->axes->x_axis->flags, c.x_flags);
     EXPECT_EQ(p.plot->axes->y_axis->flags, c.y_flags);
@@ -537,7 +539,7 @@ TEST(DataPlotQuantities, GridAndUnitFromTheZoneParameters) {
   }
 }
 
-// ---- All blocks (kinds 2 and 32) and previews (kind 16) ----
+// ---- All blocks (ZQ_PLOT_CONCATENATED, ZQ_PLOT_STACKED), previews (ZQ_PLOT_APODIZATION) ----
 
 TEST(DataPlotAllBlocks, FortyBlocksOfSixtyFourPointsAreLinesOnly) {
   for (u64 points : {64u, 32u}) {
@@ -545,7 +547,7 @@ TEST(DataPlotAllBlocks, FortyBlocksOfSixtyFourPointsAreLinesOnly) {
     auto root = std::make_unique<cZqData>(0);
     cZqData* zone = Adopt(root.get(), new cZqData(0));
     for (u64 b = 0; b < 40; ++b) Adopt(zone, NewSignalBlock(points, 0.25, 1.0 + b));
-    PlotOf p(root.get(), CanvasId(2, 0, 0));
+    PlotOf p(root.get(), CanvasId(ZQ_PLOT_CONCATENATED, 0, 0));
     ASSERT_NE(p.plot, nullptr);
     EXPECT_EQ(p.plot->curves->row_count, 40u);
     const u32 lines = points > 32 ? 0x2000u : 0;
@@ -568,7 +570,7 @@ TEST(DataPlotAllBlocks, StackedRangeAndHiddenAxes) {
   for (u64 b = 0; b < 5; ++b) Adopt(zone, NewNode({{0, 1, 2}, {0, 2.0 + b, 1}, {-1, 0, 0}}));
   zone->FirstChild()->x_unit.Set("ppm");
   zone->parameters.Append("SYF1", "40", nullptr);
-  PlotOf p(root.get(), CanvasId(32, 0, 0));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_STACKED, 0, 0));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_TRUE(p.plot->axes->IsHidden());
   EXPECT_EQ(p.plot->frequency, 40.0);
@@ -584,7 +586,7 @@ TEST(DataPlotApodization, ReferenceComesFromTheFirstBlock) {
   cZqData* first = Adopt(zone, NewNode({{0, 1, 2}, {1, 2, 3}, {0, 0, 0}}));
   Adopt(zone, NewNode({{0, 1, 2}, {4, 5, 6}, {0, 0, 0}}));
   first->SetLinkedResult(NewNode({{9, 8}, {7, 7}}));
-  PlotOf p(root.get(), CanvasId(16, 0, 1));
+  PlotOf p(root.get(), CanvasId(ZQ_PLOT_APODIZATION, 0, 1));
   ASSERT_NE(p.plot, nullptr);
   EXPECT_EQ(p.plot->block_number, 1u);
   const std::vector<Curve> want = {{"time", kBlack, 0xC0000000u, 1},

@@ -23,9 +23,9 @@ struct Expected {
   const char* export_label;  // null: not exported
 };
 
-// Copied from the descriptions, not from the table: the words as hexadecimal numbers, the labels
-// as the program shows them. The block-quantities kind picks 0x02010210 over a logarithmic grid
-// at run time; its row holds the plain axes.
+// Written out by hand, not taken from the table: the words as hexadecimal numbers, the page
+// labels as the program shows them. The block-quantities kind picks 0x02010210 over a
+// logarithmic grid at run time; its row holds the plain axes.
 constexpr u32 kBlock = ZQ_PLOT_SHOWS_BLOCK, kStelar = ZQ_PLOT_EXPORTS_STELAR;
 constexpr Expected kDescribed[] = {
     {1, 4, 0x06000001u, 3, 0x00010200u, ZQ_PLOT_OF_BLOCKS, kBlock | kStelar, "Blocks", 0x63u,

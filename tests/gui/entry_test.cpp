@@ -47,7 +47,7 @@ TEST(ProgramEntry, QuitAnsweredYesEndsTheRunWithStatusZero) {
     EXPECT_EQ(m.text, "Are you sure you want to quit?");
   }
   EXPECT_EQ(Gui().mainWindow, nullptr);
-  EXPECT_EQ(Gui().app, nullptr);  // command 2 freed it
+  EXPECT_EQ(Gui().app, nullptr);  // ZQ_CMD_DESTROY freed it
 }
 
 TEST(ProgramEntry, WithoutAnApplicationObjectTheProgramEndsWithEightAndNoWindow) {
@@ -145,7 +145,7 @@ TEST(HostCallback, HostNameIsWinQuorAndALibraryFailureShowsItsText) {
                      // An unknown command: the library's text in an error box; a text with a
                      // percent sign would show as it is.
                      LibCommand(3333, app);
-                     EXPECT_EQ(app->status, 10u);
+                     EXPECT_EQ(app->status, ZQ_UNKNOWN_COMMAND);
                      session.Checked();
                    },
                    session.QuitStep()};

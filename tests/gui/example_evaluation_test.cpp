@@ -149,7 +149,7 @@ TEST_F(ExampleEvaluation, PlainAndProfileWithTheShippedSetupGiveEveryR1TheProfil
                    },
                    [&] {
                      ASSERT_TRUE(quor_test::PickMenu("&Automation/@>> Plain + Profile"));
-                     EXPECT_EQ(Gui().app->status, 0u);
+                     EXPECT_EQ(Gui().app->status, ZQ_OK);
                      EXPECT_TRUE(session.host.messages.empty()) << session.host.messages[0].text;
                      ExpectZoneFits(known);
                      ExpectProfile(known);
@@ -178,7 +178,7 @@ TEST_F(ExampleEvaluation, PlainAndProfileWithTheShippedSetupGiveEveryR1TheProfil
                      const Fl_Menu_Item* fit = quor_test::CanvasMenuItem(vf, " Fit");
                      ASSERT_NE(fit, nullptr);
                      vf->menu->picked(fit);
-                     EXPECT_EQ(Gui().app->status, 0u);
+                     EXPECT_EQ(Gui().app->status, ZQ_OK);
                      EXPECT_TRUE(session.host.messages.empty()) << session.host.messages[0].text;
                      ExpectProfile(known);
                      ExpectModel(known);

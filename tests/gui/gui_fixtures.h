@@ -25,7 +25,7 @@
 
 namespace quor_test {
 
-// Sets a zone parameter (command 126) of the program's data.
+// Sets a zone parameter (ZQ_CMD_SET_PARAMETER) of the program's data.
 inline void SetParameter(u64 zone, const char* name, const char* value) {
   ZqApp* app = quor::gui::Gui().app;
   ZqParameterRequest request{zone, name, 0, value};
@@ -90,7 +90,8 @@ inline std::vector<std::string> ZoneTabLabels() {
   return labels;
 }
 
-// A configuration file that holds only the recent files, paths of Stelar files (source type 5).
+// A configuration file that holds only the recent files, paths of Stelar files
+// (DATA_SOURCE_STELAR).
 inline std::string RecentFilesConfig(const std::vector<std::string>& paths) {
   std::string text = "ZqApp Configuration\r\n\r\nRecent files:\r\n";
   for (const std::string& path : paths) text += "\"" + path + "\"5\r\n";

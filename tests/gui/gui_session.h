@@ -1,6 +1,7 @@
 // Runs the desktop program inside a test: its entry with a recording host's services, and the
-// test's steps one after another from FLTK timeouts inside the event loop of notification 11.
-// A watchdog closes every window when the steps do not end the program in time.
+// test's steps one after another from FLTK timeouts inside the event loop of
+// ZQ_NOTE_RUN_EVENT_LOOP. A watchdog closes every window when the steps do not end the program in
+// time.
 //
 // The harness cannot see a step's expectations, so each step declares that its checks ran by
 // calling Checked() after them; Run fails the test when the watchdog fired, when steps remain

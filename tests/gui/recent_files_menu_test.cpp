@@ -117,8 +117,8 @@ TEST(RecentFileFit, ALabelFitsWhenItsCopyAndTerminatorFitTheInsertBuffer) {
   EXPECT_FALSE(quor::gui::FitsMenuInsert(a1023 + "/a" + a1023));
 }
 
-// What the program sends to the list (command 121, also from WinQuorRecent) the menu must be
-// able to show.
+// What the program sends to the list (ZQ_CMD_ADD_RECENT_FILE, also from WinQuorRecent) the menu
+// must be able to show.
 u32 gCommandsSent = 0;
 ZqApp* CountingEntry(u32 code, ZqApp* app) {
   ++gCommandsSent;

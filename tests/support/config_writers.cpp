@@ -49,8 +49,8 @@ std::string UserScript(u32 k) {
   return script;
 }
 
-// What command 120 answers after write i of a writer alone in the recent files: its entries i
-// down to 0, then the start entry, the 20 newest of them, joined without separators.
+// What ZQ_CMD_READ_RECENT_FILES answers after write i of a writer alone in the recent files: its
+// entries i down to 0, then the start entry, the 20 newest of them, joined without separators.
 std::string LoneRecentAnswer(char tag, u32 i) {
   std::string answer;
   size_t kept = 0;
@@ -109,7 +109,7 @@ class WriterHost {
     LibCommand(code, app_);
     return app_->status;
   }
-  // What a reader answers, nullopt for null; the text is released with command 124.
+  // What a reader answers, nullopt for null; the text is released with ZQ_CMD_FREE_RESULT.
   std::optional<std::string> Read(u32 code) {
     Send(code, nullptr);
     char* text = reinterpret_cast<char*>(static_cast<uintptr_t>(app_->result));

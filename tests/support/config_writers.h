@@ -12,8 +12,9 @@
 
 namespace quor_test {
 
-// What a writer writes: recent files "/data/<tag>_<i>.sdf" of source type 5 (command 121), or
-// user's scripts whose size changes by tens of kilobytes from one write to the next (command 123).
+// What a writer writes: recent files "/data/<tag>_<i>.sdf" of DATA_SOURCE_STELAR
+// (ZQ_CMD_ADD_RECENT_FILE), or user's scripts whose size changes by tens of kilobytes from one
+// write to the next (ZQ_CMD_WRITE_USER_SCRIPT).
 enum class ConfigWrites { kRecentFiles, kUserScript };
 
 struct ConfigWriter {

@@ -69,7 +69,7 @@ inline i64 SizeOnlyCanvas(u64, u32 opcode, i64, i64, i64, i64, void*) {
 // The canvas id of a plot kind, zone and block.
 inline u64 CanvasId(u64 kind, u64 zone, u64 block) { return (kind << 32) | (block << 12) | zone; }
 
-// A plot made as command 10001 makes it, with the canvas id the window points to.
+// A plot made as ZQ_CMD_CREATE_PLOT makes it, with the canvas id the window points to.
 struct PlotOf {
   PlotOf(quor::cZqData* root, u64 canvas_id) : id(canvas_id) {
     plot = quor::CreateDataPlot(root, new quor::cZqGw(reinterpret_cast<u64>(&id), SizeOnlyCanvas));

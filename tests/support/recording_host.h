@@ -1,5 +1,5 @@
 // A test host of the command entry: owns an application object, installs a host callback that
-// logs every notification with the command running at the time, answers notification 30 by
+// logs every notification with the command running at the time, answers ZQ_NOTE_LOAD_FILE by
 // calling LoadZqDataEx and 40 by calling ExportToFileEx as the desktop program does, and hands
 // the library a drawing callback that records primitives.
 #ifndef QUOR_TEST_RECORDING_HOST_H
@@ -29,8 +29,8 @@ class RecordingAppHost {
   using Loader = StatusCode (*)(ZqDataNode* root, u64 type, const wchar* path);
   using Exporter = StatusCode (*)(ZqDataNode* node, u64 type, const wchar* path);
 
-  // Creates the object (command 1) and installs the callback; the destructor frees it
-  // (command 2).
+  // Creates the object (ZQ_CMD_CREATE) and installs the callback; the destructor frees it
+  // (ZQ_CMD_DESTROY).
   RecordingAppHost();
   ~RecordingAppHost();
   RecordingAppHost(const RecordingAppHost&) = delete;
@@ -52,10 +52,11 @@ class RecordingAppHost {
   ZqApp* app = nullptr;
   std::vector<Notification> notes;
   std::vector<Primitive> primitives;
-  // Notification 30 and 40 answers: the real reader and writer unless a test replaces them.
+  // ZQ_NOTE_LOAD_FILE and ZQ_NOTE_EXPORT_FILE answers: the real reader and writer unless a test
+  // replaces them.
   Loader load;
   Exporter write;
-  // What notification 30 and 40 were handed.
+  // What ZQ_NOTE_LOAD_FILE and ZQ_NOTE_EXPORT_FILE were handed.
   std::vector<ZqHostFileRecord> load_records;
   std::vector<ZqExportRequest> export_records;
   // Called for every notification after it is logged; its answer is returned to the library

@@ -65,7 +65,7 @@ class ThreadHost {
     app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(argument));
     return LibCommand(code, app);
   }
-  // Command 98 with the path given; the host loads the file when asked (notification 30).
+  // ZQ_CMD_LOAD_DATA with the path given; the host loads the file when asked (ZQ_NOTE_LOAD_FILE).
   void Load(const std::u16string& path) {
     ZqLoadRequest request{};
     request.sourceType = DATA_SOURCE_STELAR;
@@ -198,7 +198,7 @@ struct PlotLoop {
   u32 svg_files = 0;
 };
 
-// Command 4's text of status as it stands after the command returned.
+// ZQ_CMD_ERROR_TEXT_W's text of status as it stands after the command returned.
 std::string ErrorText(ThreadHost& host, StatusCode status) {
   ZqMessageRequest request{};
   request.statusCode = status;

@@ -21,8 +21,9 @@ using namespace quor;
 
 namespace {
 
-// The highest degrees run through the recurrence: T as its description has it; U as far as the
-// recurrence stays within a few ulps of the exact value and takes microseconds.
+// The highest degrees that run through the recurrence: T up to 7, above which the duplication
+// formulas take over; U as far as the recurrence stays within a few ulps of the exact value and
+// takes microseconds.
 constexpr u64 kTRecurrenceDegrees = 7;
 constexpr u64 kURecurrenceDegrees = 1024;
 // The highest degree for which the duplication formulas keep T_n inside (-1, 1) within 1e-14 of

@@ -79,8 +79,8 @@ real RecurrenceValue(Number p0, Number p1, u64 n, Step step) {
   return Unscaled(Rounded(pair.current), pair.scale);
 }
 
-// c_0 + sum_(k=1..n) c_k p_k with the members of the recurrence (the description's forward sum,
-// not Clenshaw's); a zero coefficient adds nothing, even where its member overflows.
+// c_0 + sum_(k=1..n) c_k p_k with the members of the recurrence (a forward sum, not
+// Clenshaw's); a zero coefficient adds nothing, even where its member overflows.
 template <class Number, class Step>
 real RecurrenceSeries(const real* c, Number p0, Number p1, u64 n, Step step) {
   real sum = c[0];

@@ -2,7 +2,6 @@
 // a new one.
 #include <cmath>
 
-#include "quor/arrays.h"
 #include "quor/memory.h"
 #include "quor/special_polynomials.h"
 #include "quor/status.h"

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <iterator>
 
-#include "quor/arrays.h"
 #include "quor/memory.h"
 #include "quor/num_flags.h"
 #include "quor/special_combinatorics.h"

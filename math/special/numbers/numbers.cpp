@@ -6,7 +6,6 @@
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/gamma/gamma_kernels.h"
 #include "math/special/real_constants.h"
-#include "quor/arrays.h"
 #include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"

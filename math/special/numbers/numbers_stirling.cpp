@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quor/arrays.h"
 #include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"

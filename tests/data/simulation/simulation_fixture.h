@@ -50,7 +50,7 @@ inline std::string Digits(double x) {
   return text;
 }
 
-// A data set whose one zone holds text, simulated by loading it as source type 12.
+// A data set whose one zone holds text, simulated by loading it as DATA_SOURCE_SIMULATION.
 struct SimulatedDataSet {
   explicit SimulatedDataSet(const std::string& text) : root(new quor::cZqData(0)) {
     auto* zone = new quor::cZqData(0);

@@ -108,7 +108,8 @@ TEST(SeparableFits, TooFewPointsZeroWindowAndMissingPointers) {
   const double x[] = {0.0, 1.0, 2.0, 0.0}, y[] = {3.0, 1.0, 0.5, 0.2};
   double out[4] = {7, 7, 7, 7}, probability = 7;
   // Two points: the 2-parameter members search (exactly through both), the 3-parameter ones
-  // answer 26 with rate and error 1e-6 per window unit (M = 2) and zero amplitude and offset.
+  // answer ZQ_ILLEGAL_ARGUMENT with rate and error 1e-6 per window unit (M = 2) and zero amplitude
+  // and offset.
   ASSERT_EQ(Fit(0, x, y, 0, 1, out, &probability), ZQ_OK);
   EXPECT_NEAR(out[0], std::log(3.0), 3e-5 * std::log(3.0));
   EXPECT_NEAR(out[2], 3.0, 1e-4);

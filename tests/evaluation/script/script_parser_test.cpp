@@ -52,37 +52,39 @@ struct ReadRecord {
 TEST(ScriptParser, SectionsReadIntoRecords) {
   const LineCase cases[] = {
       // A "//" before the last field drops the rest of the section.
-      {"Window, 1, 0, 0 // note, 3, -1", true, 1, 1, 0, 0, kAll, kAll, 0, kNone, kNone},
-      {"Window, 1", true, 1, 1, 0, 0, kAll, kAll, 0, kNone, kNone},
+      {"Window, 1, 0, 0 // note, 3, -1", true, EVP_WINDOW, 1, 0, 0, kAll, kAll, 0, kNone, kNone},
+      {"Window, 1", true, EVP_WINDOW, 1, 0, 0, kAll, kAll, 0, kNone, kNone},
       {"Window", false, kAll, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
       {"", false, kAll, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
       {" \r\n // only a comment\n", false, kAll, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
-      {"Window, 0, 8, 1, x, 1", false, 1, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
+      {"Window, 0, 8, 1, x, 1", false, EVP_WINDOW, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
       // A line switched off is inert, whatever its name or target.
-      {"Window, 0, 0, 1Z2", false, 1, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
+      {"Window, 0, 0, 1Z2", false, EVP_WINDOW, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
       {"Frobnicate, 0, 0, 1", false, kUnknown, 0, 0, 0, kAll, kAll, 0, kNone, kNone},
       // Flags are decimal: a hexadecimal prefix stops the number.
-      {"Window, 1, 0x8, 0, , 3", true, 1, 1, 0, 0, kAll, kAll, 0, "", "3"},
-      {"Window, 1, 8, 0, , 3", true, 1, 1, 8, 0, kAll, kAll, 0, "", "3"},
-      {"Windows, 1, 0, 1z2e, sel , 3", true, 1, 1, 0, 1, 2, kAll, 1, "SEL", "3"},
+      {"Window, 1, 0x8, 0, , 3", true, EVP_WINDOW, 1, 0, 0, kAll, kAll, 0, "", "3"},
+      {"Window, 1, 8, 0, , 3", true, EVP_WINDOW, 1, 8, 0, kAll, kAll, 0, "", "3"},
+      {"Windows, 1, 0, 1z2e, sel , 3", true, EVP_WINDOW, 1, 0, 1, 2, kAll, 1, "SEL", "3"},
       // The parts of the target come in a fixed order: a "z" after the "b" is left unread, and
       // the line is refused rather than run on targets nobody wrote.
-      {"Window, 1, 0, b2z1", true, 1, 1, 0, 0, kAll, 2, 0, kNone, kNone, ZQ_ILLEGAL_SCRIPT},
-      {"Window, 1, 0, 0z1b5", true, 1, 1, 0, 0, 1, 5, 0, kNone, kNone},
-      {"Window, 1, 0, z3", true, 1, 1, 0, 0, 3, kAll, 0, kNone, kNone},
-      {"Window, 1, 0, 2 e", true, 1, 1, 0, 2, kAll, kAll, 1, kNone, kNone},
-      {"Window, 1, 0, 1Z2", true, 1, 1, 0, 1, kAll, kAll, 0, kNone, kNone, ZQ_ILLEGAL_SCRIPT},
-      {"Report, 1, 0, *, , *, *,", true, 101, 1, 0, 0, kAll, kAll, 0, "", "*, *,"},
+      {"Window, 1, 0, b2z1", true, EVP_WINDOW, 1, 0, 0, kAll, 2, 0, kNone, kNone,
+       ZQ_ILLEGAL_SCRIPT},
+      {"Window, 1, 0, 0z1b5", true, EVP_WINDOW, 1, 0, 0, 1, 5, 0, kNone, kNone},
+      {"Window, 1, 0, z3", true, EVP_WINDOW, 1, 0, 0, 3, kAll, 0, kNone, kNone},
+      {"Window, 1, 0, 2 e", true, EVP_WINDOW, 1, 0, 2, kAll, kAll, 1, kNone, kNone},
+      {"Window, 1, 0, 1Z2", true, EVP_WINDOW, 1, 0, 1, kAll, kAll, 0, kNone, kNone,
+       ZQ_ILLEGAL_SCRIPT},
+      {"Report, 1, 0, *, , *, *,", true, EVP_REPORT, 1, 0, 0, kAll, kAll, 0, "", "*, *,"},
       // A sign is read; minus wraps around 32 bits.
-      {"qarray, -1, -1, -1z-2", true, 5, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFEu, kAll,
-       0, kNone, kNone},
-      {"QArray, +5x, 3junk, 1", true, 5, 5, 3, 1, kAll, kAll, 0, kNone, kNone},
+      {"qarray, -1, -1, -1z-2", true, EVP_QARRAY, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+       0xFFFFFFFEu, kAll, 0, kNone, kNone},
+      {"QArray, +5x, 3junk, 1", true, EVP_QARRAY, 5, 3, 1, kAll, kAll, 0, kNone, kNone},
       {"ExpoFit, 1, 0, 1", true, kUnknown, 1, 0, 1, kAll, kAll, 0, kNone, kNone,
        ZQ_UNKNOWN_PROCEDURE_MODE},
-      {"  phasor\t, 2, 1, 0, -ffc , 0, 100,\r\n  2  \t x", true, 3, 2, 1, 0, kAll, kAll, 0, "-FFC",
-       "0, 100, 2 X"},
-      {"fourier,1,0,0,,", true, 26, 1, 0, 0, kAll, kAll, 0, "", ""},
-      {"Fit, 99999999999, 0, 0", true, 6, 0xFFFFFFFFu, 0, 0, kAll, kAll, 0, kNone, kNone},
+      {"  phasor\t, 2, 1, 0, -ffc , 0, 100,\r\n  2  \t x", true, EVP_PHASOR, 2, 1, 0, kAll, kAll, 0,
+       "-FFC", "0, 100, 2 X"},
+      {"fourier,1,0,0,,", true, EVP_FOURIER, 1, 0, 0, kAll, kAll, 0, "", ""},
+      {"Fit, 99999999999, 0, 0", true, EVP_FIT, 0xFFFFFFFFu, 0, 0, kAll, kAll, 0, kNone, kNone},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.section);
@@ -142,15 +144,15 @@ TEST(ScriptParser, TheDefaultScriptsLinesWithTheirModesSwitchedOn) {
     section[mode] = '1';
   }
   const LineCase expected[] = {
-      {"", true, 1, 1, 0, 0, kAll, kAll, 0, "", "3, -1,"},
-      {"", true, 2, 1, 0, 0, kAll, kAll, 0, "", "0, -1,"},
-      {"", true, 3, 1, 0, 0, kAll, kAll, 0, "-FFC", "0, 100, 2"},
-      {"", true, 20, 1, 0, 0, kAll, kAll, 0, "", "0, -1,"},
-      {"", true, 4, 1, 0, 0, kAll, kAll, 0, "", "0, 15,"},
-      {"", true, 5, 1, 0, 1, kAll, kAll, 0, "", "3, 10,"},
+      {"", true, EVP_WINDOW, 1, 0, 0, kAll, kAll, 0, "", "3, -1,"},
+      {"", true, EVP_FUNCTION, 1, 0, 0, kAll, kAll, 0, "", "0, -1,"},
+      {"", true, EVP_PHASOR, 1, 0, 0, kAll, kAll, 0, "-FFC", "0, 100, 2"},
+      {"", true, EVP_DENOISING, 1, 0, 0, kAll, kAll, 0, "", "0, -1,"},
+      {"", true, EVP_QUANTIFY, 1, 0, 0, kAll, kAll, 0, "", "0, 15,"},
+      {"", true, EVP_QARRAY, 1, 0, 1, kAll, kAll, 0, "", "3, 10,"},
       {"", true, kUnknown, 1, 0, 1, kAll, kAll, 0, "", "0, -1, 20, 1E-3, 1"},
-      {"", true, 101, 1, 0, 0, kAll, kAll, 0, "", "*, *,"},
-      {"", true, 100, 1, 0, 0, kAll, kAll, 0, "", "*, *, STELAR, TEST.SDF"},
+      {"", true, EVP_REPORT, 1, 0, 0, kAll, kAll, 0, "", "*, *,"},
+      {"", true, EVP_EXPORT, 1, 0, 0, kAll, kAll, 0, "", "*, *, STELAR, TEST.SDF"},
   };
   ASSERT_EQ(sections.size(), std::size(expected));
   for (u64 i = 0; i < sections.size(); ++i) {

@@ -161,7 +161,9 @@ std::unique_ptr<cZqData> TwoBlocks(Spoil spoil) {
   cZqData* second = spoil == Spoil::kOneRow
                         ? new cZqData(0)
                         : NewSignalNode(x, Table(n, Cubic), Table(n, Curvature));
-  if (spoil == Spoil::kOneRow) EXPECT_EQ(second->AppendRow(x.data(), n, nullptr), ZQ_OK);
+  if (spoil == Spoil::kOneRow) {
+    EXPECT_EQ(second->AppendRow(x.data(), n, nullptr), ZQ_OK);
+  }
   EXPECT_EQ(zone->AppendChild(second), ZQ_OK);
   for (cZqData* block = zone->FirstChild(); block; block = block->NextSibling())
     block->x_grid_type = GRID_LINEAR;
@@ -211,7 +213,9 @@ TEST(Denoising, ARunIsRefusedOnALaterBlockBeforeTheFirstChanges) {
     EXPECT_EQ(Row(first, 2), im);
     EXPECT_EQ(r.Report(), c.report);
     ASSERT_EQ(host.messages.size(), c.message ? 1u : 0u);
-    if (c.message) EXPECT_EQ(host.messages[0].text, c.message);
+    if (c.message) {
+      EXPECT_EQ(host.messages[0].text, c.message);
+    }
   }
 }
 

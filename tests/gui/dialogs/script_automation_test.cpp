@@ -30,7 +30,7 @@ namespace gui_dialogs_script_automation_test {
 using namespace quor::gui;
 using quor_test::GuiSession;
 
-// The scripts sent with command 122; with swallow set they are answered 0 without running.
+// The scripts sent with ZQ_CMD_RUN_SCRIPT; with swallow set they are answered 0 without running.
 std::vector<std::string> g_scripts;
 bool g_swallow = false;
 
@@ -132,7 +132,7 @@ TEST_F(ScriptRuns, AutomationBuildsRelaxAndIltPagesOfEveryChosenZone) {
                                "#QARRAY, 1, 0, 1z1, , 0, -1\r\n"
                                "#FIT, 3, 0, 1z1, , 0, -1, -1\r\n"
                                "#ILT, 1, 0, 1z1, , 0, -1, 24, , , 0.01, 0.25, 3000, 0\r\n");
-                     EXPECT_EQ(Gui().app->status, 0u);
+                     EXPECT_EQ(Gui().app->status, ZQ_OK);
                      for (u64 i = 0; i < 2; ++i) {
                        EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, i, 0)), nullptr) << i;
                        EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, i, 0)), nullptr)
@@ -168,7 +168,7 @@ TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
                                "#QARRAY, 1, 0, 1z0, , 0, -1\r\n"
                                "#QARRAY, 1, 0, 1z1, , 0, -1\r\n"
                                "#FFCPROFILE, 1, 0, 2, , -1");
-                     EXPECT_EQ(Gui().app->status, 0u);
+                     EXPECT_EQ(Gui().app->status, ZQ_OK);
                      ASSERT_NE(Gui().profilesPage, nullptr);
                      EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 2, 0)), nullptr);
                      auto* root = reinterpret_cast<quor::cZqData*>(Gui().app->dataRoot);
@@ -193,7 +193,7 @@ TEST_F(ScriptRuns, ARunReadsTheZonesBlockCountsOnce) {
                      g_blockCountQueries = 0;
                      ASSERT_TRUE(quor_test::PickMenu("&Automation/@> Plain"));
                      ASSERT_EQ(g_scripts.size(), 1u);
-                     EXPECT_EQ(Gui().app->status, 0u);
+                     EXPECT_EQ(Gui().app->status, ZQ_OK);
                      ASSERT_NE(Zone(kZones - 1), nullptr);
                      EXPECT_EQ(Zone(kZones - 1)->Points(), 4u);  // its curve of 4 blocks
                      // The run's one reading of the layout, and each new page's own zone.
@@ -317,7 +317,7 @@ TEST_F(ScriptRuns, CanvasMenuSteps) {
         ASSERT_NE(report, nullptr);
         blocks->menu->picked(report);
         EXPECT_EQ(g_scripts, std::vector<std::string>{"#REPORT, 1, 0, 0z2b1"});
-        EXPECT_EQ(Gui().app->status, 0u);
+        EXPECT_EQ(Gui().app->status, ZQ_OK);
         EXPECT_EQ(Gui().app->flags & (ZQ_APP_NO_UNDO | ZQ_APP_QUIET), 0u);
         EXPECT_EQ(Result(ZQ_CMD_UNDO, 0), 0u);  // no version was kept
         session.Checked();

@@ -71,11 +71,11 @@ void Press(const char* label) {
   FAIL() << "no button " << label;
 }
 
-// Command 117's answer, empty for none.
+// ZQ_CMD_READ_USER_SCRIPT's answer, empty for none.
 std::string StoredScript() {
   ZqApp* app = Gui().app;
   Send(ZQ_CMD_READ_USER_SCRIPT);
-  if (app->status != 0 || !app->result) return std::string();
+  if (app->status != ZQ_OK || !app->result) return std::string();
   std::string text = reinterpret_cast<const char*>(static_cast<uintptr_t>(app->result));
   Send(ZQ_CMD_FREE_RESULT, reinterpret_cast<uintptr_t>(&app->result));
   return text;
@@ -109,7 +109,8 @@ TEST_F(UserScript, DefaultEditSaveReadRunAndClose) {
         // Typed with a bare LF and a bare CR, saved with CR LF.
         Editor()->buffer()->text("#WINDOW, 1, 0, 0z0, , 1, -1\n#WINDOW, 1, 0, 0z1, , 2, -1\r");
         Press("Save");
-        // The configuration file keeps the text between quotes; 117 gives it back whole.
+        // The configuration file keeps the text between quotes; ZQ_CMD_READ_USER_SCRIPT gives it
+        // back whole.
         EXPECT_EQ(StoredScript(), "#WINDOW, 1, 0, 0z0, , 1, -1\r\n#WINDOW, 1, 0, 0z1, , 2, -1\r\n");
         const std::string file = quor_test::ReadFileText(quor_test::ConfigPath());
         EXPECT_NE(file.find("#WINDOW, 1, 0, 0z0, , 1, -1\r\n#WINDOW, 1, 0, 0z1, , 2, -1\r\n"),
@@ -125,7 +126,7 @@ TEST_F(UserScript, DefaultEditSaveReadRunAndClose) {
         ShowUserScript(nullptr, nullptr);
         EXPECT_EQ(EditorText(), "#WINDOW, 1, 0, 0z0, , 1, -1\r\n#WINDOW, 1, 0, 0z1, , 2, -1\r\n");
         Press("Run");
-        EXPECT_EQ(Gui().app->status, 0u);
+        EXPECT_EQ(Gui().app->status, ZQ_OK);
         Send(ZQ_CMD_BLOCK_POINT_COUNT, 0);
         EXPECT_EQ(Gui().app->result, 7u);
         Send(ZQ_CMD_BLOCK_POINT_COUNT, 1);

@@ -44,7 +44,7 @@ void Choose(qg::SetupKey k, int index) {
   Choice(k)->do_callback();
 }
 
-// The stored setup text (command 139), empty without one.
+// The stored setup text (ZQ_CMD_READ_SETUP_TEXT), empty without one.
 std::string StoredSetupText() {
   ZqApp* app = qg::Gui().app;
   app->flags |= ZQ_APP_QUIET;

@@ -303,7 +303,8 @@ TEST_F(Canvas, PanelTogglesAndTheBlockCounter) {
 
 // The plot drawn on screen: read back after a flush and kept as a PNG beside the test program.
 // The canvas is white, the red real curve passes through the pixel where the library puts a
-// sample (commands 10007 and 10009), and the x axis is a dark line where y is 0.
+// sample (ZQ_CMD_X_VALUE_TO_PIXEL and ZQ_CMD_Y_VALUE_TO_PIXEL), and the x axis is a dark line where
+// y is 0.
 TEST_F(Canvas, AScreenshotShowsWhiteTheAxisAndTheRedCurveWhereTheLibraryPlacesThem) {
   quor_test::SignalZone zone;
   zone.nblk = 1;

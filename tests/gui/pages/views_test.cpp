@@ -52,11 +52,11 @@ std::string InfoText(u64 i) {
 
 std::string ReportText(u64 i) { return BufferText(quor::gui::ReportBuffer(Gui().pages.report[i])); }
 
-// The local time text of the library (command 7).
+// The local time text of the library (ZQ_CMD_LOCAL_TIME_TEXT).
 std::string LibraryDate() {
   ZqApp* app = Gui().app;
   LibCommand(ZQ_CMD_LOCAL_TIME_TEXT, app);
-  if (app->status != 0 || !app->result) return std::string();
+  if (app->status != ZQ_OK || !app->result) return std::string();
   void* text = reinterpret_cast<void*>(app->result);
   std::string date = static_cast<const char*>(text);
   app->argument = reinterpret_cast<uintptr_t>(&text);

@@ -41,7 +41,7 @@ std::vector<std::string> PlotTabLabels(u64 page) {
   return labels;
 }
 
-// The value text of a zone parameter (command 127), empty without one.
+// The value text of a zone parameter (ZQ_CMD_PARAMETER_VALUE), empty without one.
 std::string Parameter(u64 zone, const char* name) {
   ZqApp* app = Gui().app;
   ZqParameterRequest request{zone, name, 0, nullptr};
@@ -49,7 +49,7 @@ std::string Parameter(u64 zone, const char* name) {
   app->argument = reinterpret_cast<uintptr_t>(&request);
   LibCommand(ZQ_CMD_PARAMETER_VALUE, app);
   app->flags &= ~ZQ_APP_QUIET;
-  if (app->status != 0 || !app->result) return std::string();
+  if (app->status != ZQ_OK || !app->result) return std::string();
   char* text = reinterpret_cast<char*>(app->result);
   std::string value = text;
   app->argument = reinterpret_cast<uintptr_t>(&app->result);
@@ -281,7 +281,7 @@ TEST_F(ZonePages, AnExtractedZoneGoesBeforeTheProfilesPage) {
                      Fl_Group* report = Gui().pages.report[3];
                      Fl_Group* profiles = Gui().profilesPage;
                      quor::gui::Send(ZQ_CMD_EXTRACT_BLOCK, ZQ_CANVAS_ID(0, 0, 1));
-                     ASSERT_EQ(Gui().app->status, 0u);
+                     ASSERT_EQ(Gui().app->status, ZQ_OK);
                      quor::gui::AddExtractedZonePage();
                      EXPECT_EQ(quor_test::ZoneTabLabels(),
                                (std::vector<std::string>{"1", "2", "3", "4", "Profiles"}));

@@ -103,7 +103,7 @@ TEST(ComplexArrayStorage, SplitLayoutRoundTripIsExact) {
   SArrKill(reinterpret_cast<void**>(&s));
   CArrKill(reinterpret_cast<void**>(&back));
 
-  // A missing source still hands out the block, with status 14.
+  // A missing source still hands out the block, with ZQ_MISSING_INPUT.
   Complex* zeroed = CArrNewFromSArr(&st, 3, nullptr);
   EXPECT_EQ(st, ZQ_MISSING_INPUT);
   ASSERT_NE(zeroed, nullptr);

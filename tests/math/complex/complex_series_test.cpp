@@ -206,7 +206,7 @@ TEST(ComplexSeries, ZeroDenominatorIsPassedThrough) {
   EXPECT_TRUE(std::isinf(convergents[1].re));
 }
 
-// A NaN coefficient is not a converged value: status 39 and an undefined result.
+// A NaN coefficient is not a converged value: ZQ_TOO_MANY_ITERATIONS and an undefined result.
 Complex NaNAtFive(u64 k) { return k == 5 ? Complex(kNaN, 0) : Complex(1, 0); }
 
 TEST(ComplexSeries, NaNEndsWithTooManyIterations) {

@@ -201,7 +201,7 @@ TEST(BesselIKEdges, SymmetriesInTheOrderAreExact) {
   }
 }
 
-// The methods the drivers choose at the bounds the description gives them.
+// The methods the drivers choose on either side of their bounds (T(x), A(x), N(x), x = 18).
 TEST(BesselIKEdges, DriversChooseTheirMethodsAtTheBounds) {
   ExpectExact({
       // T(20) = 9.42: the asymptotic form below it (for either sign), the series above.

@@ -119,7 +119,7 @@ TEST(BuiltOnSpecialReference, EveryCaseWithinItsTolerance) {
                       });
 }
 
-// The closed forms the description names.
+// The derivatives and antiderivatives against their closed forms.
 TEST(BuiltOnSpecialEdges, DerivativesAndAntiderivatives) {
   for (double x : {0.25, 1.0, 2.0, 7.5, 1e3}) {
     EXPECT_EQ(ruPowerAD(x, 3, 4), 0.0) << x;

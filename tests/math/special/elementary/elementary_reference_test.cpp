@@ -133,7 +133,7 @@ const std::map<std::string, Evaluate>& Functions() {
   return functions;
 }
 
-// rRoot raises |x| to the double nearest 1/n, as its description says; that rounding (up to eps/2
+// rRoot raises |x| to the double nearest 1/n (pow(|x|, 1.0 / n)); that rounding (up to eps/2
 // relative) reaches the result as eps |ln x| / (2n) relative, which the condition in x alone
 // (1/n) does not cover.
 double Tolerance(const ReferenceRow& row) {

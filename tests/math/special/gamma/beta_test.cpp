@@ -168,7 +168,7 @@ TEST(BetaIncomplete, ReflectionAddsToOne) {
             << "x = " << x << ", a = " << a << ", b = " << b;
 }
 
-// The values the description names: I_0.9(2, 3) = 0.9963, B_0.9(2, 3) = 0.083025 and
+// Known values: I_0.9(2, 3) = 0.9963, B_0.9(2, 3) = 0.083025 and
 // I_0.8(5, 0.5) = 0.14492760540408047 (mpmath.betainc).
 TEST(BetaIncomplete, DescribedValues) {
   ExpectClosedForms({

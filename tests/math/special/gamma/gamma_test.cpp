@@ -69,7 +69,7 @@ TEST(GammaReference, EveryCaseWithinItsTolerance) {
       });
 }
 
-// Closed forms the description pins to a few units in the last place.
+// Closed forms, held to a few units in the last place.
 TEST(GammaReference, ClosedFormsToTheLastPlaces) {
   struct Case {
     const char* what;

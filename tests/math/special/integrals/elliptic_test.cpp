@@ -132,7 +132,7 @@ std::string Digits(double x) {
   return text.str();
 }
 
-// Relative agreement of two computed values, for identities and values the description pins.
+// Relative agreement of two computed values, for identities and known values.
 ::testing::AssertionResult Near(const std::string& what, double got, double want,
                                 double tolerance) {
   if (got == want || std::fabs(got - want) <= tolerance * std::fabs(want))

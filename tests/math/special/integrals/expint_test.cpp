@@ -170,7 +170,7 @@ TEST(ExpIntProperties, TheFormsMeetAtFour) {
   EXPECT_NEAR(rEinSeries(std::nextafter(4.0, 0.0), nullptr), rEinSeries(4.0, nullptr), 1e-15);
 }
 
-// The values the description gives to seven digits.
+// Values known to seven digits.
 TEST(ExpIntReference, DescribedValues) {
   struct Case {
     const char* what;
