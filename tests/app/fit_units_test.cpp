@@ -224,7 +224,8 @@ TEST_F(FitUnits, EveryScaleGivesTheCurvesParameters) {
 // fitted: a stretched-Lorentz fit of no term with the offset held at 0 has only eta free, which
 // changes nothing, and fails; without the held offset the offset moves to the values' mean (the
 // least-squares constant); with nothing free (BPP, no term, offset held) nothing is searched
-// and the zero model stands.
+// and the zero model stands. The paramagnetic-ion fit, bound to the units of its physics, fails
+// on rates in other units.
 TEST_F(FitUnits, AFitThatKeepsItsStartValuesFails) {
   const Curve& profile = kCurves[6];  // stretched Lorentz, 25 points
   ASSERT_EQ(profile.table, Table::Profile);
@@ -254,6 +255,21 @@ TEST_F(FitUnits, AFitThatKeepsItsStartValuesFails) {
   Run("# Fit, 7, 0, 0, , 0, -1, 0, 0");
   ASSERT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(Root()->Results()[1], 0.0);
+
+  // The paramagnetic-ion model gives rates in 1/s from physical parameters: against rates 10^18
+  // times larger its start changes no sum of squares, and the fit fails rather than reporting
+  // the start as the fitted parameters. Its RMS is the values' own, the model's few thousand
+  // per second being below their rounding.
+  Run("# Fit, 10, 0, 0, , 0, -1");
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  LoadCurve(profile, 1.0, 1e18);
+  RunFailing("# Fit, 10, 0, 0, , 0, -1", ZQ_NO_CONVERGENCE);
+  SprintfToBufferA(line, sizeof line,
+                   " Data set: the fit left its start values unchanged (RMS of residues %.4g)\n",
+                   1e18 * std::sqrt(squares / n));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "#FIT\n Error: " + std::string(ZqErrorStringA(ZQ_NO_CONVERGENCE)) +
+                            "\n Stop evaluation\n" + line + "\n");
 }
 
 }  // namespace app_fit_units_test

@@ -1,6 +1,7 @@
 // The NMRD-profile modes of the FIT step.
 #include "evaluation/steps/fits/fit_profile_modes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -248,6 +249,8 @@ StatusCode FitParamagneticIons(FitTarget& t, FitOutcome* out) {
   const u32 kind = RelaxationKind(t.record, kProfileR1);
   // offset, q, r_IS, A/hbar, delta, tau_m, tau_v, tau_R, d, D; the offset held.
   real p[10] = {0, 2.0, 2.7e-10, 1000.0, 1e10, 1e-7, 1e-9, 1e-10, 1e-9, 1e-10};
+  real starts[10];
+  std::copy(p, p + 10, starts);
   const u32 free[10] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   real lower[10], upper[10];
   for (u64 j = 0; j < 10; ++j) {
@@ -259,6 +262,10 @@ StatusCode FitParamagneticIons(FitTarget& t, FitOutcome* out) {
                             t.y + t.first, p, free, lower, upper, out->residuals.Data());
   if (status != ZQ_OK) return status;
   out->CurveFromResiduals(t, FitOutcome::Residuals::DataMinusModel);
+  // The model's rates are those of its physical units: values far from them (rates in other
+  // units) leave the search nowhere to go. (The fit's unit factors give these starts back
+  // exactly.)
+  if (StatusCode refused = RefuseUnmovedFit(t, *out, starts + 1, p + 1, 9)) return refused;
 
   out->report.Add(" Model: Paramagnetic ions\n");
   for (u64 j = 0; j < 10; ++j) out->report.Add(kParamagneticLines[j], p[j]);
