@@ -258,8 +258,8 @@ TEST_F(FitUnits, AFitThatKeepsItsStartValuesFails) {
 
   // The paramagnetic-ion model gives rates in 1/s from physical parameters: against rates 10^18
   // times larger its start changes no sum of squares, and the fit fails rather than reporting
-  // the start as the fitted parameters. Its RMS is the values' own, the model's few thousand
-  // per second being below their rounding.
+  // the start as the fitted parameters. Its RMS is the values' own to the four digits shown, the
+  // model's rates being far below theirs.
   Run("# Fit, 10, 0, 0, , 0, -1");
   ASSERT_EQ(host.app->status, ZQ_OK);
   LoadCurve(profile, 1.0, 1e18);
