@@ -36,6 +36,41 @@ real FitNormalizationScale(u32 flags, const real* y, u64 n) {
   return scale != 0 ? scale : 1.0;
 }
 
+void FitAbscissaEnds(const real* x, u64 n, u64* nearest, u64* farthest) {
+  *nearest = *farthest = 0;
+  for (u64 i = 1; i < n; ++i) {
+    if (std::fabs(x[i]) < std::fabs(x[*nearest])) *nearest = i;
+    if (std::fabs(x[i]) > std::fabs(x[*farthest])) *farthest = i;
+  }
+}
+
+real FitAbscissaSpan(const real* x, u64 n) {
+  u64 nearest, farthest;
+  FitAbscissaEnds(x, n, &nearest, &farthest);
+  const real span = std::fabs(x[farthest]);
+  return span > 0 && std::isfinite(span) ? span : 1.0;
+}
+
+real FitHalfwayAbscissa(const real* x, const real* y, u64 n) {
+  u64 nearest, farthest;
+  FitAbscissaEnds(x, n, &nearest, &farthest);
+  const real half = (y[nearest] + y[farthest]) / 2;
+  const bool up = farthest >= nearest;
+  real passage = 0;
+  for (u64 i = nearest; y[nearest] != y[farthest] && i != farthest; up ? ++i : --i) {
+    const u64 j = up ? i + 1 : i - 1;
+    const real a = y[i] - half, b = y[j] - half;
+    if (a != 0 && b != 0 && (a < 0) == (b < 0)) continue;
+    const real t = a / (a - b);  // 0 at point i, 1 at point j
+    passage = x[i] * x[j] > 0 ? std::fabs(x[i]) * std::pow(x[j] / x[i], t)
+                              : std::fabs(x[i] + t * (x[j] - x[i]));
+    break;
+  }
+  if (passage > 0 && std::isfinite(passage)) return passage;
+  const real near = std::fabs(x[nearest]);
+  return near > 0 ? std::sqrt(near * std::fabs(x[farthest])) : FitAbscissaSpan(x, n) / 2;
+}
+
 void ResidualTotal::Add(u64 i, real data, real model) {
   real measure = ResidualNorm(data, model, flags_);
   if ((flags_ & kFitSpacingWeight) && count_ > 1)

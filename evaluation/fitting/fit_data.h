@@ -54,6 +54,20 @@ real ResidualNorm(real a, real b, u32 flags);
 // the flag is clear. n must be at least 1.
 real FitNormalizationScale(u32 flags, const real* y, u64 n);
 
+// The units a window of n points (n >= 1) is measured in, taken from the points themselves: a
+// fit that starts from values in these units finds the same result whatever units the data
+// come in.
+// The points nearest to and farthest from x = 0 (the lowest index of equals).
+void FitAbscissaEnds(const real* x, u64 n, u64* nearest, u64* farthest);
+// The window's span from x = 0: the largest |x|; 1 when that is 0 or not finite.
+real FitAbscissaSpan(const real* x, u64 n);
+// The |x| at which the values first pass halfway between their value nearest to x = 0 and the
+// one farthest from it, walking from the nearest point to the farthest, interpolated in log |x|
+// between two points on the same side of 0 (else linearly). Without such a passage (values
+// that do not change) the geometric mean of the two ends' |x|, or half the span when the
+// nearest is at 0.
+real FitHalfwayAbscissa(const real* x, const real* y, u64 n);
+
 // Combines per-point measures as the flag word asks: their sum, or with either bit of
 // kFitMaximumRule their largest, each weighed by the spacing of its abscissa under
 // kFitSpacingWeight (|x[1] - x[0]| for point 0, |x[i] - x[i - 1]| for later ones).

@@ -15,6 +15,10 @@
 namespace quor {
 namespace {
 
+// The smallest start rate and frequency of the complex fit per span of the window's abscissae,
+// and its smallest start amplitude per unit of its scale.
+constexpr real kLeastStart = 1e-5;
+
 u64 SaturatingMul(u64 a, u64 b) {
   u64 r;
   return CheckedMul(a, b, &r) ? r : ~0ull;
@@ -178,10 +182,12 @@ extern "C" QUOR_API StatusCode MultiExpFit(u32 flags, u64 n, const real* x, cons
   const real s = FitNormalizationScale(flags, y, n);
   if (flags & kFitAutoStart) {
     if (!(flags & kFitFixedOffset)) *offset = y[n - 1];
+    // Rates in units of the window's span: the components fall N, ... 1/N times over it.
+    const real span = FitAbscissaSpan(x, n);
     const real Nr = static_cast<real>(N);
     for (u64 k = 0; k < N; ++k) {
       amplitudes[k] = (y[0] - y[n - 1]) / Nr;
-      rates[k] = Nr - (Nr - 1 / Nr) * static_cast<real>(k) / Nr;
+      rates[k] = (Nr - (Nr - 1 / Nr) * static_cast<real>(k) / Nr) / span;
     }
   }
   // A held offset comes back as the caller gave it, not divided and multiplied again.
@@ -311,11 +317,15 @@ extern "C" QUOR_API StatusCode MultiExpComplexFit(u32 flags, u64 n, const real* 
   const real held[2] = {offset[0], offset[1]};
   offset[0] /= s;
   offset[1] /= s;
-  auto logOf = [](real v) { return std::log(v < 1e-5 ? 1e-5 : v); };
+  // Amplitudes in units of the scale, rates and frequencies in units of the window's span.
+  const real span = FitAbscissaSpan(x, n);
+  auto logOf = [](real v, real unit) {
+    return std::log(v * unit < kLeastStart ? kLeastStart / unit : v);
+  };
   for (u64 k = 0; k < N; ++k) {
-    amplitudes[k] = logOf(amplitudes[k] / s);
-    rates[k] = logOf(rates[k]);
-    frequencies[k] = logOf(frequencies[k]);
+    amplitudes[k] = logOf(amplitudes[k] / s, 1.0);
+    rates[k] = logOf(rates[k], span);
+    frequencies[k] = logOf(frequencies[k], span);
   }
 
   fit.Set(0, &offset[0], (flags & kFitFixedOffset) != 0);

@@ -22,7 +22,7 @@ constexpr real kParamagneticFactors[kParamagneticParamCount + 1] = {1,    1,    
 const real* const kTermFactors = kParamagneticFactors + 1;
 
 constexpr real kSmallestOffset = 1e-15;
-constexpr real kAutoStartTau = 1e-6;
+constexpr real kHertzPerMegahertz = 1e6;
 constexpr real kAutoStartThird = 2.0;
 
 // Walks the terms' parameter blocks: f(kind, block start, parameter count) for every term of a
@@ -63,14 +63,18 @@ void TermsToPhysical(u64 N, const u32* kinds, const real* from, real* to) {
   });
 }
 
-void AutomaticTermStarts(u64 N, const u32* kinds, real firstRate, real* params) {
-  const real amplitude = firstRate / static_cast<real>(N);
-  ForEachTermBlock(N, kinds, [params, amplitude](u32 kind, u64 p, u64 count) {
+// Start values from the data: a dispersion term falls (u = tau f 1e6 passes 1) at the frequency
+// where the rates pass halfway between their ends, and shares the first rate with the others.
+void AutomaticTermStarts(u64 n, const real* x, const real* y, u64 N, const u32* kinds,
+                         real* params) {
+  const real amplitude = y[0] / static_cast<real>(N);
+  const real tau = 1 / (kHertzPerMegahertz * FitHalfwayAbscissa(x, y, n));
+  ForEachTermBlock(N, kinds, [params, amplitude, tau](u32 kind, u64 p, u64 count) {
     if (kind == PROFILE_TERM_PARAMAGNETIC_IONS) {
       for (u64 j = 0; j < count; ++j) params[p + j] = kTermFactors[j];
       return;
     }
-    params[p] = kAutoStartTau;
+    params[p] = tau;
     params[p + 1] = amplitude;
     if (count > 2) params[p + 2] = kAutoStartThird;
   });
@@ -178,7 +182,7 @@ extern "C" QUOR_API StatusCode MultiTermFfcProfileFit(u32 flags, u32 selector, u
   status = fit.Allocate(1 + termParams);
   if (status != ZQ_OK) return status;
 
-  if (flags & kFitAutoStart) AutomaticTermStarts(N, kinds, y[0], params);
+  if (flags & kFitAutoStart) AutomaticTermStarts(n, x, y, N, kinds, params);
   if (!(*offset > 0)) *offset = kSmallestOffset;
   *offset = std::log(*offset);
   TermsToInternal(N, kinds, params);

@@ -24,11 +24,13 @@ typedef u32 (*MinimizerCallback)(FitMinimizer* minimizer, u32 event);
 // Fits y ~ offset + sum_k amplitudes[k] exp(-rates[k] x) over n >= 3 points with N components.
 // amplitudes, rates (N each) and offset hold the start values and receive the fit; rms receives
 // the root-mean-square deviation; residuals (n, optional) receive model minus data; callback is
-// optional. Rates stay between the one that falls to 5 % at x[2] and the one that falls by 5 %
-// at x[n-1]; amplitudes stay at or above 0. ZQ_MISSING_INPUT for a missing x or y,
-// ZQ_MISSING_OUTPUT_BUFFER for a missing amplitudes, rates (N > 0), offset or rms,
-// ZQ_ILLEGAL_ARGUMENT for fewer than 3 points, ZQ_NO_MEMORY, or the callback's status. A run that
-// spends its budget is a success. After a failure the arrays hold the search's internal values.
+// optional. With 0x20000 the offset starts at y[n-1], each amplitude at (y[0] - y[n-1]) / N and
+// the rates at N down to 1/N per largest |x|, whatever units x comes in. Rates stay between the one
+// that falls to 5 % at x[2] and the one that falls by 5 % at x[n-1]; amplitudes stay at or above 0.
+// ZQ_MISSING_INPUT for a missing x or y, ZQ_MISSING_OUTPUT_BUFFER for a missing amplitudes, rates
+// (N > 0), offset or rms, ZQ_ILLEGAL_ARGUMENT for fewer than 3 points, ZQ_NO_MEMORY, or the
+// callback's status. A run that spends its budget is a success. After a failure the arrays hold the
+// search's internal values.
 QUOR_API StatusCode MultiExpFit(u32 flags, u64 n, const real* x, const real* y, u64 N,
                                 real* amplitudes, real* rates, real* offset, real* rms,
                                 real* residuals, MinimizerCallback callback);
@@ -42,7 +44,8 @@ QUOR_API StatusCode MultiExpAutoFit(u32 flags, u64 n, const real* x, const real*
                                     real* residuals, MinimizerCallback callback, void* unused);
 // Fits the complex signal y (n real parts, then n imaginary parts) with N damped oscillations of
 // one common phase: offset[0] + sum_k A_k exp(-R_k x) cos(F_k x + phase) and offset[1] + the
-// same with sin. Amplitudes, rates and frequencies are searched as logarithms (kept positive).
+// same with sin. Amplitudes, rates and frequencies are searched as logarithms (kept positive);
+// none starts below 1e-5 of the scale (amplitudes) or per largest |x| (rates, frequencies).
 // residuals (2n, optional, same layout) receive data minus model; rms is sqrt(sum of squared
 // moduli / n). ZQ_MISSING_INPUT for a missing x or y, ZQ_MISSING_OUTPUT_BUFFER for a missing
 // output, ZQ_ILLEGAL_ARGUMENT for n = 0, ZQ_NO_MEMORY.

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <new>
 
+#include "evaluation/fitting/fit_data.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/steps/fits/fit_profile_modes.h"
 #include "evaluation/steps/step_checks.h"
@@ -168,6 +169,43 @@ void FitOutcome::CurveFromResiduals(const FitTarget& t, Residuals given) {
 
 real FitOutcome::ResidualRms(const FitTarget& t) const {
   return RArrRms(t.count, residuals.Data());
+}
+
+StatusCode ScaledWindow::Take(const FitTarget& t, real xUnit, bool keepZero) {
+  const real* x = t.x + t.first;
+  const real* y = t.y + t.first;
+  count_ = t.count;
+  FitAbscissaEnds(x, count_, &nearest_, &farthest_);
+  real low = y[0], high = y[0];
+  for (u64 i = 1; i < count_; ++i) {
+    low = std::fmin(low, y[i]);
+    high = std::fmax(high, y[i]);
+  }
+  const real range = high - low, largest = std::fmax(std::fabs(low), std::fabs(high));
+  yUnit_ = range > 0 && std::isfinite(range) ? range : largest > 0 ? largest : 1.0;
+  yOrigin_ = keepZero ? 0.0 : y[farthest_];
+  xUnit_ = xUnit;
+  StatusCode status = x_.Allocate(count_, 0.0);
+  if (!status) status = y_.Allocate(count_, 0.0);
+  if (status) return status;
+  for (u64 i = 0; i < count_; ++i) {
+    x_[i] = x[i] / xUnit_;
+    y_[i] = (y[i] - yOrigin_) / yUnit_;
+  }
+  return ZQ_OK;
+}
+
+real ScaledWindow::Halfway() const { return FitHalfwayAbscissa(X(), Y(), count_); }
+
+StatusCode RefuseUnmovedFit(const FitTarget& t, const FitOutcome& out, const real* starts,
+                            const real* fitted, u64 count) {
+  if (count == 0) return ZQ_OK;
+  for (u64 k = 0; k < count; ++k)
+    if (fitted[k] != starts[k]) return ZQ_OK;
+  const real rms = out.ResidualRms(t);
+  if (rms == 0) return ZQ_OK;
+  return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
+                      "the fit left its start values unchanged (RMS of residues %.4g)", rms);
 }
 
 namespace {

@@ -83,6 +83,36 @@ class FitArray {
   real* values_ = nullptr;
 };
 
+// A window in units of its own: the abscissae divided by xUnit, the values less yOrigin divided
+// by yUnit. A fit that runs on these from start values taken from them finds the same parameters
+// whatever units the data come in; Rate, Amplitude and Offset bring its parameters back to the
+// data's units.
+class ScaledWindow {
+ public:
+  // Copies the window of t in units of xUnit (a length of the data's abscissae, > 0) and, for
+  // the values, of their range (largest minus smallest; the largest magnitude when they are
+  // all equal, 1 when they are all 0) from the value farthest from x = 0 (from 0 when the
+  // model's offset is held there, keepZero). ZQ_NO_MEMORY when the copies cannot be had.
+  StatusCode Take(const FitTarget& t, real xUnit, bool keepZero);
+  const real* X() const { return x_.Data(); }
+  const real* Y() const { return y_.Data(); }
+  // The values at the points nearest to and farthest from x = 0, in the window's units.
+  real Nearest() const { return y_[nearest_]; }
+  real Farthest() const { return y_[farthest_]; }
+  // Where the values pass halfway between those two, in the window's units
+  // (FitHalfwayAbscissa).
+  real Halfway() const;
+  // A rate (of a term in rate times x), an amplitude and an offset in the data's units.
+  real Rate(real r) const { return r / xUnit_; }
+  real Amplitude(real a) const { return a * yUnit_; }
+  real Offset(real b) const { return yOrigin_ + b * yUnit_; }
+
+ private:
+  real xUnit_ = 1, yOrigin_ = 0, yUnit_ = 1;
+  u64 count_ = 0, nearest_ = 0, farthest_ = 0;
+  FitArray x_, y_;
+};
+
 // The report lines of a fit: written while the mode fits, added to the step's report by the
 // frame once it has stored the fit, so that a refused fit adds none.
 class FitReport {
@@ -144,6 +174,12 @@ struct FitOutcome {
   // The root mean square of the first channel's residuals.
   real ResidualRms(const FitTarget& t) const;
 };
+
+// A fit whose count free parameters (count > 0) all came back exactly at their start values
+// found nothing better than its start: unless the start already fits every point (no residual),
+// ZQ_NO_CONVERGENCE with a report line naming the node.
+StatusCode RefuseUnmovedFit(const FitTarget& t, const FitOutcome& out, const real* starts,
+                            const real* fitted, u64 count);
 
 // A mode's plan reads and checks its settings (a refusal returns before anything changes) and
 // fills the plan; its fit runs only after the plan and the frame accepted them, and fills the

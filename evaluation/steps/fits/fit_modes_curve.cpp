@@ -1,7 +1,9 @@
 // The relaxation-curve modes of the FIT step: a line, a polynomial, exponential decays, damped
 // complex oscillations, a Gaussian decay and a Gaussian plus an exponential.
+#include <algorithm>
 #include <cmath>
 
+#include "evaluation/fitting/fit_data.h"
 #include "evaluation/steps/fits/fit.h"
 #include "evaluation/steps/step_checks.h"
 #include "quor/arrays_sort.h"
@@ -31,6 +33,9 @@ constexpr u64 kItemComponents = 2;  // also the degree of the polynomial
 constexpr u64 kLeastComplexPoints = 6;
 constexpr real kTwoPi = 6.283185307179586;
 constexpr real kPi = 3.141592653589793;
+constexpr real kLn2 = 0.6931471805599453;
+// How much faster and slower than the halfway passage the two terms of mode 6 also start.
+constexpr real kGaussianSpread = 3.0;
 
 // The amplitudes in percent of their sum (added from the last) and that sum's scale 100 / sum.
 real PercentScale(u64 n, const real* amplitudes) { return 100.0 / RArrSum(n, amplitudes, 1); }
@@ -251,16 +256,48 @@ StatusCode FitGaussian(FitTarget& t, FitOutcome* out) {
 }
 
 StatusCode FitGaussianExponential(FitTarget& t, FitOutcome* out) {
-  // Term 0 is the Gaussian A exp(-(R x)^2), term 1 the exponential A exp(-R x).
+  // The parameters in the order Ag, Rg, Ae, Re, B; term 0 is the Gaussian A exp(-(R x)^2), term
+  // 1 the exponential A exp(-R x).
+  auto model = [](const real* p, real x) {
+    return p[0] * rExp(-p[1] * x * p[1] * x) + p[2] * rExp(-p[3] * x) + p[4];
+  };
+  // Fitted in the window's units: x over its span, y from its value farthest from x = 0 over its
+  // range. Both terms start with half the fall from the value nearest to x = 0 to that farthest
+  // from it. They fall to half of it where the values pass halfway, or one term kGaussianSpread
+  // times faster and the other as much slower (either way round); the best of the three fits is
+  // kept.
+  ScaledWindow w;
+  if (StatusCode status = w.Take(t, FitAbscissaSpan(t.x + t.first, t.count), false)) return status;
   const u32 kinds[2] = {2, 1};
-  real amplitudes[2] = {1.0, 1.0}, rates[2] = {1.0, 1.0}, offset = 0.0;
-  if (StatusCode status = MultiTermFunctionFit(0, t.count, t.x + t.first, t.y + t.first, 2, kinds,
-                                               amplitudes, rates, &offset, 0, nullptr, nullptr))
-    return status;
-  const real ag = amplitudes[0], rg = rates[0], ae = amplitudes[1], re = rates[1];
-  out->Evaluate(t,
-                [&](real x) { return ag * rExp(-rg * x * rg * x) + ae * rExp(-re * x) + offset; });
-  out->SetResult(0, offset);
+  const real fall = w.Nearest() - w.Farthest(), halfway = w.Halfway();
+  const real spreads[3] = {1.0, kGaussianSpread, 1.0 / kGaussianSpread};
+  real starts[5], fitted[5], best = 0;
+  for (u64 k = 0; k < 3; ++k) {
+    real amplitudes[2] = {fall / 2, fall / 2};
+    real rates[2] = {std::sqrt(kLn2) / halfway * spreads[k], kLn2 / halfway / spreads[k]};
+    real offset = w.Farthest();
+    const real start[5] = {amplitudes[0], rates[0], amplitudes[1], rates[1], offset};
+    if (StatusCode status = MultiTermFunctionFit(0, t.count, w.X(), w.Y(), 2, kinds, amplitudes,
+                                                 rates, &offset, 0, nullptr, nullptr))
+      return status;
+    const real end[5] = {amplitudes[0], rates[0], amplitudes[1], rates[1], offset};
+    real squares = 0;
+    for (u64 i = 0; i < t.count; ++i) {
+      const real r = model(end, w.X()[i]) - w.Y()[i];
+      squares += r * r;
+    }
+    if (k > 0 && !(squares < best)) continue;
+    best = squares;
+    std::copy(start, start + 5, starts);
+    std::copy(end, end + 5, fitted);
+  }
+  // Back in the data's units.
+  const real p[5] = {w.Amplitude(fitted[0]), w.Rate(fitted[1]), w.Amplitude(fitted[2]),
+                     w.Rate(fitted[3]), w.Offset(fitted[4])};
+  const real ag = p[0], rg = p[1], ae = p[2], re = p[3], b = p[4];
+  out->Evaluate(t, [&](real x) { return model(p, x); });
+  if (StatusCode status = RefuseUnmovedFit(t, *out, starts, fitted, 5)) return status;
+  out->SetResult(0, b);
   out->SetResult(1, ag);
   out->SetResult(2, rg);
   out->SetResult(3, ae);
@@ -269,7 +306,7 @@ StatusCode FitGaussianExponential(FitTarget& t, FitOutcome* out) {
       " Mode: Gaussian + Exponential\n Ag*exp(-(Rg*x)^2) + Ae*exp(-Re*x) + B\n"
       " Ag: %20.4g\n Rg: %20.4g\n Ae: %20.4g\n Re: %20.4g\n B:  %20.4g\n"
       " RMS of residues: %10.4g\n",
-      ag, std::fabs(rg), ae, re, offset, out->ResidualRms(t));
+      ag, std::fabs(rg), ae, re, b, out->ResidualRms(t));
   return ZQ_OK;
 }
 

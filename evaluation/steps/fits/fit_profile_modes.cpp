@@ -1,6 +1,7 @@
 // The NMRD-profile modes of the FIT step.
 #include "evaluation/steps/fits/fit_profile_modes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -26,7 +27,10 @@ constexpr u64 kItemOffsetSwitch = 3;
 constexpr u64 kItemOffsetStart = 4;
 constexpr u64 kItemFirstKind = 5;
 constexpr u64 kMaxProfileTerms = 19;
-constexpr real kDefaultOffsetStart = 0.25;
+// The terms of modes 7 to 9 start this many times apart in tau, and the halfway argument of a
+// term is sought between exp(-kHalfwaySearch) and exp(kHalfwaySearch).
+constexpr real kComponentSpread = 10.0;
+constexpr real kHalfwaySearch = 40.0;
 constexpr u32 kProfileFitFlags = 0x60100;  // scaled, automatic starts, relative residuals
 // The bounds the profile fits are handed (2^-1024 and the largest double): no limit at all.
 constexpr real kLowestBound = 5.562684646268003e-309;
@@ -129,6 +133,35 @@ real DispersionModel(u64 mode, u64 N, const real* c, const real* tau, real offse
   return v;
 }
 
+// One term of modes 7 to 9 of amplitude 1 at u = tau x.
+real DispersionTerm(u64 mode, real u, real eta) {
+  const real one = 1.0;
+  return DispersionModel(mode, 1, &one, &u, 0.0, eta, 1.0);
+}
+
+// The u at which a term of modes 7 to 9 falls to half its value at u = 0 (bisection in ln u).
+real HalfwayArgument(u64 mode, real eta) {
+  const real half = DispersionTerm(mode, 0.0, eta) / 2;
+  real low = -kHalfwaySearch, high = kHalfwaySearch;
+  for (int i = 0; i < 64; ++i) {
+    const real middle = (low + high) / 2;
+    (DispersionTerm(mode, std::exp(middle), eta) > half ? low : high) = middle;
+  }
+  return std::exp((low + high) / 2);
+}
+
+// The free parameters of modes 7 to 9 in the order of the fit (the offset unless held, the
+// amplitudes, the rates, eta when the mode has it); their count.
+u64 CollectDispersionParameters(bool heldOffset, u64 N, real offset, const real* c, const real* tau,
+                                const real* eta, real* into) {
+  u64 n = 0;
+  if (!heldOffset) into[n++] = offset;
+  for (u64 k = 0; k < N; ++k) into[n++] = c[k];
+  for (u64 k = 0; k < N; ++k) into[n++] = tau[k];
+  if (eta) into[n++] = *eta;
+  return n;
+}
+
 }  // namespace
 
 StatusCode PlanDispersionTerms(FitTarget& t, FitPlan* plan) {
@@ -147,21 +180,43 @@ StatusCode PlanDispersionTerms(FitTarget& t, FitPlan* plan) {
 StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
   const DispersionMode* m = FindDispersionMode(t.record->mode);
   const u64 N = DispersionComponents(t.record);
+  const bool held = OffsetFlags(t.record) != 0;
+  // Fitted in the window's units: x over the abscissa where the values pass halfway between
+  // their ends, y from the value farthest from x = 0 (from 0 when the offset is held there) over
+  // their range. The terms share the fall of the values from the nearest end to the offset and
+  // start kComponentSpread times apart around the term that falls to half there.
+  ScaledWindow w;
+  if (StatusCode status =
+          w.Take(t, FitHalfwayAbscissa(t.x + t.first, t.y + t.first, t.count), held))
+    return status;
+  real offset = held ? 0.0 : w.Farthest(), eta = m->extraStart;
+  const real top = DispersionTerm(m->mode, 0.0, eta);
+  const real tau0 = HalfwayArgument(m->mode, eta) / w.Halfway();
   u32 kinds[9];
   real c[9], tau[9];
   for (u64 k = 0; k < N; ++k) {
     kinds[k] = m->termKind;
-    c[k] = 0;
-    tau[k] = 0;
+    c[k] = (w.Nearest() - offset) / top / static_cast<real>(N);
+    tau[k] = tau0 * std::pow(kComponentSpread, static_cast<real>(k) - (N - 1) / 2.0);
   }
-  real offset = 0, eta = m->extraStart;
   const u32 extraFree[] = {1};
   const u64 extras = m->extraStart != 0 ? 1 : 0;
-  const StatusCode status = MultiTermFunctionFit(
-      OffsetFlags(t.record), t.count, t.x + t.first, t.y + t.first, N, kinds, c, tau, &offset,
-      extras, extras ? &eta : nullptr, extras ? extraFree : nullptr);
+  real starts[20], fitted[20];
+  const u64 count =
+      CollectDispersionParameters(held, N, offset, c, tau, extras ? &eta : nullptr, starts);
+  const StatusCode status =
+      MultiTermFunctionFit(OffsetFlags(t.record), t.count, w.X(), w.Y(), N, kinds, c, tau, &offset,
+                           extras, extras ? &eta : nullptr, extras ? extraFree : nullptr);
   if (status != ZQ_OK) return status;
+  CollectDispersionParameters(held, N, offset, c, tau, extras ? &eta : nullptr, fitted);
+  // Back in the data's units.
+  offset = held ? 0.0 : w.Offset(offset);
+  for (u64 k = 0; k < N; ++k) {
+    c[k] = w.Amplitude(c[k]);
+    tau[k] = w.Rate(tau[k]);
+  }
   out->Evaluate(t, [&](real x) { return DispersionModel(m->mode, N, c, tau, offset, eta, x); });
+  if (StatusCode refused = RefuseUnmovedFit(t, *out, starts, fitted, count)) return refused;
 
   FitReport& report = out->report;
   report.Add("%s", m->model);
@@ -194,6 +249,8 @@ StatusCode FitParamagneticIons(FitTarget& t, FitOutcome* out) {
   const u32 kind = RelaxationKind(t.record, kProfileR1);
   // offset, q, r_IS, A/hbar, delta, tau_m, tau_v, tau_R, d, D; the offset held.
   real p[10] = {0, 2.0, 2.7e-10, 1000.0, 1e10, 1e-7, 1e-9, 1e-10, 1e-9, 1e-10};
+  real starts[10];
+  std::copy(p, p + 10, starts);
   const u32 free[10] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   real lower[10], upper[10];
   for (u64 j = 0; j < 10; ++j) {
@@ -205,6 +262,10 @@ StatusCode FitParamagneticIons(FitTarget& t, FitOutcome* out) {
                             t.y + t.first, p, free, lower, upper, out->residuals.Data());
   if (status != ZQ_OK) return status;
   out->CurveFromResiduals(t, FitOutcome::Residuals::DataMinusModel);
+  // The model's rates are those of its physical units: values far from them (rates in other
+  // units) leave the search nowhere to go. (The fit's unit factors give these starts back
+  // exactly.)
+  if (StatusCode refused = RefuseUnmovedFit(t, *out, starts + 1, p + 1, 9)) return refused;
 
   out->report.Add(" Model: Paramagnetic ions\n");
   for (u64 j = 0; j < 10; ++j) out->report.Add(kParamagneticLines[j], p[j]);
@@ -227,8 +288,14 @@ StatusCode PlanProfileTerms(FitTarget& t, FitPlan* plan) {
 StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
   EvpRecord* record = t.record;
   const u32 kind = RelaxationKind(record, 0);
+  // Without a start of its own the offset starts at the rate farthest from x = 0, in the
+  // data's units.
   real offset = GetEvpParameterAsReal(record, kItemOffsetStart);
-  if (!std::isfinite(offset)) offset = kDefaultOffsetStart;
+  if (!std::isfinite(offset)) {
+    u64 nearest, farthest;
+    FitAbscissaEnds(t.x + t.first, t.count, &nearest, &farthest);
+    offset = t.y[t.first + farthest];
+  }
   u32 kinds[kMaxProfileTerms];
   u64 terms;
   ReadTermKinds(record, kinds, &terms);  // accepted by the plan

@@ -80,7 +80,8 @@ TEST(MultiTermFfcProfileFit, RecoversExactProfilesOfEachKind) {
 }
 
 TEST(MultiTermFfcProfileFit, AutomaticStartsReachTheProfile) {
-  // tau from 1e-6 and A from y[0], with relative residuals, as the profile fit mode runs it.
+  // tau from the frequency where the rates pass halfway and A from y[0], with relative
+  // residuals, as the profile fit mode runs it.
   const Array x = Frequencies(50);
   const std::vector<unsigned> kinds = {1};
   const Array truth = {5e-8, 2.0};
