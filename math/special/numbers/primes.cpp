@@ -53,10 +53,11 @@ enum class TrialEnd { kNoDivisor, kDivisor, kBound };
 TrialEnd RunTrial(u64 n, Trial& trial, u64 bound, PrimeWork* work) {
   quor::WorkTally tried(work ? &work->trial_divisions : nullptr);
   for (;;) {
-    const u64 d = trial.divisor;
-    if (d > n / d) return TrialEnd::kNoDivisor;
+    // One division gives both (written apart, the two took a division each).
+    const u64 d = trial.divisor, quotient = n / d, remainder = n % d;
+    if (d > quotient) return TrialEnd::kNoDivisor;
     tried.Add(1);
-    if (n % d == 0) return TrialEnd::kDivisor;
+    if (remainder == 0) return TrialEnd::kDivisor;
     trial.divisor += kWheel[trial.index];
     if (++trial.index == kWheelSize) {
       trial.index = kFirstTurnIndex;
