@@ -217,14 +217,16 @@ StatusCode cZqData::AppendChild(cZqData* node) {
   return ZQ_OK;
 }
 
-WorkCounter g_child_index_steps;
+#ifdef QUOR_COUNT_WORK
+thread_local u64 g_child_index_steps = 0;
+#endif
 
 cZqData* cZqData::GetChild(u64 index) const {
   if (index >= Count()) return nullptr;
   cZqListItem* item = First();
   u64 i = 0;
   for (; item && i < index; ++i) item = item->Next();
-  g_child_index_steps.Add(i);
+  QUOR_ADD_WORK(g_child_index_steps, i);
   return AsNode(item);
 }
 

@@ -22,8 +22,10 @@
 
 namespace quor {
 
-WorkCounter g_parameter_text_bytes;
-WorkCounter g_parameter_lookups;
+#ifdef QUOR_COUNT_WORK
+thread_local u64 g_parameter_text_bytes = 0;
+thread_local u64 g_parameter_lookups = 0;
+#endif
 
 namespace {
 
@@ -75,7 +77,7 @@ StatusCode cZqAsciPars::CopyFrom(const cZqAsciPars& other) {
   u32 status;
   auto* copy = static_cast<char*>(AllocItems(&status, length + 1, 1));
   if (!copy) return ZQ_NO_MEMORY;
-  g_parameter_text_bytes.Add(length);
+  QUOR_ADD_WORK(g_parameter_text_bytes, length);
   std::memcpy(copy, other.text_, length + 1);
   std::free(text_);
   DropIndex();
@@ -107,7 +109,7 @@ StatusCode cZqAsciPars::Reserve(u64 extra) {
   // The old block stays when the heap refuses, so the list is unchanged.
   void* block = ReallocItems(&status, text_, capacity + 1, 1);
   if (status != ZQ_OK) return status;
-  g_parameter_text_bytes.Add(used);  // what a move of the block copies
+  QUOR_ADD_WORK(g_parameter_text_bytes, used);  // what a move of the block copies
   auto* grown = static_cast<char*>(block);
   if (!text_) {
     grown[0] = kItemEnd;
@@ -121,7 +123,7 @@ StatusCode cZqAsciPars::Reserve(u64 extra) {
 
 void cZqAsciPars::Write(std::string_view part) {
   if (part.empty()) return;
-  g_parameter_text_bytes.Add(part.size());
+  QUOR_ADD_WORK(g_parameter_text_bytes, part.size());
   std::memcpy(text_ + used_, part.data(), part.size());
   used_ += part.size();
   text_[used_] = '\0';
@@ -202,11 +204,11 @@ u64 cZqAsciPars::ScanFor(std::string_view key) const {
     const size_t equals = start + key.size();
     if (equals < text.size() && text[equals] == kSeparator &&
         text.compare(start, key.size(), key) == 0) {
-      g_parameter_text_bytes.Add(equals);
+      QUOR_ADD_WORK(g_parameter_text_bytes, equals);
       return start;
     }
   }
-  g_parameter_text_bytes.Add(text.size());
+  QUOR_ADD_WORK(g_parameter_text_bytes, text.size());
   return kNotFound;
 }
 
@@ -228,7 +230,7 @@ bool cZqAsciPars::IndexItemsFrom(u64 offset) const {
       index_ = std::make_unique<Index>();
       GrowIndex(count_);  // room for every item at once
     }
-    g_parameter_text_bytes.Add(text.size() - std::min<u64>(offset, text.size()));
+    QUOR_ADD_WORK(g_parameter_text_bytes, text.size() - std::min<u64>(offset, text.size()));
     for (size_t cr = text.find(kItemEnd, offset); cr != std::string_view::npos;
          cr = text.find(kItemEnd, cr + 1)) {
       const size_t start = cr + 1;
@@ -397,7 +399,7 @@ StatusCode cZqAsciPars::Delete(const char* name) {
   const u64 start = offset - std::strlen(name) - 1;
   const size_t cr = text.find(kItemEnd, offset);
   const u64 end = cr == std::string_view::npos ? text.size() : cr + 1;
-  g_parameter_text_bytes.Add(used_ - end);
+  QUOR_ADD_WORK(g_parameter_text_bytes, used_ - end);
   std::memmove(text_ + start, text_ + end, used_ - end + 1);
   used_ -= end - start;
   if (count_ > 0) --count_;
@@ -436,7 +438,7 @@ StatusCode cZqAsciPars::CheckFiniteReplacement(const char* name, const char* val
 real cZqAsciPars::ValueOfName(const char* name, void* context) {
   if (!context) return ___NAN;
   const auto* list = static_cast<const cZqAsciPars*>(context);
-  g_parameter_lookups.Add(1);
+  QUOR_ADD_WORK(g_parameter_lookups, 1);
   Evaluation* const evaluation = list->evaluation_;
   if (evaluation && ++evaluation->lookups > kMaxExpressionLookups)
     return rSetERR(ZQ_TOO_MANY_ITERATIONS);

@@ -19,7 +19,9 @@
 
 namespace quor {
 
-WorkCounter g_report_bytes;
+#ifdef QUOR_COUNT_WORK
+thread_local u64 g_report_bytes = 0;
+#endif
 
 namespace {
 
@@ -121,11 +123,11 @@ StatusCode GrowText(char** text, u64* used, u64* capacity, const char* piece, u6
       grown = ReallocItems(&status, *text, room, 1);
     }
     if (status != ZQ_OK) return status;
-    g_report_bytes.Add(*used);  // what a move of the block copies
+    QUOR_ADD_WORK(g_report_bytes, *used);  // what a move of the block copies
     *text = static_cast<char*>(grown);
     *capacity = room;
   }
-  g_report_bytes.Add(length);
+  QUOR_ADD_WORK(g_report_bytes, length);
   std::memcpy(*text + *used, piece, length);
   *used += length;
   (*text)[*used] = '\0';
@@ -157,7 +159,7 @@ StatusCode ReportRun::Append(const char* text, u64 length) {
     // A report this run has not grown: measured once, then kept.
     text_ = report;
     length_ = report ? std::strlen(report) : 0;
-    g_report_bytes.Add(length_);
+    QUOR_ADD_WORK(g_report_bytes, length_);
     capacity_ = report ? length_ + 1 : 0;
   }
   const StatusCode status = GrowText(&text_, &length_, &capacity_, text, length);
@@ -181,7 +183,7 @@ StatusCode WrapReport(EvpRecord* record, const char* head, const char* tail) {
   u32 status;
   auto* text = static_cast<char*>(ReallocItems(&status, record->report, size, 1));
   if (status != ZQ_OK) return status;
-  g_report_bytes.Add(size);
+  QUOR_ADD_WORK(g_report_bytes, size);
   std::memmove(text + head_length, text, length);
   std::memcpy(text, head, head_length);
   std::memcpy(text + head_length + length, tail, tail_length + 1);

@@ -18,7 +18,9 @@
 
 namespace quor {
 
-WorkCounter g_walk_visits;
+#ifdef QUOR_COUNT_WORK
+thread_local u64 g_walk_visits = 0;
+#endif
 
 namespace {
 
@@ -138,11 +140,11 @@ StatusCode EvaluateTarget(cZqData* node, const Place& place, EvpRecord* record, 
 
 // True when some line of descent goes levels generations down from node (always for 0); the
 // search ends at the first such line and never looks deeper.
-bool ReachesDown(const cZqData* node, u64 levels, WorkTally& visits) {
-  visits.Add(1);
+bool ReachesDown(const cZqData* node, u64 levels) {
+  QUOR_ADD_WORK(g_walk_visits, 1);
   if (levels == 0) return true;
   for (const cZqData* child = node->FirstChild(); child; child = child->NextSibling())
-    if (ReachesDown(child, levels - 1, visits)) return true;
+    if (ReachesDown(child, levels - 1)) return true;
   return false;
 }
 
@@ -152,7 +154,7 @@ using VisitTarget = std::function<StatusCode(cZqData* node, const Place& place)>
 // Walks from node to the nodes of the target level and visits each; *targets counts them.
 StatusCode Walk(cZqData* node, const Place& place, EvpRecord* record, const VisitTarget& visit,
                 u64* targets) {
-  g_walk_visits.Add(1);
+  QUOR_ADD_WORK(g_walk_visits, 1);
   if (HasHeight(*node, record->targetLevel)) {
     ++*targets;
     return visit(node, place);
@@ -204,8 +206,7 @@ StatusCode CheckTargets(const StepRow& row, cZqData* node, EvpRecord* record) {
 bool HasHeight(const cZqData& node, u64 level) {
   // No tree is that high, and one level more would wrap.
   if (level == ~0ull) return false;
-  WorkTally visits(g_walk_visits);
-  return !ReachesDown(&node, level + 1, visits) && ReachesDown(&node, level, visits);
+  return !ReachesDown(&node, level + 1) && ReachesDown(&node, level);
 }
 
 cZqData* FindStrongestChild(cZqData* node) {

@@ -38,7 +38,10 @@ constexpr i32 kTableDivisor = 67108864;        // 2^26: an output's slot in the 
 constexpr real kUnit = 4.656612875245797e-10;  // 1 / (2^31 - 1)
 constexpr u32 kNoVariate = 0xFFFFFFFFu;
 
-struct RandomState {
+// Every draw writes the state and its lock, so each stands in cache lines of its own (alignas
+// also pads it to whole lines): no value that other threads read on every call (a dispatch
+// choice, the guard of a table made once) shares a line with them.
+struct alignas(64) RandomState {
   bool seeded = false;
   i32 state = 0;
   i32 output = 0;
@@ -51,8 +54,9 @@ struct RandomState {
 // The one stream of the process. Application objects in other threads draw from it too (noise
 // of the simulator and of the signal operations, start values of fits), so every step of the
 // state holds the lock: each draw is a whole step, none is taken twice or lost.
+struct alignas(64) GeneratorLock : std::mutex {};
 RandomState generator;
-std::mutex generator_lock;
+GeneratorLock generator_lock;
 
 // Reseed, UniformHeld and NormalHeld are called with the lock held.
 void Reseed(u64 seed) {

@@ -16,7 +16,9 @@
 
 namespace quor {
 
-WorkCounter g_clock_sleeps;
+#ifdef QUOR_COUNT_WORK
+thread_local u64 g_clock_sleeps = 0;
+#endif
 
 namespace {
 
@@ -41,7 +43,7 @@ timespec FromNanoseconds(u64 ns) {
 
 // Sleeps on the monotonic clock until the deadline (in ns), resuming after signals.
 void SleepUntil(u64 deadline_ns) {
-  g_clock_sleeps.Add(1);
+  QUOR_ADD_WORK(g_clock_sleeps, 1);
   const timespec until = FromNanoseconds(deadline_ns);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }

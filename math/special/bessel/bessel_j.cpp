@@ -219,12 +219,14 @@ real IntegerOrderD(real x, Order o) {
 
 }  // namespace
 
-WorkCounter quor::g_bessel_jnu_calls;
+#ifdef QUOR_COUNT_WORK
+thread_local u64 quor::g_bessel_jnu_calls = 0;
+#endif
 
 extern "C" QUOR_API real rBesselJn(real x, i64 n) { return IntegerOrder(x, OrderOf(n)); }
 
 extern "C" QUOR_API real rBesselJnu(real x, real nu) {
-  g_bessel_jnu_calls.Add(1);
+  QUOR_ADD_WORK(g_bessel_jnu_calls, 1);
   if (!(x >= 0) || !std::isfinite(x) || !std::isfinite(nu)) return ___NAN;
   // (x/2)^nu grows without bound as x -> 0 for a negative non-integer order: a pole.
   if (x == 0 && nu < 0 && nu != std::floor(nu)) return ___NAN;

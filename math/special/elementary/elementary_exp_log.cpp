@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "math/special/elementary/elementary_kernels.h"
-#include "math/special/work_counts.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "quor/special.h"
@@ -140,11 +139,8 @@ extern "C" QUOR_API real rExpT2(real x) {
   return (rExp(x) - 1.0 - x) / x / x;
 }
 
-namespace quor {
-WorkCounter g_expt_terms;
-}  // namespace quor
-
-extern "C" QUOR_API real rExpt(real x, u64 n) {
+real quor::ExptSeries(real x, u64 n, u64* terms) {
+  if (terms) *terms = 0;
   if (n == 0) return 1.0;
   if (n == 1) return 1.0 + x;
   // Horner's scheme from the highest term down, written as 1 + x(1 + x/2 (1 + x/3 (...))) so that
@@ -159,11 +155,13 @@ extern "C" QUOR_API real rExpt(real x, u64 n) {
     if (x > 0) return ___PlsINF;
     return ___NAN;
   }
-  quor::g_expt_terms.Add(static_cast<u64>(top));
+  if (terms) *terms = static_cast<u64>(top);
   real sum = 1.0;
   for (real j = top; j >= 1.0; j -= 1.0) sum = 1.0 + sum * (x / j);
   return sum;
 }
+
+extern "C" QUOR_API real rExpt(real x, u64 n) { return quor::ExptSeries(x, n, nullptr); }
 
 extern "C" QUOR_API real rLogT1(real x) {
   const real a = RealAbs(x);

@@ -27,6 +27,10 @@ inline real Horner(const real (&c)[N], real x) {
   return Horner(c, N, x);
 }
 
+// rExpt(x, n), the sum of the exponential series to the term x^n / n!; the number of terms it
+// summed goes to *terms unless terms is null (0 where it summed none).
+real ExptSeries(real x, u64 n, u64* terms);
+
 // sqrt(1 + a^2) for a >= 0: up to `split` as written, above it as a sqrt(1 + 1/a/a), which forms
 // no square of a and so stays finite wherever the result is.
 inline real SqrtOnePlusSquare(real a, real split) {

@@ -10,6 +10,8 @@
 // the logarithms themselves: a difference of two log-gammas whose arguments are large and close
 // (a binomial coefficient with a small k, a Pochhammer symbol of a large x) would cancel the
 // leading digits of both, so it is formed as one quantity from Stirling's series (LnGammaRatio).
+#include "math/special/gamma/factorials.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -227,11 +229,13 @@ bool RisingProductIsNegative(real x, u64 m) {
 // x (x + 1) ... (x + m - 1) for m >= 2, in double-double. Without a zero factor at most two
 // factors are below 1 in size and the others grow like the whole numbers, so a product that
 // stays finite has a few hundred factors at the most: the walk ends once the product is out of
-// reach, whatever m is, and the infinity takes the sign of the whole product.
-real RisingProduct(real x, u64 m) {
+// reach, whatever m is, and the infinity takes the sign of the whole product. The factors
+// multiplied go to *factors unless factors is null.
+real RisingProduct(real x, u64 m, u64* factors) {
   if (HasZeroFactor(x, m)) return 0.0;
   if (std::isinf(x)) return RisingProductIsNegative(x, m) ? ___MnsINF : ___PlsINF;
   const SteppedProduct p = ProductOfSteps(x, m, true);
+  if (factors) *factors = p.factors;
   if (p.overflows) return RisingProductIsNegative(x, m) ? ___MnsINF : ___PlsINF;
   return ToReal(p.product);
 }
@@ -369,16 +373,19 @@ extern "C" QUOR_API real riCountMultisets(i64 n, i64 k) {
   return WholeBinomial(static_cast<u64>(n) + static_cast<u64>(k - 1), static_cast<u64>(k));
 }
 
-extern "C" QUOR_API real rPochhammer(real x, i64 n) {
+real quor::Pochhammer(real x, i64 n, u64* factors) {
+  if (factors) *factors = 0;
   if (n == 0) return 1.0;
   if (x == 0) return 0.0;
   const u64 m = Magnitude(n);
   if (m == 1) return x;
-  if (n > 0) return RisingProduct(x, m);
+  if (n > 0) return RisingProduct(x, m, factors);
   // x (x - 1) ... (x - m + 1) = (-1)^m (-x) (-x + 1) ... (-x + m - 1).
-  const real r = RisingProduct(-x, m);
+  const real r = RisingProduct(-x, m, factors);
   return m % 2 != 0 && r != 0 ? -r : r;
 }
+
+extern "C" QUOR_API real rPochhammer(real x, i64 n) { return Pochhammer(x, n, nullptr); }
 
 extern "C" QUOR_API real rPochhammerLn(real x, i64 n) {
   if (n == 0) return 0.0;

@@ -21,7 +21,6 @@
 
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/real_constants.h"
-#include "math/special/work_counts.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_factorials.h"
@@ -195,29 +194,24 @@ PositiveForm PositiveFormOf(real x) {
 
 // ---- Products
 
-WorkCounter g_stepped_product_factors;
-
 SteppedProduct ProductOfSteps(real x, u64 count, bool rising) {
   ScaledProduct p{{1.0, 0.0}, 0};
-  WorkTally factors(g_stepped_product_factors);
   if (StaysInRange(x, count)) {
-    factors.Add(count);
     for (u64 i = 0; i < count; ++i) {
       const real step = static_cast<real>(i);
       p.value = p.value * (rising ? TwoSum(x, step) : TwoSum(x, -step));
     }
-    return {p, false};
+    return {p, false, count};
   }
   for (u64 i = 0; i < count; ++i) {
-    factors.Add(1);
     const real step = static_cast<real>(i);
     const DoubleDouble factor = rising ? TwoSum(x, step) : TwoSum(x, -step);
     p.value = p.value * factor;
-    if (p.value.hi == 0 || std::isnan(p.value.hi)) break;
+    if (p.value.hi == 0 || std::isnan(p.value.hi)) return {p, false, i + 1};
     Rescale(p);
-    if (p.exponent > kHopelessExponent) return {p, true};
+    if (p.exponent > kHopelessExponent) return {p, true, i + 1};
   }
-  return {p, false};
+  return {p, false, count};
 }
 
 real ToReal(const ScaledProduct& p) { return ToReal(ScaledOf(p)); }

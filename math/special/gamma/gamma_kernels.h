@@ -152,6 +152,7 @@ struct ScaledProduct {
 struct SteppedProduct {
   ScaledProduct product;
   bool overflows;
+  u64 factors;  // the factors multiplied, count or fewer where the walk stopped early
 };
 SteppedProduct ProductOfSteps(real x, u64 count, bool rising);
 real ToReal(const ScaledProduct& p);

@@ -1,26 +1,20 @@
 // Primes by trial division over a mod-210 wheel up to a small bound, a deterministic
 // Miller-Rabin test beyond it, and factorisation by Pollard's rho (Brent's variant) for what the
 // trial division leaves; the arithmetic functions are built on the prime factors.
+#include "math/special/numbers/primes.h"
+
 #include <numeric>
 #include <utility>
 
-#include "math/special/work_counts.h"
 #include "quor/special_divisibility.h"
 #include "quor/special_primes.h"
 #include "quor/special_words.h"
+#include "runtime/core/work_counter.h"
 #include "runtime/numbers/power_kernels.h"
-
-namespace quor {
-WorkCounter g_prime_trial_divisions;
-WorkCounter g_prime_strong_tests;
-WorkCounter g_prime_rho_steps;
-}  // namespace quor
 
 namespace {
 
-using quor::g_prime_rho_steps;
-using quor::g_prime_strong_tests;
-using quor::g_prime_trial_divisions;
+using quor::PrimeWork;
 using u128 = unsigned __int128;
 
 constexpr u64 kAllOnes = ~u64{0};
@@ -54,14 +48,16 @@ enum class TrialEnd { kNoDivisor, kDivisor, kBound };
 // Tries divisors from trial.divisor on: kDivisor when it divides n, kNoDivisor when its square
 // passes n (n is then 1 or prime), kBound when a turn of the wheel ends above bound with n still
 // at least the square of the next divisor (n then has no prime factor below trial.divisor, and
-// may be a prime or a product of large primes).
-TrialEnd RunTrial(u64 n, Trial& trial, u64 bound) {
-  quor::WorkTally tried(g_prime_trial_divisions);
+// may be a prime or a product of large primes). The divisors tried are added to the work when
+// it is counted (as in every function below that takes it).
+TrialEnd RunTrial(u64 n, Trial& trial, u64 bound, PrimeWork* work) {
+  quor::WorkTally tried(work ? &work->trial_divisions : nullptr);
   for (;;) {
-    const u64 d = trial.divisor;
-    if (d > n / d) return TrialEnd::kNoDivisor;
+    // One division gives both (written apart, the two took a division each).
+    const u64 d = trial.divisor, quotient = n / d, remainder = n % d;
+    if (d > quotient) return TrialEnd::kNoDivisor;
     tried.Add(1);
-    if (n % d == 0) return TrialEnd::kDivisor;
+    if (remainder == 0) return TrialEnd::kDivisor;
     trial.divisor += kWheel[trial.index];
     if (++trial.index == kWheelSize) {
       trial.index = kFirstTurnIndex;
@@ -110,8 +106,8 @@ class Montgomery {
 };
 
 // The strong probable-prime test of an odd n > 2 to one base.
-bool IsStrongProbablePrime(const Montgomery& mod, u64 n, u64 base) {
-  g_prime_strong_tests.Add(1);
+bool IsStrongProbablePrime(const Montgomery& mod, u64 n, u64 base, PrimeWork* work) {
+  if (work) ++work->strong_tests;
   const u64 a = base % n;
   if (a == 0) return true;  // n divides the base: see IsPrimeBeyondTrial
   u64 d = n - 1;
@@ -130,19 +126,21 @@ bool IsStrongProbablePrime(const Montgomery& mod, u64 n, u64 base) {
 // Primality of an odd n without a prime factor below 200: Miller-Rabin to the seven bases
 // that no composite below 2^64 passes (Sinclair's set). A base that n divides is passed over:
 // the only such n without small factors are the primes 407521 and 299210837 themselves.
-bool IsPrimeBeyondTrial(u64 n) {
+bool IsPrimeBeyondTrial(u64 n, PrimeWork* work) {
   constexpr u64 kBases[] = {2, 325, 9375, 28178, 450775, 9780504, 1795265022};
   const Montgomery mod(n);
   for (const u64 base : kBases)
-    if (!IsStrongProbablePrime(mod, n, base)) return false;
+    if (!IsStrongProbablePrime(mod, n, base, work)) return false;
   return true;
 }
 
-bool IsPrime(u64 n) {
+}  // namespace
+
+bool quor::IsPrime(u64 n, PrimeWork* work) {
   if (n < 2) return false;
   if (n % 2 == 0) return n == 2;
   Trial trial;
-  switch (RunTrial(n, trial, kPrimeTestTrialBound)) {
+  switch (RunTrial(n, trial, kPrimeTestTrialBound, work)) {
     case TrialEnd::kNoDivisor:
       return true;
     case TrialEnd::kDivisor:
@@ -150,18 +148,20 @@ bool IsPrime(u64 n) {
     case TrialEnd::kBound:
       break;
   }
-  return IsPrimeBeyondTrial(n);
+  return IsPrimeBeyondTrial(n, work);
 }
+
+namespace {
 
 u64 Distance(u64 a, u64 b) { return a > b ? a - b : b - a; }
 
 // A proper divisor of an odd composite n without small factors, by Pollard's rho in Brent's
 // form: x -> x^2 + c, products of differences gathered over blocks of steps before each gcd.
 // A run that closes its cycle without a factor starts again with the next c.
-u64 RhoDivisor(u64 n) {
+u64 RhoDivisor(u64 n, PrimeWork* work) {
   constexpr u64 kBlock = 128;
   const Montgomery mod(n);
-  quor::WorkTally steps_taken(g_prime_rho_steps);
+  quor::WorkTally steps_taken(work ? &work->rho_steps : nullptr);
   for (u64 c = 1;; ++c) {
     const u64 c_form = mod.ToForm(c);
     auto step = [&mod, c_form, &steps_taken](u64 v) {
@@ -201,20 +201,20 @@ struct PrimeFactors {
 };
 
 // Adds the prime factors of an odd m > 1 without a prime factor below the factor trial bound.
-void AddLargePrimeFactors(u64 m, PrimeFactors& factors) {
-  if (IsPrimeBeyondTrial(m)) {
+void AddLargePrimeFactors(u64 m, PrimeFactors& factors, PrimeWork* work) {
+  if (IsPrimeBeyondTrial(m, work)) {
     factors.Add(m);
     return;
   }
-  const u64 d = RhoDivisor(m);
-  AddLargePrimeFactors(d, factors);
-  AddLargePrimeFactors(m / d, factors);
+  const u64 d = RhoDivisor(m, work);
+  AddLargePrimeFactors(d, factors, work);
+  AddLargePrimeFactors(m / d, factors, work);
 }
 
 // The same, ascending after the factors already there (at most six of them: 1061^7 > 2^64).
-void AddSortedLargePrimeFactors(u64 m, PrimeFactors& factors) {
+void AddSortedLargePrimeFactors(u64 m, PrimeFactors& factors, PrimeWork* work = nullptr) {
   const int first = factors.count;
-  AddLargePrimeFactors(m, factors);
+  AddLargePrimeFactors(m, factors, work);
   for (int i = first + 1; i < factors.count; ++i)
     for (int j = i; j > first && factors.primes[j] < factors.primes[j - 1]; --j)
       std::swap(factors.primes[j], factors.primes[j - 1]);
@@ -226,7 +226,7 @@ PrimeFactors Factorise(u64 n) {
   for (; n % 2 == 0; n /= 2) factors.Add(2);
   Trial trial;
   for (;;) {
-    const TrialEnd end = RunTrial(n, trial, kFactorTrialBound);
+    const TrialEnd end = RunTrial(n, trial, kFactorTrialBound, nullptr);
     if (end == TrialEnd::kDivisor) {
       factors.Add(trial.divisor);
       n /= trial.divisor;
@@ -311,13 +311,11 @@ u64 InEvenDoubleFactorial(u128 m, u64 p) {
 
 }  // namespace
 
-extern "C" QUOR_API bool uIsPrime(u64 n) { return IsPrime(n); }
-
-extern "C" QUOR_API u64 uSpf(u64 n) {
+u64 quor::SmallestPrimeFactor(u64 n, PrimeWork* work) {
   if (n <= 2) return n;
   if (n % 2 == 0) return 2;
   Trial trial;
-  switch (RunTrial(n, trial, kFactorTrialBound)) {
+  switch (RunTrial(n, trial, kFactorTrialBound, work)) {
     case TrialEnd::kDivisor:
       return trial.divisor;
     case TrialEnd::kNoDivisor:
@@ -326,9 +324,34 @@ extern "C" QUOR_API u64 uSpf(u64 n) {
       break;
   }
   PrimeFactors large;
-  AddSortedLargePrimeFactors(n, large);
+  AddSortedLargePrimeFactors(n, large, work);
   return large.primes[0];
 }
+
+u64 quor::PrevPrime(u64 n, PrimeWork* work) {
+  if (n < 3) return kAllOnes;
+  if (n == 3) return 2;
+  // 3 is prime, so the walk down ends there at the latest.
+  u64 candidate = n % 2 == 0 ? n - 1 : n - 2;
+  while (!IsPrime(candidate, work)) candidate -= 2;
+  return candidate;
+}
+
+bool quor::IsTwinPrime(u64 n, PrimeWork* work) {
+  return IsPrime(n, work) && (IsPrime(n - 2, work) || IsPrime(n + 2, work));
+}
+
+bool quor::IsUpperOfTwinPrimes(u64 n, PrimeWork* work) {
+  return IsPrime(n, work) && IsPrime(n - 2, work);
+}
+
+bool quor::IsBetweenTwinPrimes(u64 n, PrimeWork* work) {
+  return IsPrime(n - 1, work) && IsPrime(n + 1, work);
+}
+
+extern "C" QUOR_API bool uIsPrime(u64 n) { return quor::IsPrime(n, nullptr); }
+
+extern "C" QUOR_API u64 uSpf(u64 n) { return quor::SmallestPrimeFactor(n, nullptr); }
 
 extern "C" QUOR_API u64 uGpf(u64 n) {
   if (n < 2) return n;
@@ -347,14 +370,7 @@ extern "C" QUOR_API u64 uNextPrime(u64 n) {
   return candidate;
 }
 
-extern "C" QUOR_API u64 uPrevPrime(u64 n) {
-  if (n < 3) return kAllOnes;
-  if (n == 3) return 2;
-  // 3 is prime, so the walk down ends there at the latest.
-  u64 candidate = n % 2 == 0 ? n - 1 : n - 2;
-  while (!uIsPrime(candidate)) candidate -= 2;
-  return candidate;
-}
+extern "C" QUOR_API u64 uPrevPrime(u64 n) { return quor::PrevPrime(n, nullptr); }
 
 extern "C" QUOR_API bool uNextIsPrime(u64 n) { return uIsPrime(n + 1); }
 
@@ -376,15 +392,17 @@ extern "C" QUOR_API bool uIsOddComposite(u64 n) { return n % 2 == 1 && uIsCompos
 
 extern "C" QUOR_API bool uIsOddPrime(u64 n) { return n > 2 && uIsPrime(n); }
 
-extern "C" QUOR_API bool uIsTwinPrime(u64 n) {
-  return uIsPrime(n) && (uIsPrime(n - 2) || uIsPrime(n + 2));
-}
+extern "C" QUOR_API bool uIsTwinPrime(u64 n) { return quor::IsTwinPrime(n, nullptr); }
 
 extern "C" QUOR_API bool uIsLowerOfTwinPrimes(u64 n) { return uIsPrime(n) && uIsPrime(n + 2); }
 
-extern "C" QUOR_API bool uIsUpperOfTwinPrimes(u64 n) { return uIsPrime(n) && uIsPrime(n - 2); }
+extern "C" QUOR_API bool uIsUpperOfTwinPrimes(u64 n) {
+  return quor::IsUpperOfTwinPrimes(n, nullptr);
+}
 
-extern "C" QUOR_API bool uIsBetweenTwinPrimes(u64 n) { return uIsPrime(n - 1) && uIsPrime(n + 1); }
+extern "C" QUOR_API bool uIsBetweenTwinPrimes(u64 n) {
+  return quor::IsBetweenTwinPrimes(n, nullptr);
+}
 
 extern "C" QUOR_API bool uIsNeighbourOfPrime(u64 n) {
   return n != 0 && (uIsPrime(n + 1) || uIsPrime(n - 1));

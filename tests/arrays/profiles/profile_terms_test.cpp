@@ -15,6 +15,7 @@
 #include "quor/reals.h"
 #include "quor/special_bessel.h"
 #include "support/vector_table.h"
+#include "support/work_since.h"
 
 namespace arrays_profiles_profile_terms_test {
 
@@ -242,18 +243,18 @@ TEST(VFProfileTerm, TranslationAgainstScipy) {
 TEST(VFProfileTerm, TranslationNeedsNoWorkPerCallBeyondItsSamples) {
   constexpr u64 kSamples = 100;
   const double params[] = {kTau, 1.0};
-  const u64 before = quor::g_bessel_jnu_calls.Count();
+  quor_test::WorkSince calls(quor::g_bessel_jnu_calls);
   double sink = 0;
   for (int i = 0; i < 20000; ++i) {
     u64 index = 0;
     sink += VFProfileTerm(1, 0.01 * i, 2, params, &index);
   }
   EXPECT_TRUE(std::isfinite(sink));
-  EXPECT_LE(quor::g_bessel_jnu_calls.Count() - before, kSamples);
-  // The counter sees every call of the Bessel function.
-  const u64 counted = quor::g_bessel_jnu_calls.Count();
+  EXPECT_LE(calls.Done(), kSamples);
+  // The count sees every call of the Bessel function.
+  calls.Restart();
   sink += rBesselJnu(1.0, 1.5);
-  EXPECT_EQ(quor::g_bessel_jnu_calls.Count(), counted + 1);
+  EXPECT_EQ(calls.Done(), 1u);
 }
 
 TEST(ParamagneticIonRate, EveryContributionAgainstNumpy) {

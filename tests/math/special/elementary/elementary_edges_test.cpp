@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "math/special/work_counts.h"
+#include "math/special/elementary/elementary_kernels.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 
@@ -278,15 +278,37 @@ TEST(ElementaryIdentities, TruncatedExponentialSeries) {
     EXPECT_NEAR(rExpt(x, 3), 1 + x + x * x / 2 + x * x * x / 6, 1e-15 * (1 + x * x * std::fabs(x)))
         << x;
   }
-  // A sum stops after ceil(2|x| + 64) terms: 66 for x = 1, 70 for x = 3 (twice); beyond half a
-  // million, and for NaN, no term is summed.
-  const uint64_t before = quor::g_expt_terms.Count();
-  EXPECT_NEAR(rExpt(1.0, UINT64_MAX), std::exp(1.0), 4e-16 * std::exp(1.0));
-  EXPECT_EQ(rExpt(3.0, UINT64_MAX), rExpt(3.0, 200));
-  EXPECT_EQ(rExpt(1e6, uint64_t{1} << 40), ___PlsINF);
-  EXPECT_TRUE(std::isnan(rExpt(-1e6, uint64_t{1} << 40)));
-  EXPECT_TRUE(std::isnan(rExpt(___NAN, UINT64_MAX)));
-  EXPECT_EQ(quor::g_expt_terms.Count() - before, 66u + 70u + 70u);
+  // A sum stops after ceil(2|x| + 64) terms: 66 for x = 1, 70 for x = 3; beyond half a million,
+  // and for NaN, no term is summed. ExptSeries is rExpt with its count of terms.
+  const struct {
+    double x;
+    uint64_t n;
+    double value, tolerance;
+    uint64_t terms;
+  } sums[] = {
+      {1.0, UINT64_MAX, std::exp(1.0), 4e-16 * std::exp(1.0), 66},
+      {3.0, UINT64_MAX, rExpt(3.0, 200), 0, 70},
+      {3.0, 200, rExpt(3.0, UINT64_MAX), 0, 70},
+      {1e6, uint64_t{1} << 40, ___PlsINF, 0, 0},
+      {-1e6, uint64_t{1} << 40, ___NAN, 0, 0},
+      {___NAN, UINT64_MAX, ___NAN, 0, 0},
+  };
+  for (const auto& c : sums) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.n));
+    uint64_t terms = 99;
+    const double value = quor::ExptSeries(c.x, c.n, &terms);
+    const double exported = rExpt(c.x, c.n);
+    EXPECT_EQ(terms, c.terms);
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(value));
+      EXPECT_TRUE(std::isnan(exported));
+      continue;
+    }
+    EXPECT_EQ(exported, value);
+    if (value != c.value) {
+      EXPECT_NEAR(value, c.value, c.tolerance);
+    }
+  }
 }
 
 }  // namespace math_special_elementary_elementary_edges_test

@@ -1,6 +1,8 @@
 // Factorials, binomial coefficients and Pochhammer symbols against the high-precision values of
 // tests/fixtures/special/factorials.txt (gen_factorials.py: exact integers and mpmath), and the
 // edges that the family fixes exactly: signs, zeros, overflow, the largest arguments, NaN.
+#include "math/special/gamma/factorials.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "../exact_cases.h"
-#include "math/special/work_counts.h"
 #include "quor/special_factorials.h"
 #include "support/reference_table.h"
 
@@ -372,9 +373,10 @@ TEST(FactorialsEdges, PochhammerOfTheLargestCountsEndsAtOnce) {
   const double xs[] = {1e-300, 5e-324, -0.5, 1.0000001, -1e5 - 0.5, 0.999, -2.0 + 1e-15};
   for (double x : xs) {
     for (const i64 n : {INT64_MAX, INT64_MIN}) {
-      const u64 before = quor::g_stepped_product_factors.Count();
-      EXPECT_TRUE(std::isinf(rPochhammer(x, n))) << x << " " << n;
-      const u64 factors = quor::g_stepped_product_factors.Count() - before;
+      u64 factors = 0;
+      const double value = quor::Pochhammer(x, n, &factors);
+      EXPECT_TRUE(std::isinf(value)) << x << " " << n;
+      EXPECT_EQ(rPochhammer(x, n), value) << x << " " << n;
       EXPECT_GT(factors, 0u) << x << " " << n;
       EXPECT_LE(factors, kMostFactors) << x << " " << n;
     }

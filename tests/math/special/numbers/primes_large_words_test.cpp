@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../integer_references.h"
-#include "math/special/work_counts.h"
+#include "math/special/numbers/primes.h"
 #include "quor/special_primes.h"
 
 namespace quor_test {
@@ -118,64 +118,58 @@ TEST(LargeWordPrimes, AgreeWithTrialDivisionOnPseudoprimes) {
   }
 }
 
-// The work of one call, as the library counts it.
-struct PrimeWork {
-  u64 trial_divisions = 0, strong_tests = 0, rho_steps = 0;
-};
-
-PrimeWork WorkOf(const std::function<void()>& call) {
-  const PrimeWork before{quor::g_prime_trial_divisions.Count(), quor::g_prime_strong_tests.Count(),
-                         quor::g_prime_rho_steps.Count()};
-  call();
-  return {quor::g_prime_trial_divisions.Count() - before.trial_divisions,
-          quor::g_prime_strong_tests.Count() - before.strong_tests,
-          quor::g_prime_rho_steps.Count() - before.rho_steps};
-}
-
 // Trial division took seconds for a prime near 2^64 (some 10^9 divisors below 2^32) and did not
 // finish the twin test of 2^61 - 1 in a minute. A prime test now tries the divisors 3, 5, 7 and
 // one turn of the mod-210 wheel (48 divisors from 11 to 209) and then runs Miller-Rabin to seven
 // bases; a factorisation tries five turns (to 1061) and splits a product of two primes near 2^32
 // by Pollard's rho in some sqrt(pi p / 2) ~ 82,000 steps, not the 2^32 of trial division.
 TEST(LargeWordPrimes, PredicatesOnLargeWordsTakeAFewPrimeTests) {
+  using quor::PrimeWork;
   constexpr u64 kDivisionsPerTest = 3 + 48, kBasesPerTest = 7;
   constexpr u64 kDivisionsPerFactorisation = 3 + 5 * 48;
-  const u64 largest = kOnes - 58, mersenne61 = (u64{1} << 61) - 1;
-  volatile u64 sink = 0;
+  constexpr u64 kLargest = kOnes - 58, kMersenne61 = (u64{1} << 61) - 1;
+  constexpr u64 kSemiprime = u64{4294967279} * 4294967291;
+  // Each exported function by the internal one that counts its work.
   const struct {
-    const char* what;
-    u64 prime_tests;  // the most uIsPrime calls it makes
+    const char* function;
+    u64 n;
+    u64 prime_tests;  // the most prime tests it makes
     bool factors;     // whether it factorises
     u64 rho_steps;
-    std::function<void()> call;
+    u64 (*counted)(u64 n, PrimeWork* work);
   } cases[] = {
-      {"uIsPrime(2^64 - 59)", 1, false, 0, [&] { sink = sink + uIsPrime(largest); }},
-      {"uIsTwinPrime(2^64 - 59)", 3, false, 0, [&] { sink = sink + uIsTwinPrime(largest); }},
-      {"uIsUpperOfTwinPrimes(2^61 - 1)", 2, false, 0,
-       [&] { sink = sink + uIsUpperOfTwinPrimes(mersenne61); }},
-      {"uIsBetweenTwinPrimes(2^64 - 60)", 2, false, 0,
-       [&] { sink = sink + uIsBetweenTwinPrimes(largest - 1); }},
+      {"uIsPrime", kLargest, 1, false, 0,
+       [](u64 n, PrimeWork* work) { return Bit(quor::IsPrime(n, work)); }},
+      {"uIsTwinPrime", kLargest, 3, false, 0,
+       [](u64 n, PrimeWork* work) { return Bit(quor::IsTwinPrime(n, work)); }},
+      {"uIsUpperOfTwinPrimes", kMersenne61, 2, false, 0,
+       [](u64 n, PrimeWork* work) { return Bit(quor::IsUpperOfTwinPrimes(n, work)); }},
+      {"uIsBetweenTwinPrimes", kLargest - 1, 2, false, 0,
+       [](u64 n, PrimeWork* work) { return Bit(quor::IsBetweenTwinPrimes(n, work)); }},
       // 2^64 - 83 is the prime before: 12 odd candidates.
-      {"uPrevPrime(2^64 - 59)", 12, false, 0, [&] { sink = sink + uPrevPrime(largest); }},
+      {"uPrevPrime", kLargest, 12, false, 0, quor::PrevPrime},
       // The rho split and a prime test of each part after a failed one of the product.
-      {"uSpf(4294967279 4294967291)", 3, true, u64{1} << 18,
-       [&] { sink = sink + uSpf(u64{4294967279} * 4294967291); }},
+      {"uSpf", kSemiprime, 3, true, u64{1} << 18, quor::SmallestPrimeFactor},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const PrimeWork work = WorkOf(c.call);
+    SCOPED_TRACE(std::string(c.function) + "(" + std::to_string(c.n) + ")");
+    PrimeWork work;
+    EXPECT_EQ(c.counted(c.n, &work), Calls().at(c.function)({c.n}));
     const u64 divisions =
         c.factors ? kDivisionsPerFactorisation : c.prime_tests * kDivisionsPerTest;
     EXPECT_LE(work.trial_divisions, divisions);
     EXPECT_LE(work.strong_tests, c.prime_tests * kBasesPerTest);
     EXPECT_LE(work.rho_steps, c.rho_steps);
   }
-  // The counters see the work: a prime passes all seven bases after its trial division, and a
+  // The counts see the work: a prime passes all seven bases after its trial division, and a
   // product of two large primes takes rho steps.
-  const PrimeWork prime = WorkOf([&] { sink = sink + uIsPrime(largest); });
+  PrimeWork prime;
+  EXPECT_TRUE(quor::IsPrime(kLargest, &prime));
   EXPECT_GT(prime.trial_divisions, 0u);
   EXPECT_EQ(prime.strong_tests, kBasesPerTest);
-  EXPECT_GT(WorkOf([&] { sink = sink + uSpf(u64{4294967279} * 4294967291); }).rho_steps, 0u);
+  PrimeWork product;
+  EXPECT_EQ(quor::SmallestPrimeFactor(kSemiprime, &product), 4294967279u);
+  EXPECT_GT(product.rho_steps, 0u);
 }
 
 }  // namespace math_special_numbers_primes_large_words_test
