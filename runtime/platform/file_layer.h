@@ -45,29 +45,50 @@ bool WriteFileBytes(u64 handle, const void* data, u64 n);
 i64 ReadFileAt(u64 handle, void* buffer, u64 n, u64 offset);
 bool WriteFileAt(u64 handle, const void* data, u64 n, u64 offset);
 
-// Waits until the open handle (a file or a folder) holds an advisory lock: exclusive, or shared
-// with other shared holders. The lock is flock()'s: it belongs to the open file description, so
-// two handles opened apart exclude each other in one process (two threads) as in two, and closing
-// some other descriptor of the same file leaves it held (an fcntl() record lock belongs to the
-// process: it would serialise no threads, and any close of the file would drop it). It ends when
-// the handle is closed.
-bool LockFileHandle(u64 handle, bool exclusive);
+// Tries once to give the open handle (a file or a folder) an advisory lock: exclusive, or shared
+// with other shared holders. True with *held set when the handle holds it now; true with *held
+// false when another holder keeps it; false on failure (recorded). The lock is flock()'s: it
+// belongs to the open file description, so two handles opened apart exclude each other in one
+// process (two threads) as in two, and closing some other descriptor of the same file leaves it
+// held (an fcntl() record lock belongs to the process: it would serialise no threads, and any
+// close of the file would drop it). It ends when the handle is closed.
+bool TryLockFileHandle(u64 handle, bool exclusive, bool* held);
+
+// How long a lock is waited for: at most attempts tries (the first at once), pause running
+// between two of them with the count of tries made so far. The wait is bounded, so that a holder
+// that never lets go (a stopped or hung process, another user's lock on a folder) holds up no
+// one: a lock is for keeping writes apart, not for stopping the program.
+struct LockWait {
+  u32 attempts;
+  void (*pause)(u32 tried);
+};
+// Sleeps kLockPauseMs, the pause of kLockWait.
+void PauseBeforeLockAttempt(u32 tried);
+constexpr u32 kLockPauseMs = 2;
+// The usual wait: about three seconds, a try every kLockPauseMs. The pause is short because a
+// waiter that polls gets the lock only between two locks of a holder that writes again and again.
+constexpr LockWait kLockWait = {1500, PauseBeforeLockAttempt};
 
 // Holds an advisory lock on path (a file or a folder that exists) while it lives, through a
-// handle of its own; every way out of the holder's scope releases it.
+// handle of its own; every way out of the holder's scope releases it. It waits for the lock as
+// wait says.
 class AdvisoryLock {
  public:
-  AdvisoryLock(const std::string& path, bool exclusive);
+  AdvisoryLock(const std::string& path, bool exclusive, const LockWait& wait = kLockWait);
   ~AdvisoryLock();
   AdvisoryLock(const AdvisoryLock&) = delete;
   AdvisoryLock& operator=(const AdvisoryLock&) = delete;
-  // ZQ_OK while the lock is held, else why it could not be had (ZQ_MISSING_FILE, or
-  // ZQ_MISSING_FOLDER when the folder above is missing too; the file layer's other statuses).
+  // ZQ_OK while the lock is held; ZQ_FILE_SHARING_ERROR when others kept it through every try;
+  // else why it could not be had (ZQ_MISSING_FILE, or ZQ_MISSING_FOLDER when the folder above
+  // is missing too; the file layer's other statuses).
   StatusCode Status() const { return status_; }
+  // The tries made (0 when path could not be opened).
+  u32 Attempts() const { return attempts_; }
 
  private:
   u64 handle_ = kInvalidHandle;
   StatusCode status_ = ZQ_OK;
+  u32 attempts_ = 0;
 };
 
 // Moves the file pointer (method 0 start, 1 pointer, 2 end); the new position in *position.
