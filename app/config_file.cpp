@@ -12,9 +12,10 @@
 // its closing quote is closed, the last line gets its end), so that nothing written after it is
 // taken into it; a write whose section does not read back answers ZQ_ILLEGAL_FILE. Every change
 // replaces the file whole, at every size: the new text goes into a temporary file beside it,
-// which is synced, given the old file's mode and renamed over it, so that a writer killed at any
-// point leaves the old file or the new one, never a mix. A new file appears whole; a file of the
-// name that is not a configuration file is moved aside, never emptied.
+// which is synced, given the old file's mode (and owner, where the writer may) and renamed over
+// it, so that a writer killed at any point leaves the old file or the new one, never a mix. A new
+// file appears whole; a file of the name that is not a configuration file is moved aside, never
+// emptied.
 //
 // Several processes may use one file (two windows of the program, WinQuorRecent beside a running
 // one), and several application objects of one process too. A write holds an exclusive lock on

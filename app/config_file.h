@@ -6,7 +6,7 @@
 #include <string>
 
 #include "quor/app.h"
-#include "runtime/platform/file_layer.h"
+#include "runtime/platform/lock_wait.h"
 
 namespace quor {
 

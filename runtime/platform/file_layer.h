@@ -10,6 +10,7 @@
 
 #include "quor/files.h"
 #include "quor/status.h"
+#include "runtime/platform/lock_wait.h"
 #include "runtime/platform/os_error.h"
 #include "runtime/platform/paths.h"
 
@@ -53,21 +54,6 @@ bool WriteFileAt(u64 handle, const void* data, u64 n, u64 offset);
 // held (an fcntl() record lock belongs to the process: it would serialise no threads, and any
 // close of the file would drop it). It ends when the handle is closed.
 bool TryLockFileHandle(u64 handle, bool exclusive, bool* held);
-
-// How long a lock is waited for: at most attempts tries (the first at once), pause running
-// between two of them with the count of tries made so far. The wait is bounded, so that a holder
-// that never lets go (a stopped or hung process, another user's lock on a folder) holds up no
-// one: a lock is for keeping writes apart, not for stopping the program.
-struct LockWait {
-  u32 attempts;
-  void (*pause)(u32 tried);
-};
-// Sleeps kLockPauseMs, the pause of kLockWait.
-void PauseBeforeLockAttempt(u32 tried);
-constexpr u32 kLockPauseMs = 2;
-// The usual wait: about three seconds, a try every kLockPauseMs. The pause is short because a
-// waiter that polls gets the lock only between two locks of a holder that writes again and again.
-constexpr LockWait kLockWait = {1500, PauseBeforeLockAttempt};
 
 // Holds an advisory lock on path (a file or a folder that exists) while it lives, through a
 // handle of its own; every way out of the holder's scope releases it. It waits for the lock as
