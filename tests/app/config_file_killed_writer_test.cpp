@@ -1,11 +1,14 @@
 // A writer of the configuration file killed at any point of its write (kill -9, a crash, a power
 // cut of the process) leaves the old file or the new one, byte for byte, never a mix of the two:
 // also above the checked file's rewrite limit, where its own edits would move the bytes in place.
-// The writer runs in a traced child that is killed at the entry of its k-th system call, for
-// points spread over every call the complete write makes; the call it is killed at never runs.
+// The writer runs in a traced child that is killed at the entry of a system call (which then never
+// runs): at points spread over every call the complete write makes, and at the calls just before
+// and just after the one that changes the file.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,16 +27,36 @@ namespace app_config_file_killed_writer_test {
 
 constexpr int kCannotTrace = 254;
 // The kill points of one write: every system call when it makes no more, else this many spread
-// evenly from the first call to the last.
-constexpr u64 kMostPoints = 48;
+// evenly from the first call to the last; the kNearChange calls up to the one after which the
+// file had changed in the counted write; and the kNearChange calls after the one after which it
+// has changed in the killed write itself (the count of calls differs a little from run to run).
+constexpr u64 kMostPoints = 40;
+constexpr u64 kNearChange = 3;
 constexpr char kTemporaryPrefix[] = ".~ZQcfg";
+
+// The file's identity, size and time of change: what any change of it changes.
+std::string Identity(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "none";
+  return std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// Where a traced child is killed: at the entry of its call-th system call, or at the entry of the
+// after_change-th call after the one at whose end the watched file had changed; never when both
+// are 0.
+struct KillPoint {
+  u64 call = 0;
+  u64 after_change = 0;
+};
 
 // How a traced child ended.
 struct TracedRun {
   bool traced = false;  // the child could be traced
-  bool killed = false;  // killed at the call it was to be killed at
+  bool killed = false;  // killed at its kill point
   int exit_code = -1;   // else its exit code
   u64 calls = 0;        // the system calls it entered
+  u64 changed_at = 0;   // the call at whose end the watched file had changed, 0: none
 };
 
 // Resumes the stopped tracee until its next system call entry or exit; answers the wait status.
@@ -46,10 +69,12 @@ int ResumeToNextCall(pid_t pid, int signal) {
   return status;
 }
 
-// Runs body in a child traced from its start: it is killed at the entry of its kill_at-th system
-// call (0: never), else it ends with body's answer as its exit code.
-TracedRun RunTraced(const std::function<int()>& body, u64 kill_at) {
+// Runs body in a child traced from its start, the file at watched looked at after every system
+// call; the child is killed at point, else it ends with body's answer as its exit code.
+TracedRun RunTraced(const std::function<int()>& body, const std::string& watched,
+                    const KillPoint& point) {
   TracedRun run;
+  const std::string before = Identity(watched);
   const pid_t pid = fork();
   if (pid < 0) return run;
   if (pid == 0) {
@@ -83,7 +108,10 @@ TracedRun RunTraced(const std::function<int()>& body, u64 kill_at) {
       signal = WSTOPSIG(status);  // a signal of its own: delivered
       continue;
     }
-    if (entering && ++run.calls == kill_at) {
+    if (!entering) {
+      if (run.changed_at == 0 && Identity(watched) != before) run.changed_at = run.calls;
+    } else if (++run.calls == point.call || (point.after_change && run.changed_at &&
+                                             run.calls == run.changed_at + point.after_change)) {
       kill(pid, SIGKILL);
       while (waitpid(pid, &status, 0) >= 0 && !WIFSIGNALED(status) && !WIFEXITED(status)) {
       }
@@ -94,14 +122,20 @@ TracedRun RunTraced(const std::function<int()>& body, u64 kill_at) {
   }
 }
 
-// The kill points of a write of calls system calls.
-std::vector<u64> KillPoints(u64 calls) {
-  std::vector<u64> points;
+// The kill points of a write counted at calls system calls, after the changed-th of which the
+// file had changed.
+std::vector<KillPoint> KillPoints(u64 calls, u64 changed) {
+  std::set<u64> counted;
   if (calls <= kMostPoints) {
-    for (u64 k = 1; k <= calls; ++k) points.push_back(k);
+    for (u64 k = 1; k <= calls; ++k) counted.insert(k);
   } else {
-    for (u64 i = 0; i < kMostPoints; ++i) points.push_back(1 + i * (calls - 1) / (kMostPoints - 1));
+    for (u64 i = 0; i < kMostPoints; ++i) counted.insert(1 + i * (calls - 1) / (kMostPoints - 1));
   }
+  for (u64 k = changed > kNearChange ? changed - kNearChange + 1 : 1; k <= changed; ++k)
+    counted.insert(k);
+  std::vector<KillPoint> points;
+  for (const u64 k : counted) points.push_back({k, 0});
+  for (u64 m = 1; m <= kNearChange; ++m) points.push_back({0, m});
   return points;
 }
 
@@ -173,28 +207,32 @@ TEST(ConfigFileKilledWriter, LeavesTheOldFileOrTheNewOneAtEveryPoint) {
     };
 
     program.Write("config.txt", c.before);
-    const TracedRun whole = RunTraced(write, 0);
+    const TracedRun whole = RunTraced(write, path, KillPoint());
     if (!whole.traced) GTEST_SKIP() << "this process may not trace its children";
     ASSERT_EQ(whole.exit_code, ZQ_OK);
     ASSERT_EQ(program.Read("config.txt"), c.after);
     EXPECT_EQ(program.Entries(), std::set<std::string>{"config.txt"});
+    ASSERT_GT(whole.changed_at, 0u);
 
     u64 olds = 0, news = 0;
-    for (const u64 k : KillPoints(whole.calls)) {
+    for (const KillPoint& k : KillPoints(whole.calls, whole.changed_at)) {
+      const std::string point =
+          k.call ? "call " + std::to_string(k.call) + " of " + std::to_string(whole.calls)
+                 : "call " + std::to_string(k.after_change) + " after the file changed";
       program.Write("config.txt", c.before);
       // A child may make a few calls fewer than the counted one (the heap it starts from differs
       // from run to run): one that ends before its point has written the file whole.
-      const TracedRun run = RunTraced(write, k);
-      ASSERT_TRUE(run.killed || run.exit_code == ZQ_OK) << "call " << k << " of " << whole.calls;
+      const TracedRun run = RunTraced(write, path, k);
+      ASSERT_TRUE(run.killed || run.exit_code == ZQ_OK) << point;
       const std::string text = program.Read("config.txt");
       if (text == c.before) {
         ++olds;
       } else if (text == c.after) {
         ++news;
       } else {
-        ADD_FAILURE() << "killed at call " << k << " of " << whole.calls << ", the file holds "
-                      << text.size() << " bytes, neither the old " << c.before.size()
-                      << " nor the new " << c.after.size();
+        ADD_FAILURE() << "killed at " << point << ", the file holds " << text.size()
+                      << " bytes, neither the old " << c.before.size() << " nor the new "
+                      << c.after.size();
         break;
       }
       clear_leftovers();
