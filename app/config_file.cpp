@@ -12,17 +12,21 @@
 // line can pass for one. Before a write, a damaged structure is mended (a script block without
 // its closing quote is closed, the last line gets its end), so that nothing written after it is
 // taken into it; a write whose section does not read back answers ZQ_ILLEGAL_FILE. Every change
-// is one splice of the file through the checked file's edits, which write the new text
-// completely before it replaces the old; a new file appears whole; a file of the name that is
-// not a configuration file is moved aside, never emptied.
+// replaces the file whole, at every size: the new text goes into a temporary file beside it,
+// which is synced, given the old file's mode (and owner, where the writer may) and renamed over
+// it, so that a writer killed at any point leaves the old file or the new one, never a mix. A new
+// file appears whole; a file of the name that is not a configuration file is moved aside, never
+// emptied.
 //
 // Several processes may use one file (two windows of the program, WinQuorRecent beside a running
 // one), and several application objects of one process too. A write holds an exclusive lock on
 // the file's folder from its first read to its read-back, so that no write starts from a text
-// another one is replacing and a write that answers ZQ_OK is in the file afterwards; a reader
-// holds a shared one, so that it never reads the file while an edit moves its bytes in place.
-// The folder carries the lock because the file is replaced by a rename (a lock on it would stay
-// with the old file) and may not exist yet, and a lock file beside it would be a file more.
+// another one is replacing and a write that answers ZQ_OK is in the file afterwards. The folder
+// carries the lock because the file is replaced by a rename (a lock on it would stay with the old
+// file) and may not exist yet, and a lock file beside it would be a file more. A write waits for
+// the lock a bounded time (ConfigLockWait()) and then answers ZQ_FILE_SHARING_ERROR, changing
+// nothing: a holder that never lets go (a stopped process, another user's lock) must not stop
+// the program. Readers take no lock: a rename gives them the old file or the new one, whole.
 #include "app/config_file.h"
 
 #include <errno.h>
@@ -65,6 +69,8 @@ constexpr char kTemporaryPrefix[] = ".~ZQcfg";
 // A foreign file of the name is kept as name.bak, name.bak2 ... name.bak99.
 constexpr char kAsideSuffix[] = ".bak";
 constexpr int kAsideNames = 99;
+
+LockWait g_lock_wait = kLockWait;
 
 enum SectionId { kRecentFiles, kUserScript, kSetup, kSectionCount };
 constexpr const char* kHeaders[kSectionCount] = {"Recent files:", "User's script:", "Setup:"};
@@ -359,8 +365,8 @@ StatusCode ReadConfigAt(const std::u16string& path, std::string* text, bool* fou
   return ZQ_OK;
 }
 
-// The text of the host's configuration file, as ReadConfigAt; none without a folder. The read
-// goes ahead without the lock when the folder cannot be locked (a missing folder holds no file).
+// The text of the host's configuration file, as ReadConfigAt; none without a folder (a missing
+// folder holds no file).
 StatusCode ReadConfig(ZqApp* app, std::string* text, bool* found) {
   *found = false;
   std::u16string path;
@@ -368,7 +374,6 @@ StatusCode ReadConfig(ZqApp* app, std::string* text, bool* found) {
   const StatusCode named = ConfigPath(app, false, &path, &folder);
   if (named == ZQ_MISSING_FOLDER) return ZQ_OK;
   if (named) return named;
-  const AdvisoryLock lock(folder, false);
   return ReadConfigAt(path, text, found);
 }
 
@@ -451,20 +456,6 @@ bool PlanSection(std::string* text, const SectionWrite& write, std::string* entr
   return true;
 }
 
-// The one splice that turns old_text into new_text: what lies between their common start and
-// their common end.
-Splice SpliceBetween(const std::string& old_text, const std::string& new_text) {
-  const u64 shorter = std::min(old_text.size(), new_text.size());
-  u64 head = 0;
-  while (head < shorter && old_text[head] == new_text[head]) ++head;
-  u64 tail = 0;
-  while (tail < shorter - head &&
-         old_text[old_text.size() - 1 - tail] == new_text[new_text.size() - 1 - tail])
-    ++tail;
-  return {head, old_text.size() - head - tail,
-          new_text.substr(head, new_text.size() - head - tail)};
-}
-
 // What a write puts into the file: its whole new text (empty: nothing is written), and the
 // entries of the section when it writes one.
 struct Planned {
@@ -481,10 +472,21 @@ Planned NewConfig(const SectionWrite& write) {
   return planned;
 }
 
-StatusCode CreateConfig(const cZqFile& file, const std::string& text) {
-  return WriteNewFile(file.PlatformName(), kTemporaryPrefix, [&text](cZqFile* out) {
+// Writes text through file; the content of a new or replacing file.
+NewFileContent TextContent(const std::string& text) {
+  return [&text](cZqFile* out) {
     return out->WriteBlock(text.data(), text.size()) ? ZQ_OK : FailureOf(*out);
-  });
+  };
+}
+
+// A file of text appears at the file's name, which is free.
+StatusCode CreateConfig(const cZqFile& file, const std::string& text) {
+  return WriteNewFile(file.PlatformName(), kTemporaryPrefix, TextContent(text));
+}
+
+// The file at the file's name is replaced whole by one of text.
+StatusCode ReplaceConfig(const cZqFile& file, const std::string& text) {
+  return WriteReplacingFile(file.PlatformName(), kTemporaryPrefix, TextContent(text));
 }
 
 // Gives the file at path the first free name of path.bak, path.bak2 ...; it is never replaced
@@ -501,19 +503,10 @@ StatusCode MoveAside(const std::string& path) {
   return ZQ_FILE_SYSTEM_ERROR;
 }
 
-StatusCode ApplySplice(cZqFile* file, const Splice& splice) {
-  if (!file->Open(ZQ_OPEN_READ_WRITE | ZQ_OPEN_EXISTING) ||
-      !file->ReplaceRange(splice.offset, splice.length, splice.bytes.data(),
-                          static_cast<i64>(splice.bytes.size())) ||
-      !file->Close())
-    return FailureOf(*file);
-  return ZQ_OK;
-}
-
 // Writes planned into the existing configuration file, whose text is old_text. Entries the
 // repaired text holds already are written all the same when the file as it is does not hold them:
 // a script block that only the repair closes reads back as nothing until it is written.
-StatusCode EditConfig(cZqFile* file, const std::string& old_text, Planned* planned,
+StatusCode EditConfig(const cZqFile& file, const std::string& old_text, Planned* planned,
                       const SectionWrite& write) {
   planned->text = Repaired(old_text);
   planned->section = PlanSection(&planned->text, write, &planned->entries);
@@ -525,7 +518,7 @@ StatusCode EditConfig(cZqFile* file, const std::string& old_text, Planned* plann
     }
     planned->section = true;
   }
-  return ApplySplice(file, SpliceBetween(old_text, planned->text));
+  return ReplaceConfig(file, planned->text);
 }
 
 // Writes the section into the file at path; planned holds what was written.
@@ -541,19 +534,22 @@ StatusCode WriteConfig(const std::u16string& path, const SectionWrite& write, Pl
     *planned = NewConfig(write);
     return CreateConfig(file, planned->text);
   }
-  if (!file.OpenExisting(ZQ_OPEN_READ_WRITE, 0)) return FailureOf(file);
+  // A file its user made read-only stays as it is, although a write would replace it.
+  if (faccessat(AT_FDCWD, file.PlatformName().c_str(), W_OK, AT_EACCESS) != 0)
+    return StatusFromErrno(errno, file.PlatformName().c_str());
+  if (!file.OpenExisting(0, 0)) return FailureOf(file);
   const i32 check = file.CheckDiscriminator(kDiscriminator, 0);
   if (check == cZqFile::kWrongDiscriminator) {
     // An empty file holds nothing to keep; any other is kept under a new name.
     *planned = NewConfig(write);
-    if (size == 0) return ApplySplice(&file, {0, 0, planned->text});
+    if (size == 0) return ReplaceConfig(file, planned->text);
     if (const StatusCode moved = MoveAside(file.PlatformName())) return moved;
     return CreateConfig(file, planned->text);
   }
   if (check != cZqFile::kDiscriminatorOk) return FailureOf(file);
   std::string text;
   if (const StatusCode read = ReadRestOfFile(&file, &text)) return read;
-  return EditConfig(&file, text, planned, write);
+  return EditConfig(file, text, planned, write);
 }
 
 // ZQ_ILLEGAL_FILE unless the file at path reads back as a configuration file whose section
@@ -571,7 +567,7 @@ StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {
   std::u16string path;
   std::string folder;
   if (const StatusCode status = ConfigPath(app, true, &path, &folder)) return status;
-  const AdvisoryLock lock(folder, true);
+  const AdvisoryLock lock(folder, true, g_lock_wait);
   if (lock.Status()) return lock.Status();
   Planned planned;
   if (const StatusCode status = WriteConfig(path, write, &planned)) return status;
@@ -595,6 +591,9 @@ std::string RecentEntries(const std::string& entry, const std::string& old) {
 }
 
 }  // namespace
+
+LockWait ConfigLockWait() { return g_lock_wait; }
+void SetConfigLockWait(const LockWait& wait) { g_lock_wait = wait; }
 
 std::string ConfigFolder(const std::string& program_folder) {
   if (!program_folder.empty() && CanCreateFilesIn(program_folder)) return WithSlash(program_folder);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quor/app.h"
+#include "runtime/platform/lock_wait.h"
 
 namespace quor {
 
@@ -14,6 +15,11 @@ namespace quor {
 // when that variable holds no absolute path). "" when neither can be named. Reads and writes
 // both use this one folder.
 std::string ConfigFolder(const std::string& program_folder);
+
+// How long a write waits for another writer's lock on the folder before it answers
+// ZQ_FILE_SHARING_ERROR and changes nothing: kLockWait unless a test sets another.
+LockWait ConfigLockWait();
+void SetConfigLockWait(const LockWait& wait);
 
 // ---- Handlers ----
 void ReadUserScript(ZqApp* app);    // ZQ_CMD_READ_USER_SCRIPT

@@ -10,6 +10,7 @@
 
 #include "gui/dialogs/script_automation.h"
 #include "gui/shell/gui_state.h"
+#include "gui/shell/host_callbacks.h"
 
 namespace quor::gui {
 
@@ -123,7 +124,8 @@ void SaveUserScript(Fl_Widget*, void* editor) {
   char* text = EditorText(editor);
   const std::string script = WithCrLfLineEnds(text);
   std::free(text);
-  Send(ZQ_CMD_WRITE_USER_SCRIPT, reinterpret_cast<uintptr_t>(script.c_str()));
+  WriteConfiguration(
+      [&script] { Send(ZQ_CMD_WRITE_USER_SCRIPT, reinterpret_cast<uintptr_t>(script.c_str())); });
 }
 
 void CloseAndForgetWindow(Fl_Widget* widget, void* pointer) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gui/shell/gui_state.h"
+#include "gui/shell/host_callbacks.h"
 #include "quor/number_read.h"
 
 namespace quor::gui {
@@ -139,7 +140,8 @@ void ReadStoredSetupText() {
 
 void StoreSetupText() {
   const std::string text = WriteSetupText(Gui().setup);
-  Send(ZQ_CMD_WRITE_SETUP_TEXT, reinterpret_cast<uintptr_t>(text.c_str()));
+  WriteConfiguration(
+      [&text] { Send(ZQ_CMD_WRITE_SETUP_TEXT, reinterpret_cast<uintptr_t>(text.c_str())); });
 }
 
 }  // namespace quor::gui

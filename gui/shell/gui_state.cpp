@@ -70,6 +70,7 @@ void InitGuiState() {
   g.fitStoppedByUser = false;
   g.evaluationRunning = false;
   g.exitAfterEvaluation = false;
+  g.configBusySaid = false;
   g.aboutWindow = nullptr;
   g.copySurfaceActive = false;
   g.setup = DefaultSetupValues();
@@ -114,11 +115,15 @@ ZqApp* Send(u32 code, u64 argument) {
 }
 
 u32 SendQuietly(u32 code, u64 argument) {
+  return RunQuietly([code, argument] { Send(code, argument); });
+}
+
+u32 RunQuietly(const std::function<void()>& send) {
   GuiState& g = Gui();
   if (!g.app) return ZQ_MISSING_ARGUMENTS;
   const u32 quiet = g.app->flags & ZQ_APP_QUIET;
   g.app->flags |= ZQ_APP_QUIET;
-  Send(code, argument);
+  send();
   if (g.app) g.app->flags = (g.app->flags & ~ZQ_APP_QUIET) | quiet;
   return g.app ? g.app->status : ZQ_MISSING_ARGUMENTS;
 }

@@ -5,6 +5,7 @@
 #define QUOR_GUI_GUI_STATE_H
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,9 @@ struct GuiState {
   bool exitAfterEvaluation;
   Fl_Window* aboutWindow;
   bool copySurfaceActive;  // drawing goes to a copy surface, not to a canvas window
+  // The user has been told that the configuration file is busy, and no write has gone through
+  // since (WriteConfiguration).
+  bool configBusySaid;
 
   // The processing setup the script writer starts from (the setup dialog's saved or closed
   // state).
@@ -130,6 +134,8 @@ ZqApp* SendRecord(u32 code, T* record) {
 }
 // Sends code with the quiet flag set, so a failure shows no message; answers the status.
 u32 SendQuietly(u32 code, u64 argument);
+// Runs send, which sends one command, with the quiet flag set; answers the command's status.
+u32 RunQuietly(const std::function<void()>& send);
 
 // The host services the program was started with: a box of kind (ZQ_MESSAGE_...) with text,
 // answering 1 Yes/OK, 0 No, -1 otherwise; a shell open of target.

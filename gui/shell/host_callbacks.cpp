@@ -215,9 +215,12 @@ u32 OnHostNotification(u32 code, ZqApp* app) {
   return answer;
 }
 
-void ShowLibraryMessage(ZqApp* app) {
+namespace {
+
+// The library's message for the object's status in an alert box; the status stays.
+void AlertLibraryMessage(ZqApp* app) {
   static bool showing = false;  // a failure of the message command itself shows nothing more
-  if (showing || FailureAlreadyAnswered()) return;
+  if (showing) return;
   showing = true;
   const u32 status = app->status;
   ZqMessageRequest request;
@@ -229,6 +232,29 @@ void ShowLibraryMessage(ZqApp* app) {
   ShowMessage(ZQ_MESSAGE_ERROR, request.text ? request.text : "");
   app->status = status;
   showing = false;
+}
+
+}  // namespace
+
+void ShowLibraryMessage(ZqApp* app) {
+  if (!FailureAlreadyAnswered()) AlertLibraryMessage(app);
+}
+
+u32 WriteConfiguration(const std::function<void()>& send) {
+  GuiState& g = Gui();
+  const u32 status = RunQuietly(send);
+  if (status == ZQ_FILE_SHARING_ERROR) {
+    if (!g.configBusySaid) {
+      fl_beep();
+      ShowMessage(ZQ_MESSAGE_WARNING, kConfigBusyMessage);
+    }
+    g.configBusySaid = true;
+  } else if (status == ZQ_OK) {
+    g.configBusySaid = false;
+  } else if (g.app) {
+    AlertLibraryMessage(g.app);
+  }
+  return status;
 }
 
 void RunMainLoop(ZqApp* app) {

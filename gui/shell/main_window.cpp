@@ -347,12 +347,12 @@ void UpdateRecentFiles(u32 type) {
   const int old = FindRecentItem(name);
   if (old >= 0) g.menuBar->remove(old);
   InsertRecentItem(RecentMenuIndex() + 1, name, type);
-  SendRecentFile(g.entry, g.app, type, name);
+  WriteConfiguration([&] { SendRecentFile(g.entry, g.app, type, name); });
 }
 
 void OnClearRecents(Fl_Widget*, void*) {
   GuiState& g = Gui();
-  Send(ZQ_CMD_CLEAR_RECENT_FILES);
+  WriteConfiguration([] { Send(ZQ_CMD_CLEAR_RECENT_FILES); });
   const int title = RecentMenuIndex();
   if (title < 0) return;
   while (g.menuBar->menu()[title + 1].label()) g.menuBar->remove(title + 1);

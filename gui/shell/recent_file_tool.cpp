@@ -1,6 +1,8 @@
 // WinQuorRecent PATH [TYPE]: puts a data file first in WinQuor's recent files. It stands beside
 // WinQuor and answers the host name as WinQuor does, so the library writes the configuration file
-// the program reads. TYPE is the file's source type (5, Stelar, when not given).
+// the program reads. TYPE is the file's source type (5, Stelar, when not given). While another
+// program holds the configuration file longer than the library waits for it, nothing changes and
+// the exit code is 1.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "%s: the list cannot hold this path (a quote, a line end, or too long "
                  "for the menu)\n",
+                 argv[0]);
+  else if (status == ZQ_FILE_SHARING_ERROR)
+    std::fprintf(stderr,
+                 "%s: the configuration file is busy (another program holds it); the list is "
+                 "unchanged\n",
                  argv[0]);
   else if (status != ZQ_OK)
     std::fprintf(stderr, "%s: status %u\n", argv[0], status);

@@ -77,13 +77,15 @@ StatusCode PreparedFile::Prepare(const std::string& target, const char* temporar
   temporary_.clear();
   target_ = target;
   struct stat existing;
-  const mode_t mode = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
-                          ? existing.st_mode & 07777
-                          : NewFileMode();
+  const bool replacing = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const mode_t mode = replacing ? existing.st_mode & 07777 : NewFileMode();
   std::string temporary;
   const int fd = CreateTemporaryFile(FolderOf(target), temporary_prefix, &temporary);
   if (fd < 0) return StatusFromErrno(errno, target.c_str());
   temporary_ = temporary;
+  // The file keeps its owner where we may give it (root writing another user's file); else it
+  // is ours. Before the mode, which a change of owner may clear bits of.
+  if (replacing && fchown(fd, existing.st_uid, existing.st_gid) != 0) errno = 0;
   const bool mode_set = fchmod(fd, mode) == 0;
   const int err = errno;
   close(fd);

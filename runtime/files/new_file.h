@@ -50,9 +50,9 @@ StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
 // Writes the file at target through write_content as WriteNewFile does, but takes the place of
 // a file of that name: the complete, synced temporary file is renamed over it, so that the
 // target holds either the old content or the whole new one. The new file takes the old one's
-// mode (or the mode a new file gets); a link is followed, the file it names is replaced.
-// ZQ_FILE_SYSTEM_ERROR when the target names something other than a file; else the statuses
-// of PreparedFile.
+// mode (or the mode a new file gets) and, where it may, its owner; a link is followed, the file it
+// names is replaced. ZQ_FILE_SYSTEM_ERROR when the target names something other than a file; else
+// the statuses of PreparedFile.
 StatusCode WriteReplacingFile(const std::string& target, const char* temporary_prefix,
                               const NewFileContent& write_content);
 
@@ -67,7 +67,8 @@ class PreparedFile {
   PreparedFile& operator=(const PreparedFile&) = delete;
 
   // Makes the temporary file (temporary_prefix, random characters, ".tmp") in the target's
-  // folder with the mode of the file the target names (a new file's mode without one), fills
+  // folder with the mode of the file the target names (a new file's mode without one) and, where
+  // the process may give it, that file's owner and group; fills
   // it through write_content and syncs it. ZQ_ILLEGAL_FILE_NAME for an empty target; the file
   // layer's status when the file cannot be made, written or synced; else what write_content
   // answers. On failure nothing is left behind.

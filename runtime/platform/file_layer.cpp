@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,18 +231,44 @@ bool WriteFileAt(u64 handle, const void* data, u64 n, u64 offset) {
   });
 }
 
-bool LockFileHandle(u64 handle, bool exclusive) {
+bool TryLockFileHandle(u64 handle, bool exclusive, bool* held) {
+  *held = false;
   int fd;
   if (!DescriptorOf(handle, &fd)) return RecordFailure();
-  while (flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0)
+  while (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return true;
     if (errno != EINTR) return RecordFailure();
+  }
+  *held = true;
   return true;
 }
 
-AdvisoryLock::AdvisoryLock(const std::string& path, bool exclusive)
+void PauseBeforeLockAttempt(u32) {
+  const timespec pause = {0, kLockPauseMs * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+AdvisoryLock::AdvisoryLock(const std::string& path, bool exclusive, const LockWait& wait)
     : handle_(OpenFileHandle(path, ZQ_OPEN_EXISTING)) {
-  if (handle_ != kInvalidHandle && LockFileHandle(handle_, exclusive)) return;
-  status_ = LastRecordedFileError();
+  if (handle_ == kInvalidHandle) {
+    status_ = LastRecordedFileError();
+    return;
+  }
+  for (;;) {
+    bool held = false;
+    ++attempts_;
+    if (!TryLockFileHandle(handle_, exclusive, &held)) {
+      status_ = LastRecordedFileError();
+      break;
+    }
+    if (held) return;
+    if (attempts_ >= wait.attempts) {
+      SetErrorSlot(ZQ_FILE_SHARING_ERROR);
+      status_ = ZQ_FILE_SHARING_ERROR;
+      break;
+    }
+    wait.pause(attempts_);
+  }
   CloseFileHandle(&handle_, false);
 }
 

@@ -10,6 +10,7 @@
 
 #include "quor/files.h"
 #include "quor/status.h"
+#include "runtime/platform/lock_wait.h"
 #include "runtime/platform/os_error.h"
 #include "runtime/platform/paths.h"
 
@@ -45,29 +46,35 @@ bool WriteFileBytes(u64 handle, const void* data, u64 n);
 i64 ReadFileAt(u64 handle, void* buffer, u64 n, u64 offset);
 bool WriteFileAt(u64 handle, const void* data, u64 n, u64 offset);
 
-// Waits until the open handle (a file or a folder) holds an advisory lock: exclusive, or shared
-// with other shared holders. The lock is flock()'s: it belongs to the open file description, so
-// two handles opened apart exclude each other in one process (two threads) as in two, and closing
-// some other descriptor of the same file leaves it held (an fcntl() record lock belongs to the
-// process: it would serialise no threads, and any close of the file would drop it). It ends when
-// the handle is closed.
-bool LockFileHandle(u64 handle, bool exclusive);
+// Tries once to give the open handle (a file or a folder) an advisory lock: exclusive, or shared
+// with other shared holders. True with *held set when the handle holds it now; true with *held
+// false when another holder keeps it; false on failure (recorded). The lock is flock()'s: it
+// belongs to the open file description, so two handles opened apart exclude each other in one
+// process (two threads) as in two, and closing some other descriptor of the same file leaves it
+// held (an fcntl() record lock belongs to the process: it would serialise no threads, and any
+// close of the file would drop it). It ends when the handle is closed.
+bool TryLockFileHandle(u64 handle, bool exclusive, bool* held);
 
 // Holds an advisory lock on path (a file or a folder that exists) while it lives, through a
-// handle of its own; every way out of the holder's scope releases it.
+// handle of its own; every way out of the holder's scope releases it. It waits for the lock as
+// wait says.
 class AdvisoryLock {
  public:
-  AdvisoryLock(const std::string& path, bool exclusive);
+  AdvisoryLock(const std::string& path, bool exclusive, const LockWait& wait = kLockWait);
   ~AdvisoryLock();
   AdvisoryLock(const AdvisoryLock&) = delete;
   AdvisoryLock& operator=(const AdvisoryLock&) = delete;
-  // ZQ_OK while the lock is held, else why it could not be had (ZQ_MISSING_FILE, or
-  // ZQ_MISSING_FOLDER when the folder above is missing too; the file layer's other statuses).
+  // ZQ_OK while the lock is held; ZQ_FILE_SHARING_ERROR when others kept it through every try;
+  // else why it could not be had (ZQ_MISSING_FILE, or ZQ_MISSING_FOLDER when the folder above
+  // is missing too; the file layer's other statuses).
   StatusCode Status() const { return status_; }
+  // The tries made (0 when path could not be opened).
+  u32 Attempts() const { return attempts_; }
 
  private:
   u64 handle_ = kInvalidHandle;
   StatusCode status_ = ZQ_OK;
+  u32 attempts_ = 0;
 };
 
 // Moves the file pointer (method 0 start, 1 pointer, 2 end); the new position in *position.

@@ -1,32 +1,27 @@
 // Configuration files that several writers use at once. Two processes write one file at the same
 // time, as two windows of the program do, or WinQuorRecent beside a running one: every write must
 // answer ZQ_OK and, where its writer is alone in its section, read back as written, and the file
-// must end as one sound write after another leaves it, whether edits rewrite it whole or move its
-// bytes in place. And a command that comes while another writer's edit is under way waits for it
-// to end.
+// must end as one sound write after another leaves it, whatever the checked file's rewrite limit
+// (the file is replaced whole at every size). A write that meets another writer's lock waits for it
+// a bounded number of tries and gives up when the other does not let go; a reader never waits.
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
-#include <fstream>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/commands.h"
+#include "app/config_file.h"
 #include "app_test_support.h"
 #include "runtime/files/checked_file.h"
-#include "runtime/platform/file_layer.h"
 #include "support/config_writers.h"
+#include "support/lock_holder.h"
 #include "support/temp_dir.h"
 
 namespace quor_test {
@@ -127,81 +122,146 @@ TEST_F(ConfigFileConcurrency, TwoProcessesKeepEveryWriteAndTheFileWhole) {
   }
 }
 
-constexpr char kLocks[] = "/proc/locks";
+// The pauses of the configuration's lock wait, counted; after pause release_at (0: never) the
+// test's action runs, in the waiting command's own thread.
+struct LockWaitProbe {
+  u32 pauses = 0;
+  u32 release_at = 0;
+  std::function<void()> release;
+};
+LockWaitProbe g_probe;
+void CountingPause(u32 tried) {
+  ++g_probe.pauses;
+  if (tried == g_probe.release_at && g_probe.release) g_probe.release();
+}
+constexpr u32 kTries = 6;
 
-// Whether a holder waits for an advisory lock on the file or folder at path: the system's list of
-// locks marks every waiter with "->" and names the file by device and inode.
-bool SomeoneWaitsFor(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  char id[64];
-  std::snprintf(id, sizeof id, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino));
-  std::ifstream locks(kLocks);
-  std::string line;
-  while (std::getline(locks, line))
-    if (line.find("->") != std::string::npos && (line + " ").find(id) != std::string::npos)
-      return true;
-  return false;
+// A command of the configuration and what it answers.
+struct CommandCase {
+  const char* label;
+  u32 code;
+  const char* text;  // the text of 123 and 138; 121 adds "/d/new.sdf" of type 5
+  bool writes;
+  std::optional<std::string> answer;  // what a reader answers
+};
+
+StatusCode SendCommand(RecordingAppHost& host, const CommandCase& c,
+                       std::optional<std::string>* answer) {
+  const ZqRecentFileRequest request = {5, {0, 0}, "/d/new.sdf"};
+  host.app->result = 0;
+  if (c.code == ZQ_CMD_ADD_RECENT_FILE)
+    host.Send(c.code, &request);
+  else
+    host.Send(c.code, c.text);
+  answer->reset();
+  if (!c.writes)
+    if (char* text = ResultAs<char>(host.app)) {
+      *answer = std::string(text);
+      host.Send(ZQ_CMD_FREE_RESULT, &text);
+    }
+  return host.app->status;
+}
+
+class ConfigFileLock : public ConfigFileConcurrency {
+ protected:
+  void SetUp() override {
+    ConfigFileConcurrency::SetUp();
+    g_probe = LockWaitProbe();
+    quor::SetConfigLockWait({kTries, CountingPause});
+  }
+  void TearDown() override {
+    quor::SetConfigLockWait(saved_wait_);
+    g_probe = LockWaitProbe();
+    ConfigFileConcurrency::TearDown();
+  }
+
+  const std::string first_ = "ZqApp Configuration\r\n\r\n";
+  const std::string recent_ = "Recent files:\r\n\"/d/a.sdf\"5\r\n";
+  const std::string script_ = "User's script:\r\n\"FIT 1\"\r\n";
+  const std::string setup_ = "Setup:\r\nK 1\r\n";
+  const std::string sound_ = first_ + recent_ + "\r\n" + script_ + "\r\n" + setup_;
+
+ private:
+  const quor::LockWait saved_wait_ = quor::ConfigLockWait();
+};
+
+// Another process holds the folder's lock and never lets go within the wait (a writer stopped in
+// a debugger, a hung program, another user's shared lock on a folder it may only read). Every
+// write tries the lock kTries times and answers ZQ_FILE_SHARING_ERROR, changing nothing; every
+// reader reads the file as it stands without waiting. All of them answer while the other still
+// holds the lock.
+TEST_F(ConfigFileLock, AWriteGivesUpABusyFolderAndAReaderDoesNotWait) {
+  const CommandCase commands[] = {
+      {"reading the recent files", ZQ_CMD_READ_RECENT_FILES, nullptr, false, "\"/d/a.sdf\"5"},
+      {"reading the script", ZQ_CMD_READ_USER_SCRIPT, nullptr, false, "FIT 1"},
+      {"reading the setup", ZQ_CMD_READ_SETUP_TEXT, nullptr, false, "K 1\r\n"},
+      {"adding a recent file", ZQ_CMD_ADD_RECENT_FILE, nullptr, true, std::nullopt},
+      {"clearing the recent files", ZQ_CMD_CLEAR_RECENT_FILES, nullptr, true, std::nullopt},
+      {"writing the script", ZQ_CMD_WRITE_USER_SCRIPT, "ILT 2", true, std::nullopt},
+      {"writing the setup", ZQ_CMD_WRITE_SETUP_TEXT, "K 2", true, std::nullopt},
+  };
+  program.Write("config.txt", sound_);
+  for (const bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive ? "an exclusive lock" : "a shared lock");
+    LockHolder other(program.path(), exclusive);
+    ASSERT_TRUE(other.Took());
+    for (const CommandCase& c : commands) {
+      SCOPED_TRACE(c.label);
+      RecordingAppHost host;
+      g_probe.pauses = 0;
+      std::optional<std::string> answer;
+      const StatusCode status = SendCommand(host, c, &answer);
+      EXPECT_EQ(status, c.writes ? ZQ_FILE_SHARING_ERROR : ZQ_OK);
+      EXPECT_EQ(g_probe.pauses, c.writes ? kTries - 1 : 0);
+      EXPECT_EQ(answer, c.answer);
+      EXPECT_TRUE(other.HeldThroughout());
+      EXPECT_EQ(program.Read("config.txt"), sound_);
+      EXPECT_EQ(program.Entries(), std::set<std::string>{"config.txt"});
+    }
+  }
 }
 
 struct WaitCase {
   const char* label;
-  u32 code;
-  // The script of ZQ_CMD_WRITE_USER_SCRIPT; ZQ_CMD_ADD_RECENT_FILE adds "/d/new.sdf" of type
-  // DATA_SOURCE_STELAR.
-  const char* text;
-  std::optional<std::string> answer;  // what a reader answers
-  std::string after;                  // the file after a writer
+  CommandCase command;
+  std::string after;  // the file after the command
 };
 
-// While another writer holds the folder's lock, the file stands half edited (its bytes after the
-// first line are zeros, as an edit in place leaves them before it has moved them all). A command
-// that comes then must wait for the lock, and see the file as the writer leaves it.
-TEST_F(ConfigFileConcurrency, ACommandWaitsForAnEditUnderWay) {
-  if (!std::ifstream(kLocks)) GTEST_SKIP() << "no " << kLocks << " to see a waiter in";
-  const std::string first = "ZqApp Configuration\r\n\r\n";
-  const std::string recent = "Recent files:\r\n\"/d/a.sdf\"5\r\n";
-  const std::string script = "User's script:\r\n\"FIT 1\"\r\n";
-  const std::string sound = first + recent + "\r\n" + script;
-  const std::string half_edited = first + std::string(sound.size() - first.size(), '\0');
+// The other writer ends within the wait: after the third pause its write is in the file (a rename,
+// as every write makes) and it lets go. The write waiting for it takes the lock at the fourth try
+// and starts from the text the other one left, so that neither write is lost.
+TEST_F(ConfigFileLock, AWriteWaitsForAWriterThatEndsWithinTheWait) {
+  const std::string left = first_ + recent_ + "\r\n" + script_;  // the other writer's text
   const WaitCase cases[] = {
-      {"reading the recent files", ZQ_CMD_READ_RECENT_FILES, nullptr, "\"/d/a.sdf\"5", sound},
-      {"reading the script", ZQ_CMD_READ_USER_SCRIPT, nullptr, "FIT 1", sound},
-      {"adding a recent file", ZQ_CMD_ADD_RECENT_FILE, nullptr, std::nullopt,
-       first + "Recent files:\r\n\"/d/new.sdf\"5\r\n\"/d/a.sdf\"5\r\n\r\n" + script},
-      {"writing the script", ZQ_CMD_WRITE_USER_SCRIPT, "ILT 2", std::nullopt,
-       first + recent + "\r\nUser's script:\r\n\"ILT 2\"\r\n"},
+      {"adding a recent file",
+       {"", ZQ_CMD_ADD_RECENT_FILE, nullptr, true, std::nullopt},
+       first_ + "Recent files:\r\n\"/d/new.sdf\"5\r\n\"/d/a.sdf\"5\r\n\r\n" + script_},
+      {"writing the script",
+       {"", ZQ_CMD_WRITE_USER_SCRIPT, "ILT 2", true, std::nullopt},
+       first_ + recent_ + "\r\nUser's script:\r\n\"ILT 2\"\r\n"},
+      {"writing the setup",
+       {"", ZQ_CMD_WRITE_SETUP_TEXT, "K 2", true, std::nullopt},
+       left + "\r\nSetup:\r\nK 2\r\n"},
   };
-  const std::string path = program.File("config.txt");
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(c.label);
-    auto writer = std::make_unique<quor::AdvisoryLock>(program.path(), true);
-    ASSERT_EQ(writer->Status(), ZQ_OK);
-    program.Write("config.txt", half_edited);
+    program.Write("config.txt", first_ + "Recent files:\r\n");  // the text before the other write
+    LockHolder other(program.path(), true);
+    ASSERT_TRUE(other.Took());
+    g_probe.pauses = 0;
+    g_probe.release_at = 3;
+    g_probe.release = [&] {
+      program.Write("other.tmp", left);
+      ASSERT_EQ(std::rename(program.File("other.tmp").c_str(), program.File("config.txt").c_str()),
+                0);
+      other.Release();
+    };
     RecordingAppHost host;
-    const ZqRecentFileRequest request = {5, {0, 0}, "/d/new.sdf"};
-    std::atomic<bool> done{false};
-    std::thread command([&] {
-      host.app->result = 0;
-      if (c.code == ZQ_CMD_ADD_RECENT_FILE)
-        host.Send(c.code, &request);
-      else
-        host.Send(c.code, c.text);
-      done = true;
-    });
-    const timespec pause = {0, 1000000};
-    while (!done && !SomeoneWaitsFor(program.path())) nanosleep(&pause, nullptr);
-    const bool waited = !done;
-    program.Write("config.txt", sound);  // the writer's edit ends, then its lock
-    writer.reset();
-    command.join();
-    EXPECT_TRUE(waited);
-    EXPECT_EQ(host.app->status, ZQ_OK);
-    char* text = ResultAs<char>(host.app);
-    EXPECT_EQ(text ? std::optional<std::string>(text) : std::nullopt, c.answer);
-    if (text) host.Send(ZQ_CMD_FREE_RESULT, &text);
+    std::optional<std::string> answer;
+    EXPECT_EQ(SendCommand(host, c.command, &answer), ZQ_OK);
+    EXPECT_EQ(g_probe.pauses, 3u);
     EXPECT_EQ(program.Read("config.txt"), c.after);
+    EXPECT_EQ(program.Entries(), std::set<std::string>{"config.txt"});
   }
 }
 

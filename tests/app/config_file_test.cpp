@@ -534,7 +534,8 @@ TEST_F(ConfigFileTest, ReadingRecentFilesGivesTheTwentyNewestOfALongerList) {
 TEST_F(ConfigFileTest, AFailedWriteLeavesTheOldFileAndAnswersItsStatus) {
   const u64 default_limit = quor::cZqFile::EditRewriteLimit();
   const std::string long_setup(600, 'k');
-  for (const u64 rewrite_limit : {default_limit, u64{0}}) {  // rewritten whole, edited in place
+  // Whatever the checked file's rewrite limit, the file is replaced whole.
+  for (const u64 rewrite_limit : {default_limit, u64{0}}) {
     SCOPED_TRACE(rewrite_limit);
     std::remove(program.File("config.txt").c_str());
     ASSERT_EQ(Add("/d/a.sdf", 5), ZQ_OK);
@@ -561,6 +562,28 @@ TEST_F(ConfigFileTest, AFailedWriteLeavesTheOldFileAndAnswersItsStatus) {
   }
   EXPECT_EQ(status, ZQ_FILE_SYSTEM_ERROR);
   EXPECT_EQ(Entries(), Names{});
+}
+
+// A write replaces the file by a new one that keeps its mode and, where the writer may give it,
+// its owner (root writing the file of user 65534).
+TEST_F(ConfigFileTest, AReplacedFileKeepsItsModeAndOwner) {
+  ASSERT_EQ(Add("/d/a.sdf", 5), ZQ_OK);
+  const std::string path = program.File("config.txt");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 1"), ZQ_OK);
+  struct stat after;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file took the old one's place
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(File(), ConfigText({RecentSection({{"/d/a.sdf", 5}}), SetupSection({"K 1"})}));
 }
 
 TEST_F(ConfigFileTest, SomethingElseOfTheNameIsRefused) {

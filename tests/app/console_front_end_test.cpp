@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "quor/status.h"
 #include "support/console_session.h"
 #include "support/host_hooks.h"
+#include "support/lock_holder.h"
 #include "support/recording_host.h"
 #include "support/source_type_files.h"
 #include "support/temp_dir.h"
@@ -440,24 +442,33 @@ TEST(StartScript, StatusesOfScriptsThatCannotBeATask) {
 }
 
 // An empty answer takes the user's script of the configuration file (ZQ_CMD_READ_USER_SCRIPT).
+// An empty answer takes the user's script of the configuration file (command 117), also while
+// another program holds the file's lock and does not let go: reading takes no lock, so the task
+// setup neither waits for it nor fails.
 TEST(StartScript, EmptyAnswerTakesTheUsersScript) {
-  TempDir dir;
-  dir.Write("three.sdf", StelarLayout1(ThreeZones()));
-  const auto body = [&]() {
-    quor::SetLibraryProgramFolder(Wide(dir.path() + "/").c_str());
-    RecordingAppHost host;
-    host.Send(ZQ_CMD_WRITE_USER_SCRIPT, kCurveScript);
-    LoadStelar(host, dir.File("three.sdf"));
-    Report(std::to_string(ConTaskSetup(host.app, nullptr)));
-    return 0;
-  };
-  ConsoleSession s(ConsoleInput::kTerminal, body);
-  ASSERT_TRUE(s.WaitFor("Script file (empty: your own script): "));
-  s.Type("\n");
-  ASSERT_TRUE(s.WaitFor("# QArray, 1, 0x0, 1, , 0, 3"));
-  ASSERT_TRUE(s.WaitFor("(y)es or (n)o? "));
-  s.Type("y\n");
-  EXPECT_EQ(s.Finish().report, "0\n");
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "another program holds the file" : "the file is free");
+    TempDir dir;
+    dir.Write("three.sdf", StelarLayout1(ThreeZones()));
+    const auto body = [&]() {
+      quor::SetLibraryProgramFolder(Wide(dir.path() + "/").c_str());
+      RecordingAppHost host;
+      host.Send(ZQ_CMD_WRITE_USER_SCRIPT, kCurveScript);
+      LoadStelar(host, dir.File("three.sdf"));
+      std::unique_ptr<LockHolder> other;
+      if (held) other = std::make_unique<LockHolder>(dir.path(), true);
+      Report(std::to_string(ConTaskSetup(host.app, nullptr)));
+      if (other) Report(other->HeldThroughout() ? "held" : "let go");
+      return 0;
+    };
+    ConsoleSession s(ConsoleInput::kTerminal, body);
+    ASSERT_TRUE(s.WaitFor("Script file (empty: your own script): "));
+    s.Type("\n");
+    ASSERT_TRUE(s.WaitFor("# QArray, 1, 0x0, 1, , 0, 3"));
+    ASSERT_TRUE(s.WaitFor("(y)es or (n)o? "));
+    s.Type("y\n");
+    EXPECT_EQ(s.Finish().report, held ? "0\nheld\n" : "0\n");
+  }
 }
 
 // ---- Export ----------------------------------------------------------------------------------

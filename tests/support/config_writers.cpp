@@ -24,8 +24,8 @@ constexpr char kStartPath[] = "/data/start.sdf";
 constexpr char kStartScript[] = "# start";
 constexpr u64 kSourceType = 5;
 constexpr size_t kMaxRecentFiles = 20;
-// Script lines of the even and of the odd writes: about 30 and 90 KB, several of the 32 KiB
-// pieces in which an edit in place moves the rest of the file.
+// Script lines of the even and of the odd writes: about 30 and 90 KB, so that every write changes
+// the file's size by tens of kilobytes.
 constexpr u32 kShortScriptLines = 1000;
 constexpr u32 kLongScriptLines = 3000;
 constexpr u32 kDescribedFailures = 5;
@@ -160,10 +160,10 @@ std::vector<ConfigRound> ConfigRounds() {
   const std::vector<ConfigWriter> list_and_script = {
       {ConfigWrites::kRecentFiles, 'A', kWrites, true},
       {ConfigWrites::kUserScript, 'S', kWrites, true}};
-  return {{"two writers of the recent files, rewritten", false, two_lists},
-          {"two writers of the recent files, edited in place", true, two_lists},
-          {"recent files beside a script, rewritten", false, list_and_script},
-          {"recent files beside a script, edited in place", true, list_and_script}};
+  return {{"two writers of the recent files", false, two_lists},
+          {"two writers of the recent files, rewrite limit 0", true, two_lists},
+          {"recent files beside a script", false, list_and_script},
+          {"recent files beside a script, rewrite limit 0", true, list_and_script}};
 }
 
 std::string StartConfigText() {

@@ -26,9 +26,9 @@ struct ConfigWriter {
 
 constexpr char kConfigFileName[] = "WinQuor.config";
 
-// Two writers at once, and how the file is edited: rewritten whole into a copy that replaces it,
-// or, with in_place, its bytes moved in place, as files above the checked file's rewrite limit are
-// edited (the limit is set to 0 for the round, so that small files show it).
+// Two writers at once, and the checked file's rewrite limit: with in_place it is 0, under which
+// the checked file's own edits move a file's bytes in place, as for files above the limit. The
+// configuration file is replaced whole all the same; the rounds show that no write depends on it.
 struct ConfigRound {
   const char* label;
   bool in_place;

@@ -10,6 +10,7 @@
 #include "runtime/platform/file_layer.h"
 #include "support/file_layer_support.h"
 #include "support/host_hooks.h"
+#include "support/lock_holder.h"
 #include "support/temp_dir.h"
 
 namespace runtime_platform_file_layer_handles_test {
@@ -383,6 +384,61 @@ TEST_F(FileHandles, AnAdvisoryLockKeepsOthersOutUntilItEnds) {
     SCOPED_TRACE(m.path);
     EXPECT_EQ(AdvisoryLock(m.path, true).Status(), m.status);
   }
+}
+
+// The pauses of a lock's wait, counted; at release_at the other holder lets go.
+u32 g_pauses = 0;
+u32 g_release_at = 0;  // 0: never
+quor_test::LockHolder* g_holder = nullptr;
+void CountingPause(u32 tried) {
+  ++g_pauses;
+  if (tried == g_release_at) g_holder->Release();
+}
+
+// Another process holds the lock: a lock that others keep is tried a bounded number of times,
+// then given up with ZQ_FILE_SHARING_ERROR, however long the other holds it; a shared lock goes
+// with another shared one at once; one that the other lets go meanwhile is taken at the next try.
+TEST_F(FileHandles, AnAdvisoryLockWaitsABoundedNumberOfTries) {
+  constexpr u32 kTries = 5;
+  const struct {
+    const char* label;
+    bool other_exclusive, exclusive;
+    u32 release_at;  // the pause after which the other lets go, 0: never
+    StatusCode status;
+    u32 attempts;
+  } rows[] = {
+      {"exclusive against exclusive", true, true, 0, ZQ_FILE_SHARING_ERROR, kTries},
+      {"shared against exclusive", true, false, 0, ZQ_FILE_SHARING_ERROR, kTries},
+      {"exclusive against shared", false, true, 0, ZQ_FILE_SHARING_ERROR, kTries},
+      {"shared beside shared", false, false, 0, ZQ_OK, 1},
+      {"the other lets go after the second pause", true, true, 2, ZQ_OK, 3},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    quor_test::LockHolder other(dir.path(), r.other_exclusive);
+    ASSERT_TRUE(other.Took());
+    g_holder = &other;
+    g_release_at = r.release_at;
+    g_pauses = 0;
+    {
+      const AdvisoryLock lock(dir.path(), r.exclusive, {kTries, CountingPause});
+      EXPECT_EQ(lock.Status(), r.status);
+      EXPECT_EQ(lock.Attempts(), r.attempts);
+      EXPECT_EQ(g_pauses, r.attempts - 1);  // between two tries
+      if (r.status) {
+        EXPECT_EQ(ErrorSlot(), u32{r.status});
+      }
+      if (r.release_at == 0) {
+        EXPECT_TRUE(other.HeldThroughout());
+      }
+      // A lock that was given up holds nothing: the other's release frees the folder.
+      other.Release();
+      if (r.status) {
+        EXPECT_TRUE(OthersGet(dir.path(), LOCK_EX));
+      }
+    }
+  }
+  g_holder = nullptr;
 }
 
 }  // namespace runtime_platform_file_layer_handles_test
