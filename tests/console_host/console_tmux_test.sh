@@ -89,6 +89,15 @@ title_is() {
     sleep 0.05
   done
 }
+# screen_shows TEXT: until the pane's screen holds TEXT (the program redraws after a key).
+screen_shows() {
+  i=0
+  until tm capture-pane -p -t t | grep -F -q -- "$1"; do
+    i=$((i + 1))
+    [ "$i" -le "$rounds" ] || fail "not on the screen: $1"
+    sleep 0.05
+  done
+}
 keys() { tm send-keys -t t "$@"; }
 choices=0
 # choose KEY...: waits for the next menu prompt, then presses each key.
@@ -126,7 +135,7 @@ expect_output "#QARRAY: completed"
 expect_output "#FIT: completed"
 expect_output "#REPORT: completed"
 continue_key
-tm capture-pane -p -t t | grep -F -q "Main MENU:" || fail "the main menu is not on the screen"
+screen_shows "Main MENU:"
 
 # Selection: all, then the editor's lines; the title follows each.
 choose s
