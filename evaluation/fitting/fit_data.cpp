@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "quor/arrays_search.h"
+
 namespace quor {
 
 FitData* FitDataInit(FitData* data) {
@@ -36,24 +38,14 @@ real FitNormalizationScale(u32 flags, const real* y, u64 n) {
   return scale != 0 ? scale : 1.0;
 }
 
-void FitAbscissaEnds(const real* x, u64 n, u64* nearest, u64* farthest) {
-  *nearest = *farthest = 0;
-  for (u64 i = 1; i < n; ++i) {
-    if (std::fabs(x[i]) < std::fabs(x[*nearest])) *nearest = i;
-    if (std::fabs(x[i]) > std::fabs(x[*farthest])) *farthest = i;
-  }
-}
-
 real FitAbscissaSpan(const real* x, u64 n) {
-  u64 nearest, farthest;
-  FitAbscissaEnds(x, n, &nearest, &farthest);
-  const real span = std::fabs(x[farthest]);
+  const real span = RArrAbsMax(n, x, nullptr);
   return span > 0 && std::isfinite(span) ? span : 1.0;
 }
 
 real FitHalfwayAbscissa(const real* x, const real* y, u64 n) {
   u64 nearest, farthest;
-  FitAbscissaEnds(x, n, &nearest, &farthest);
+  RArrRangeAbsMinMax(n, x, &nearest, &farthest);
   const real half = (y[nearest] + y[farthest]) / 2;
   const bool up = farthest >= nearest;
   real passage = 0;

@@ -57,8 +57,6 @@ real FitNormalizationScale(u32 flags, const real* y, u64 n);
 // The units a window of n points (n >= 1) is measured in, taken from the points themselves: a
 // fit that starts from values in these units finds the same result whatever units the data
 // come in.
-// The points nearest to and farthest from x = 0 (the lowest index of equals).
-void FitAbscissaEnds(const real* x, u64 n, u64* nearest, u64* farthest);
 // The window's span from x = 0: the largest |x|; 1 when that is 0 or not finite.
 real FitAbscissaSpan(const real* x, u64 n);
 // The |x| at which the values first pass halfway between their value nearest to x = 0 and the

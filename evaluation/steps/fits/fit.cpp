@@ -12,6 +12,7 @@
 #include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
 #include "quor/arrays_means.h"
+#include "quor/arrays_search.h"
 #include "quor/memory.h"
 #include "quor/printf.h"
 #include "quor/reals.h"
@@ -175,13 +176,10 @@ StatusCode ScaledWindow::Take(const FitTarget& t, real xUnit, bool keepZero) {
   const real* x = t.x + t.first;
   const real* y = t.y + t.first;
   count_ = t.count;
-  FitAbscissaEnds(x, count_, &nearest_, &farthest_);
-  real low = y[0], high = y[0];
-  for (u64 i = 1; i < count_; ++i) {
-    low = std::fmin(low, y[i]);
-    high = std::fmax(high, y[i]);
-  }
-  const real range = high - low, largest = std::fmax(std::fabs(low), std::fabs(high));
+  RArrRangeAbsMinMax(count_, x, &nearest_, &farthest_);
+  u64 lowest, highest;
+  const real range = RArrRangeMinMax(count_, y, &lowest, &highest);
+  const real largest = std::fmax(std::fabs(y[lowest]), std::fabs(y[highest]));
   yUnit_ = range > 0 && std::isfinite(range) ? range : largest > 0 ? largest : 1.0;
   yOrigin_ = keepZero ? 0.0 : y[farthest_];
   xUnit_ = xUnit;

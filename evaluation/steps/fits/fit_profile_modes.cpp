@@ -10,6 +10,7 @@
 #include "arrays/profiles/profile_terms.h"
 #include "evaluation/fitting/fit_data.h"
 #include "evaluation/steps/step_checks.h"
+#include "quor/arrays_search.h"
 #include "quor/fits.h"
 #include "quor/host_services.h"
 #include "quor/os.h"
@@ -292,8 +293,8 @@ StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
   // data's units.
   real offset = GetEvpParameterAsReal(record, kItemOffsetStart);
   if (!std::isfinite(offset)) {
-    u64 nearest, farthest;
-    FitAbscissaEnds(t.x + t.first, t.count, &nearest, &farthest);
+    u64 farthest;
+    RArrAbsMax(t.count, t.x + t.first, &farthest);
     offset = t.y[t.first + farthest];
   }
   u32 kinds[kMaxProfileTerms];
