@@ -140,7 +140,9 @@ constexpr u32 kTries = 6;
 struct CommandCase {
   const char* label;
   u32 code;
-  const char* text;  // the text of 123 and 138; 121 adds "/d/new.sdf" of type 5
+  // The text of ZQ_CMD_WRITE_USER_SCRIPT and ZQ_CMD_WRITE_SETUP_TEXT; ZQ_CMD_ADD_RECENT_FILE
+  // adds "/d/new.sdf" of type 5.
+  const char* text;
   bool writes;
   std::optional<std::string> answer;  // what a reader answers
 };

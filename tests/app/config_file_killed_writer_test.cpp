@@ -158,7 +158,9 @@ struct KillCase {
   const char* label;
   std::string before, after;  // the file before and after the complete write
   u32 code;
-  std::string text;  // the text of 123 and 138; 121 adds "/d/new.sdf" of type 5
+  // The text of ZQ_CMD_WRITE_USER_SCRIPT and ZQ_CMD_WRITE_SETUP_TEXT; ZQ_CMD_ADD_RECENT_FILE
+  // adds "/d/new.sdf" of type 5.
+  std::string text;
 };
 
 TEST(ConfigFileKilledWriter, LeavesTheOldFileOrTheNewOneAtEveryPoint) {

@@ -441,10 +441,9 @@ TEST(StartScript, StatusesOfScriptsThatCannotBeATask) {
   EXPECT_TRUE(Has(run.output, "The evaluation task stays as it was")) << run.output;
 }
 
-// An empty answer takes the user's script of the configuration file (ZQ_CMD_READ_USER_SCRIPT).
-// An empty answer takes the user's script of the configuration file (command 117), also while
-// another program holds the file's lock and does not let go: reading takes no lock, so the task
-// setup neither waits for it nor fails.
+// An empty answer takes the user's script of the configuration file (ZQ_CMD_READ_USER_SCRIPT),
+// also while another program holds the file's lock and does not let go: reading takes no lock,
+// so the task setup neither waits for it nor fails.
 TEST(StartScript, EmptyAnswerTakesTheUsersScript) {
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "another program holds the file" : "the file is free");

@@ -1,8 +1,8 @@
 // Fits find the same parameters whatever units the data come in: a curve of known parameters,
 // its abscissae multiplied by 10^-6 .. 10^9 and its values by 10^-6 .. 10^18, written as a text
-// table, loaded (command 98) and fitted by a script (command 122), gives back the curve's own
-// parameters once they are brought back to scale 1, and a fitted curve that is the curve's. A fit
-// that leaves its start values as they were fails with ZQ_NO_CONVERGENCE.
+// table, loaded (ZQ_CMD_LOAD_DATA) and fitted by a script (ZQ_CMD_RUN_SCRIPT), gives back the
+// curve's own parameters once they are brought back to scale 1, and a fitted curve that is the
+// curve's. A fit that leaves its start values as they were fails with ZQ_NO_CONVERGENCE.
 #include <gtest/gtest.h>
 
 #include <cmath>
