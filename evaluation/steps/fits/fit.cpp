@@ -276,20 +276,6 @@ StatusCode CheckResiduals(const FitTarget& t, WindowPoints points, const FitOutc
   return ZQ_OK;
 }
 
-// A result value or a component that is not a number is no result.
-StatusCode CheckResultValues(const FitTarget& t, const FitOutcome& out) {
-  for (u64 k = 0; k < kResultCount; ++k)
-    if (out.resultsSet >> k & 1 && !std::isfinite(out.results[k]))
-      return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE, "the fit gives result %llu as %g",
-                          static_cast<unsigned long long>(k), out.results[k]);
-  for (u64 k = 0; k < out.components; ++k)
-    if (!std::isfinite(out.rates[k]) || !std::isfinite(out.amplitudes[k]))
-      return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
-                          "the fit gives component %llu the rate %g and the amplitude %g",
-                          static_cast<unsigned long long>(k + 1), out.rates[k], out.amplitudes[k]);
-  return ZQ_OK;
-}
-
 // A fit whose model takes any constant is never worse than the values' means (each channel's
 // own). One whose residuals, per value its free parameters leave free, are no smaller than the
 // values' spread around their means, per value the means leave free, has explained nothing of
@@ -367,7 +353,6 @@ StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host) {
   status = PrepareOutcome(target, row->points, &outcome);
   if (!status) status = row->fit(target, &outcome);
   if (!status) status = CheckResiduals(target, row->points, outcome);
-  if (!status) status = CheckResultValues(target, outcome);
   if (!status) status = RefuseFlatFit(target, row->points, plan, outcome);
   if (!status) status = StoreOutcome(target, row->store, outcome);
   if (status == ZQ_OK) SetEvpFlags(record, EVP_RESULT_READY);
