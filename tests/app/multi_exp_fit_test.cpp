@@ -71,7 +71,7 @@ std::vector<Recovery> TwoRateRecoveries() {
   return curves;
 }
 
-class MultiExpFit : public ScriptCommandTest {
+class GivenComponents : public ScriptCommandTest {
  protected:
   // The curve at the delays as a relaxation table, loaded in place of the data before.
   void LoadCurve(const Recovery& c) {
@@ -107,7 +107,7 @@ class MultiExpFit : public ScriptCommandTest {
 // Before, 6 of these ended with the slow rate at the window's lower limit (-ln 0.95 / 3 s) or a
 // component without amplitude, and 2 with the fast one at the upper limit (-ln 0.05 / x[2],
 // 1030 s^-1, against 1061 and 1200), all with ZQ_OK.
-TEST_F(MultiExpFit, TwoRateRecoveriesGiveTheirRatesOrFail) {
+TEST_F(GivenComponents, TwoRateRecoveriesGiveTheirRatesOrFail) {
   for (const Recovery& c : TwoRateRecoveries()) {
     SCOPED_TRACE(testing::Message() << "rates " << c.r1 << " and " << c.r2);
     LoadCurve(c);
@@ -119,7 +119,7 @@ TEST_F(MultiExpFit, TwoRateRecoveriesGiveTheirRatesOrFail) {
 }
 
 // A zone's recovery that ended at the lower limit with an RMS of 42 on a range of 951.
-TEST_F(MultiExpFit, TheRecoveryThatEndedAtTheLowerLimit) {
+TEST_F(GivenComponents, TheRecoveryThatEndedAtTheLowerLimit) {
   const Recovery c{951.39114, 570.83469, 19.319317, 380.55646, 386.38634};
   LoadCurve(c);
   ExpectFittedOrRefused(c);
@@ -152,7 +152,7 @@ std::vector<SignalZone> RecoveryZones(const std::vector<Recovery>& curves) {
 // rates lie within the window holds each zone's two rates (before, the zones that ended at the
 // lower limit put 0.0171 s^-1 beside 10.8 .. 51.7 s^-1 into it); one zone whose fast rate lies
 // beyond it fails the whole profile, which is not stored.
-TEST_F(MultiExpFit, ProfileOfTwoRateZones) {
+TEST_F(GivenComponents, ProfileOfTwoRateZones) {
   const std::vector<Recovery> all = TwoRateRecoveries();
   std::vector<Recovery> curves;
   for (int j : {0, 13, 26, 39}) curves.push_back(all[j]);                // q = 5

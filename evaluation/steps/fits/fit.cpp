@@ -280,7 +280,7 @@ StatusCode CheckResiduals(const FitTarget& t, WindowPoints points, const FitOutc
 // own). One whose residuals, per value its free parameters leave free, are no smaller than the
 // values' spread around their means, per value the means leave free, has explained nothing of
 // the data that its parameters would not take from any values: it failed, unless it meets every
-// point within their rounding (values that do not change).
+// point (FitsEveryPoint: values that do not change).
 StatusCode RefuseFlatFit(const FitTarget& t, WindowPoints points, const FitPlan& plan,
                          const FitOutcome& out) {
   if (!plan.freeConstant || plan.parameters <= out.channels) return ZQ_OK;

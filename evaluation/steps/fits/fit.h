@@ -5,10 +5,10 @@
 // and checks the mode's settings and tells how many parameters its fit has free, so that the
 // frame refuses a window of fewer points before anything changes; and the fit, which fits and
 // hands the frame a FitOutcome: the fitted curve and the residuals, the result values, the
-// components and the report lines. The frame refuses values and residuals that are not numbers
-// and then stores the outcome, once: it takes the node's writable result values before it
-// changes the node, so that running out of memory for them (std::bad_alloc) leaves the node as
-// it was.
+// components and the report lines. The frame refuses values and residuals that are not numbers,
+// and a fit that explains nothing of the values (RefuseFlatFit in fit.cpp), and then stores the
+// outcome, once: it takes the node's writable result values before it changes the node, so that
+// running out of memory for them (std::bad_alloc) leaves the node as it was.
 #ifndef QUOR_EVALUATION_STEPS_FITS_FIT_H
 #define QUOR_EVALUATION_STEPS_FITS_FIT_H
 

@@ -204,8 +204,8 @@ void ComponentsAsStart(u64 k, u64 n, real* amplitudes, real* rates) {
 }
 
 // A component that the search left at a limit of its rate or without amplitude is one that the
-// data did not tell apart: unless the fit meets every point within the values' rounding,
-// ZQ_NO_CONVERGENCE. rates ascending.
+// data did not tell apart: unless the fit meets every point (FitsEveryPoint), ZQ_NO_CONVERGENCE.
+// rates ascending.
 StatusCode RefuseBoundComponents(const FitTarget& t, u64 n, const real* amplitudes,
                                  const real* rates, real rms) {
   // (Residuals that are not numbers are the frame's to refuse.)
