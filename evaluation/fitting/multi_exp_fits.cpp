@@ -97,8 +97,10 @@ u32 MultiExpTarget(FitMinimizer* m) {
   const u64 N = (m->paramCount - 1) / 2;
   real* const* amplitudes = m->values + 1;
   real* const* logRates = m->values + 1 + N;
-  const real upper = std::log(-std::log(0.05) / d->x[2]);
-  const real lower = std::log(-std::log(0.95) / d->x[d->count - 1]);
+  real lower, upper;
+  MultiExpRateLimits(d->x, d->count, &lower, &upper);
+  lower = std::log(lower);
+  upper = std::log(upper);
   for (u64 k = 0; k < N; ++k) {
     if (*logRates[k] < lower) *logRates[k] = lower;
     if (*logRates[k] > upper) *logRates[k] = upper;
@@ -156,6 +158,11 @@ struct SavedFit {
 };
 
 }  // namespace
+
+void MultiExpRateLimits(const real* x, u64 n, real* lowest, real* highest) {
+  *lowest = -std::log(0.95) / x[n - 1];
+  *highest = -std::log(0.05) / x[2];
+}
 
 u64 MultiExpCallBudget(u64 components) {
   const u64 p = SaturatingAdd(SaturatingMul(components, 2), 1);

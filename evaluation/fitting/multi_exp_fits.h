@@ -10,6 +10,11 @@ namespace quor {
 // saturating at the largest u64 where the product does not fit.
 u64 MultiExpCallBudget(u64 components);
 
+// The rates between which the target of MultiExpFit keeps its components on the n >= 3
+// abscissae x: the rate that falls by only 5 % at the last abscissa, and the one that falls to
+// 5 % at the third.
+void MultiExpRateLimits(const real* x, u64 n, real* lowest, real* highest);
+
 }  // namespace quor
 
 #endif

@@ -14,9 +14,11 @@
 #include "data/formats/stelar/stelar_files.h"
 #include "data/tree/data_node.h"
 #include "quor/app.h"
+#include "quor/data_io.h"
 #include "quor/evaluation.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
+#include "support/text_fixtures.h"
 
 namespace quor_test {
 
@@ -39,6 +41,19 @@ class ScriptCommandTest : public testing::Test {
     LoadStelarFile(host, path);
     ASSERT_EQ(host.app->status, ZQ_OK);
     Forget();
+  }
+  // Writes the rows as a text table and loads it (ZQ_CMD_LOAD_DATA) as sourceType
+  // (DATA_SOURCE_TEXT_RELAXATION, DATA_SOURCE_TEXT_VF_PROFILE ...) in place of the data before.
+  void LoadTable(const TableRows& rows, u32 sourceType) {
+    if (Root()) host.Send(ZQ_CMD_CLOSE_DATA);
+    dir.Write("table.txt", TextTable(rows));
+    const std::u16string table = Wide(dir.File("table.txt"));
+    ZqLoadRequest request{};
+    request.sourceType = sourceType;
+    request.path = table.c_str();
+    request.loadFlags = ZQ_LOAD_PATH_GIVEN;
+    host.Send(ZQ_CMD_LOAD_DATA, &request);
+    ASSERT_EQ(host.app->status, ZQ_OK);
   }
   void Forget() {
     host.Clear();

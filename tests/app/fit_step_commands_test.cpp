@@ -127,15 +127,26 @@ TEST_F(FitCommands, TheHostsCallbackFollowsTheMultiExponentialFit) {
   ASSERT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(host.Codes(), (Codes{ZQ_NOTE_COMMAND_STARTS, ZQ_NOTE_RESULT_READY, ZQ_NOTE_STEP_REPORT,
                                  ZQ_NOTE_COMMAND_ENDED}));
+  // Every run of the search, one for each start the fit tries: a start event, new values and
+  // new best values, an end event.
   ASSERT_GE(g_events.size(), 3u);
   EXPECT_EQ(g_events.front(), 61u);
   EXPECT_EQ(g_events.back(), 64u);
-  u64 every = 0, best = 0;
-  for (u64 i = 1; i + 1 < g_events.size(); ++i) {
-    EXPECT_TRUE(g_events[i] == 62 || g_events[i] == 63) << i << ": " << g_events[i];
-    every += g_events[i] == 62;
-    best += g_events[i] == 63;
+  u64 every = 0, best = 0, runs = 0;
+  bool running = false;
+  for (u64 i = 0; i < g_events.size(); ++i) {
+    const u32 e = g_events[i];
+    if (e == 61 || e == 64) {
+      EXPECT_EQ(running, e == 64) << i;
+      running = e == 61;
+      runs += e == 64;
+      continue;
+    }
+    EXPECT_TRUE(running && (e == 62 || e == 63)) << i << ": " << e;
+    every += e == 62;
+    best += e == 63;
   }
+  EXPECT_GE(runs, 2u);
   EXPECT_GT(every, 0u);
   EXPECT_GT(best, 0u);
   // Only the fitted zone changed.

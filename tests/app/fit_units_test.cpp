@@ -165,17 +165,9 @@ class FitUnits : public ScriptCommandTest {
       if (c.im) row.push_back(c.im(x) * sy);
       rows.push_back(row);
     }
-    if (Root()) host.Send(ZQ_CMD_CLOSE_DATA);
-    dir.Write("curve.txt", TextTable(rows));
-    const std::u16string table = Wide(dir.File("curve.txt"));
-    ZqLoadRequest request{};
-    request.sourceType = c.table == Table::Relaxation ? DATA_SOURCE_TEXT_RELAXATION
-                         : c.table == Table::Profile  ? DATA_SOURCE_TEXT_VF_PROFILE
-                                                      : DATA_SOURCE_TEXT;
-    request.path = table.c_str();
-    request.loadFlags = ZQ_LOAD_PATH_GIVEN;
-    host.Send(ZQ_CMD_LOAD_DATA, &request);
-    ASSERT_EQ(host.app->status, ZQ_OK);
+    LoadTable(rows, c.table == Table::Relaxation ? DATA_SOURCE_TEXT_RELAXATION
+                    : c.table == Table::Profile  ? DATA_SOURCE_TEXT_VF_PROFILE
+                                                 : DATA_SOURCE_TEXT);
   }
   const quor::cZqData* Fitted(const Curve& c) const {
     const quor::cZqData* node = Root();

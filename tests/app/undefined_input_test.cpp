@@ -50,8 +50,9 @@ TEST_F(UndefinedInput, FitsOfACurveWithAnUndefinedPoint) {
       {"# Fit, 5, 0, 1, , 0, -1", 0, kInf, " Zone 2: point 5 has x = +INF\n"},
       {"# Fit, 6, 0, 1, , 0, -1", 1, kNaN, " Zone 2: point 5 has y = NaN\n"},
       {"# Fit, 7, 0, 1, , 0, -1, 1", 1, kNaN, " Zone 2: point 5 has y = NaN\n"},
-      {"# Fit, 10, 0, 1, , 0, -1, 1", 0, kNaN, " Zone 2: point 5 has x = NaN\n"},
-      {"# Fit, 11, 0, 1, , 0, -1, 1, 1, 0.5, 1", 1, kNaN, " Zone 2: point 5 has y = NaN\n"},
+      // The profile models explain nothing of zone 1's recovery: zone 2 alone.
+      {"# Fit, 10, 0, 1z1, , 0, -1, 1", 0, kNaN, " Zone 2: point 5 has x = NaN\n"},
+      {"# Fit, 11, 0, 1z1, , 0, -1, 1, 1, 0.5, 1", 1, kNaN, " Zone 2: point 5 has y = NaN\n"},
       {"# ILT, 1, 0, 1, , 0, -1", 1, kNaN, " Zone 2: point 5 has y = NaN\n"},
       {"# ILT, 2, 0, 1, , 0, -1", 0, kInf, " Zone 2: point 5 has x = +INF\n"},
       // The point lies outside the window: zone 2 is fitted like the others.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <limits>
 #include <new>
 
 #include "evaluation/fitting/fit_data.h"
@@ -195,13 +196,30 @@ StatusCode ScaledWindow::Take(const FitTarget& t, real xUnit, bool keepZero) {
 
 real ScaledWindow::Halfway() const { return FitHalfwayAbscissa(X(), Y(), count_); }
 
+bool FitsEveryPoint(const FitTarget& t, real rms, u64 channels) {
+  real largest = 0, range = 0;
+  for (u64 c = 0; c < channels && 1 + c < t.node->Rows(); ++c) {
+    const real* y = t.node->GetRow(1 + c);
+    real low = INFINITY, high = -INFINITY;
+    for (u64 i = t.first; i <= t.last; ++i) {
+      if (!std::isfinite(y[i])) continue;
+      low = std::fmin(low, y[i]);
+      high = std::fmax(high, y[i]);
+      largest = std::fmax(largest, std::fabs(y[i]));
+    }
+    if (low <= high) range = std::fmax(range, high - low);
+  }
+  return rms <= std::fmax(kRangeResolution * range,
+                          kRoundingMargin * std::numeric_limits<real>::epsilon() * largest);
+}
+
 StatusCode RefuseUnmovedFit(const FitTarget& t, const FitOutcome& out, const real* starts,
                             const real* fitted, u64 count) {
   if (count == 0) return ZQ_OK;
   for (u64 k = 0; k < count; ++k)
     if (fitted[k] != starts[k]) return ZQ_OK;
   const real rms = out.ResidualRms(t);
-  if (rms == 0) return ZQ_OK;
+  if (FitsEveryPoint(t, rms)) return ZQ_OK;
   return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
                       "the fit left its start values unchanged (RMS of residues %.4g)", rms);
 }
@@ -210,7 +228,7 @@ namespace {
 
 // The frame's checks before a mode fits; *row null when there is nothing to fit.
 StatusCode PrepareFit(cZqData* node, EvpRecord* record, EvpHost* host, FitTarget* target,
-                      const FitModeRow** row) {
+                      const FitModeRow** row, FitPlan* plan) {
   *row = nullptr;
   u64 first, last;
   const u64 count = GetEvpIpointEpoint(record, &first, &last, node->Points());
@@ -221,10 +239,9 @@ StatusCode PrepareFit(cZqData* node, EvpRecord* record, EvpHost* host, FitTarget
   const FitModeRow* mode = FindFitMode(record->mode);
   if (!mode) return ZQ_UNKNOWN_PROCEDURE_MODE;
   *target = FitTarget{node, record, host, first, last, count, node->GetRow(0), node->GetRow(1)};
-  FitPlan plan;
   StatusCode status = CheckWindowPoints(*target, mode->points);
-  if (!status) status = mode->plan(*target, &plan);
-  if (!status) status = CheckWindowSize(*target, mode->points, plan);
+  if (!status) status = mode->plan(*target, plan);
+  if (!status) status = CheckWindowSize(*target, mode->points, *plan);
   if (!status) *row = mode;
   return status;
 }
@@ -234,7 +251,8 @@ StatusCode PrepareFit(cZqData* node, EvpRecord* record, EvpHost* host, FitTarget
 StatusCode CheckFitStep(cZqData* node, EvpRecord* record) {
   FitTarget target;
   const FitModeRow* row;
-  return PrepareFit(node, record, nullptr, &target, &row);
+  FitPlan plan;
+  return PrepareFit(node, record, nullptr, &target, &row, &plan);
 }
 
 namespace {
@@ -256,6 +274,51 @@ StatusCode CheckResiduals(const FitTarget& t, WindowPoints points, const FitOutc
     if (TakesPart(t, points, t.first + j) && !std::isfinite(r[j]))
       return RefuseFitResidual(*t.node, t.record, j, r[j]);
   return ZQ_OK;
+}
+
+// A fit whose model takes any constant is never worse than the values' means (each channel's
+// own). One whose residuals, per value its free parameters leave free, are no smaller than the
+// values' spread around their means, per value the means leave free, has explained nothing of
+// the data that its parameters would not take from any values: it failed, unless it meets every
+// point (FitsEveryPoint: values that do not change).
+StatusCode RefuseFlatFit(const FitTarget& t, WindowPoints points, const FitPlan& plan,
+                         const FitOutcome& out) {
+  if (!plan.freeConstant || plan.parameters <= out.channels) return ZQ_OK;
+  real spread = 0, squares = 0;
+  u64 values = 0;
+  for (u64 c = 0; c < out.channels; ++c) {
+    const real* y = t.node->GetRow(1 + c);
+    const real* r = out.residuals.Data() + c * t.count;
+    real sum = 0;
+    u64 n = 0;
+    for (u64 i = t.first; i <= t.last; ++i)
+      if (TakesPart(t, points, i)) {
+        sum += y[i];
+        ++n;
+      }
+    const real mean = sum / static_cast<real>(n);
+    for (u64 i = t.first; i <= t.last; ++i)
+      if (TakesPart(t, points, i)) {
+        spread += (y[i] - mean) * (y[i] - mean);
+        squares += r[i - t.first] * r[i - t.first];
+      }
+    values += n;
+  }
+  // A fit of as many parameters as values is an interpolation: there is nothing left to judge.
+  if (values <= plan.parameters) return ZQ_OK;
+  const real rms = std::sqrt(squares / static_cast<real>(values));
+  const real free = static_cast<real>(values - plan.parameters);
+  const real meansFree = static_cast<real>(values - out.channels);
+  // Below the spread by more than the rounding of the sums.
+  const real rounding = kRoundingMargin * std::numeric_limits<real>::epsilon();
+  if (squares / free < spread / meansFree * (1 - rounding) || FitsEveryPoint(t, rms, out.channels))
+    return ZQ_OK;
+  return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
+                      "the fit explains nothing of the data (RMS of residues %.4g with %llu free "
+                      "parameters, spread of the %llu values around their mean %.4g)",
+                      rms, static_cast<unsigned long long>(plan.parameters),
+                      static_cast<unsigned long long>(values),
+                      std::sqrt(spread / static_cast<real>(values)));
 }
 
 // Stores what the mode found: the fit rows, the term rows, a zone's components, the result
@@ -283,12 +346,14 @@ StatusCode StoreOutcome(const FitTarget& t, FitRowStore store, const FitOutcome&
 StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host) {
   FitTarget target;
   const FitModeRow* row;
-  StatusCode status = PrepareFit(node, record, host, &target, &row);
+  FitPlan plan;
+  StatusCode status = PrepareFit(node, record, host, &target, &row, &plan);
   if (status || !row) return status;
   FitOutcome outcome;
   status = PrepareOutcome(target, row->points, &outcome);
   if (!status) status = row->fit(target, &outcome);
   if (!status) status = CheckResiduals(target, row->points, outcome);
+  if (!status) status = RefuseFlatFit(target, row->points, plan, outcome);
   if (!status) status = StoreOutcome(target, row->store, outcome);
   if (status == ZQ_OK) SetEvpFlags(record, EVP_RESULT_READY);
   return status;

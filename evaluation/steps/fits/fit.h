@@ -5,14 +5,15 @@
 // and checks the mode's settings and tells how many parameters its fit has free, so that the
 // frame refuses a window of fewer points before anything changes; and the fit, which fits and
 // hands the frame a FitOutcome: the fitted curve and the residuals, the result values, the
-// components and the report lines. The frame refuses values and residuals that are not numbers
-// and then stores the outcome, once: it takes the node's writable result values before it
-// changes the node, so that running out of memory for them (std::bad_alloc) leaves the node as
-// it was.
+// components and the report lines. The frame refuses values and residuals that are not numbers,
+// and a fit that explains nothing of the values (RefuseFlatFit in fit.cpp), and then stores the
+// outcome, once: it takes the node's writable result values before it changes the node, so that
+// running out of memory for them (std::bad_alloc) leaves the node as it was.
 #ifndef QUOR_EVALUATION_STEPS_FITS_FIT_H
 #define QUOR_EVALUATION_STEPS_FITS_FIT_H
 
 #include <string>
+#include <utility>
 
 #include "data/tree/data_node.h"
 #include "evaluation/script/evp_host.h"
@@ -52,6 +53,10 @@ struct FitTarget {
 struct FitPlan {
   u64 parameters = 0;  // free parameters of the fit
   u64 least = 0;       // the fewest points the mode takes whatever it fits (0: no such floor)
+  // The model takes any constant (a free offset of every channel): its best fit is never worse
+  // than the values' means, so a fit with more than that free explains something of the data
+  // or has failed.
+  bool freeConstant = false;
 };
 
 // The multi-exponential curve fits (FIT mode 3, the components of ILT): an offset and an
@@ -78,6 +83,7 @@ class FitArray {
   StatusCode Allocate(u64 n, real fill);
   real* Data() const { return values_; }
   real& operator[](u64 i) const { return values_[i]; }
+  void Swap(FitArray& other) { std::swap(values_, other.values_); }
 
  private:
   real* values_ = nullptr;
@@ -175,8 +181,17 @@ struct FitOutcome {
   real ResidualRms(const FitTarget& t) const;
 };
 
+// The fit's residual RMS (of the values of channels channels) is within what a least-squares
+// search resolves of the window's values: kRangeResolution of their range (a sum of squares
+// resolves its minimum to about the square root of the double's precision), or, for values
+// that hardly change, kRoundingMargin spacings of doubles at their largest magnitude. Such a fit
+// meets every point.
+constexpr real kRangeResolution = 1.4901161193847656e-8;  // 2^-26
+constexpr real kRoundingMargin = 1024;
+bool FitsEveryPoint(const FitTarget& t, real rms, u64 channels = 1);
+
 // A fit whose count free parameters (count > 0) all came back exactly at their start values
-// found nothing better than its start: unless the start already fits every point (no residual),
+// found nothing better than its start: unless the start already fits every point (FitsEveryPoint),
 // ZQ_NO_CONVERGENCE with a report line naming the node.
 StatusCode RefuseUnmovedFit(const FitTarget& t, const FitOutcome& out, const real* starts,
                             const real* fitted, u64 count);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "evaluation/fitting/fit_data.h"
+#include "evaluation/fitting/multi_exp_fits.h"
 #include "evaluation/steps/fits/fit.h"
 #include "evaluation/steps/step_checks.h"
 #include "quor/arrays_sort.h"
@@ -34,6 +35,8 @@ constexpr u64 kLeastComplexPoints = 6;
 constexpr real kTwoPi = 6.283185307179586;
 constexpr real kPi = 3.141592653589793;
 constexpr real kLn2 = 0.6931471805599453;
+// A fitted rate within this part (in its logarithm) of a limit of the search is at the limit.
+constexpr real kRateLimitTolerance = 1e-9;
 // How much faster and slower than the halfway passage the two terms of mode 6 also start.
 constexpr real kGaussianSpread = 3.0;
 
@@ -50,6 +53,7 @@ u64 ComplexComponents(const EvpRecord* record) {
 
 StatusCode PlanLinear(FitTarget&, FitPlan* plan) {
   plan->parameters = 2;  // slope and intercept
+  plan->freeConstant = true;
   return ZQ_OK;
 }
 
@@ -60,6 +64,7 @@ StatusCode PlanPolynomial(FitTarget& t, FitPlan* plan) {
     return ZQ_MISSING_PARAMETERS;
   }
   plan->parameters = degree + 1;
+  plan->freeConstant = true;  // a_0
   return ZQ_OK;
 }
 
@@ -71,6 +76,7 @@ StatusCode PlanMultiExponential(FitTarget& t, FitPlan* plan) {
     return ZQ_ILLEGAL_PARAMETERS;
   plan->parameters = MultiExpParameters(given == EVP_QWORD_NOT_GIVEN ? 1 : given);
   plan->least = kLeastMultiExpPoints;
+  plan->freeConstant = true;
   return ZQ_OK;
 }
 
@@ -81,16 +87,19 @@ StatusCode PlanComplexMultiExponential(FitTarget& t, FitPlan* plan) {
   if (!CheckedMul(n, 3, &parameters) || !CheckedAdd(parameters, 3, &parameters)) parameters = ~0ull;
   plan->parameters = parameters;
   plan->least = kLeastComplexPoints;
+  plan->freeConstant = true;
   return ZQ_OK;
 }
 
 StatusCode PlanGaussian(FitTarget&, FitPlan* plan) {
   plan->parameters = 3;  // A, R and B
+  plan->freeConstant = true;
   return ZQ_OK;
 }
 
 StatusCode PlanGaussianExponential(FitTarget&, FitPlan* plan) {
   plan->parameters = 5;  // Ag, Rg, Ae, Re and B
+  plan->freeConstant = true;
   return ZQ_OK;
 }
 
@@ -156,34 +165,138 @@ StatusCode FitPolynomial(FitTarget& t, FitOutcome* out) {
   return ZQ_OK;
 }
 
+namespace {
+
+// One fit of mode 3: its components, offset, RMS and residuals (model minus data).
+struct ComponentFit {
+  FitArray amplitudes, rates, residuals;
+  real offset = 0, rms = 0;
+  StatusCode Allocate(u64 components, u64 points) {
+    StatusCode status = amplitudes.Allocate(components, 0.0);
+    if (!status) status = rates.Allocate(components, 0.0);
+    return status ? status : residuals.Allocate(points, 0.0);
+  }
+  void Swap(ComponentFit& other) {
+    amplitudes.Swap(other.amplitudes);
+    rates.Swap(other.rates);
+    residuals.Swap(other.residuals);
+    std::swap(offset, other.offset);
+    std::swap(rms, other.rms);
+  }
+};
+
+// Brings the k components of a fit to n as a start for n: the n of the largest amplitudes, or
+// further ones as the automatic search adds them (a third of the smallest amplitude at three
+// times the largest rate).
+void ComponentsAsStart(u64 k, u64 n, real* amplitudes, real* rates) {
+  // Largest amplitude first (a recovery's amplitudes are all negative).
+  for (u64 i = 0; i < k; ++i) {
+    u64 largest = i;
+    for (u64 j = i + 1; j < k; ++j)
+      if (std::fabs(amplitudes[j]) > std::fabs(amplitudes[largest])) largest = j;
+    std::swap(amplitudes[i], amplitudes[largest]);
+    std::swap(rates[i], rates[largest]);
+  }
+  for (; k < n; ++k) {
+    amplitudes[k] = 0.33 * amplitudes[k - 1];
+    rates[k] = 3 * *std::max_element(rates, rates + k);
+  }
+}
+
+// A component that the search left at a limit of its rate or without amplitude is one that the
+// data did not tell apart: unless the fit meets every point (FitsEveryPoint), ZQ_NO_CONVERGENCE.
+// rates ascending.
+StatusCode RefuseBoundComponents(const FitTarget& t, u64 n, const real* amplitudes,
+                                 const real* rates, real rms) {
+  // (Residuals that are not numbers are the frame's to refuse.)
+  if (!std::isfinite(rms) || FitsEveryPoint(t, rms)) return ZQ_OK;
+  real lowest, highest;
+  MultiExpRateLimits(t.x + t.first, t.count, &lowest, &highest);
+  for (u64 k = 0; k < n; ++k) {
+    const unsigned long long c = k + 1, of = n;
+    if (amplitudes[k] == 0)
+      return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
+                          "component %llu of %llu ends without amplitude (RMS of residues %.4g)", c,
+                          of, rms);
+    for (const real limit : {lowest, highest})
+      if (std::fabs(std::log(rates[k] / limit)) <= kRateLimitTolerance)
+        return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
+                            "component %llu of %llu ends at the rate limit %g of the window (RMS "
+                            "of residues %.4g)",
+                            c, of, limit, rms);
+  }
+  return ZQ_OK;
+}
+
+// Mode 3 with n given components, fitted from every start the count admits, the best kept: the
+// fit's own start from the data, and the components of the automatic search brought to n. The
+// host's callback follows every run.
+StatusCode FitGivenComponents(const FitTarget& t, u64 n, MinimizerCallback callback,
+                              ComponentFit* best) {
+  const real* x = t.x + t.first;
+  const real* y = t.y + t.first;
+  auto fit = [&](u32 flags, ComponentFit* f) {
+    const StatusCode status =
+        MultiExpFit(flags, t.count, x, y, n, f->amplitudes.Data(), f->rates.Data(), &f->offset,
+                    &f->rms, f->residuals.Data(), callback);
+    return status == ZQ_TOO_MANY_CALLS ? ZQ_OK : status;
+  };
+  StatusCode status = fit(kMultiExpFlags, best);
+  if (status) return status;
+  u64 k = AutomaticComponents(t.count);
+  ComponentFit trial;
+  if ((status = trial.Allocate(std::max(k, n), t.count))) return status;
+  status =
+      MultiExpAutoFit(kMultiExpFlags, t.count, x, y, &k, trial.amplitudes.Data(),
+                      trial.rates.Data(), &trial.offset, &trial.rms, nullptr, callback, nullptr);
+  if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
+  if (status) return status;
+  ComponentsAsStart(k, n, trial.amplitudes.Data(), trial.rates.Data());
+  if ((status = fit(kMultiExpFlags & ~u32{kFitAutoStart}, &trial))) return status;
+  if (trial.rms < best->rms) best->Swap(trial);
+  return ZQ_OK;
+}
+
+}  // namespace
+
 StatusCode FitMultiExponential(FitTarget& t, FitOutcome* out) {
   const u64 given = GetEvpParameterAsQword(t.record, kItemComponents);
   const bool automatic = given == EVP_QWORD_NOT_GIVEN;
   u64 n = automatic ? AutomaticComponents(t.count) : given;
-  FitArray& rates = out->rates;
-  FitArray& amplitudes = out->amplitudes;
-  StatusCode status = rates.Allocate(n, 0.0);
-  if (!status) status = amplitudes.Allocate(n, 0.0);
+  ComponentFit fit;
+  StatusCode status = fit.Allocate(n, t.count);
   if (status) return status;
-  real offset = 0.0, rms = 0.0;
   if (t.host) t.host->NoteFittedSibling(t.node->SiblingIndex());
   const auto callback = reinterpret_cast<MinimizerCallback>(t.record->fitOptions);
-  real* residuals = out->residuals.Data();
-  status = automatic
-               ? MultiExpAutoFit(kMultiExpFlags, t.count, t.x + t.first, t.y + t.first, &n,
-                                 amplitudes.Data(), rates.Data(), &offset, &rms, residuals,
-                                 callback, nullptr)
-               : MultiExpFit(kMultiExpFlags, t.count, t.x + t.first, t.y + t.first, n,
-                             amplitudes.Data(), rates.Data(), &offset, &rms, residuals, callback);
-  if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
+  if (automatic) {
+    status = MultiExpAutoFit(kMultiExpFlags, t.count, t.x + t.first, t.y + t.first, &n,
+                             fit.amplitudes.Data(), fit.rates.Data(), &fit.offset, &fit.rms,
+                             fit.residuals.Data(), callback, nullptr);
+    if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
+  } else {
+    status = FitGivenComponents(t, n, callback, &fit);
+  }
   if (status) return status;
-  RArrHeapSortR(rates.Data(), n, amplitudes.Data(), nullptr, nullptr, nullptr, nullptr, nullptr);
+  real* amplitudes = fit.amplitudes.Data();
+  real* rates = fit.rates.Data();
+  RArrHeapSortR(rates, n, amplitudes, nullptr, nullptr, nullptr, nullptr, nullptr);
+  std::copy(fit.residuals.Data(), fit.residuals.Data() + t.count, out->residuals.Data());
   out->CurveFromResiduals(t, FitOutcome::Residuals::ModelMinusData);
+  if (!automatic && (status = RefuseBoundComponents(t, n, amplitudes, rates, fit.rms)))
+    return status;
+  out->amplitudes.Swap(fit.amplitudes);
+  out->rates.Swap(fit.rates);
+  const real offset = fit.offset, rms = fit.rms;
   out->components = n;
   out->SetResult(0, static_cast<real>(n));
   out->SetResult(1, offset);
   for (u64 k = 0; k < n && k < kMostComponents; ++k) out->SetResult(2 + k, rates[k]);
-  const real s = PercentScale(n, amplitudes.Data());
+  const real s = PercentScale(n, amplitudes);
+  // Components that carry nothing of the curve have no weights to give (residuals that are not
+  // numbers are the frame's to refuse).
+  if (!std::isfinite(s) && std::isfinite(rms))
+    return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
+                        "the components have no amplitude (RMS of residues %.4g)", rms);
   out->report.Add(automatic ? " Mode: Multiexponential\n Components Found: %u\n"
                               " Weights[%%],  Rates[1/s], T[s]:\n"
                             : " Mode: Multiexponential\n Components Preset: %u\n"

@@ -175,6 +175,7 @@ StatusCode PlanDispersionTerms(FitTarget& t, FitPlan* plan) {
   }
   // c and tau of every term, the common eta of modes 8 and 9, and the offset unless held.
   plan->parameters = 2 * N + (m->extraStart != 0 ? 1 : 0) + FreeOffset(t.record);
+  plan->freeConstant = FreeOffset(t.record) != 0 && N > 0;  // no term: the constant alone
   return ZQ_OK;
 }
 
@@ -243,6 +244,9 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
 StatusCode PlanParamagneticIons(FitTarget& t, FitPlan* plan) {
   if (RelaxationKind(t.record, kProfileR1) == 0) return ZQ_ILLEGAL_ARGUMENT;
   plan->parameters = kParamagneticParamCount;  // the offset is held
+  // but the ion rate takes any positive level of its own: correlation times short against
+  // every field make it flat, q scales it.
+  plan->freeConstant = true;
   return ZQ_OK;
 }
 
@@ -282,6 +286,7 @@ StatusCode PlanProfileTerms(FitTarget& t, FitPlan* plan) {
   if (StatusCode status = ReadTermKinds(t.record, kinds, &terms)) return status;
   // Every parameter of every term, and the offset unless held.
   plan->parameters = FreeOffset(t.record);
+  plan->freeConstant = FreeOffset(t.record) != 0;
   for (u64 j = 0; j < terms; ++j) plan->parameters += ProfileTermParamCount(kinds[j]);
   return ZQ_OK;
 }

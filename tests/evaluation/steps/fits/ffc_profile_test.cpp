@@ -60,22 +60,25 @@ TEST(FfcProfile, RefusalsBeforeAnyZoneIsFitted) {
   }
 }
 
-// Zones whose curves recover from zero: zone 0 with three rates, zones 1 and 2 with one.
-std::unique_ptr<cZqData> RecoveringZones() {
+// Zones whose curves recover from zero: zone 0 with three rates and a ripple of 0.01 %, zones 1
+// and 2 with three rates of their own (ripple 0.01 %) or with one (ripple 1 %).
+std::unique_ptr<cZqData> RecoveringZones(bool threeRates) {
   auto set = std::make_unique<cZqData>(0);
   const double fields[] = {20.0, 0.5, 3.0};
   for (u64 z = 0; z < 3; ++z) {
     auto* zone = new cZqData(0);
     EXPECT_EQ(zone->parameters.Replace("BRLX", std::to_string(fields[z]).c_str(), "MHz"), ZQ_OK);
     const Values x = Table(32, [](double i) { return 1e-3 * std::pow(2000.0, i / 31); });
+    const bool one = z > 0 && !threeRates;
+    const double s = 1.0 + 0.5 * static_cast<double>(z);  // the rates of zone z, s times zone 0's
     Values y;
     for (u64 i = 0; i < x.size(); ++i) {
       const double t = x[i];
-      // A deterministic ripple: 0.01 % in zone 0, 1 % in the others.
-      const double ripple = (z == 0 ? 1e-4 : 1e-2) * std::sin(7.3 * static_cast<double>(i) + z);
-      y.push_back(ripple + (z == 0 ? 1 - 0.3 * std::exp(-t) - 0.3 * std::exp(-20 * t) -
-                                         0.4 * std::exp(-400 * t)
-                                   : 1 - std::exp(-(3.0 + z) * t)));
+      // A deterministic ripple.
+      const double ripple = (one ? 1e-2 : 1e-4) * std::sin(7.3 * static_cast<double>(i) + z);
+      y.push_back(ripple + (one ? 1 - std::exp(-(3.0 + z) * t)
+                                : 1 - 0.3 * std::exp(-s * t) - 0.3 * std::exp(-20 * s * t) -
+                                      0.4 * std::exp(-400 * s * t)));
     }
     EXPECT_EQ(zone->AppendRow(x.data(), x.size(), nullptr), ZQ_OK);
     EXPECT_EQ(zone->AppendRow(y.data(), y.size(), nullptr), ZQ_OK);
@@ -86,11 +89,17 @@ std::unique_ptr<cZqData> RecoveringZones() {
 }
 
 TEST(FfcProfile, AutomaticComponentCountFromTheFirstZone) {
-  // The number of rates comes from zone 0's automatic fit; each zone gives its own rates, and
-  // the undefined real beyond its own count.
-  auto set = RecoveringZones();
+  // The number of rates comes from zone 0's automatic fit, and every later zone is fitted with
+  // as many; each gives its own rates. Zones of one rate cannot give three: their fits fail,
+  // and so does the profile.
+  auto failing = RecoveringZones(false);
+  StepRecord refused(EVP_FFCPROFILE, 1, 0, 2, "-1, 0, 1, 2");
+  EXPECT_EQ(quor::EvpFfcProfile(failing.get(), &refused.r, nullptr), ZQ_NO_CONVERGENCE);
+  EXPECT_FALSE(failing->HasMatrix());
+
+  auto set = RecoveringZones(true);
   StepRecord r(EVP_FFCPROFILE, 1, 0, 2, "-1, 0, 1, 2");
-  ASSERT_EQ(quor::EvpFfcProfile(set.get(), &r.r, nullptr), ZQ_OK);
+  ASSERT_EQ(quor::EvpFfcProfile(set.get(), &r.r, nullptr), ZQ_OK) << r.Report();
   const u64 K = static_cast<u64>(set->GetChild(0)->Results()[0]);
   ASSERT_GE(K, 2u);
   ASSERT_EQ(set->Rows(), K + 1);
