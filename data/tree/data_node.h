@@ -327,11 +327,11 @@ class cZqData : public cZqListItem, public cZqList {
   // was.
   StatusCode ReplaceRowsOfKind(u32 kind, const real* values, u64 count);
   // The linked result node (made when missing) starts with the n points (xs[i], ys[i]) in its
-  // rows 0 and 1, replacing the k leading points of the last call (k = ResultComponents of
-  // this node, clamped to the result node's points); what
-  // followed them stays behind. The result node's Results()[0] becomes n; this node's own
-  // Results()[0] is the caller's to write. ZQ_MISSING_ARGUMENTS for a missing array or n = 0,
-  // ZQ_NO_MEMORY; both leave everything as it was.
+  // rows 0 and 1, replacing the k leading points of the last call (k = ResultComponents of this
+  // node, clamped to the result node's points); what followed them stays behind. The result
+  // node's Results()[0] becomes n; this node's own values are the caller's to store.
+  // ZQ_MISSING_ARGUMENTS for a missing array or n = 0, ZQ_NO_MEMORY; both leave everything as it
+  // was.
   StatusCode SetResultComponents(const real* xs, const real* ys, u64 n);
   // Keeps the k leading points of the linked result node (k as above) and puts the n points
   // after them, dropping whatever followed. Statuses as SetResultComponents.

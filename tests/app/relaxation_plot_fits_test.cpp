@@ -242,23 +242,29 @@ double GaussianExponentialOf(const real* r, double x) {
   return r[1] * std::exp(-(r[2] * x) * (r[2] * x)) + r[3] * std::exp(-r[4] * x) + r[0];
 }
 
-// After a multi-exponential fit of two components, another fit of the same zone: the page draws
-// the later fit's curve and no component of the earlier one (which it drew raised by the later
-// fit's second value, with a flat "offset" at it); a multi-exponential fit after another fit
-// draws its own components.
+// After a multi-exponential fit of two components (or the ILT's discrete components), another
+// fit of the same zone: the page draws the later fit's curve and no component of the earlier one
+// (which it drew raised by the later fit's second value, with a flat "offset" at it), and the
+// ILT page no histogram of them; an ILT distribution stays. A multi-exponential fit after
+// another fit draws its own components.
 TEST_F(RelaxationPlotFits, AFitAfterAnotherDrawsNoComponentOfTheEarlierFit) {
   using Model = double (*)(const real*, double);
   struct Case {
     std::vector<const char*> steps;
     Model model;  // the last fit's curve from its result values; null: the two-rate curve
     double tolerance;
+    bool distribution;  // the zone keeps an ILT distribution
   };
   const Case cases[] = {
-      {{"# Fit, 3, 0, 0z0, , 0, -1, 2", "# Fit, 5, 0, 0z0, , 0, -1"}, GaussianOf, 1e-12},
-      {{"# Fit, 3, 0, 0z0, , 0, -1, 2", "# Fit, 1, 0, 0z0, , 0, -1"}, LineOf, 1e-12},
-      {{"# Fit, 3, 0, 0z0, , 0, -1, 2", "# Fit, 6, 0, 0z0, , 0, -1"}, GaussianExponentialOf, 1e-12},
-      {{"# Fit, 5, 0, 0z0, , 0, -1", "# Fit, 3, 0, 0z0, , 0, -1, 2"}, nullptr, kTolerance},
-      {{"# Fit, 1, 0, 0z0, , 0, -1", "# Fit, 3, 0, 0z0, , 0, -1, 2"}, nullptr, kTolerance},
+      {{"# Fit, 3, 0, 0z0, , 0, -1, 2", "# Fit, 5, 0, 0z0, , 0, -1"}, GaussianOf, 1e-12, false},
+      {{"# Fit, 3, 0, 0z0, , 0, -1, 2", "# Fit, 1, 0, 0z0, , 0, -1"}, LineOf, 1e-12, false},
+      {{"# Fit, 3, 0, 0z0, , 0, -1, 2", "# Fit, 6, 0, 0z0, , 0, -1"},
+       GaussianExponentialOf,
+       1e-12,
+       false},
+      {{"# ILT, 2, 0, 0z0, , 0, -1, 12", "# Fit, 5, 0, 0z0, , 0, -1"}, GaussianOf, 1e-12, true},
+      {{"# Fit, 5, 0, 0z0, , 0, -1", "# Fit, 3, 0, 0z0, , 0, -1, 2"}, nullptr, kTolerance, false},
+      {{"# Fit, 1, 0, 0z0, , 0, -1", "# Fit, 3, 0, 0z0, , 0, -1, 2"}, nullptr, kTolerance, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.steps[0] << " then " << c.steps[1]);
@@ -271,9 +277,19 @@ TEST_F(RelaxationPlotFits, AFitAfterAnotherDrawsNoComponentOfTheEarlierFit) {
       EXPECT_EQ(NamesOf(plot), RelaxCurves(0, false));
       ExpectCurve(
           NthCurve(plot, "fit", 0), Zone(), [&](double x) { return c.model(r, x); }, c.tolerance);
-      // Nor does the ILT page show the earlier fit's components: the zone keeps none.
-      EXPECT_EQ(Zone().LinkedResult(), nullptr);
-      EXPECT_EQ(Plot(ZQ_PLOT_DISTRIBUTION), nullptr);
+      // Nor does the ILT page show the earlier fit's components: the zone keeps none, and only
+      // the distribution that followed them.
+      if (!c.distribution) {
+        EXPECT_EQ(Zone().LinkedResult(), nullptr);
+        EXPECT_EQ(Plot(ZQ_PLOT_DISTRIBUTION), nullptr);
+        continue;
+      }
+      ASSERT_NE(Zone().LinkedResult(), nullptr);
+      EXPECT_EQ(Zone().LinkedResult()->Results()[0], 0.0);
+      const ZqDataPlot* ilt = Plot(ZQ_PLOT_DISTRIBUTION);
+      ASSERT_NE(ilt, nullptr);
+      EXPECT_EQ(NamesOf(ilt), (std::vector<std::string>{"time", "cilt"}));
+      EXPECT_EQ(ilt->curves->first->count, Zone().LinkedResult()->Points());
       continue;
     }
     EXPECT_EQ(NamesOf(plot), RelaxCurves(2, true));
@@ -284,6 +300,31 @@ TEST_F(RelaxationPlotFits, AFitAfterAnotherDrawsNoComponentOfTheEarlierFit) {
           [&](double t) { return kTwoRates[j].a * std::exp(-kTwoRates[j].k * t) + 0.5; },
           kTolerance);
   }
+}
+
+// The results table of the zone after the Gaussian fit that followed two components holds the
+// Gaussian's three values and nothing of the rates before it: "NaN" where a rate stood.
+TEST_F(RelaxationPlotFits, TheResultsTableHoldsOnlyTheLastFitsValues) {
+  LoadCurve(20, Delay, TwoRates);
+  RunAll({"# Fit, 3, 0, 0z0, , 0, -1, 2", "# Fit, 5, 0, 0z0, , 0, -1"});
+  const std::u16string path = Wide(dir.File("zone.csv"));
+  ZqExportRequest request = {DATA_SOURCE_EXCEL, path.c_str(), nullptr, 0,
+                             ZQ_EXPORT_WHOLE,   CSV_RESULTS};
+  host.Send(ZQ_CMD_EXPORT_DATA, &request);
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  const std::string table = dir.Read("zone.csv");
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = table.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(table.substr(at, end - at));
+  ASSERT_GT(lines.size(), 20u);
+  // r0 on the "Results" line, r1 .. r19 on lines of their own: B, A and R^2 of the Gaussian
+  // (written with the 15 digits a double holds).
+  const real* r = Zone().Results();
+  EXPECT_NEAR(std::stod(lines[0].substr(8)), r[0], 1e-13 * std::fabs(r[0]));
+  EXPECT_NEAR(std::stod(lines[1].substr(1)), r[1], 1e-13 * std::fabs(r[1]));
+  EXPECT_NEAR(std::stod(lines[2].substr(1)), r[2], 1e-13 * std::fabs(r[2]));
+  for (u64 k = 3; k < 20; ++k) EXPECT_EQ(lines[k], ",NaN") << "r" << k;
+  EXPECT_EQ(lines[20], "");
 }
 
 // Two components, then one: the page draws one component, the fit of one rate itself (the
@@ -305,6 +346,10 @@ TEST_F(RelaxationPlotFits, FewerComponentsReplaceTheComponentsOfTheFitBefore) {
   ExpectCurve(NthCurve(plot, "comp", 0), Zone(), one, 1e-12);
   ExpectCurve(
       NthCurve(plot, "comp", 1), Zone(), [&](double) { return r[1]; }, 0);
+  // The zone keeps the one component, nothing of the two before.
+  ASSERT_NE(Zone().LinkedResult(), nullptr);
+  EXPECT_EQ(Zone().LinkedResult()->Points(), 1u);
+  EXPECT_EQ(Zone().LinkedResult()->GetRow(0)[0], r[2]);
 }
 
 }  // namespace app_relaxation_plot_fits_test
