@@ -274,17 +274,25 @@ StatusCode CheckResiduals(const FitTarget& t, WindowPoints points, const FitOutc
   return ZQ_OK;
 }
 
-// Stores what the mode found: the fit rows, the term rows, a zone's components (a zone whose
-// fit has none drops those of an earlier fit), the result values with the mode's layout, then
-// the report lines. The result values are taken first (std::bad_alloc leaves the node as it
-// was); a failure after that leaves what was stored before it.
+// Whether a row above row 0 of the node is of the kind.
+bool HoldsRowOfKind(const cZqData& node, u32 kind) {
+  for (u64 r = 1; r < node.Rows(); ++r)
+    if (node.KindOfRow(r) == kind) return true;
+  return false;
+}
+
+// Stores what the mode found: the fit rows, the term rows (a fit without them removes those of
+// an earlier fit), a zone's components (a zone whose fit has none drops those of an earlier
+// fit), the result values with the mode's layout, then the report lines. The result values are
+// taken first (std::bad_alloc leaves the node as it was); a failure after that leaves what was
+// stored before it.
 StatusCode StoreOutcome(const FitTarget& t, const FitModeRow& row, const FitOutcome& out) {
   cZqData* node = t.node;
   real* results = node->WritableResults();
   StatusCode status = row.store == FitRowStore::Last
                           ? node->ReplaceRowsOfKind(FitRow, out.curve.Data(), out.channels)
                           : node->StoreFitRow(out.curve.Data());
-  if (!status && out.termRowsGiven)
+  if (!status && (out.termRowsGiven || HoldsRowOfKind(*node, ComponentRow)))
     status = node->ReplaceRowsOfKind(ComponentRow, out.termRows.Data(), out.terms);
   if (!status && node->Depth() == 1)
     status = out.components > 0 ? node->SetResultComponents(out.rates.Data(), out.amplitudes.Data(),

@@ -1,9 +1,10 @@
-// The Relax page after fits through the command entry: a curve written as a text table and
-// loaded as a zone (ZQ_CMD_LOAD_DATA), fitted by scripts (ZQ_CMD_RUN_SCRIPT) and drawn
-// (ZQ_CMD_CREATE_PLOT). The page draws the data, the last fit's curve and residuals, and the
-// components of that fit only: a fit that keeps no components (every mode but the
-// multi-exponential one) shows none, neither its own nor those of a fit made before it. The
-// curves are checked against the closed forms of the curve's or the fit's parameters.
+// The Relax and VF pages after fits through the command entry: a curve written as a text table
+// and loaded as a zone or a profile (ZQ_CMD_LOAD_DATA), fitted by scripts (ZQ_CMD_RUN_SCRIPT)
+// and drawn (ZQ_CMD_CREATE_PLOT). A page draws the data, the last fit's curve and residuals, and
+// the components of that fit only: a fit that keeps no components (on the Relax page every mode
+// but the multi-exponential one, on the VF page every mode but the multi-term one) shows none,
+// neither its own nor those of a fit made before it. The curves are checked against the closed
+// forms of the curve's or the fit's parameters.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,7 +21,7 @@
 #include "support/text_fixtures.h"
 
 namespace quor_test {
-namespace app_relaxation_plot_fits_test {
+namespace app_plots_after_fits_test {
 
 using Fn = std::function<double(double)>;
 
@@ -53,7 +54,7 @@ double TwoRates(double x) {
 constexpr double kTolerance = 1e-6;
 constexpr double kGaussianTolerance = 1e-4;
 
-class RelaxationPlotFits : public ScriptCommandTest {
+class PlotsAfterFits : public ScriptCommandTest {
  protected:
   void SetUp() override {
     ScriptCommandTest::SetUp();
@@ -63,8 +64,9 @@ class RelaxationPlotFits : public ScriptCommandTest {
     for (ZqDataPlot*& plot : plots)
       if (quor::IsLiveDataPlot(plot)) host.Send(ZQ_CMD_DELETE_PLOT, &plot);
   }
-  // Loads the curve y(x(i)), i < points, as the relaxation curve of zone 0.
-  void LoadCurve(u64 points, const Fn& x, const Fn& y) {
+  // Loads the curve y(x(i)), i < points, as the relaxation curve of zone 0 or (type
+  // DATA_SOURCE_TEXT_VF_PROFILE) the profile of the data set.
+  void LoadCurve(u64 points, const Fn& x, const Fn& y, u32 type = DATA_SOURCE_TEXT_RELAXATION) {
     TableRows rows;
     for (u64 i = 0; i < points; ++i) {
       const double xi = x(static_cast<double>(i));
@@ -74,7 +76,7 @@ class RelaxationPlotFits : public ScriptCommandTest {
     dir.Write("curve.txt", TextTable(rows));
     const std::u16string table = Wide(dir.File("curve.txt"));
     ZqLoadRequest request{};
-    request.sourceType = DATA_SOURCE_TEXT_RELAXATION;
+    request.sourceType = type;
     request.path = table.c_str();
     request.loadFlags = ZQ_LOAD_PATH_GIVEN;
     host.Send(ZQ_CMD_LOAD_DATA, &request);
@@ -86,7 +88,7 @@ class RelaxationPlotFits : public ScriptCommandTest {
       ASSERT_EQ(host.app->status, ZQ_OK) << step << (reports.empty() ? "" : reports.back());
     }
   }
-  // The plot of the kind for zone 0, as the canvas asks for it; null when none is made.
+  // The plot of the kind (for zone 0), as the canvas asks for it; null when none is made.
   ZqDataPlot* Plot(u64 kind) {
     ids.push_back(std::make_unique<u64>(ZQ_CANVAS_ID(kind, 0, 0)));
     host.Send(ZQ_CMD_CREATE_PLOT, ids.back().get());
@@ -138,7 +140,7 @@ void ExpectCurve(const quor::cGwArr* curve, const quor::cZqData& zone, const Fn&
 
 // Each mode on a curve it fits exactly: the page draws the curve's own closed form as the fit,
 // and the components only of the multi-exponential fit, each a exp(-k t) + offset.
-TEST_F(RelaxationPlotFits, EveryModeDrawsItsOwnCurveAndOnlyItsComponents) {
+TEST_F(PlotsAfterFits, EveryModeDrawsItsOwnCurveAndOnlyItsComponents) {
   struct Case {
     const char* step;
     u64 points;
@@ -247,7 +249,7 @@ double GaussianExponentialOf(const real* r, double x) {
 // (which it drew raised by the later fit's second value, with a flat "offset" at it), and the
 // ILT page no histogram of them; an ILT distribution stays. A multi-exponential fit after
 // another fit draws its own components.
-TEST_F(RelaxationPlotFits, AFitAfterAnotherDrawsNoComponentOfTheEarlierFit) {
+TEST_F(PlotsAfterFits, AFitAfterAnotherDrawsNoComponentOfTheEarlierFit) {
   using Model = double (*)(const real*, double);
   struct Case {
     std::vector<const char*> steps;
@@ -304,7 +306,7 @@ TEST_F(RelaxationPlotFits, AFitAfterAnotherDrawsNoComponentOfTheEarlierFit) {
 
 // The results table of the zone after the Gaussian fit that followed two components holds the
 // Gaussian's three values and nothing of the rates before it: "NaN" where a rate stood.
-TEST_F(RelaxationPlotFits, TheResultsTableHoldsOnlyTheLastFitsValues) {
+TEST_F(PlotsAfterFits, TheResultsTableHoldsOnlyTheLastFitsValues) {
   LoadCurve(20, Delay, TwoRates);
   RunAll({"# Fit, 3, 0, 0z0, , 0, -1, 2", "# Fit, 5, 0, 0z0, , 0, -1"});
   const std::u16string path = Wide(dir.File("zone.csv"));
@@ -329,7 +331,7 @@ TEST_F(RelaxationPlotFits, TheResultsTableHoldsOnlyTheLastFitsValues) {
 
 // Two components, then one: the page draws one component, the fit of one rate itself (the
 // offset r1 plus a exp(-r2 t)), not the two of the fit before.
-TEST_F(RelaxationPlotFits, FewerComponentsReplaceTheComponentsOfTheFitBefore) {
+TEST_F(PlotsAfterFits, FewerComponentsReplaceTheComponentsOfTheFitBefore) {
   LoadCurve(20, Delay, TwoRates);
   RunAll({"# Fit, 3, 0, 0z0, , 0, -1, 2", "# Fit, 3, 0, 0z0, , 0, -1, 1"});
   const ZqDataPlot* plot = Plot(ZQ_PLOT_RELAXATION);
@@ -352,5 +354,33 @@ TEST_F(RelaxationPlotFits, FewerComponentsReplaceTheComponentsOfTheFitBefore) {
   EXPECT_EQ(Zone().LinkedResult()->GetRow(0)[0], r[2]);
 }
 
-}  // namespace app_relaxation_plot_fits_test
+// A multi-term profile fit draws its term as a component of the VF page (the offset plus the
+// term: here the whole curve); a BPP fit after it draws its own curve and not that term, which
+// the profile no longer holds; the multi-term fit after the BPP fit draws its term again.
+TEST_F(PlotsAfterFits, TheProfilePageDrawsTheTermsOfTheLastFitOnly) {
+  const Fn curve = [](double x) { return 2 * Bpp(0.5 * x) + 1; };
+  const char* terms = "# Fit, 11, 0, 0, , 0, -1, 1, 1, , 1";
+  const char* bpp = "# Fit, 7, 0, 0, , 0, -1, 1";
+  const std::vector<std::string> with_term = {"x", "comp", "rate", "fit", "delta"};
+  const std::vector<std::string> without = {"x", "rate", "fit", "delta"};
+  struct Case {
+    std::vector<const char*> steps;
+    const std::vector<std::string>& names;
+  };
+  const Case cases[] = {{{terms}, with_term}, {{terms, bpp}, without}, {{bpp, terms}, with_term}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps.back());
+    LoadCurve(25, Field, curve, DATA_SOURCE_TEXT_VF_PROFILE);
+    RunAll(c.steps);
+    const ZqDataPlot* plot = Plot(ZQ_PLOT_FIELD_PROFILE);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(NamesOf(plot), c.names);
+    // The y axis is linear: the curves hold the values themselves, at the profile's fields.
+    const quor::cZqData& profile = *Root();
+    ExpectCurve(NthCurve(plot, "fit", 0), profile, curve, kTolerance);
+    if (&c.names == &with_term) ExpectCurve(NthCurve(plot, "comp", 0), profile, curve, kTolerance);
+  }
+}
+
+}  // namespace app_plots_after_fits_test
 }  // namespace quor_test
