@@ -13,6 +13,7 @@
 #include "quor/chars.h"
 #include "quor/memory.h"
 #include "quor/reals.h"
+#include "quor/result_slots.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
 
@@ -233,12 +234,19 @@ StatusCode cZqDataPlot::BuildRelaxation(cZqData* node) {
   for (u64 r = 1; r < node->Rows() && fit_row == 0; ++r)
     if (node->KindOfRow(r) == ROW_FIT) fit_row = r;
   if (fit_row != 0) {
+    // The components and the offset of the node's last fit, read by the description of its
+    // result values: a fit that keeps no components draws none, nor any of an earlier fit.
     const cZqData* result = node->LinkedResult();
     const real* results = node->Results();
-    const real r0 = results[0];
-    if ((mode & ZQ_PLOT_MODE_COMPONENTS) && IsNumber(r0) && result && result->Rows() >= 2) {
-      const u64 c = node->StoredComponentCount(result->Points());
-      const real o = IsNumber(results[1]) ? results[1] : 0.0;
+    const ResultRun count = node->FindResultRun(ZQ_SLOT_COUNT);
+    const ResultRun offset_slot = node->FindResultRun(ZQ_SLOT_OFFSET);
+    if ((mode & ZQ_PLOT_MODE_COMPONENTS) &&
+        (node->ResultSlots().flags & ZQ_RESULTS_ZONE_COMPONENTS) && count.count &&
+        IsNumber(results[count.first]) && result && result->Rows() >= 2) {
+      const u64 c = node->ResultComponents(result->Points());
+      const real o = offset_slot.count && IsNumber(results[offset_slot.first])
+                         ? results[offset_slot.first]
+                         : 0.0;
       const real* rates = ReadRow(result, 0);
       const real* amplitudes = ReadRow(result, 1);
       const real* t = ReadRow(node, 0);

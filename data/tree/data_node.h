@@ -8,6 +8,7 @@
 
 #include "data/tree/data_matrix.h"
 #include "data/tree/params.h"
+#include "quor/result_slots.h"
 #include "quor/status.h"
 #include "quor/types.h"
 #include "runtime/core/containers.h"
@@ -49,6 +50,11 @@ constexpr u64 kRowStatisticCount = 10;
 // A first or last point of ComputeRowStatistic that stands for the row's first or last.
 constexpr u64 kWholeRow = ~0ull;
 constexpr u32 kResultCount = 20;
+// Slots first .. first + count - 1 of a node's result values.
+struct ResultRun {
+  u64 first = 0;
+  u64 count = 0;
+};
 // Older versions kept behind a root; a push beyond this drops the oldest.
 constexpr u64 kMaxUndoVersions = 32;
 
@@ -285,8 +291,30 @@ class cZqData : public cZqListItem, public cZqList {
   // root).
   u64 SiblingIndex() const;
   // The number of components a fit stored in Results()[0]: its whole part when it is finite and
-  // at least 1, at most limit; 0 for anything else (undefined, negative, below 1, infinite).
+  // at least 1, at most limit; 0 for anything else (undefined, negative, below 1, infinite). A
+  // result node's own Results()[0] is such a count (see SetResultComponents).
   u64 StoredComponentCount(u64 limit) const;
+  // The fit's result values: slot k takes values[k] where bit k of written is set and becomes
+  // undefined elsewhere, so that no value of an earlier fit stays; the layout (ZqResultLayout)
+  // of the fit is kept with them. Throws std::bad_alloc as WritableResults.
+  void StoreResults(u32 layout, const real* values, u32 written);
+  // The layout StoreResults kept with the values (also in the copies that share them);
+  // ZQ_RESULTS_UNRECORDED for values never stored by it.
+  u32 ResultLayout() const;
+  // The description of that layout (kZqResultSlots); never null.
+  const ZqResultSlots& ResultSlots() const;
+  // The slots of the nth run of role in ResultSlots, as long as the values make it (a run per
+  // component takes the count slot's value); count 0 when there is none.
+  ResultRun FindResultRun(u32 role, u64 nth = 0) const;
+  // The number of components at the head of the linked result node of a zone: the count slot,
+  // read as StoredComponentCount reads r0, when the layout keeps components there; 0 for a fit
+  // that keeps none.
+  u64 ResultComponents(u64 limit) const;
+  // A zone whose last fit keeps no components drops those of an earlier fit from the head of
+  // its linked result node; a distribution after them stays (the result node's Results()[0]
+  // becomes 0), and a result node left without points goes. ZQ_NO_MEMORY leaves everything as
+  // it was; nothing to drop is ZQ_OK. Called before the new fit's values are stored.
+  StatusCode DropResultComponents();
   // Writes values (one per point) into the fit row: the lowest row above row 0 of kind FitRow,
   // or a new last row. The row gets the kind FitRow and undefined statistics once written. Null
   // values: ZQ_OK, nothing written. ZQ_NO_MEMORY (for the row, its statistics or the kinds block
@@ -299,11 +327,11 @@ class cZqData : public cZqListItem, public cZqList {
   // was.
   StatusCode ReplaceRowsOfKind(u32 kind, const real* values, u64 count);
   // The linked result node (made when missing) starts with the n points (xs[i], ys[i]) in its
-  // rows 0 and 1, replacing the k leading points of the last call (k = Results()[0] of this
-  // node, a count clamped to the result node's points; anything else counts as 0); what
-  // followed them stays behind. The result node's Results()[0] becomes n; this node's own
-  // Results()[0] is the caller's to write. ZQ_MISSING_ARGUMENTS for a missing array or n = 0,
-  // ZQ_NO_MEMORY; both leave everything as it was.
+  // rows 0 and 1, replacing the k leading points of the last call (k = ResultComponents of this
+  // node, clamped to the result node's points); what followed them stays behind. The result
+  // node's Results()[0] becomes n; this node's own values are the caller's to store.
+  // ZQ_MISSING_ARGUMENTS for a missing array or n = 0, ZQ_NO_MEMORY; both leave everything as it
+  // was.
   StatusCode SetResultComponents(const real* xs, const real* ys, u64 n);
   // Keeps the k leading points of the linked result node (k as above) and puts the n points
   // after them, dropping whatever followed. Statuses as SetResultComponents.

@@ -1,9 +1,10 @@
 // Where the fits keep their results in the data tree: fitted curves as rows of the fitted
 // node's matrix (marked by their row kind), and the discrete rate components and rate
 // distributions as points of the node's linked result node (row 0 the rates, row 1 their
-// amplitudes; the components first, their count in the owner's Results()[0]). A node's result
+// amplitudes; the components first, their count in the owner's count slot). A node's result
 // values are a block of their own, made on the first write and shared by copies until one
-// writes.
+// writes; the item after the values holds the layout of the fit that stored them, so that it
+// goes wherever they go.
 #include <cmath>
 #include <memory>
 #include <new>
@@ -25,13 +26,25 @@ struct PointRun {
   u64 n;
 };
 
+// The result values and, after them, the layout of the fit that stored them (a whole number;
+// undefined when none did).
+constexpr u64 kResultItems = kResultCount + 1;
+constexpr u64 kLayoutItem = kResultCount;
+
 // What a node whose results were never written reads.
 const real* UndefinedResults() {
   static const struct Block {
-    Block() { FillItems(values, kResultCount, &___NAN); }
-    real values[kResultCount];
+    Block() { FillItems(values, kResultItems, &___NAN); }
+    real values[kResultItems];
   } block;
   return block.values;
+}
+
+// The whole part of a count held as a real when it is finite and at least 1, at most limit; 0
+// for anything else.
+u64 CountOf(real k, u64 limit) {
+  if (!std::isfinite(k) || k < 1.0) return 0;
+  return k >= static_cast<real>(limit) ? limit : static_cast<u64>(k);
 }
 
 // The node's results for writing; null when they cannot be had.
@@ -105,15 +118,51 @@ const real* cZqData::Results() const {
 
 real* cZqData::WritableResults() {
   u32 status;
-  real* results = results_.WriteOrMake(kResultCount, real{___NAN}, &status);
+  real* results = results_.WriteOrMake(kResultItems, real{___NAN}, &status);
   if (!results) throw std::bad_alloc();
   return results;
 }
 
-u64 cZqData::StoredComponentCount(u64 limit) const {
-  const real k = Results()[0];
-  if (!std::isfinite(k) || k < 1.0) return 0;
-  return k >= static_cast<real>(limit) ? limit : static_cast<u64>(k);
+u64 cZqData::StoredComponentCount(u64 limit) const { return CountOf(Results()[0], limit); }
+
+void cZqData::StoreResults(u32 layout, const real* values, u32 written) {
+  real* results = WritableResults();
+  for (u64 k = 0; k < kResultCount; ++k) results[k] = written >> k & 1 ? values[k] : ___NAN;
+  results[kLayoutItem] = static_cast<real>(layout);
+}
+
+u32 cZqData::ResultLayout() const {
+  const real layout = Results()[kLayoutItem];
+  // Only StoreResults writes the item, with a layout's number.
+  return std::isfinite(layout) ? static_cast<u32>(layout) : ZQ_RESULTS_UNRECORDED;
+}
+
+const ZqResultSlots& cZqData::ResultSlots() const {
+  const ZqResultSlots* slots = ZqResultSlotsOf(ResultLayout());
+  return slots ? *slots : *ZqResultSlotsOf(ZQ_RESULTS_UNRECORDED);
+}
+
+ResultRun cZqData::FindResultRun(u32 role, u64 nth) const {
+  const real* values = Results();
+  u64 at = 0, count = 0;
+  for (const ZqSlotRun& run : ResultSlots().runs) {
+    if (run.role == ZQ_SLOT_END || at >= kResultCount) break;
+    const u64 room = kResultCount - at;
+    u64 length = run.length == ZQ_SLOTS_PER_COUNT ? count
+                 : run.length == ZQ_SLOTS_TO_LAST ? room
+                                                  : run.length;
+    if (length > room) length = room;
+    if (run.role == ZQ_SLOT_COUNT) count = CountOf(values[at], kResultCount);
+    if (run.role == role && nth-- == 0) return ResultRun{at, length};
+    at += length;
+  }
+  return ResultRun{};
+}
+
+u64 cZqData::ResultComponents(u64 limit) const {
+  if (!(ResultSlots().flags & ZQ_RESULTS_ZONE_COMPONENTS)) return 0;
+  const ResultRun count = FindResultRun(ZQ_SLOT_COUNT);
+  return count.count ? CountOf(Results()[count.first], limit) : 0;
 }
 
 StatusCode cZqData::StoreFitRow(const real* values) {
@@ -203,13 +252,24 @@ StatusCode cZqData::ReplaceRowsOfKind(u32 kind, const real* values, u64 count) {
 StatusCode cZqData::SetResultComponents(const real* xs, const real* ys, u64 n) {
   if (!xs || !ys || n == 0) return ZQ_MISSING_ARGUMENTS;
   const u64 p = ResultPointCount(linked_);
-  const u64 k = StoredComponentCount(p);
+  const u64 k = ResultComponents(p);
   return WriteResultNode(this, PointRun{xs, ys, n}, ResultPoints(linked_, k, p), true);
+}
+
+StatusCode cZqData::DropResultComponents() {
+  const u64 p = ResultPointCount(linked_);
+  const u64 k = ResultComponents(p);
+  if (k == 0) return ZQ_OK;
+  if (k == p) {
+    SetLinkedResult(nullptr);
+    return ZQ_OK;
+  }
+  return WriteResultNode(this, PointRun{nullptr, nullptr, 0}, ResultPoints(linked_, k, p), true);
 }
 
 StatusCode cZqData::AppendResultDistribution(const real* xs, const real* ys, u64 n) {
   if (!xs || !ys || n == 0) return ZQ_MISSING_ARGUMENTS;
-  const u64 k = StoredComponentCount(ResultPointCount(linked_));
+  const u64 k = ResultComponents(ResultPointCount(linked_));
   return WriteResultNode(this, ResultPoints(linked_, 0, k), PointRun{xs, ys, n}, false);
 }
 

@@ -12,6 +12,7 @@
 #include "data/data_node_fixture.h"
 #include "data/formats/signal_zone.h"
 #include "data/tree/data_node.h"
+#include "quor/reals.h"
 #include "quor/status.h"
 #include "recovery_zones.h"
 
@@ -57,8 +58,8 @@ TEST_F(UndoResults, AVersionKeepsTheResultsALaterRunRewrote) {
   LineOf(fitted, &slope, &intercept);
   EXPECT_NEAR(fitted.Results()[0], slope, 1e-9 * std::fabs(slope));
   EXPECT_NEAR(fitted.Results()[1], intercept, 1e-9 * std::fabs(intercept));
-  // The values the line does not write stay as the rates left them.
-  std::vector<real> line = rates[0];
+  // The values the line does not write hold nothing: the rates of the fit before are gone.
+  std::vector<real> line(rates[0].size(), ___NAN);
   line[0] = fitted.Results()[0];
   line[1] = fitted.Results()[1];
   ExpectResults(fitted, line);

@@ -10,6 +10,7 @@
 
 #include "quor/plot_kinds.h"
 #include "quor/reals.h"
+#include "quor/result_slots.h"
 #include "support/plot_nodes.h"
 
 namespace graphics_data_plot_test {
@@ -174,6 +175,40 @@ TEST(DataPlotRelaxation, ComponentCountsThatCannotBeUsed) {
     for (const Curve& curve : CurvesOf(p.plot->curves)) comps += curve.name == "comp";
     EXPECT_EQ(comps, c.comps);
     EXPECT_NE(p.plot->curves->FindCurve("delta", nullptr), nullptr);
+  }
+}
+
+// The values stored by each fit's layout (quor/result_slots.h), all 20 written: r0 = 2.23, r1 =
+// 0.1, the others 7. The zone's result node holds two components (rates 5 and 50) ahead of a
+// distribution point. Only a layout that keeps its components draws them, r0 of them raised by
+// its offset; every other draws none, whatever its first two values are.
+TEST(DataPlotRelaxation, OnlyALayoutThatKeepsComponentsDrawsThem) {
+  real values[quor::kResultCount];
+  for (real& v : values) v = 7;
+  values[0] = 2.23;
+  values[1] = 0.1;
+  for (const ZqResultSlots& slots : kZqResultSlots) {
+    SCOPED_TRACE(slots.layout);
+    RelaxationSet s;
+    s.zone->StoreResults(slots.layout, values, (1u << quor::kResultCount) - 1);
+    PlotOf p(s.root.get(), CanvasId(ZQ_PLOT_RELAXATION, 5, 0));
+    ASSERT_NE(p.plot, nullptr);
+    const bool keeps = slots.layout == ZQ_RESULTS_UNRECORDED ||
+                       slots.layout == ZQ_RESULTS_EXPONENTIALS ||
+                       slots.layout == ZQ_RESULTS_DISCRETE_COMPONENTS;
+    std::vector<std::string> names;
+    for (const Curve& c : CurvesOf(p.plot->curves)) names.push_back(c.name);
+    std::vector<std::string> want = {"tau", "data"};
+    if (keeps) want.insert(want.end(), 3, "comp");
+    want.insert(want.end(), {"fit", "delta"});
+    EXPECT_EQ(names, want);
+    if (!keeps) continue;
+    const cGwData* set = p.plot->curves;
+    ExpectNear(ValuesOf(Nth(set, 2)), Map(s.tau, [](real t) { return 2 * std::exp(-5 * t) + 0.1; }),
+               1e-14);
+    ExpectNear(ValuesOf(Nth(set, 3)), Map(s.tau, [](real t) { return std::exp(-50 * t) + 0.1; }),
+               1e-14);
+    ExpectNear(ValuesOf(Nth(set, 4)), std::vector<real>(6, 0.1), 0);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "quor/host_services.h"
 #include "quor/os.h"
 #include "quor/reals.h"
+#include "quor/result_slots.h"
 
 namespace quor {
 
@@ -103,10 +104,12 @@ StatusCode FitZone(cZqData* set, cZqData* zone, u64 z, u64 K, EvpHost* host) {
   return RunEvp(start, fit, host);
 }
 
-// The number of rate components a fitted zone holds (its r0), 0 when that is not a count.
-u64 ComponentCount(const cZqData* zone) {
-  const u64 n = zone->StoredComponentCount(kMaxProfileRates + 1);
-  return n > kMaxProfileRates ? 0 : n;
+// The rates, ascending, that the multi-exponential fit of the zone left in its result values
+// (as many as its components, at most kMaxProfileRates); none when the zone's values are those
+// of another fit.
+ResultRun ZoneRates(const cZqData* zone) {
+  if (zone->ResultLayout() != ZQ_RESULTS_EXPONENTIALS) return ResultRun{};
+  return zone->FindResultRun(ZQ_SLOT_RATE);
 }
 
 }  // namespace
@@ -152,7 +155,7 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
     status = FitZone(set, zone, z, K, host);
     if (status != ZQ_OK) return status;
     if (point == 0) {
-      if (K == EVP_QWORD_NOT_GIVEN) K = ComponentCount(zone);
+      if (K == EVP_QWORD_NOT_GIVEN) K = ZoneRates(zone).count;
       if (K == 0) return ZQ_MISSING_INPUT;
       try {
         profile.assign(P * (K + 1), ___NAN);
@@ -167,9 +170,9 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
     profile[point] = v;
     AppendReport(record, " %3u %10.5g", static_cast<unsigned>(z + 1), v);
     // Rates beyond the zone's own components stay undefined.
-    const u64 own = ComponentCount(zone);
+    const ResultRun rates = ZoneRates(zone);
     for (u64 c = 0; c < K; ++c) {
-      const real rate = c < own ? zone->Results()[2 + c] : ___NAN;
+      const real rate = c < rates.count ? zone->Results()[rates.first + c] : ___NAN;
       profile[(c + 1) * P + point] = rate;
       AppendReport(record, " %10g", rate);
     }

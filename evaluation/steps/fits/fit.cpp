@@ -17,6 +17,7 @@
 #include "quor/memory.h"
 #include "quor/printf.h"
 #include "quor/reals.h"
+#include "quor/result_slots.h"
 #include "runtime/core/memory.h"
 
 namespace quor {
@@ -37,32 +38,47 @@ struct FitModeRow {
   FitModeFunction fit;
   WindowPoints points;
   FitRowStore store;
+  // What the mode's result values hold (quor/result_slots.h): the layout the node keeps with
+  // them, by which every reader reads them.
+  const ZqResultSlots* slots;
 };
 
 // The one table of the FIT step's modes; a mode without a row is unknown.
 constexpr FitModeRow kFitModes[] = {
-    {FitStepMode::Linear, PlanLinear, FitLinear, WindowPoints::FinitePairs, FitRowStore::InPlace},
+    {FitStepMode::Linear, PlanLinear, FitLinear, WindowPoints::FinitePairs, FitRowStore::InPlace,
+     ZqResultSlotsOf(ZQ_RESULTS_LINE)},
     {FitStepMode::Polynomial, PlanPolynomial, FitPolynomial, WindowPoints::Curve,
-     FitRowStore::InPlace},
+     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_POLYNOMIAL)},
     {FitStepMode::MultiExponential, PlanMultiExponential, FitMultiExponential, WindowPoints::Curve,
-     FitRowStore::Last},
+     FitRowStore::Last, ZqResultSlotsOf(ZQ_RESULTS_EXPONENTIALS)},
     {FitStepMode::ComplexMultiExponential, PlanComplexMultiExponential, FitComplexMultiExponential,
-     WindowPoints::ComplexCurve, FitRowStore::Last},
-    {FitStepMode::Gaussian, PlanGaussian, FitGaussian, WindowPoints::Curve, FitRowStore::InPlace},
+     WindowPoints::ComplexCurve, FitRowStore::Last,
+     ZqResultSlotsOf(ZQ_RESULTS_COMPLEX_EXPONENTIALS)},
+    {FitStepMode::Gaussian, PlanGaussian, FitGaussian, WindowPoints::Curve, FitRowStore::InPlace,
+     ZqResultSlotsOf(ZQ_RESULTS_GAUSSIAN)},
     {FitStepMode::GaussianExponential, PlanGaussianExponential, FitGaussianExponential,
-     WindowPoints::Curve, FitRowStore::InPlace},
+     WindowPoints::Curve, FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_GAUSSIAN_EXPONENTIAL)},
     // The NMRD-profile modes.
     {FitStepMode::Bpp, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve,
-     FitRowStore::InPlace},
+     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_BPP)},
     {FitStepMode::StretchedLorentz, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve,
-     FitRowStore::InPlace},
+     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_STRETCHED_LORENTZ)},
     {FitStepMode::Solomon, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve,
-     FitRowStore::InPlace},
+     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_SOLOMON)},
     {FitStepMode::ParamagneticIons, PlanParamagneticIons, FitParamagneticIons, WindowPoints::Curve,
-     FitRowStore::InPlace},
+     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_PARAMAGNETIC_IONS)},
     {FitStepMode::MultiTermProfile, PlanProfileTerms, FitProfileTerms, WindowPoints::Curve,
-     FitRowStore::InPlace},
+     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_PROFILE_TERMS)},
 };
+
+// Every mode says what its result slots hold: a row without its description, or with another
+// mode's, does not build.
+constexpr bool EveryModeDescribesItsSlots() {
+  for (const FitModeRow& row : kFitModes)
+    if (!row.slots || row.slots->layout != static_cast<u32>(row.mode)) return false;
+  return true;
+}
+static_assert(EveryModeDescribesItsSlots(), "a FIT mode without the description of its slots");
 
 // A fit of values that are not numbers has no result: the first such point of the window is
 // refused.
@@ -321,22 +337,32 @@ StatusCode RefuseFlatFit(const FitTarget& t, WindowPoints points, const FitPlan&
                       std::sqrt(spread / static_cast<real>(values)));
 }
 
-// Stores what the mode found: the fit rows, the term rows, a zone's components, the result
-// values, then the report lines. The result values are taken first (std::bad_alloc leaves the
-// node as it was); a failure after that leaves what was stored before it.
-StatusCode StoreOutcome(const FitTarget& t, FitRowStore store, const FitOutcome& out) {
+// Whether a row above row 0 of the node is of the kind.
+bool HoldsRowOfKind(const cZqData& node, u32 kind) {
+  for (u64 r = 1; r < node.Rows(); ++r)
+    if (node.KindOfRow(r) == kind) return true;
+  return false;
+}
+
+// Stores what the mode found: the fit rows, the term rows (a fit without them removes those of
+// an earlier fit), a zone's components (a zone whose fit has none drops those of an earlier
+// fit), the result values with the mode's layout, then the report lines. The result values are
+// taken first (std::bad_alloc leaves the node as it was); a failure after that leaves what was
+// stored before it.
+StatusCode StoreOutcome(const FitTarget& t, const FitModeRow& row, const FitOutcome& out) {
   cZqData* node = t.node;
   real* results = node->WritableResults();
-  StatusCode status = store == FitRowStore::Last
+  StatusCode status = row.store == FitRowStore::Last
                           ? node->ReplaceRowsOfKind(FitRow, out.curve.Data(), out.channels)
                           : node->StoreFitRow(out.curve.Data());
-  if (!status && out.termRowsGiven)
+  if (!status && (out.termRowsGiven || HoldsRowOfKind(*node, ComponentRow)))
     status = node->ReplaceRowsOfKind(ComponentRow, out.termRows.Data(), out.terms);
-  if (!status && out.components > 0 && node->Depth() == 1)
-    status = node->SetResultComponents(out.rates.Data(), out.amplitudes.Data(), out.components);
+  if (!status && node->Depth() == 1)
+    status = out.components > 0 ? node->SetResultComponents(out.rates.Data(), out.amplitudes.Data(),
+                                                            out.components)
+                                : node->DropResultComponents();
   if (status) return status;
-  for (u64 k = 0; k < kResultCount; ++k)
-    if (out.resultsSet >> k & 1) results[k] = out.results[k];
+  node->StoreResults(row.slots->layout, out.results, out.resultsSet);
   if (out.recordTakesResults) t.record->results = results;
   return out.report.Append(t.record);
 }
@@ -354,7 +380,7 @@ StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host) {
   if (!status) status = row->fit(target, &outcome);
   if (!status) status = CheckResiduals(target, row->points, outcome);
   if (!status) status = RefuseFlatFit(target, row->points, plan, outcome);
-  if (!status) status = StoreOutcome(target, row->store, outcome);
+  if (!status) status = StoreOutcome(target, *row, outcome);
   if (status == ZQ_OK) SetEvpFlags(record, EVP_RESULT_READY);
   return status;
 }

@@ -146,7 +146,8 @@ struct FitOutcome {
   // gives them (model minus data or data minus model). One that is not a number refuses the
   // fit (for the line only at the points that take part).
   FitArray residuals;
-  // Result values r0, r1, ... by slot; the slots not set keep their values.
+  // Result values r0, r1, ... by slot, where the mode's row of kZqResultSlots places them; the
+  // node keeps no value of an earlier fit in the slots not set (they read undefined).
   real results[kResultCount] = {};
   u32 resultsSet = 0;  // bit k: slot k is set
   // The line hands the record the address of the node's result values.

@@ -15,6 +15,7 @@
 #include "quor/arrays_smoothing.h"
 #include "quor/fits.h"
 #include "quor/reals.h"
+#include "quor/result_slots.h"
 #include "runtime/core/memory.h"
 
 namespace quor {
@@ -115,7 +116,7 @@ real WeightsScale(const cZqData& node, const real* a, u64 M) {
   real f = top / 100;
   const cZqData* result = node.LinkedResult();
   if (!result || result->Rows() < 2) return f;
-  const u64 k = node.StoredComponentCount(result->Points());
+  const u64 k = node.ResultComponents(result->Points());
   const real* amplitudes = result->GetRow(1);
   real sum = 0, largest = 0;
   for (u64 i = k; i-- > 0;) {
@@ -154,11 +155,12 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, EvpHost* host) {
                                 component_amplitudes, component_rates, &offset, &rms, nullptr,
                                 nullptr, nullptr)))
     return status;
-  real* results = node->WritableResults();
+  // The values are taken before anything changes (std::bad_alloc leaves the node as it was).
+  node->WritableResults();
   if (K > 0 && (status = node->SetResultComponents(component_rates, component_amplitudes, K)))
     return status;
-  results[0] = static_cast<real>(K);
-  results[1] = offset;
+  const real values[2] = {static_cast<real>(K), offset};
+  node->StoreResults(ZQ_RESULTS_DISCRETE_COMPONENTS, values, 0x3);
 
   real* a = amplitudes.Data();
   BudgetWatch watch{host, node};

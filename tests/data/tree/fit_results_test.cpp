@@ -319,5 +319,141 @@ TEST(ResultNode, RefusalsAndFailuresChangeNothing) {
   }
 }
 
+// Values stored as a layout of the given count in r0 (every slot written, r0 = count, the others
+// 0.5 + k).
+void StoreAs(cZqData* node, u32 layout, real count) {
+  real values[quor::kResultCount];
+  for (u64 k = 0; k < quor::kResultCount; ++k) values[k] = 0.5 + k;
+  values[0] = count;
+  node->StoreResults(layout, values, (1u << quor::kResultCount) - 1);
+}
+
+// A zone's leading components belong to its last fit: a fit of a layout that keeps none (here
+// the complex one, whose r0 counts 3 components it keeps nowhere, and the Gaussian, whose r0 is
+// its offset 3.7) drops those of the multi-exponential fit before it
+// and leaves the distribution behind them; the components a later fit stores are then put
+// ahead of the whole distribution, none of whose points is taken for an earlier component.
+TEST(ResultNode, TheLastFitsLayoutDecidesTheLeadingComponents) {
+  const Points three(3, 50), forty(40, 100), five(5, 900);
+  cZqData zone(0);
+  ASSERT_EQ(zone.SetResultComponents(three.x.data(), three.y.data(), 3), ZQ_OK);
+  StoreAs(&zone, ZQ_RESULTS_EXPONENTIALS, 3);
+  ASSERT_EQ(zone.AppendResultDistribution(forty.x.data(), forty.y.data(), 40), ZQ_OK);
+  ExpectResultNode(zone, {three, forty});
+  EXPECT_EQ(zone.ResultComponents(43), 3u);
+
+  ASSERT_EQ(zone.DropResultComponents(), ZQ_OK);
+  ExpectResultNode(zone, {forty});
+  EXPECT_EQ(zone.LinkedResult()->Results()[0], 0.0);
+  for (const u32 layout : {ZQ_RESULTS_COMPLEX_EXPONENTIALS, ZQ_RESULTS_GAUSSIAN}) {
+    StoreAs(&zone, layout, layout == ZQ_RESULTS_GAUSSIAN ? 3.7 : 3.0);
+    EXPECT_EQ(zone.ResultComponents(40), 0u);
+    // Nothing left to drop.
+    ASSERT_EQ(zone.DropResultComponents(), ZQ_OK);
+    ExpectResultNode(zone, {forty});
+  }
+  ASSERT_EQ(zone.SetResultComponents(five.x.data(), five.y.data(), 5), ZQ_OK);
+  ExpectResultNode(zone, {five, forty});
+
+  // The ILT's discrete components count as the multi-exponential fit's; a result node that holds
+  // nothing but the components goes with them.
+  cZqData alone(0);
+  ASSERT_EQ(alone.SetResultComponents(three.x.data(), three.y.data(), 3), ZQ_OK);
+  StoreAs(&alone, ZQ_RESULTS_DISCRETE_COMPONENTS, 3);
+  const cZqData before(alone);
+  {
+    AllocationBudget none(0);
+    EXPECT_EQ(alone.DropResultComponents(), ZQ_OK);  // deletes, allocates nothing
+  }
+  EXPECT_EQ(alone.LinkedResult(), nullptr);
+  EXPECT_NE(before.LinkedResult(), nullptr);
+}
+
+TEST(ResultNode, DroppingWithoutMemoryChangesNothing) {
+  const Points two(2, 10), forty(40, 100);
+  cZqData zone(0);
+  ASSERT_EQ(zone.SetResultComponents(two.x.data(), two.y.data(), 2), ZQ_OK);
+  StoreAs(&zone, ZQ_RESULTS_EXPONENTIALS, 2);
+  ASSERT_EQ(zone.AppendResultDistribution(forty.x.data(), forty.y.data(), 40), ZQ_OK);
+  const cZqData before(zone);
+  {
+    AllocationBudget none(0);
+    EXPECT_EQ(zone.DropResultComponents(), ZQ_NO_MEMORY);
+  }
+  ExpectSameContent(zone, before);
+}
+
+// The values a fit stores are the only ones the node holds afterwards, with the fit's layout,
+// which the copies share.
+TEST(ResultSlots, StoredValuesReplaceEveryEarlierOne) {
+  cZqData node(0);
+  EXPECT_EQ(node.ResultLayout(), ZQ_RESULTS_UNRECORDED);
+  StoreAs(&node, ZQ_RESULTS_BPP, 9);
+  const real gaussian[3] = {0.25, 3.0, 4.0};
+  node.StoreResults(ZQ_RESULTS_GAUSSIAN, gaussian, 0x7);
+  const cZqData copy(node);
+  for (const cZqData* n : {static_cast<const cZqData*>(&node), &copy}) {
+    EXPECT_EQ(n->ResultLayout(), ZQ_RESULTS_GAUSSIAN);
+    EXPECT_EQ(Reals(n->Results(), n->Results() + 3), Reals(gaussian, gaussian + 3));
+    for (u64 k = 3; k < quor::kResultCount; ++k) EXPECT_TRUE(std::isnan(n->Results()[k])) << k;
+  }
+}
+
+// Where each fit's values stand, as the FIT step and the ILT step store them: r0 the count,
+// r1 the offset, then per mode (first slot, number of slots) of each role, the runs of one
+// value per component cut at r19.
+TEST(ResultSlots, RunsStandWhereEachFitStoresThem) {
+  struct Case {
+    u32 layout;
+    real r0;
+    u32 role;
+    u64 nth;
+    u64 first, count;
+  };
+  const Case cases[] = {
+      {ZQ_RESULTS_LINE, 1, ZQ_SLOT_SLOPE, 0, 0, 1},
+      {ZQ_RESULTS_LINE, 1, ZQ_SLOT_INTERCEPT, 0, 1, 1},
+      {ZQ_RESULTS_LINE, 1, ZQ_SLOT_COUNT, 0, 0, 0},
+      {ZQ_RESULTS_POLYNOMIAL, 3, ZQ_SLOT_COEFFICIENT, 0, 1, 3},
+      {ZQ_RESULTS_POLYNOMIAL, 26, ZQ_SLOT_COEFFICIENT, 0, 1, 19},
+      {ZQ_RESULTS_EXPONENTIALS, 2, ZQ_SLOT_OFFSET, 0, 1, 1},
+      {ZQ_RESULTS_EXPONENTIALS, 2, ZQ_SLOT_RATE, 0, 2, 2},
+      {ZQ_RESULTS_EXPONENTIALS, 18, ZQ_SLOT_RATE, 0, 2, 18},
+      {ZQ_RESULTS_EXPONENTIALS, ___NAN, ZQ_SLOT_RATE, 0, 2, 0},
+      {ZQ_RESULTS_COMPLEX_EXPONENTIALS, 2, ZQ_SLOT_IMAGINARY_OFFSET, 0, 2, 1},
+      {ZQ_RESULTS_COMPLEX_EXPONENTIALS, 2, ZQ_SLOT_PHASE, 0, 3, 1},
+      {ZQ_RESULTS_GAUSSIAN, 2, ZQ_SLOT_OFFSET, 0, 0, 1},
+      {ZQ_RESULTS_GAUSSIAN, 2, ZQ_SLOT_AMPLITUDE, 0, 1, 1},
+      {ZQ_RESULTS_GAUSSIAN, 2, ZQ_SLOT_SQUARED_RATE, 0, 2, 1},
+      {ZQ_RESULTS_GAUSSIAN, 2, ZQ_SLOT_COUNT, 0, 0, 0},
+      {ZQ_RESULTS_GAUSSIAN_EXPONENTIAL, 2, ZQ_SLOT_RATE, 0, 2, 1},
+      {ZQ_RESULTS_GAUSSIAN_EXPONENTIAL, 2, ZQ_SLOT_AMPLITUDE, 1, 3, 1},
+      {ZQ_RESULTS_GAUSSIAN_EXPONENTIAL, 2, ZQ_SLOT_RATE, 1, 4, 1},
+      {ZQ_RESULTS_BPP, 9, ZQ_SLOT_CORRELATION_TIME, 0, 2, 9},
+      {ZQ_RESULTS_BPP, 9, ZQ_SLOT_AMPLITUDE, 0, 11, 9},
+      {ZQ_RESULTS_STRETCHED_LORENTZ, 2, ZQ_SLOT_EXPONENT, 0, 2, 1},
+      {ZQ_RESULTS_STRETCHED_LORENTZ, 2, ZQ_SLOT_AMPLITUDE, 0, 5, 2},
+      {ZQ_RESULTS_SOLOMON, 6, ZQ_SLOT_CORRELATION_TIME, 0, 3, 6},
+      {ZQ_RESULTS_SOLOMON, 6, ZQ_SLOT_AMPLITUDE, 0, 9, 6},
+      {ZQ_RESULTS_PARAMAGNETIC_IONS, 2, ZQ_SLOT_OFFSET, 0, 0, 1},
+      {ZQ_RESULTS_PARAMAGNETIC_IONS, 2, ZQ_SLOT_PARAMETER, 0, 1, 9},
+      {ZQ_RESULTS_PROFILE_TERMS, 3, ZQ_SLOT_PARAMETER, 0, 2, 18},
+      {ZQ_RESULTS_DISCRETE_COMPONENTS, 3, ZQ_SLOT_OFFSET, 0, 1, 1},
+      {ZQ_RESULTS_DISCRETE_COMPONENTS, 3, ZQ_SLOT_RATE, 0, 0, 0},
+      {ZQ_RESULTS_UNRECORDED, 3, ZQ_SLOT_OFFSET, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "layout " << c.layout << ", role " << c.role << " #" << c.nth);
+    cZqData node(0);
+    StoreAs(&node, c.layout, c.r0);
+    const quor::ResultRun run = node.FindResultRun(c.role, c.nth);
+    EXPECT_EQ(run.count, c.count);
+    if (c.count) {
+      EXPECT_EQ(run.first, c.first);
+    }
+  }
+}
+
 }  // namespace data_tree_fit_results_test
 }  // namespace quor_test
