@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "quor/probability_distributions.h"
+#include "quor/probability_props.h"
 #include "quor/random.h"
 #include "support/reference_table.h"
 
@@ -202,8 +203,10 @@ TEST(StudentAccuracy, FarOutWithHugeDegreesOfFreedom) {
 
 // Every entry point that takes nu, at huge degrees of freedom and finite arguments from the
 // subnormals to the largest double: no NaN (from nu = 1e18 on the distribution function and the
-// quantile were NaN for every argument, and with them the sampler), the distribution function in
-// [0, 1] and rising with x, the density finite and not negative, the quantile rising with p.
+// quantile were NaN for every argument, and with them the sampler and the record's
+// half-probability width; the record's variance and mean absolute deviation were infinite at the
+// largest double), the distribution function in [0, 1] and rising with x, the density finite and
+// not negative, the quantile rising with p.
 TEST(StudentAccuracy, HugeDegreesOfFreedomGiveNoNaN) {
   constexpr double kLargest = std::numeric_limits<double>::max();
   constexpr double kSubnormal = std::numeric_limits<double>::denorm_min();
@@ -215,6 +218,13 @@ TEST(StudentAccuracy, HugeDegreesOfFreedomGiveNoNaN) {
   const double ps[] = {0,     kSubnormal,         1e-320, 1e-300, 1e-3, 0.3, 0.5, 0.7,
                        0.999, 0.9999999999999999, 1};
   const std::pair<double, double> located[] = {{-2, 1e-300}, {1e300, 1e300}, {5, 3}};
+  // Every field of the record but the infinite ends of the support, all defined above 4 degrees.
+  const real PdProps::*fields[] = {
+      &PdProps::Mode,       &PdProps::ModeDensity,     &PdProps::Mean,        &PdProps::MeanDensity,
+      &PdProps::Median,     &PdProps::MedianDensity,   &PdProps::StdDev,      &PdProps::Variance,
+      &PdProps::MeanAbsDev, &PdProps::HalfHeightWidth, &PdProps::LowerInflex, &PdProps::UpperInflex,
+      &PdProps::NhciWidth,  &PdProps::NhciCenter,      &PdProps::Skewness,    &PdProps::ExKurtosis,
+      &PdProps::Entropy};
   for (const double nu : degrees) {
     double below = 0;
     for (const double x : xs) {
@@ -242,6 +252,10 @@ TEST(StudentAccuracy, HugeDegreesOfFreedomGiveNoNaN) {
       const double cells[] = {p, nu, 0, 1};
       EXPECT_EQ(pQfX(DISTRIBUTION_STUDENT, cells), q);
     }
+    PdProps record;
+    pPropsStudent(nu, 2, 3, &record);
+    for (size_t i = 0; i < sizeof(fields) / sizeof(fields[0]); ++i)
+      EXPECT_TRUE(std::isfinite(record.*fields[i])) << "pPropsStudent(" << nu << ") field " << i;
     ZqSetRandomSeed(17);
     for (int draw = 0; draw < 100; ++draw) {
       EXPECT_TRUE(std::isfinite(pRgStudent0(nu))) << nu;
