@@ -11,7 +11,9 @@
 // special-function tests), not the relative 1e-12 the header promises overall: the references
 // are exact at the double arguments. Where many degrees of freedom put the value on the tail, the
 // class also admits two roundings times the condition number (about x^2, up to 1,500 where the
-// tail leaves the normal doubles), which stays below 1e-12 relative.
+// tail leaves the normal doubles), at most 1e-12 relative; the standard quantile there keeps 8
+// ulps. A tail in the subnormals is held to the same tolerance, its ulp the smallest subnormal;
+// one that underflows, to exactly 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +71,11 @@ const Region kManyDegreesOnTheTail = {
     "many degrees of freedom, on the tail",
     [](const Args& a) { return HasManyDegrees(a) && std::fabs(a[0]) > 1; }, 8, 2};
 const Region kManyDegreesEverywhere = {"many degrees of freedom", HasManyDegrees, 8, 2};
+// The standard quantile there to its last bits, however ill-conditioned its probability is.
+const Region kManyDegreesQuantile = {"many degrees of freedom", HasManyDegrees, 8};
+// What the header promises wherever the value is a normal double: no conditioned tolerance goes
+// beyond it.
+constexpr double kPromisedRelative = 1e-12;
 
 const std::map<std::string, Function>& Functions() {
   static const std::map<std::string, Function> functions = {
@@ -99,7 +106,7 @@ const std::map<std::string, Function>& Functions() {
        {[](const Args& a) { return pQfStudent0(a[0], a[1]); },
         {{"far lower tail, nu below 1",
           [](const Args& a) { return a[0] < kFarTailBelow && a[1] < 1; }, 4},
-         kManyDegreesEverywhere,
+         kManyDegreesQuantile,
          {"p from 0.1 to 0.9, nu from 100",
           [](const Args& a) { return a[0] > 0.05 && a[0] < 0.95 && a[1] >= 100; }, 24}}}},
       {"pQfStudent",
@@ -124,9 +131,9 @@ TEST(StudentAccuracy, EveryCaseWithinItsStatedAccuracy) {
       return ::testing::AssertionFailure() << Describe(row) << " lies in no stated region";
     double ulps = region->ulps;
     if (row.value != 0 && std::isfinite(row.value) && std::isfinite(row.condition)) {
-      const double conditioned = region->conditioned_roundings * kEpsilon * row.condition *
-                                 std::fabs(row.value) / UlpOf(row.value);
-      ulps = std::max(ulps, conditioned);
+      const double relative =
+          std::min(region->conditioned_roundings * kEpsilon * row.condition, kPromisedRelative);
+      ulps = std::max(ulps, relative * std::fabs(row.value) / UlpOf(row.value));
     }
     return AgreesWithinUlps(f.evaluate(row.arguments), row, ulps) << " (" << region->what << ")";
   });
