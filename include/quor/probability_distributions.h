@@ -97,7 +97,11 @@ QUOR_API real pCfChiSquare(real x, u64 n);
 QUOR_API real pQfChiSquare(real p, u64 n);
 
 // Student's t of nu (real) degrees of freedom, location mu and scale s; the 0 forms have mu = 0
-// and s = 1. The quantile at p = 1/2 is mu exactly.
+// and s = 1. The quantile at p = 1/2 is mu exactly. From 1,000 degrees of freedom up to the
+// largest double the density, the distribution function on both sides and the quantile are
+// within 1e-12 relative wherever the value is a normal double (they tend to the normal ones, with
+// their 1/nu terms); a tail in the subnormals is within a few units of the smallest subnormal, and
+// 0 where it lies below half of that (|x - mu|/s beyond about 38.5 for large nu).
 QUOR_API real pDfStudent(real x, real nu, real mu, real s);
 QUOR_API real pCfStudent(real x, real nu, real mu, real s);
 QUOR_API real pQfStudent(real p, real nu, real mu, real s);

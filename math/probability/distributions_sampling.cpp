@@ -4,7 +4,9 @@
 // large degrees of freedom neither overflow (Gamma(n/2) beyond n = 343) nor lose their digits
 // to the cancellation of ln Gamma terms. Their distribution functions are incomplete gamma and
 // beta functions, their quantiles the inverses of these, each applied to the side of the
-// distribution where its result keeps its relative precision.
+// distribution where its result keeps its relative precision. Student's t of many degrees of
+// freedom, whose incomplete beta function would take its bound rounded next to 1, is instead
+// the normal limit with its terms in 1/nu, and its quantile Newton's root of that.
 #include <cmath>
 
 #include "math/probability/distribution_kernels.h"
@@ -15,6 +17,7 @@
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special_beta.h"
+#include "quor/special_erf.h"
 #include "quor/special_gamma_incomplete.h"
 
 using namespace quor;
@@ -23,9 +26,9 @@ namespace {
 
 // ---------------------------------------------------------------- Student
 // With w = t^2/(nu + t^2) and y = nu/(nu + t^2) = 1 - w, the probability of |T| > t is
-// I_y(nu/2, 1/2) = 1 - I_w(1/2, nu/2). Each function works with the smaller of w and y, formed
-// directly: the other one lies next to 1, where its rounding is all that is left of its
-// complement (near t = 0, y = nu/(nu + t^2) rounds to 1 for t^2 below nu eps/2).
+// I_y(nu/2, 1/2) = 1 - I_w(1/2, nu/2). Below kManyDegrees each function works with the smaller
+// of w and y, formed directly: the other one lies next to 1, where its rounding is all that is
+// left of its complement (near t = 0, y = nu/(nu + t^2) rounds to 1 for t^2 below nu eps/2).
 
 // e^(v.hi + v.lo), the low part entering to first order: an exponent of hundreds keeps its
 // digits where a double's rounding of it would cost hundreds of ulps of the power.
@@ -67,8 +70,111 @@ real FarTail(real size, real nu) {
   return FarTailPower(size, nu, {a, 0}, correction) * (GammaHalfRatio(a) / std::sqrt(kPi * a));
 }
 
+// ---------------------------------------------------------------- Student, many degrees
+// From kManyDegrees of freedom up, y = nu/(nu + t^2) lies so close to 1 wherever the tail is not
+// negligible that the incomplete beta function would take it rounded there, with the digits of
+// t^2/nu lost (all of them from nu = 1e17 on). There, with b = nu/2 and X = b ln(1 + t^2/nu),
+// which tends to t^2/2, the beta integral in u = -ln v from ln(1/y) up is a sum of incomplete
+// gamma functions (gen_student_series.py):
+//   P(|T| > t) = I_y(b, 1/2) = Gamma(b + 1/2)/(Gamma(b) sqrt b) sum_k e_k b^-k Q(k + 1/2, X),
+// the normal limit erfc(sqrt X) and its terms in 1/b. With
+// Q(k + 1/2, X) = erfc(sqrt X) + e^-X sum_{j<k} R_j, R_j = X^(j + 1/2)/Gamma(j + 3/2), and the
+// factor in front times sum_k e_k b^-k equal to 1 (the tail at t = 0):
+//   P(|T| > t) = erfc(sqrt X) + e^-X C,  P(|T| < t) = erf(sqrt X) - e^-X C,
+//   C = Gamma(b + 1/2)/(Gamma(b) sqrt b) sum_{k>=1} e_k b^-k sum_{j<k} R_j.
+// Its terms fall like (X/(2 pi b))^k, by 0.26 or more a term up to X = kManyDegreesLastX.
+constexpr real kManyDegrees = 1000;
+
+#include "math/probability/student_series.inc"
+
+constexpr int kStudentSeriesTerms = sizeof(kStudentSeries) / sizeof(kStudentSeries[0]);
+// Beyond this X the tail lies below e^-800, 0 in doubles.
+constexpr real kManyDegreesLastX = 800;
+// Below this X, e^-X is a normal double (e^-700 = 1e-304) and the tail is formed directly; above
+// it from its logarithm, so that it keeps its digits into the subnormals.
+constexpr real kDirectTailBelowX = 700;
+constexpr int kManyDegreesSteps = 40;
+
+// X = (nu/2) ln(1 + r) at r = t^2/nu, t = size: (t^2/2) ln(1 + r)/r below r = 1, which keeps
+// its digits where r is tiny or underflows (nu up to the largest double); +infinity where r is.
+real HalfLogSquare(real size, real nu) {
+  const real r = size * (size / nu);
+  if (!(r < 1)) return 0.5 * nu * std::log1p(r);
+  const real square_half = 0.5 * size * size;
+  return r > 0 ? square_half * (std::log1p(r) / r) : square_half;
+}
+
+struct ManyDegreesTail {
+  real tail;     // P(|T| > t)
+  real ln_tail;  // its logarithm, also where the tail is subnormal or 0
+  real central;  // P(|T| < t)
+};
+
+// The two sides at X = HalfLogSquare(t, nu) for nu >= kManyDegrees.
+ManyDegreesTail TailOfManyDegrees(real x, real nu) {
+  if (x > kManyDegreesLastX) return {0, -x - 0.5 * std::log(kPi * x), 1};
+  const real b = 0.5 * nu;
+  const real root = std::sqrt(x);
+  real r_j = kTwoInverseSqrtPi * root;  // R_0
+  real partial = 0;
+  real scale = 1;
+  real sum = 0;
+  for (int k = 1; k <= kStudentSeriesTerms; ++k) {
+    partial += r_j;
+    r_j *= x / (k + 0.5);
+    scale /= b;
+    sum += kStudentSeries[k - 1] * scale * partial;
+  }
+  const real c = GammaHalfRatio(b) * sum;
+  if (x < kDirectTailBelowX) {
+    const real decay = std::exp(-x);
+    const real tail = std::erfc(root) + decay * c;
+    return {tail, std::log(tail), std::erf(root) - decay * c};
+  }
+  // e^-X (e^X erfc(sqrt X) + C).
+  const real ln_tail = -x + std::log(rFaddeevaIw(root) + c);
+  return {std::exp(ln_tail), ln_tail, 1};
+}
+
+// ln of the density at X for nu >= kManyDegrees: y^((nu + 1)/2) = e^-(X + X/nu).
+real LnDensityOfManyDegrees(real x, real nu) {
+  return std::log(GammaHalfRatio(0.5 * nu) * kInverseSqrtTwoPi) - (x + x / nu);
+}
+
+// expm1(u)/u, 1 at u = 0.
+real ExpM1Ratio(real u) { return u > 0 ? std::expm1(u) / u : 1.0; }
+
+// |t| at the tail probability 0 < p < 1/2 of one side for nu >= kManyDegrees: Newton's steps
+// from the normal quantile mapped through X (t^2 = nu (e^(X/b) - 1)), on ln P(|T| > t) where
+// p <= 1/4 and on P(|T| < t) = 1 - 2p (exact) above, each the side that keeps its digits. The
+// step over the tail, P(|T| > t)/(2 f(t)), is taken from the logarithms, which stay finite where
+// both underflow.
+real ManyDegreesQuantile(real p, real nu) {
+  const real b = 0.5 * nu;
+  const real normal = pQfNormal0(p);
+  const real x_start = 0.5 * normal * normal;
+  real t = std::sqrt(2 * x_start * ExpM1Ratio(x_start / b));
+  const bool on_tail = p <= 0.25;
+  const real ln_target = std::log(2 * p);
+  const real central_target = 1 - 2 * p;
+  for (int step = 0; step < kManyDegreesSteps; ++step) {
+    const real x = HalfLogSquare(t, nu);
+    const ManyDegreesTail sides = TailOfManyDegrees(x, nu);
+    const real ln_density = LnDensityOfManyDegrees(x, nu);
+    const real change =
+        on_tail ? (sides.ln_tail - ln_target) * std::exp(sides.ln_tail - ln_density - kLn2)
+                : (central_target - sides.central) * 0.5 * std::exp(-ln_density);
+    if (std::isnan(change)) return ___NAN;
+    const real next = t + change > 0 ? t + change : 0.5 * t;
+    if (std::fabs(next - t) <= 2 * ___EpsReal * next) return next;
+    t = next;
+  }
+  return t;
+}
+
 // P(|T| > |z|) for the standard form.
 real StudentTails(real z, real nu) {
+  if (nu >= kManyDegrees) return TailOfManyDegrees(HalfLogSquare(std::fabs(z), nu), nu).tail;
   const real square = z * z;
   // The upper tail of I_w(1/2, nu/2) is rBetaIncReg2 up to the bound 1, formed from w itself.
   if (square < nu) return rBetaIncReg2(square / (nu + square), 1.0, 0.5, 0.5 * nu);
@@ -104,6 +210,7 @@ bool FarTailQuantile(real q, real nu, real* t) {
 
 // |t| at the tail probability 0 < tail < 1/2 of one side.
 real StudentTailQuantile(real tail, real nu) {
+  if (nu >= kManyDegrees) return ManyDegreesQuantile(tail, nu);
   const real q = 2.0 * tail;  // P(|T| > t)
   real t;
   if (FarTailQuantile(q, nu, &t)) return t;
@@ -164,7 +271,10 @@ extern "C" QUOR_API real pDfStudent(real x, real nu, real mu, real s) {
   const real z = (x - mu) / s;
   const real size = std::fabs(z);
   real kernel;
-  if (std::isinf(size)) {
+  if (nu >= kManyDegrees) {
+    const real half_log = HalfLogSquare(size, nu);
+    kernel = std::exp(-(half_log + half_log / nu));
+  } else if (std::isinf(size)) {
     kernel = 0;
   } else if (size > 0 && IsFarTail(size, nu)) {
     const DoubleDouble sum = TwoSum(nu, 1.0);  // halved exactly, also beyond 1e300

@@ -45,6 +45,31 @@ void SetVariance(PdProps* r, real variance) {
   r->StdDev = std::sqrt(variance);
 }
 
+// From this a up, psi(a + 1/2) - psi(a) comes from the asymptotic series of psi.
+constexpr real kHalfStepAsymptoticFrom = 50;
+// B_2n/(2n) for n = 1 ... 4: psi(x) ~ ln x - 1/(2x) - sum of these over x^2n. At a = 50 the
+// first term left out is below 1e-23.
+constexpr real kDigammaTerms[4] = {1.0 / 12, -1.0 / 120, 1.0 / 252, -1.0 / 240};
+
+// psi(a + 1/2) - psi(a), about 1/(2a). Two digamma values near ln a would leave it the absolute
+// accuracy of ln a (none of its digits from a = 1e16 on); from kHalfStepAsymptoticFrom up it is
+// ln(1 + 1/(2a)) + 1/(2a (2a + 1)) - sum_n B_2n/(2n) ((a + 1/2)^-2n - a^-2n), every term formed
+// directly.
+real DigammaHalfStep(real a) {
+  if (a < kHalfStepAsymptoticFrom) return rPsi0(a + 0.5) - rPsi0(a);
+  const real upper = 1.0 / ((a + 0.5) * (a + 0.5));
+  const real lower = 1.0 / (a * a);
+  real upper_power = 1;
+  real lower_power = 1;
+  real sum = 0;
+  for (const real term : kDigammaTerms) {
+    upper_power *= upper;
+    lower_power *= lower;
+    sum += term * (upper_power - lower_power);
+  }
+  return std::log1p(0.5 / a) + 1.0 / (2 * a * (2 * a + 1)) - sum;
+}
+
 }  // namespace
 
 extern "C" QUOR_API void pDPropsErase(PdProps* props) {
@@ -171,11 +196,11 @@ extern "C" QUOR_API void pPropsStudent(real nu, real mu, real s, PdProps* r) {
     r->Mean = mu;
     r->MeanDensity = r->ModeDensity;
     // 2 Gamma((nu + 1)/2)/Gamma(nu/2) sqrt(nu/pi) s/(nu - 1), the gamma ratio being
-    // sqrt(nu/2) GammaHalfRatio(nu/2).
-    r->MeanAbsDev =
-        2 * GammaHalfRatio(nu / 2) * std::sqrt(nu / 2) * std::sqrt(nu / kPi) * s / (nu - 1);
+    // sqrt(nu/2) GammaHalfRatio(nu/2): sqrt(2/pi) s GammaHalfRatio(nu/2) nu/(nu - 1), with no
+    // product of nu and s that could overflow.
+    r->MeanAbsDev = kSqrtTwoOverPi * s * GammaHalfRatio(nu / 2) * (nu / (nu - 1));
   }
-  if (nu > 2) SetVariance(r, s * s * nu / (nu - 2));
+  if (nu > 2) SetVariance(r, s * s * (nu / (nu - 2)));
   r->HalfHeightWidth = 2 * s * std::sqrt(nu * std::expm1(kLn2 * 2 / (nu + 1)));
   const real inflex = s * std::sqrt(nu / (nu + 2));
   r->LowerInflex = mu - inflex;
@@ -184,8 +209,10 @@ extern "C" QUOR_API void pPropsStudent(real nu, real mu, real s, PdProps* r) {
   r->NhciCenter = mu;
   if (nu > 3) r->Skewness = 0;
   if (nu > 4) r->ExKurtosis = 6 / (nu - 4);
-  r->Entropy = (nu + 1) / 2 * (rPsi0((nu + 1) / 2) - rPsi0(nu / 2)) + 0.5 * std::log(nu) +
-               rBetaLn(nu / 2, 0.5) + std::log(s);
+  // ln(sqrt(nu) B(nu/2, 1/2)) = ln sqrt(2 pi) - ln GammaHalfRatio(nu/2): the large logarithms of
+  // the beta function cancel analytically, not in rounded sums.
+  r->Entropy = (nu + 1) / 2 * DigammaHalfStep(nu / 2) + kLnSqrtTwoPi -
+               std::log(GammaHalfRatio(nu / 2)) + std::log(s);
 }
 
 extern "C" QUOR_API void pPropsBeta(real a, real b, PdProps* r) {

@@ -198,6 +198,10 @@ TEST(RandomGenerator, DispatcherReadsItsCells) {
 // Kolmogorov-Smirnov: the largest distance between the empirical distribution of the sample
 // and cdf. At the 0.1 % level the critical value is 1.9495 / sqrt(n) (asymptotic, n large).
 double KolmogorovSmirnov(std::vector<double> sample, const std::function<double(double)>& cdf) {
+  // A NaN draw lies in no distribution (and would leave the sort without an order): the largest
+  // distance.
+  for (double v : sample)
+    if (std::isnan(v)) return 1;
   std::sort(sample.begin(), sample.end());
   const double n = static_cast<double>(sample.size());
   double d = 0;
@@ -255,6 +259,9 @@ const std::vector<Continuous>& ContinuousSamplers() {
        [](double x) { return StudentCdf((x - 1) / 2, 4); }},
       {"Student0(1.5)", [] { return pRgStudent0(1.5); },
        [](double x) { return StudentCdf(x, 1.5); }},
+      // 1e300 degrees of freedom: the normal distribution to 300 digits.
+      {"Student(1e300, 1, 2)", [] { return pRgStudent(1e300, 1, 2); },
+       [](double x) { return NormalCdf((x - 1) / 2); }},
       {"Beta(2, 5)", [] { return pRgBeta(2, 5); }, [](double x) { return rBetaIncReg(x, 2, 5); }},
       {"Beta(0.5, 0.5)", [] { return pRgBeta(0.5, 0.5); },
        [](double x) { return 2 / kPi * std::asin(std::sqrt(x)); }},
