@@ -256,7 +256,12 @@ TEST_F(FitUnits, EveryModeThatStartsFromTheDataHasItsCurve) {
 // and the zero model stands. The paramagnetic-ion fit, bound to the units of its physics, fails
 // on rates in other units.
 TEST_F(FitUnits, AFitThatKeepsItsStartValuesFails) {
-  const Curve& profile = kCurves[6];  // stretched Lorentz, 25 points
+  // The stretched-Lorentz curve, 25 points, wherever it stands among the curves.
+  const Curve* found = nullptr;
+  for (const Curve& c : kCurves)
+    if (FitModeOf(c) == static_cast<u64>(quor::FitStepMode::StretchedLorentz)) found = &c;
+  ASSERT_NE(found, nullptr);
+  const Curve& profile = *found;
   ASSERT_EQ(profile.table, Table::Profile);
   double sum = 0, squares = 0;
   for (u64 i = 0; i < profile.points; ++i) {
