@@ -84,6 +84,11 @@ std::string PlotLabel(u32 kind) {
   return row && row->pageLabel ? row->pageLabel : "";
 }
 
+// Where a difference in the pages a zone shows once loaded comes from.
+constexpr char kOnLoad[] =
+    "the plot pages of a zone once loaded: BuildZoneTabs (gui/pages/zone_pages.cpp) against "
+    "kPagesOnLoad (tests/gui/pages/zone_pages_test.cpp)";
+
 bool ShownOnLoad(const PageOnLoad& p, u64 blocks) {
   return blocks >= p.fewestBlocks && blocks <= p.mostBlocks;
 }
@@ -122,8 +127,8 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
   session.steps = {[&] {
                      const std::string path = dir.File("z.sdf");
                      ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
-                     EXPECT_EQ(PlotTabLabels(0), LabelsOnLoad(1));
-                     EXPECT_EQ(PlotTabLabels(1), LabelsOnLoad(3));
+                     EXPECT_EQ(PlotTabLabels(0), LabelsOnLoad(1)) << kOnLoad;
+                     EXPECT_EQ(PlotTabLabels(1), LabelsOnLoad(3)) << kOnLoad;
                      EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0)), nullptr);
                      EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 1, 0)), nullptr);
                      EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0)), nullptr);
@@ -141,7 +146,7 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
                      const std::string path = dir.File("relax.txt");
                      ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_RELAXATION, &path), 0u);
                      EXPECT_EQ(quor_test::ZoneTabLabels(), std::vector<std::string>{"1"});
-                     EXPECT_EQ(PlotTabLabels(0), LabelsOnLoad(0));
+                     EXPECT_EQ(PlotTabLabels(0), LabelsOnLoad(0)) << kOnLoad;
                      quor::gui::cCanvas* relax = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0));
                      ASSERT_NE(relax, nullptr);
                      EXPECT_EQ(relax->flags, 0x50100F0u);
@@ -427,7 +432,7 @@ TEST_F(ZonePages, AnExtractedZoneGoesBeforeTheProfilesPage) {
                      EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 3, 0)), nullptr);
                      // The new zone's page is shown, with the plots of its one block.
                      EXPECT_EQ(Gui().zoneTabs->value(), Gui().pages.page[3]);
-                     EXPECT_EQ(PlotTabLabels(3), LabelsOnLoad(1));
+                     EXPECT_EQ(PlotTabLabels(3), LabelsOnLoad(1)) << kOnLoad;
                      session.Checked();
                    },
                    session.QuitStep()};

@@ -124,7 +124,8 @@ TEST(RefreshPlots, TheTableOfCanvasesAStepResultRefreshes) {
   for (const RefreshCase& c : cases) {
     const quor::gui::RefreshPlan plan = quor::gui::PlanRefresh(c.layout, c.record);
     EXPECT_EQ(plan.buildProfiles, c.buildProfiles) << c.what;
-    EXPECT_EQ(Describe(plan.canvases), Describe(c.canvases)) << c.what;
+    EXPECT_EQ(Describe(plan.canvases), Describe(c.canvases))
+        << c.what << ": PlanRefresh (gui/shell/routing.cpp) against the cases of this test";
   }
 }
 
