@@ -10,6 +10,7 @@
 
 #include "quor/plot_kinds.h"
 #include "quor/reals.h"
+#include "support/codes_without_rows.h"
 #include "support/plot_nodes.h"
 
 namespace graphics_data_plot_test {
@@ -273,10 +274,6 @@ TEST(DataPlotSignal, AllZeroBlockHasZeroPower) {
   EXPECT_EQ(ValuesOf(powr), (std::vector<real>{0, 0, 0}));
 }
 
-// A plot kind far beyond every row, so that a new kind does not meet it.
-constexpr u32 kKindWithoutRow = 0x40000000u;
-static_assert(!ZqPlotKindRowOf(kKindWithoutRow), "the kind without a row has one");
-
 TEST(DataPlotSignal, MissingZoneBlockOrFirstBlockYieldsNoPlot) {
   auto root = std::make_unique<cZqData>(0);
   cZqData* zone = Adopt(root.get(), new cZqData(0));
@@ -285,7 +282,7 @@ TEST(DataPlotSignal, MissingZoneBlockOrFirstBlockYieldsNoPlot) {
   for (u64 id : {CanvasId(ZQ_PLOT_SIGNAL, 0, 1), CanvasId(ZQ_PLOT_SIGNAL, 1, 0),
                  CanvasId(ZQ_PLOT_SIGNAL, 7, 0), CanvasId(ZQ_PLOT_CONCATENATED, 1, 0),
                  CanvasId(ZQ_PLOT_STACKED, 1, 0), CanvasId(ZQ_PLOT_APODIZATION, 1, 0),
-                 CanvasId(kKindWithoutRow, 0, 0), CanvasId(0, 0, 0)}) {
+                 CanvasId(quor_test::kKindWithoutRow, 0, 0), CanvasId(0, 0, 0)}) {
     PlotOf p(root.get(), id);
     EXPECT_EQ(p.plot, nullptr) << std::hex << id;
   }

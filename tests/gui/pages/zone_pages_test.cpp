@@ -27,6 +27,7 @@
 #include "gui/shell/main_window.h"
 #include "quor/evaluation.h"
 #include "quor/plot_kinds.h"
+#include "support/codes_without_rows.h"
 #include "support/text_fixtures.h"
 
 namespace gui_pages_zone_pages_test {
@@ -58,10 +59,6 @@ std::string Parameter(u64 zone, const char* name) {
   LibCommand(ZQ_CMD_FREE_RESULT, app);
   return value;
 }
-
-// A plot kind far beyond every row, so that a new kind does not meet it.
-constexpr u32 kKindWithoutRow = 0x40000000u;
-static_assert(!ZqPlotKindRowOf(kKindWithoutRow), "the kind without a row has one");
 
 // The plot pages a zone shows once loaded, in the order of its plot tabs, as the zone pages'
 // description gives them: by the zone's block count.
@@ -133,7 +130,7 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
                      EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 1, 0)), nullptr);
                      EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0)), nullptr);
                      EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 2, 0)), nullptr);
-                     EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(kKindWithoutRow, 0, 0)), nullptr);
+                     EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(quor_test::kKindWithoutRow, 0, 0)), nullptr);
                      quor::gui::cCanvas* blocks = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 1, 0));
                      ASSERT_NE(blocks, nullptr);
                      EXPECT_EQ(blocks->flags, 0x63u);
