@@ -16,6 +16,7 @@
 #include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 
@@ -25,7 +26,6 @@ constexpr u64 kNoPixel = 0x8000000000000000ull;
 constexpr u64 kNoIndex = ~0ull;
 constexpr u32 kContentMask = 0x1FFFu;
 constexpr u32 kLayoutMask = 0x1F0u;
-constexpr real kRadiansPerDegree = 0.017453292519943295;
 // Window type whose second parameter the preview sets and whose curve it leaves alone.
 constexpr u64 kFixedParameterWindow = 2;
 

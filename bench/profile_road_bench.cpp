@@ -25,6 +25,7 @@
 #include "quor/profiles.h"
 #include "quor/special_bessel.h"
 #include "quor/status.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void BM_TranslationTerm(benchmark::State& state) {
 BENCHMARK(BM_TranslationTerm);
 
 void BM_TranslationTermSampledPerCall(benchmark::State& state) {
-  const double pi = 3.141592653589793;
+  const double pi = quor::kPi;
   double f = 0.01;
   for (auto _ : state) {
     const double u = 3e-8 * f * 1e6;

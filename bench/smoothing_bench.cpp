@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quor/arrays_smoothing.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace {
 
@@ -27,12 +28,11 @@ const std::vector<double>& Signal() {
 
 // The normalised Gaussian kernel of half width w at half height, out to where it falls to 1 %.
 std::vector<double> GaussKernel(double w) {
-  const long h =
-      static_cast<long>(std::floor(w * std::sqrt(std::log(100.0) / std::log(2.0)) + 0.5));
+  const long h = static_cast<long>(std::floor(w * std::sqrt(std::log(100.0) / quor::kLn2) + 0.5));
   std::vector<double> kernel;
   double sum = 0;
   for (long j = -h; j <= h; ++j) {
-    kernel.push_back(std::exp(-std::log(2.0) * (j / w) * (j / w)));
+    kernel.push_back(std::exp(-quor::kLn2 * (j / w) * (j / w)));
     sum += kernel.back();
   }
   for (double& v : kernel) v /= sum;

@@ -3,10 +3,7 @@
 // data file "ser", in this order; a file whose part is missing is absent from the folder.
 // Boxes are answered by a silent host, and a dialog (the reader is always given a path) or a
 // zone that breaks the tree's rules stops the run as a finding.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "fuzz_support.h"
@@ -18,21 +15,6 @@ constexpr char kMarker[] = "\n#~\n";
 const char* const kFiles[] = {"acqus", "acqu2s", "difflist", "ser"};
 
 std::u16string data_path;
-
-bool WriteFolder(const uint8_t* data, size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const size_t marker = std::strlen(kMarker);
-  size_t from = 0;
-  for (const char* name : kFiles) {
-    unlink(quor_fuzz::PathOf(name).c_str());
-    if (from == std::string::npos) continue;
-    const size_t end = input.find(kMarker, from);
-    const std::string part = input.substr(from, end == std::string::npos ? end : end - from);
-    if (!quor_fuzz::WriteFile(name, part)) return false;
-    from = end == std::string::npos ? end : end + marker;
-  }
-  return true;
-}
 
 // The zone holds blocks of BS points in three rows, as many as NBLK says, all time signals.
 void CheckTree(const quor::cZqData& root) {
@@ -56,7 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteFolder(data, size)) return 0;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  if (!quor_fuzz::WriteParts(input, kMarker, kFiles)) return 0;
   quor::cZqData root(0);
   const StatusCode status = LoadZqDataEx(&root, DATA_SOURCE_BRUKER, data_path.c_str());
   if (status == ZQ_OK)

@@ -7,6 +7,7 @@
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
@@ -76,6 +77,24 @@ inline bool WriteFile(const std::string& name, const std::string& bytes) {
   if (!file) return false;
   const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return fclose(file) == 0 && written;
+}
+
+// Cuts input at every marker into the files named by names, in this order; a file whose part is
+// missing is removed, so that no file of an earlier input stays in the folder.
+template <size_t N>
+inline bool WriteParts(const std::string& input, const char* marker,
+                       const char* const (&names)[N]) {
+  const size_t marker_size = strlen(marker);
+  size_t from = 0;
+  for (const char* name : names) {
+    unlink(PathOf(name).c_str());
+    if (from == std::string::npos) continue;
+    const size_t end = input.find(marker, from);
+    const std::string part = input.substr(from, end == std::string::npos ? end : end - from);
+    if (!WriteFile(name, part)) return false;
+    from = end == std::string::npos ? end : end + marker_size;
+  }
+  return true;
 }
 
 // Every block of zone holds a matrix of 3 rows of BS points.

@@ -8,13 +8,13 @@
 #include "quor/chars.h"
 #include "quor/number_read.h"
 #include "quor/scalars.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 
 namespace {
 
 constexpr u32 kSeparatorGrey = 0x80808000u;
-constexpr real kDegree = 0.017453292519943295;
 // Pixel columns are computed within +-kColumnLimit before they become integers.
 constexpr real kColumnLimit = 1099511627776.0;  // 2^40
 // The concatenated layout needs row indexes that stay exact in a double.
@@ -233,7 +233,7 @@ void cGwData::DrawStacked(cZqGw* w, u32 mode) {
     }
   }
   const real tilt = plot ? plot->tilt : 0.0;
-  const real t = c_Tan(tilt * kDegree);
+  const real t = c_Tan(tilt * kRadiansPerDegree);
   // Rows from the top one down; within a row the curves in chain order.
   std::vector<cGwArr*> drawn;
   for (cGwArr* curve = first; curve; curve = curve->next) {

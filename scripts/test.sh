@@ -25,7 +25,7 @@ run_build() {
 # Bounded libFuzzer campaigns (fuzz/, built with clang), all at once for fuzz_seconds each: the
 # instrument readers, the script runner, the step record, the text import, the parameter
 # expressions and the configuration commands. Each works in a temporary folder (its corpus copy,
-# its inputs and any crash artifact), removed afterwards; a finding fails the run. With nine
+# its inputs and any crash artifact), removed afterwards; a finding fails the run. With ten
 # campaigns on two cores each gets a share of them, and the phase takes as long as one.
 fuzz_seconds=60
 build_fuzz() {
@@ -43,9 +43,9 @@ run_fuzz() {
   mkdir "$work/corpus"
   cp "$seeds"/* "$work/corpus/"
   # The campaign's progress lines go to a log; its closing lines (or, on a finding, the report
-  # and the input that caused it) are shown. A smaller quarantine than ASan's 256 MB keeps nine
+  # and the input that caused it) are shown. A smaller quarantine than ASan's 256 MB keeps ten
   # campaigns side by side within a few GB and lets each reuse its memory sooner. The targets
-  # bound one input's work to about 2 s of a core; sharing two cores nine ways stretches that
+  # bound one input's work to about 2 s of a core; sharing two cores ten ways stretches that
   # fourfold or more, hence the 25 s time limit of an input.
   (cd "$work" && TMPDIR="$work" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=64" \
     "$OLDPWD/build-fuzz/${target}_fuzzer" corpus -max_total_time="$fuzz_seconds" -timeout=25 \
@@ -70,7 +70,7 @@ fuzz_all() {
   local formats=data/formats commands=fuzz/corpus
   local campaigns=(stelar_reader:$formats/stelar/fuzz_seeds oxford_reader:$formats/oxford/fuzz_seeds
     varian_reader:$formats/varian/fuzz_seeds bruker_reader:$formats/bruker/fuzz_seeds
-    text_import:$formats/text/fuzz_seeds script_runner:$commands/script_runner
+    spin_track_reader:$formats/spin_track/fuzz_seeds text_import:$formats/text/fuzz_seeds script_runner:$commands/script_runner
     step_record:$commands/step_record param_expression:$commands/param_expression
     config_file:$commands/config_file)
   local pids=() logs=() failed=0 i
@@ -94,6 +94,7 @@ sh scripts/check_unity_safe.sh
 sh scripts/check_boundary_names.sh  # gui/ keeps no copy of what include/quor/ defines
 sh scripts/check_test_layout.sh     # the tests mirror the sources
 sh scripts/check_time_axis_names.sh  # only data/tree/time_axis.* names "DW", "XOFF" and "SW"
+sh scripts/check_format_folders.sh   # every reader of a format is fuzzed and tested
 
 # The fuzzing campaigns run first, so that the test runs' summaries close the output.
 build_fuzz

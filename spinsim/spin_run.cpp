@@ -8,6 +8,7 @@
 #include "quor/signal_fourier.h"
 #include "quor/status.h"
 #include "runtime/core/memory.h"
+#include "runtime/numbers/real_constants.h"
 #include "spinsim/manifolds.h"
 #include "spinsim/spin_memory.h"
 #include "spinsim/spin_system.h"
@@ -21,7 +22,6 @@ constexpr u32 kFlagsFid = SIM_FID | SIM_FT;
 constexpr u32 kFlagsGroupRows = SIM_GROUP_SPECTRA | SIM_GROUP_FIDS;
 constexpr u32 kFlagsSort =
     SIM_REVERSE | SIM_SORT_GROUP | SIM_SORT_FREQUENCY | SIM_SORT_INTENSITY | SIM_SORT_USER;
-constexpr real kPi = 3.14159265358979323846;
 
 struct RunState {
   cSpinForest* instance;

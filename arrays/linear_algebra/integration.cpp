@@ -5,10 +5,12 @@
 #include "quor/arrays_integration.h"
 #include "quor/arrays_sums.h"
 #include "quor/reals.h"
+#include "runtime/numbers/real_constants.h"
+
+using quor::kPi;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Newton steps per node; the iteration converges in a handful, the cap only stops a cycle
 // between two neighbouring doubles.
 constexpr int kMaxNewtonSteps = 100;

@@ -5,13 +5,13 @@
 
 #include "math/complex/complex_ops.h"
 #include "math/physics/physical_constants.h"
-#include "math/special/real_constants.h"
 #include "quor/arrays_grids.h"
 #include "quor/arrays_integration.h"
 #include "quor/complex_elementary.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special_bessel.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 namespace {

@@ -3,12 +3,12 @@
 // is constant, a cosine or sine by the addition theorems.
 #include <cmath>
 
-#include "math/special/real_constants.h"
 #include "quor/arrays_apodization.h"
 #include "quor/number_read.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
 #include "quor/status.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

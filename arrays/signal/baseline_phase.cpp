@@ -1,13 +1,13 @@
 // The ablative baseline, phase unwrapping, the autocorrelation and the mean m-th difference.
 #include <cmath>
 
-#include "math/special/real_constants.h"
 #include "quor/arrays.h"
 #include "quor/arrays_baseline.h"
 #include "quor/reals.h"
 #include "quor/special_factorials.h"
 #include "quor/status.h"
 #include "runtime/core/array_storage.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -7,6 +7,7 @@
 #include "quor/arrays_smoothing.h"
 #include "quor/special.h"
 #include "runtime/core/array_storage.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 
@@ -84,8 +85,7 @@ StatusCode Convolute(u64 n, const real* in, real* out, u64 k, const real* kernel
 // when h is 0.
 StatusCode NewGaussKernel(real w, real** kernel, u64* k) {
   *kernel = nullptr;
-  static const real kReach = std::sqrt(-std::log(0.01) / std::log(2.0));
-  static const real kLn2 = std::log(2.0);
+  static const real kReach = std::sqrt(-std::log(0.01) / kLn2);
   const real half = std::floor(w * kReach + 0.5);
   if (!(half < kLongestHalfKernel)) return ZQ_NO_MEMORY;
   const u64 h = static_cast<u64>(half);

@@ -13,6 +13,8 @@
 #include <exception>
 #include <vector>
 
+#include "runtime/numbers/real_constants.h"
+
 // The helpers below take and return vectors and are always inlined into one of the two
 // compilations of the kernel (see vector_isa.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -21,8 +23,6 @@ namespace quor {
 namespace {
 
 #define QUOR_INLINE inline __attribute__((always_inline))
-
-constexpr real kPi = 3.14159265358979323846;
 
 // Values of a block whose remaining passes are done together (256 KB of re and im).
 constexpr u64 kCacheBlock = u64{1} << 14;
@@ -328,7 +328,7 @@ void TransformBaseline(const Plan& plan, real* re, real* im, bool inverse) {
 // n <= kDirectSizes: the sums themselves, with the roots of unity of order 8 written exactly
 // (their cosines and sines are 0, +-1 and +-sqrt(1/2)).
 void DirectTransform(u64 n, real* re, real* im, bool inverse) {
-  constexpr real h = 0.70710678118654752440;
+  constexpr real h = kSqrtHalf;
   static const real cos8[8] = {1, h, 0, -h, -1, -h, 0, h};
   static const real sin8[8] = {0, h, 1, h, 0, -h, -1, -h};
   real in_re[kDirectSizes], in_im[kDirectSizes];

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "arrays/signal/fourier_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/arrays_sort.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/status.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -21,12 +21,11 @@
 #include "quor/signal_fourier.h"
 #include "quor/status.h"
 #include "runtime/core/memory.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 
 namespace {
-
-constexpr real kPi = 3.14159265358979323846;
 
 // The window's first point over 0 ... n - 1 and its length (0 when empty).
 u64 Window(u64 n, u64* first, u64 last) { return uNormalizeIndexWindow(first, &last, n - 1, 0); }

@@ -5,14 +5,12 @@
 #include <new>
 
 #include "quor/probability_distributions.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 
 namespace {
 
-constexpr real kTwoPi = 6.283185307179586;
-constexpr real kRadiansPerDegree = 0.017453292519943295;
-constexpr real kLn10 = 2.302585092994046;
 // The nodes of a rate distribution: -3 to +3 standard deviations in steps of one half.
 constexpr real kFirstNode = -3.0;
 constexpr real kLastNode = 3.0;

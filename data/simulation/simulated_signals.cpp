@@ -6,12 +6,12 @@
 #include "data/loading/reader_state.h"
 #include "data/simulation/experiments.h"
 #include "data/simulation/signal_models.h"
-#include "math/special/real_constants.h"
 #include "quor/arrays.h"
 #include "quor/arrays_grids.h"
 #include "quor/random.h"
 #include "quor/reals.h"
 #include "runtime/core/memory.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

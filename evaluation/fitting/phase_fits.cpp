@@ -10,13 +10,13 @@
 #include "arrays/signal/signal_support.h"
 #include "evaluation/fitting/fit_data.h"
 #include "evaluation/fitting/minimizer.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/signal_arrays.h"
 #include "quor/signal_fourier.h"
 #include "quor/signal_time_domain.h"
 #include "quor/status.h"
 #include "runtime/core/memory.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -31,6 +31,16 @@ const char* PlotPageLabel(u32 kind) {
   return IsPageKind(kind) ? ZqPlotKindRowOf(kind)->pageLabel : "New tab";
 }
 
+// A kind that BuildZoneTabs makes a page of, checked as it compiles: the page's table exists
+// only for a kind whose row in quor/plot_kinds.h names a page.
+template <u32 kind>
+constexpr u32 ZonePageKind() {
+  static_assert(IsPageKind(kind),
+                "BuildZoneTabs makes a plot page of a kind whose row in kZqPlotKinds "
+                "(include/quor/plot_kinds.h) is missing or names no page label");
+  return kind;
+}
+
 std::vector<Fl_Group*>* PlotTable(u32 kind) {
   if (!IsPageKind(kind)) return nullptr;
   return &Gui().pages.plotPage[PageKindIndex(kind)];
@@ -219,12 +229,15 @@ void BuildZoneTabs(u64 i, bool show) {
       }
       return plotPage;
     };
-    if (nb > 1) add(ZQ_PLOT_CONCATENATED, PlotPageLabel(ZQ_PLOT_CONCATENATED), show);
+    constexpr u32 kMultiblock = ZonePageKind<ZQ_PLOT_CONCATENATED>();
+    constexpr u32 kBlocks = ZonePageKind<ZQ_PLOT_SIGNAL>();
+    constexpr u32 kRelax = ZonePageKind<ZQ_PLOT_RELAXATION>();
+    if (nb > 1) add(kMultiblock, PlotPageLabel(kMultiblock), show);
     if (nb >= 1) {
-      const char* label = nb == 1 ? kSingleSignalLabel : PlotPageLabel(ZQ_PLOT_SIGNAL);
-      plots->resizable(add(ZQ_PLOT_SIGNAL, label, nb == 1 && show));
+      const char* label = nb == 1 ? kSingleSignalLabel : PlotPageLabel(kBlocks);
+      plots->resizable(add(kBlocks, label, nb == 1 && show));
     } else {
-      plots->resizable(add(ZQ_PLOT_RELAXATION, PlotPageLabel(ZQ_PLOT_RELAXATION), show));
+      plots->resizable(add(kRelax, PlotPageLabel(kRelax), show));
     }
     if (plots->children() > 0) plots->value(plots->child(0));
   }

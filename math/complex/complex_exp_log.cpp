@@ -1,7 +1,6 @@
 // Complex exponentials, logarithms and powers.
 #include "math/complex/complex_exp_log.h"
 
-#include "math/special/real_constants.h"
 #include "quor/complex_elementary.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
@@ -9,6 +8,7 @@
 #include "quor/special_factorials.h"
 #include "quor/special_gamma.h"
 #include "quor/special_numbers.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

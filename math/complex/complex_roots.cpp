@@ -1,9 +1,9 @@
 // Complex square and cube roots with their antiderivatives and derivatives, roots of reals and
 // roots of unity and of -1.
 #include "math/complex/complex_exp_log.h"
-#include "math/special/real_constants.h"
 #include "quor/complex_elementary.h"
 #include "quor/special.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

@@ -3,9 +3,9 @@
 
 #include "math/complex/complex_exp_log.h"
 #include "math/complex/complex_functions.h"
-#include "math/special/real_constants.h"
 #include "quor/complex_functions.h"
 #include "quor/special.h"
+#include "runtime/numbers/real_constants.h"
 
 using quor::RealAbs;
 

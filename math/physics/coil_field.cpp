@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "math/physics/physical_constants.h"
-#include "math/special/real_constants.h"
 #include "quor/physics.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/status.h"
 #include "quor/vectors.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

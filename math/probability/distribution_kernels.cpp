@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "math/special/real_constants.h"
 #include "quor/special_bessel.h"
 #include "quor/special_gamma.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

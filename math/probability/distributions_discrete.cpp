@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "math/probability/distribution_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/probability_discrete.h"
 #include "quor/reals.h"
 #include "quor/special_gamma_incomplete.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

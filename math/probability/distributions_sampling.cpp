@@ -11,7 +11,6 @@
 
 #include "math/probability/distribution_kernels.h"
 #include "math/special/gamma/beta_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/chars.h"
 #include "quor/probability_distributions.h"
 #include "quor/reals.h"
@@ -19,6 +18,7 @@
 #include "quor/special_beta.h"
 #include "quor/special_erf.h"
 #include "quor/special_gamma_incomplete.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

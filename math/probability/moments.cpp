@@ -8,13 +8,13 @@
 
 #include "math/probability/distribution_dispatch.h"
 #include "math/probability/distribution_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/probability_moments.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_beta.h"
 #include "quor/special_functions.h"
 #include "quor/special_gamma.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "math/probability/distribution_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/console.h"
 #include "quor/probability_discrete.h"
 #include "quor/probability_distributions.h"
@@ -16,6 +15,7 @@
 #include "quor/scalars.h"
 #include "quor/special_beta.h"
 #include "quor/special_gamma.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "math/special/real_constants.h"
 #include "quor/probability_distributions.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
 #include "quor/time.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

@@ -4,6 +4,7 @@
 #include "quor/reals.h"
 #include "quor/time.h"
 #include "runtime/core/file_time.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 
@@ -78,7 +79,7 @@ extern "C" QUOR_API void tJulianDayToDate(real julianDay, i32* month, u32* day, 
 }
 
 extern "C" QUOR_API void tMoonPhases(i32 lunation, i32 phase, u32* julianDay, real* fraction) {
-  constexpr double kRad = 3.14159265358979323846 / 180.0;
+  constexpr double kRad = kPi / 180.0;
   const i64 p = ((i64{phase} % 4) + 4) % 4;
   const double n = lunation;
   const double c = n + static_cast<double>(p) / 4.0;

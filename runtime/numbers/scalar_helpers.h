@@ -5,13 +5,13 @@
 
 #include "quor/scalars.h"
 #include "quor/types.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 
 constexpr i64 kI64Undefined = QUOR_I64_UNDEFINED;
 constexpr real kTwoPow63 = 0x1p63;
 constexpr real kTwoPow64 = 0x1p64;
-constexpr real kTwoPi = 6.283185307179586;
 
 // True when x converts to i64 (a NaN and |x| >= 2^63 do not; -2^63 is the marker itself).
 inline bool FitsI64(real x) { return x > -kTwoPow63 && x < kTwoPow63; }

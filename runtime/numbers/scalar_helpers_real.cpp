@@ -5,6 +5,7 @@
 #include "quor/reals.h"
 #include "runtime/core/exports.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 #include "runtime/numbers/scalar_helpers.h"
 
 using quor::kTwoPi;

@@ -11,6 +11,7 @@
 #include "data/data_node_fixture.h"
 #include "data/formats/signal_zone.h"
 #include "data/tree/data_node.h"
+#include "evaluation/steps/fits/fit.h"
 #include "quor/evaluation.h"
 #include "quor/fits.h"
 #include "quor/printf.h"
@@ -157,12 +158,14 @@ TEST_F(FitCommands, TheHostsCallbackFollowsTheMultiExponentialFit) {
 TEST_F(FitCommands, RefusedFitsLeaveTheDataAsTheyWere) {
   struct Case {
     const char* what;
-    const char* script;
+    std::string script;
     StatusCode status;
     const char* line = "";  // the step's own report line
   };
+  // One past the last mode of the table.
+  const std::string unknown = std::to_string(static_cast<u64>(quor::FitStepMode::End));
   const Case cases[] = {
-      {"mode 12", "# Fit, 12, 0, 1", ZQ_UNKNOWN_PROCEDURE_MODE},
+      {"an unknown mode", "# Fit, " + unknown + ", 0, 1", ZQ_UNKNOWN_PROCEDURE_MODE},
       {"a polynomial without degree", "# Fit, 2, 0, 1, , 0, 15", ZQ_MISSING_PARAMETERS},
       {"three points", "# Fit, 3, 0, 1, , 4, 6, 1", ZQ_WINDOW_TOO_SMALL,
        " Zone 1: 3 points to fit, 4 needed for 3 free parameters\n"},
@@ -187,7 +190,7 @@ TEST_F(FitCommands, RefusedFitsLeaveTheDataAsTheyWere) {
     const cZqData before(*Root());
     Forget();
     boxes.messages.clear();
-    Run(c.script);
+    Run(c.script.c_str());
     EXPECT_EQ(host.app->status, c.status);
     EXPECT_EQ(host.Codes().back(), static_cast<u32>(ZQ_NOTE_COMMAND_FAILED));
     ASSERT_EQ(reports.size(), 1u);

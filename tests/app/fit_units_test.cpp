@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app_script_host.h"
 #include "data/tree/data_node.h"
+#include "evaluation/steps/fits/fit.h"
 #include "quor/data_io.h"
 #include "quor/printf.h"
 #include "quor/status.h"
@@ -154,6 +156,18 @@ const Curve kCurves[] = {
      {{0, 0, 0, 1.0}, {1, 0, 1, 1.0}, {2, -1, 0, 5e-7}, {3, 0, 1, 2.0}}},
 };
 
+// The FIT modes that take no start values from the data, so that their units need no curve
+// above: the line and the polynomial are solved in closed form, and the paramagnetic-ion model
+// starts from physical values of its own units (AFitThatKeepsItsStartValuesFails).
+const quor::FitStepMode kNoStartFromTheData[] = {
+    quor::FitStepMode::Linear, quor::FitStepMode::Polynomial, quor::FitStepMode::ParamagneticIons};
+
+// The FIT mode a curve's step line runs, 0 for another step.
+u64 FitModeOf(const Curve& c) {
+  unsigned long long mode = 0;
+  return std::sscanf(c.step, "# Fit, %llu", &mode) == 1 ? mode : 0;
+}
+
 class FitUnits : public ScriptCommandTest {
  protected:
   // Writes the curve at the scales as a text table and loads it in place of the data before.
@@ -212,6 +226,21 @@ TEST_F(FitUnits, EveryScaleGivesTheCurvesParameters) {
   }
 }
 
+// Every FIT mode of the table that starts from values it takes from the data has its curve
+// above; a new mode either has one or is named in kNoStartFromTheData.
+TEST_F(FitUnits, EveryModeThatStartsFromTheDataHasItsCurve) {
+  for (u64 mode = 1; mode < static_cast<u64>(quor::FitStepMode::End); ++mode) {
+    bool curve = false, exempt = false;
+    for (const Curve& c : kCurves) curve = curve || FitModeOf(c) == mode;
+    for (quor::FitStepMode m : kNoStartFromTheData) exempt = exempt || static_cast<u64>(m) == mode;
+    EXPECT_NE(curve, exempt) << "FIT mode " << mode
+                             << (curve
+                                     ? " has a curve in kCurves and is named in kNoStartFromTheData"
+                                     : " has no curve in kCurves")
+                             << " of tests/app/fit_units_test.cpp";
+  }
+}
+
 // A fit whose search finds nothing better than its start does not pass its start values off as
 // fitted: a stretched-Lorentz fit of no term with the offset held at 0 has only eta free, which
 // changes nothing, and fails; without the held offset the offset moves to the values' mean (the
@@ -219,7 +248,12 @@ TEST_F(FitUnits, EveryScaleGivesTheCurvesParameters) {
 // and the zero model stands. The paramagnetic-ion fit, bound to the units of its physics, fails
 // on rates in other units.
 TEST_F(FitUnits, AFitThatKeepsItsStartValuesFails) {
-  const Curve& profile = kCurves[6];  // stretched Lorentz, 25 points
+  // The stretched-Lorentz curve, 25 points, wherever it stands among the curves.
+  const Curve* found = nullptr;
+  for (const Curve& c : kCurves)
+    if (FitModeOf(c) == static_cast<u64>(quor::FitStepMode::StretchedLorentz)) found = &c;
+  ASSERT_NE(found, nullptr);
+  const Curve& profile = *found;
   ASSERT_EQ(profile.table, Table::Profile);
   double sum = 0, squares = 0;
   for (u64 i = 0; i < profile.points; ++i) {

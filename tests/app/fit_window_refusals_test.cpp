@@ -14,6 +14,7 @@
 #include "app_script_host.h"
 #include "data/data_node_fixture.h"
 #include "data/tree/data_node.h"
+#include "evaluation/steps/fits/fit.h"
 #include "quor/app.h"
 #include "quor/printf.h"
 #include "quor/status.h"
@@ -82,58 +83,78 @@ std::vector<u64> FitRows(const cZqData& node) {
   return rows;
 }
 
+// Every FIT mode (each at least once) and the fits of the other steps, the window at the start
+// of the points unless the case says otherwise.
+const Case kCases[] = {
+    // The relaxation-curve modes on zone 1's curve.
+    {"FIT 1, a line", 2, 2, "Zone 1", "FIT", nullptr, "# Fit, 1, 0, 1z0, , %llu, %llu", false, 0,
+     Exact::FitRowThroughThePoints},
+    {"FIT 2, a cubic", 4, 4, "Zone 1", "FIT", nullptr, "# Fit, 2, 0, 1z0, , %llu, %llu, 3", false,
+     0, Exact::FitRowThroughThePoints},
+    {"FIT 3, two exponentials", 5, 5, "Zone 1", "FIT", nullptr,
+     "# Fit, 3, 0, 1z0, , %llu, %llu, 2"},
+    // One component has 3 parameters, but the mode takes no fewer than 4 points.
+    {"FIT 3, the automatic search", 3, 4, "Zone 1", "FIT", nullptr,
+     "# Fit, 3, 0, 1z0, , %llu, %llu"},
+    // 3 N + 3 parameters over two values a point, and never fewer than 6 points.
+    {"FIT 4, one complex component", 6, 6, "Zone 1", "FIT", nullptr,
+     "# Fit, 4, 0, 1z0, , %llu, %llu"},
+    {"FIT 4, five complex components", 18, 9, "Zone 1", "FIT", nullptr,
+     "# Fit, 4, 0, 1z0, , %llu, %llu, 5"},
+    {"FIT 5, a Gaussian", 3, 3, "Zone 1", "FIT", nullptr, "# Fit, 5, 0, 1z0, , %llu, %llu"},
+    {"FIT 6, a Gaussian and an exponential", 5, 5, "Zone 1", "FIT", nullptr,
+     "# Fit, 6, 0, 1z0, , %llu, %llu"},
+    // The NMRD-profile modes on the data set's profile.
+    {"FIT 7, two BPP terms", 5, 5, "Data set", "FIT", nullptr, "# Fit, 7, 0, 2, , %llu, %llu, 2"},
+    {"FIT 7, one BPP term, the offset held", 2, 2, "Data set", "FIT", nullptr,
+     "# Fit, 7, 0, 2, , %llu, %llu, 1, 0"},
+    {"FIT 8, a stretched Lorentz term", 4, 4, "Data set", "FIT", nullptr,
+     "# Fit, 8, 0, 2, , %llu, %llu, 1"},
+    {"FIT 9, two Solomon terms, the offset held", 5, 5, "Data set", "FIT", nullptr,
+     "# Fit, 9, 0, 2, , %llu, %llu, 2, 0"},
+    {"FIT 10, paramagnetic ions", 9, 9, "Data set", "FIT", nullptr,
+     "# Fit, 10, 0, 2, , %llu, %llu"},
+    {"FIT 11, a BPP and a stretched Lorentz term", 6, 6, "Data set", "FIT", nullptr,
+     "# Fit, 11, 0, 2, , %llu, %llu, 1, 1, 0.25, 1, 4"},
+    // FFCPROFILE fits every zone's curve; a late zone's is cut to the window first, so that a
+    // refusal after the earlier zones' fits would show in their data.
+    {"FFCPROFILE, two components", 5, 5, "Zone 10", "FFCPROFILE",
+     "# Window, 1, 0, 1z9, , %llu, %llu", "# FfcProfile, 1, 0, 2, , 2"},
+    // Zone 8 (19 s^-1): zone 10's rate (2.7 s^-1) lies below the rates a fit of its first 4 ms
+    // can hold, and above those of its last 1.6 s, and its fit would fail.
+    {"FFCPROFILE, the automatic search", 3, 4, "Zone 8", "FFCPROFILE",
+     "# Window, 1, 0, 1z7, , %llu, %llu", "# FfcProfile, 1, 0, 2, , -1"},
+    {"ILT, its discrete components", 3, 4, "Zone 1", "ILT", nullptr,
+     "# Ilt, 1, 0, 1z0, , %llu, %llu"},
+    // The extrapolations fit a polynomial of order + 1 coefficients to a block's points;
+    // the Savitzky-Golay filter to an odd count of them, one fewer at the row's end.
+    {"QUANTIFY, Chebyshev of order 2", 3, 3, "Zone 1, block 1", "QUANTIFY", nullptr,
+     "# Quantify, 5, 256, 0z0b0, , %llu, %llu, 2", false, 0, Exact::LagrangeAtZero},
+    {"QUANTIFY, Savitzky-Golay of order 2", 3, 3, "Zone 1, block 1", "QUANTIFY", nullptr,
+     "# Quantify, 4, 256, 0z0b0, , %llu, %llu, 2", true, 1},
+    {"QARRAY, Chebyshev of order 2", 3, 3, "Zone 1", "QARRAY", nullptr,
+     "# QArray, 5, 0, 1z0, , %llu, %llu, 2"},
+};
+
+// The FIT mode of a case, 0 for a case of another step.
+u64 FitModeOf(const Case& c) {
+  unsigned long long mode = 0;
+  if (std::string(c.step) != "FIT" || std::sscanf(c.script, "# Fit, %llu", &mode) != 1) return 0;
+  return mode;
+}
+
+// A FIT mode without its cases above would go unchecked: every mode of the table has one.
+TEST_F(FitWindows, EveryFitModeHasItsCases) {
+  for (u64 mode = 1; mode < static_cast<u64>(quor::FitStepMode::End); ++mode) {
+    bool found = false;
+    for (const Case& c : kCases) found = found || FitModeOf(c) == mode;
+    EXPECT_TRUE(found) << "FIT mode " << mode
+                       << " has no case in kCases of tests/app/fit_window_refusals_test.cpp";
+  }
+}
+
 TEST_F(FitWindows, AsManyPointsAsFreeParametersAndOneFewer) {
-  const Case cases[] = {
-      // The relaxation-curve modes on zone 1's curve.
-      {"FIT 1, a line", 2, 2, "Zone 1", "FIT", nullptr, "# Fit, 1, 0, 1z0, , %llu, %llu", false, 0,
-       Exact::FitRowThroughThePoints},
-      {"FIT 2, a cubic", 4, 4, "Zone 1", "FIT", nullptr, "# Fit, 2, 0, 1z0, , %llu, %llu, 3", false,
-       0, Exact::FitRowThroughThePoints},
-      {"FIT 3, two exponentials", 5, 5, "Zone 1", "FIT", nullptr,
-       "# Fit, 3, 0, 1z0, , %llu, %llu, 2"},
-      // One component has 3 parameters, but the mode takes no fewer than 4 points.
-      {"FIT 3, the automatic search", 3, 4, "Zone 1", "FIT", nullptr,
-       "# Fit, 3, 0, 1z0, , %llu, %llu"},
-      // 3 N + 3 parameters over two values a point, and never fewer than 6 points.
-      {"FIT 4, one complex component", 6, 6, "Zone 1", "FIT", nullptr,
-       "# Fit, 4, 0, 1z0, , %llu, %llu"},
-      {"FIT 4, five complex components", 18, 9, "Zone 1", "FIT", nullptr,
-       "# Fit, 4, 0, 1z0, , %llu, %llu, 5"},
-      {"FIT 5, a Gaussian", 3, 3, "Zone 1", "FIT", nullptr, "# Fit, 5, 0, 1z0, , %llu, %llu"},
-      {"FIT 6, a Gaussian and an exponential", 5, 5, "Zone 1", "FIT", nullptr,
-       "# Fit, 6, 0, 1z0, , %llu, %llu"},
-      // The NMRD-profile modes on the data set's profile.
-      {"FIT 7, two BPP terms", 5, 5, "Data set", "FIT", nullptr, "# Fit, 7, 0, 2, , %llu, %llu, 2"},
-      {"FIT 7, one BPP term, the offset held", 2, 2, "Data set", "FIT", nullptr,
-       "# Fit, 7, 0, 2, , %llu, %llu, 1, 0"},
-      {"FIT 8, a stretched Lorentz term", 4, 4, "Data set", "FIT", nullptr,
-       "# Fit, 8, 0, 2, , %llu, %llu, 1"},
-      {"FIT 9, two Solomon terms, the offset held", 5, 5, "Data set", "FIT", nullptr,
-       "# Fit, 9, 0, 2, , %llu, %llu, 2, 0"},
-      {"FIT 10, paramagnetic ions", 9, 9, "Data set", "FIT", nullptr,
-       "# Fit, 10, 0, 2, , %llu, %llu"},
-      {"FIT 11, a BPP and a stretched Lorentz term", 6, 6, "Data set", "FIT", nullptr,
-       "# Fit, 11, 0, 2, , %llu, %llu, 1, 1, 0.25, 1, 4"},
-      // FFCPROFILE fits every zone's curve; a late zone's is cut to the window first, so that
-      // a refusal after the earlier zones' fits would show in their data.
-      {"FFCPROFILE, two components", 5, 5, "Zone 10", "FFCPROFILE",
-       "# Window, 1, 0, 1z9, , %llu, %llu", "# FfcProfile, 1, 0, 2, , 2"},
-      // Zone 8 (19 s^-1): zone 10's rate (2.7 s^-1) lies below the rates a fit of its first
-      // 4 ms can hold, and above those of its last 1.6 s, and its fit would fail.
-      {"FFCPROFILE, the automatic search", 3, 4, "Zone 8", "FFCPROFILE",
-       "# Window, 1, 0, 1z7, , %llu, %llu", "# FfcProfile, 1, 0, 2, , -1"},
-      {"ILT, its discrete components", 3, 4, "Zone 1", "ILT", nullptr,
-       "# Ilt, 1, 0, 1z0, , %llu, %llu"},
-      // The extrapolations fit a polynomial of order + 1 coefficients to a block's points;
-      // the Savitzky-Golay filter to an odd count of them, one fewer at the row's end.
-      {"QUANTIFY, Chebyshev of order 2", 3, 3, "Zone 1, block 1", "QUANTIFY", nullptr,
-       "# Quantify, 5, 256, 0z0b0, , %llu, %llu, 2", false, 0, Exact::LagrangeAtZero},
-      {"QUANTIFY, Savitzky-Golay of order 2", 3, 3, "Zone 1, block 1", "QUANTIFY", nullptr,
-       "# Quantify, 4, 256, 0z0b0, , %llu, %llu, 2", true, 1},
-      {"QARRAY, Chebyshev of order 2", 3, 3, "Zone 1", "QARRAY", nullptr,
-       "# QArray, 5, 0, 1z0, , %llu, %llu, 2"},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     // Loads the zones, makes every zone's relaxation curve of 16 points and the data set's
     // profile of one rate, runs the case's setup and answers the window of n points.

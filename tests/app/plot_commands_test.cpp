@@ -13,6 +13,7 @@
 #include "graphics/data_plot.h"
 #include "quor/app.h"
 #include "quor/arrays_apodization.h"
+#include "support/codes_without_rows.h"
 #include "support/host_hooks.h"
 #include "support/plot_nodes.h"
 #include "support/temp_dir.h"
@@ -102,7 +103,7 @@ TEST_F(PlotCommands, CreatePlotAnswersNullWithoutAPlot) {
   host.Send(ZQ_CMD_CREATE_PLOT, u64{0});  // no address
   EXPECT_EQ(host.app->result, 0u);
   EXPECT_EQ(host.app->status, ZQ_OK);
-  EXPECT_EQ(Create(CanvasId(8, 0, 0)), nullptr);  // not a plot kind
+  EXPECT_EQ(Create(CanvasId(quor_test::kKindWithoutRow, 0, 0)), nullptr);  // not a plot kind
   EXPECT_EQ(host.app->status, ZQ_OK);
   EXPECT_EQ(Create(CanvasId(ZQ_PLOT_SPECTRUM, 0, 0)), nullptr);  // no spectrum yet
   host.Send(ZQ_CMD_CLOSE_DATA);

@@ -11,6 +11,7 @@
 #include "quor/plot_kinds.h"
 #include "quor/reals.h"
 #include "quor/result_slots.h"
+#include "support/codes_without_rows.h"
 #include "support/plot_nodes.h"
 
 namespace graphics_data_plot_test {
@@ -316,7 +317,7 @@ TEST(DataPlotSignal, MissingZoneBlockOrFirstBlockYieldsNoPlot) {
   for (u64 id : {CanvasId(ZQ_PLOT_SIGNAL, 0, 1), CanvasId(ZQ_PLOT_SIGNAL, 1, 0),
                  CanvasId(ZQ_PLOT_SIGNAL, 7, 0), CanvasId(ZQ_PLOT_CONCATENATED, 1, 0),
                  CanvasId(ZQ_PLOT_STACKED, 1, 0), CanvasId(ZQ_PLOT_APODIZATION, 1, 0),
-                 CanvasId(8, 0, 0), CanvasId(0, 0, 0)}) {
+                 CanvasId(quor_test::kKindWithoutRow, 0, 0), CanvasId(0, 0, 0)}) {
     PlotOf p(root.get(), id);
     EXPECT_EQ(p.plot, nullptr) << std::hex << id;
   }

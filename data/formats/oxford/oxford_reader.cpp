@@ -39,9 +39,37 @@ constexpr u64 kTwoDimensionalSectionSize = 108;
 constexpr u64 kRecordSize = 16;
 constexpr real kSamplesTimeUnit = 1e-6;  // the samples' time stamps count microseconds
 
-u32 U32At(const std::string& bytes, u64 offset) {
-  return FieldAt<u32>(bytes, offset, ByteOrder::kLittle);
-}
+enum class Section { kParameters, kAcquisition, kTwoDimensional };
+enum class FieldType { kU32, kF32, kF64 };
+
+// A field of a section: its name (the zone item it fills), where it stands and how it is stored.
+struct HeaderField {
+  const char* name;
+  Section section;
+  u64 offset;
+  FieldType type;
+};
+
+// The fields the reader takes, as one table.
+constexpr HeaderField kDead1 = {"DEAD1", Section::kParameters, 0, FieldType::kF32};
+constexpr HeaderField kDead2 = {"DEAD2", Section::kParameters, 4, FieldType::kF32};
+constexpr HeaderField kPw90 = {"PW90", Section::kParameters, 8, FieldType::kF32};
+constexpr HeaderField kPw180 = {"PW180", Section::kParameters, 12, FieldType::kF32};
+constexpr HeaderField kSf = {"SF", Section::kParameters, 16, FieldType::kF64};
+constexpr HeaderField kF1 = {"F1", Section::kParameters, 24, FieldType::kF64};
+constexpr HeaderField kBs = {"BS", Section::kAcquisition, 0, FieldType::kU32};
+// In seconds; the tree's item is in µs.
+constexpr HeaderField kDw = {kDwellTimeItem, Section::kAcquisition, 4, FieldType::kF32};
+constexpr HeaderField kRd = {"RD", Section::kAcquisition, 28, FieldType::kF32};
+constexpr HeaderField kTau = {"TAU", Section::kAcquisition, 32, FieldType::kF32};
+constexpr HeaderField kNs = {"NS", Section::kAcquisition, 56, FieldType::kU32};
+constexpr HeaderField kFilter = {"FILTER", Section::kAcquisition, 60, FieldType::kF32};
+constexpr HeaderField kGain = {"GAIN", Section::kAcquisition, 724, FieldType::kF32};
+constexpr HeaderField kNech = {"NECH", Section::kAcquisition, 728, FieldType::kU32};
+constexpr HeaderField kSw = {kSpectralWidthItem, Section::kAcquisition, 732, FieldType::kF64};
+constexpr HeaderField kInc2d = {"INC2D", Section::kTwoDimensional, 96, FieldType::kF32};
+constexpr HeaderField kSf2d = {"SF2D", Section::kTwoDimensional, 100, FieldType::kF64};
+
 real F32At(const std::string& bytes, u64 offset) {
   return FieldAt<float>(bytes, offset, ByteOrder::kLittle);
 }
@@ -58,12 +86,29 @@ struct RiDatFile {
   // file shorter than the header.
   bool ReadOffsets() {
     if (!HoldsRange(bytes, 0, kHeaderSize)) return false;
-    parameters = U32At(bytes, 8);
-    acquisition = parameters + U32At(bytes, 12);
-    two_dimensional = acquisition + U32At(bytes, 16);
-    samples = two_dimensional + U32At(bytes, 20);
+    parameters = U32At(8);
+    acquisition = parameters + U32At(12);
+    two_dimensional = acquisition + U32At(16);
+    samples = two_dimensional + U32At(20);
     return true;
   }
+  u32 U32At(u64 offset) const { return FieldAt<u32>(bytes, offset, ByteOrder::kLittle); }
+  // The value of a field of the sections (read checked, by HoldsRange, by the caller).
+  real Value(const HeaderField& f) const {
+    const u64 at = f.offset + (f.section == Section::kParameters    ? parameters
+                               : f.section == Section::kAcquisition ? acquisition
+                                                                    : two_dimensional);
+    switch (f.type) {
+      case FieldType::kU32:
+        return U32At(at);
+      case FieldType::kF32:
+        return F32At(bytes, at);
+      case FieldType::kF64:
+        break;
+    }
+    return F64At(bytes, at);
+  }
+  u64 Count(const HeaderField& f) const { return static_cast<u64>(Value(f)); }
   bool HoldsName() const { return HoldsRange(bytes, acquisition + kNameOffset, kNameSize); }
   // The experiment name: up to its first zero byte or the field's end.
   std::string Name() const {
@@ -71,7 +116,7 @@ struct RiDatFile {
     return std::string(field, std::find(field, field + kNameSize, '\0'));
   }
   // The point count of the experiment: NECH for a CPMG train, else BS.
-  u64 Points(bool cpmg) const { return U32At(bytes, acquisition + (cpmg ? 728 : 0)); }
+  u64 Points(bool cpmg) const { return Count(cpmg ? kNech : kBs); }
   bool SameLayout(const RiDatFile& other) const {
     return parameters == other.parameters && acquisition == other.acquisition &&
            two_dimensional == other.two_dimensional && samples == other.samples;
@@ -118,43 +163,38 @@ StatusCode ReadFirstFile(Series* series, cZqAsciPars* list) {
       !HoldsRange(bytes, file.two_dimensional, kTwoDimensionalSectionSize))
     return ZQ_FILE_SYSTEM_ERROR;
   ZoneItems items(list);
-  const u64 p = file.parameters;
-  const real dead1 = F32At(bytes, p), dead2 = F32At(bytes, p + 4);
-  const real pw90 = F32At(bytes, p + 8), pw180 = F32At(bytes, p + 12);
-  const real sf = F64At(bytes, p + 16), f1 = F64At(bytes, p + 24);
-  series->x0 = dead1 + dead2;
-  series->pw90 = pw90;
-  series->pw180 = pw180;
-  items.Real("DEAD1", dead1);
-  items.Real("DEAD2", dead2);
+  auto copy = [&](const HeaderField& f) {
+    if (f.type == FieldType::kU32)
+      items.Count(f.name, file.Count(f));
+    else
+      items.Real(f.name, file.Value(f));
+  };
+  series->x0 = file.Value(kDead1) + file.Value(kDead2);
+  series->pw90 = file.Value(kPw90);
+  series->pw180 = file.Value(kPw180);
+  copy(kDead1);
+  copy(kDead2);
   items.Real(kFirstPointItem, series->x0);
-  items.Real("PW90", pw90);
-  items.Real("PW180", pw180);
-  items.Real("SF", sf);
-  items.Real("F1", f1);
-  items.Real("SYF1", sf + f1);
+  copy(kPw90);
+  copy(kPw180);
+  copy(kSf);
+  copy(kF1);
+  items.Real("SYF1", file.Value(kSf) + file.Value(kF1));
 
-  const u64 a = file.acquisition;
-  series->dw = F32At(bytes, a + 4);
+  series->dw = file.Value(kDw);
   series->name = file.Name();
   series->cpmg = series->name.find("CPMG") != std::string::npos;
   series->points = file.Points(series->cpmg);
-  items.Count("BS", U32At(bytes, a));
-  items.Real(kDwellTimeItem, series->dw * kMicrosecondsPerSecond);
-  items.Real("RD", F32At(bytes, a + 28));
-  items.Real("TAU", F32At(bytes, a + 32));
-  items.Count("NS", U32At(bytes, a + 56));
-  items.Real("FILTER", F32At(bytes, a + 60));
-  items.Real("GAIN", F32At(bytes, a + 724));
-  items.Count("NECH", U32At(bytes, a + 728));
-  items.Real(kSpectralWidthItem, F64At(bytes, a + 732));
+  copy(kBs);
+  items.Real(kDwellTimeItem, series->dw * kMicrosecondsPerSecond);  // the tree's DW is in µs
+  for (const HeaderField* f : {&kRd, &kTau, &kNs, &kFilter, &kGain, &kNech}) copy(*f);
+  copy(kSw);
   items.Text("EXP", ItemValueText(series->name));
   // A CPMG train has one point per echo.
   if (series->cpmg) items.Replace("BS", series->points);
 
-  const u64 t = file.two_dimensional;
-  items.Real("INC2D", F32At(bytes, t + 96));
-  items.Real("SF2D", F64At(bytes, t + 100));
+  copy(kInc2d);
+  copy(kSf2d);
   if (items.Status() != ZQ_OK) return items.Status();
 
   if (series->points == 0 || !HoldsRange(bytes, file.samples, kRecordSize * series->points))

@@ -80,6 +80,18 @@ constexpr bool EveryModeDescribesItsSlots() {
 }
 static_assert(EveryModeDescribesItsSlots(), "a FIT mode without the description of its slots");
 
+// Every mode of FitStepMode has its row, so that no mode the code names answers only
+// ZQ_UNKNOWN_PROCEDURE_MODE.
+constexpr bool EveryModeHasItsRow() {
+  for (u64 mode = 1; mode < static_cast<u64>(FitStepMode::End); ++mode) {
+    bool found = false;
+    for (const FitModeRow& row : kFitModes) found = found || static_cast<u64>(row.mode) == mode;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(EveryModeHasItsRow(), "a FitStepMode of fit.h has no row in kFitModes of fit.cpp");
+
 // A fit of values that are not numbers has no result: the first such point of the window is
 // refused.
 StatusCode CheckWindowPoints(const FitTarget& t, WindowPoints points) {

@@ -21,7 +21,8 @@
 
 namespace quor {
 
-// The modes of the FIT step (EvpRecord::mode).
+// The modes of the FIT step (EvpRecord::mode). Each has its row in the table of fit.cpp, which
+// fails to compile while one has none; tests go over the modes from Linear to End.
 enum class FitStepMode : u64 {
   Linear = 1,
   Polynomial = 2,
@@ -34,6 +35,7 @@ enum class FitStepMode : u64 {
   Solomon = 9,
   ParamagneticIons = 10,
   MultiTermProfile = 11,
+  End,  // one past the last mode: a new mode goes before it
 };
 
 // What a mode fits: rows 0 and 1 of node (whole rows; the window is first..last, count points,

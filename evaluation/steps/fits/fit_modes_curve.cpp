@@ -18,23 +18,21 @@
 #include "quor/signal_arrays.h"
 #include "quor/special.h"
 #include "runtime/core/memory.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 
 namespace {
 
-// Fit flags of the modes: every new best value to the callback, the data scaled by their first
-// minus their last value, start values from the data.
-constexpr u32 kMultiExpFlags = 0x80060000u;
-constexpr u32 kComplexFlags = 0x60000u;
+// Fit flags of the modes: start values from the data, the data scaled by their first minus their
+// last value, and for the multi-exponential fits every new best value to the callback.
+constexpr u32 kComplexFlags = kFitAutoStart | kFitNormalize;
+constexpr u32 kMultiExpFlags = kComplexFlags | kFitReportBest;
 // The most components the result values hold (r2 .. r19).
 constexpr u64 kMostComponents = 18;
 constexpr u64 kItemComponents = 2;  // also the degree of the polynomial
 // The complex oscillations take at least this many points.
 constexpr u64 kLeastComplexPoints = 6;
-constexpr real kTwoPi = 6.283185307179586;
-constexpr real kPi = 3.141592653589793;
-constexpr real kLn2 = 0.6931471805599453;
 // A fitted rate within this part (in its logarithm) of a limit of the search is at the limit.
 constexpr real kRateLimitTolerance = 1e-9;
 // How much faster and slower than the halfway passage the two terms of mode 6 also start.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "arrays/signal/signal_support.h"
+#include "evaluation/fitting/fit_data.h"
 #include "evaluation/fitting/fit_progress.h"
 #include "evaluation/script/evp_record.h"
 #include "evaluation/steps/fits/fit.h"
@@ -22,8 +23,8 @@ namespace quor {
 
 namespace {
 
-constexpr u32 kComponentFitFlags = 0x60000;                   // automatic start, normalised
-constexpr u32 kDistributionFitFlags = 0x40000 | 0x80000000u;  // normalised, new best values
+constexpr u32 kComponentFitFlags = 0x60000;  // automatic start, normalised
+constexpr u32 kDistributionFitFlags = kFitNormalize | kFitReportBest;
 constexpr real kLargestBudget = 1e8;
 // A distribution whose residuals exceed this many times those of the discrete components when
 // the call budget ends its search is reported as far from a fit.

@@ -10,13 +10,11 @@
 #include "quor/memory.h"
 #include "quor/signal_time_domain.h"
 #include "runtime/core/memory.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 
 namespace {
-
-constexpr real kPi = 3.14159265358979323846;
-constexpr real kDegree = 57.29577951308232;
 
 // A fresh array of m coefficients for the record, the old one released.
 StatusCode NewCoefficients(EvpRecord* record, u64 m) {
@@ -101,7 +99,7 @@ StatusCode Automatic(cZqData* node, EvpRecord* record) {
                        static_cast<unsigned long long>(first),
                        static_cast<unsigned long long>(last), static_cast<unsigned long long>(m));
     if (!status && reference) {
-      status = AppendReport(record, " Receiver phase [\xB0]: %g\n", phi0 * kDegree);
+      status = AppendReport(record, " Receiver phase [\xB0]: %g\n", phi0 * kDegreesPerRadian);
       if (!status && m > 1)
         status = AppendReport(record, " Frequency offset [Hz]: %g\n", omega / (2 * kPi));
       if (!status && m > 2)
@@ -112,7 +110,7 @@ StatusCode Automatic(cZqData* node, EvpRecord* record) {
   }
   if (status || reference) return status;
   status = AppendReport(record, " %llu\t%g", static_cast<unsigned long long>(IndexOf(node)),
-                        phi0 * kDegree);
+                        phi0 * kDegreesPerRadian);
   if (!status && m > 1) status = AppendReport(record, " \t%g", omega / (2 * kPi));
   if (!status && m > 2) status = AppendReport(record, " \t%g", alpha / (2 * kPi));
   return status ? status : AppendReport(record, "\n");

@@ -20,10 +20,10 @@
 #include <cmath>
 
 #include "math/special/elementary/double_double.h"
-#include "math/special/real_constants.h"
 #include "quor/console.h"
 #include "quor/reals.h"
 #include "quor/special_spherical.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "math/special/bessel/bessel_kernels.h"
 #include "math/special/gamma/gamma_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/console.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_bessel.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "math/special/bessel/bessel_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_gamma.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

@@ -17,13 +17,13 @@
 #include <cmath>
 
 #include "math/special/bessel/bessel_kernels.h"
-#include "math/special/real_constants.h"
 #include "math/special/work_counts.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
 #include "quor/special_bessel.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "math/special/bessel/bessel_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
@@ -11,6 +10,7 @@
 #include "quor/special_bessel.h"
 #include "quor/special_gamma.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

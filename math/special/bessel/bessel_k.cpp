@@ -12,7 +12,6 @@
 
 #include "math/special/bessel/bessel_kernels.h"
 #include "math/special/elementary/elementary_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
@@ -20,6 +19,7 @@
 #include "quor/special_factorials.h"
 #include "quor/special_gamma.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

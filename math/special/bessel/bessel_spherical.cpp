@@ -13,7 +13,6 @@
 #include <limits>
 
 #include "math/special/bessel/bessel_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
@@ -21,6 +20,7 @@
 #include "quor/special_factorials.h"
 #include "quor/special_safe.h"
 #include "quor/special_spherical.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 namespace {

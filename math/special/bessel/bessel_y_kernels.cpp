@@ -6,7 +6,6 @@
 
 #include "math/special/bessel/bessel_kernels.h"
 #include "math/special/gamma/gamma_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
@@ -15,6 +14,7 @@
 #include "quor/special_gamma.h"
 #include "quor/special_numbers.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

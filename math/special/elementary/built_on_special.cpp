@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
@@ -25,6 +24,7 @@
 #include "quor/special_series.h"
 #include "quor/special_spherical.h"
 #include "quor/status.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 namespace {

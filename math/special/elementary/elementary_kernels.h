@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "math/special/real_constants.h"
 #include "quor/types.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

@@ -13,13 +13,13 @@
 #include "quor/special.h"
 #include "quor/special_means.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using quor::RealAbs;
 
 namespace {
 
 constexpr real kSmallestNormal = 0x1p-1022;
-constexpr real kHalfSqrt2 = 0.7071067811865476;
 
 bool IsNormal(real v) {
   const real m = RealAbs(v);
@@ -330,7 +330,7 @@ extern "C" QUOR_API void rJacobiRotation(real* app, real* aqq, real* apq, real* 
   real t;
   if (___5EpsReal * E > D) {
     t = theta < 0 ? -1.0 : 1.0;
-    *c = kHalfSqrt2;
+    *c = quor::kSqrtHalf;
   } else {
     t = (theta < 0 ? -1.0 : 1.0) / (RealAbs(theta) + rSqrt(1.0 + theta * theta));
     *c = 1.0 / rSqrt(1.0 + t * t);

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <utility>
 
-#include "math/special/real_constants.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_shapes.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using quor::kHalfPi;
 using quor::kLn2;

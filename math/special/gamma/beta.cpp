@@ -15,12 +15,12 @@
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/gamma/beta_kernels.h"
 #include "math/special/gamma/gamma_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_beta.h"
 #include "quor/special_gamma.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -13,13 +13,13 @@
 #include <limits>
 
 #include "math/special/gamma/beta_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_beta.h"
 #include "quor/special_gamma.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

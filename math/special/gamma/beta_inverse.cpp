@@ -16,6 +16,7 @@
 #include "quor/special.h"
 #include "quor/special_beta.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 
@@ -25,8 +26,8 @@ constexpr int kMaxEvaluations = 100;
 // ln of the smallest positive double: a root in x below it rounds to 0.
 const real kLnSmallestX = std::log(4.9406564584124654e-324);
 // ln 2^-54: a root in 1 - x below it leaves x = 1 once rounded.
-const real kLnSmallestY = -54 * 0.6931471805599453;
-const real kLnHalf = -0.6931471805599453;
+const real kLnSmallestY = -54 * kLn2;
+const real kLnHalf = -kLn2;
 // Below this step (relative in the root) a Newton step that does not shrink to half the one
 // before it is taken as the rounding noise of the tails.
 constexpr real kNoiseStep = 1e-6;

@@ -6,10 +6,10 @@
 
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/gamma/gamma_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_gamma.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

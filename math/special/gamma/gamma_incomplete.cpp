@@ -10,13 +10,13 @@
 
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/gamma/gamma_incomplete_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_gamma.h"
 #include "quor/special_gamma_incomplete.h"
 #include "quor/status.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/gamma/gamma_incomplete_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 namespace {

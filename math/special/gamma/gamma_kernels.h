@@ -11,9 +11,9 @@
 #include <limits>
 
 #include "math/special/elementary/double_double.h"
-#include "math/special/real_constants.h"
 #include "quor/special.h"
 #include "quor/types.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

@@ -14,7 +14,6 @@
 
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/gamma/gamma_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
@@ -23,6 +22,7 @@
 #include "quor/special_zeta.h"
 #include "quor/status.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

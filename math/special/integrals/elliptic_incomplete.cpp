@@ -17,12 +17,12 @@
 #include <cmath>
 
 #include "math/special/integrals/elliptic_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_elliptic.h"
 #include "quor/status.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "math/special/real_constants.h"
 #include "quor/console.h"
 #include "quor/special_means.h"
 #include "quor/types.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 

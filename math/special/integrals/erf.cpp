@@ -16,13 +16,13 @@
 
 #include "math/special/elementary/double_double.h"
 #include "math/special/elementary/elementary_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/chars.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_erf.h"
 #include "quor/special_series.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -10,12 +10,12 @@
 // terms would overflow, gamma + ln |x| - Ei(|x|) with Ei from its asymptotic series.
 #include <cmath>
 
-#include "math/special/real_constants.h"
 #include "quor/console.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_expint.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "math/special/elementary/elementary_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_expint.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

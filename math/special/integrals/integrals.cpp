@@ -9,12 +9,12 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
 #include "quor/special_integrals.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
 #include "quor/special.h"
@@ -23,6 +22,7 @@
 #include "quor/special_gamma.h"
 #include "quor/special_integrals.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "math/special/integrals/orthogonal_polynomials.h"
-#include "math/special/real_constants.h"
 #include "quor/reals.h"
 #include "quor/special.h"
 #include "quor/special_polynomials.h"
 #include "runtime/core/exports.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

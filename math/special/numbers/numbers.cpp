@@ -5,7 +5,6 @@
 
 #include "math/special/elementary/elementary_kernels.h"
 #include "math/special/gamma/gamma_kernels.h"
-#include "math/special/real_constants.h"
 #include "quor/memory.h"
 #include "quor/reals.h"
 #include "quor/scalars.h"
@@ -17,6 +16,7 @@
 #include "quor/special_zeta.h"
 #include "quor/status.h"
 #include "runtime/numbers/power_kernels.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 

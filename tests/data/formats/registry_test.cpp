@@ -11,6 +11,7 @@
 #include "data/tree/data_node.h"
 #include "quor/data_io.h"
 #include "runtime/platform/boundary_text.h"
+#include "support/codes_without_rows.h"
 #include "support/default_script.h"
 #include "support/host_hooks.h"
 #include "support/temp_dir.h"
@@ -38,7 +39,7 @@ TEST(SourceTypes, Names) {
       {14, "TEXT"},
       {15, "TEXT"},
       {16, "TEXT"},
-      {17, nullptr},
+      {quor_test::kSourceTypeWithoutRow, nullptr},
       {0x100000001ull, nullptr},
       {~0ull, nullptr},
   };
@@ -57,11 +58,14 @@ TEST(SourceTypes, LoadsTheLibraryDoesNotPerformLeaveTheRootAlone) {
   // zone (the root's last) names no experiment;
   // ZQ_UNKNOWN_DATA_SOURCE: instrument files, which the host loads, and codes without a name.
   const std::vector<std::pair<u64, StatusCode>> cases = {
-      {2, ZQ_NOT_IMPLEMENTED},      {3, ZQ_NOT_IMPLEMENTED},      {4, ZQ_NOT_IMPLEMENTED},
-      {10, ZQ_NOT_IMPLEMENTED},     {11, ZQ_NOT_IMPLEMENTED},     {12, ZQ_MISSING_PARAMETERS},
-      {0, ZQ_UNKNOWN_DATA_SOURCE},  {5, ZQ_UNKNOWN_DATA_SOURCE},  {6, ZQ_UNKNOWN_DATA_SOURCE},
-      {7, ZQ_UNKNOWN_DATA_SOURCE},  {8, ZQ_UNKNOWN_DATA_SOURCE},  {9, ZQ_UNKNOWN_DATA_SOURCE},
-      {13, ZQ_UNKNOWN_DATA_SOURCE}, {17, ZQ_UNKNOWN_DATA_SOURCE}, {~0ull, ZQ_UNKNOWN_DATA_SOURCE},
+      {2, ZQ_NOT_IMPLEMENTED},         {3, ZQ_NOT_IMPLEMENTED},
+      {4, ZQ_NOT_IMPLEMENTED},         {10, ZQ_NOT_IMPLEMENTED},
+      {11, ZQ_NOT_IMPLEMENTED},        {12, ZQ_MISSING_PARAMETERS},
+      {0, ZQ_UNKNOWN_DATA_SOURCE},     {5, ZQ_UNKNOWN_DATA_SOURCE},
+      {6, ZQ_UNKNOWN_DATA_SOURCE},     {7, ZQ_UNKNOWN_DATA_SOURCE},
+      {8, ZQ_UNKNOWN_DATA_SOURCE},     {9, ZQ_UNKNOWN_DATA_SOURCE},
+      {13, ZQ_UNKNOWN_DATA_SOURCE},    {quor_test::kSourceTypeWithoutRow, ZQ_UNKNOWN_DATA_SOURCE},
+      {~0ull, ZQ_UNKNOWN_DATA_SOURCE},
   };
   cZqData* root = quor_test::NewDataSet(1, 2, 3);
   const cZqData before(*root);

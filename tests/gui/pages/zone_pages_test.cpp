@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/script_writer.h"
+#include "gui/dialogs/setup_values.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
 #include "gui/pages/canvas.h"
@@ -25,6 +27,7 @@
 #include "gui/shell/main_window.h"
 #include "quor/evaluation.h"
 #include "quor/plot_kinds.h"
+#include "support/codes_without_rows.h"
 #include "support/text_fixtures.h"
 
 namespace gui_pages_zone_pages_test {
@@ -57,6 +60,53 @@ std::string Parameter(u64 zone, const char* name) {
   return value;
 }
 
+// The plot pages a zone shows once loaded, in the order of its plot tabs, as the zone pages'
+// description gives them: by the zone's block count.
+struct PageOnLoad {
+  u32 kind;
+  u64 fewestBlocks;
+  u64 mostBlocks;
+};
+constexpr PageOnLoad kPagesOnLoad[] = {
+    {ZQ_PLOT_CONCATENATED, 2, ~0ull},  // several blocks
+    {ZQ_PLOT_SIGNAL, 1, ~0ull},        // one block or more
+    {ZQ_PLOT_RELAXATION, 0, 0},        // the zone is itself a relaxation curve
+};
+// The page of one block is labelled so instead of its row's label.
+constexpr char kSingleSignalLabel[] = "Signal";
+
+// The page label of kind's row, empty for a kind without a page.
+std::string PlotLabel(u32 kind) {
+  const ZqPlotKindRow* row = ZqPlotKindRowOf(kind);
+  return row && row->pageLabel ? row->pageLabel : "";
+}
+
+// Where a difference in the pages a zone shows once loaded comes from.
+constexpr char kOnLoad[] =
+    "the plot pages of a zone once loaded: BuildZoneTabs (gui/pages/zone_pages.cpp) against "
+    "kPagesOnLoad (tests/gui/pages/zone_pages_test.cpp)";
+
+bool ShownOnLoad(const PageOnLoad& p, u64 blocks) {
+  return blocks >= p.fewestBlocks && blocks <= p.mostBlocks;
+}
+
+// The labels of the plot tabs of a zone of blocks blocks once loaded: the page labels of the
+// rows of kZqPlotKinds of the pages above.
+std::vector<std::string> LabelsOnLoad(u64 blocks) {
+  std::vector<std::string> labels;
+  for (const PageOnLoad& p : kPagesOnLoad) {
+    if (!ShownOnLoad(p, blocks)) continue;
+    const bool single = p.kind == ZQ_PLOT_SIGNAL && blocks == 1;
+    labels.push_back(single ? kSingleSignalLabel : PlotLabel(p.kind));
+  }
+  return labels;
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 class ZonePages : public quor_test::FreshConfigTest {
  protected:
   quor_test::TempDir dir;
@@ -71,36 +121,35 @@ TEST_F(ZonePages, PlotPagesFollowTheBlockCount) {
   dir.Write("z.sdf", quor_test::StelarLayout1(zones));
   dir.Write("relax.txt", quor_test::TextTable(quor_test::DecayRows(12, 2, 1e-3, 1e-3, 5.0)));
   GuiSession session;
-  session.steps = {
-      [&] {
-        const std::string path = dir.File("z.sdf");
-        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
-        EXPECT_EQ(PlotTabLabels(0), std::vector<std::string>{"Signal"});
-        EXPECT_EQ(PlotTabLabels(1), (std::vector<std::string>{"Multiblock", "Blocks"}));
-        EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0)), nullptr);
-        EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 1, 0)), nullptr);
-        EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0)), nullptr);
-        EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 2, 0)), nullptr);
-        EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(9, 0, 0)), nullptr);
-        quor::gui::cCanvas* blocks = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 1, 0));
-        ASSERT_NE(blocks, nullptr);
-        EXPECT_EQ(blocks->flags, 0x63u);
-        EXPECT_EQ(blocks->mask, 0x3Fu);
-        EXPECT_EQ(Gui().pages.report[1]->label(), std::string("Report"));
-        session.Checked();
-      },
-      [&] {
-        // A relaxation curve: a zone without blocks shows its Relax page.
-        const std::string path = dir.File("relax.txt");
-        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_RELAXATION, &path), 0u);
-        EXPECT_EQ(quor_test::ZoneTabLabels(), std::vector<std::string>{"1"});
-        EXPECT_EQ(PlotTabLabels(0), std::vector<std::string>{"Relax"});
-        quor::gui::cCanvas* relax = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0));
-        ASSERT_NE(relax, nullptr);
-        EXPECT_EQ(relax->flags, 0x50100F0u);
-        session.Checked();
-      },
-      session.QuitStep()};
+  session.steps = {[&] {
+                     const std::string path = dir.File("z.sdf");
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     EXPECT_EQ(PlotTabLabels(0), LabelsOnLoad(1)) << kOnLoad;
+                     EXPECT_EQ(PlotTabLabels(1), LabelsOnLoad(3)) << kOnLoad;
+                     EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 0, 0)), nullptr);
+                     EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 1, 0)), nullptr);
+                     EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_CONCATENATED, 0, 0)), nullptr);
+                     EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 2, 0)), nullptr);
+                     EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(quor_test::kKindWithoutRow, 0, 0)), nullptr);
+                     quor::gui::cCanvas* blocks = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_SIGNAL, 1, 0));
+                     ASSERT_NE(blocks, nullptr);
+                     EXPECT_EQ(blocks->flags, 0x63u);
+                     EXPECT_EQ(blocks->mask, 0x3Fu);
+                     EXPECT_EQ(Gui().pages.report[1]->label(), std::string("Report"));
+                     session.Checked();
+                   },
+                   [&] {
+                     // A relaxation curve: a zone without blocks shows its Relax page.
+                     const std::string path = dir.File("relax.txt");
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_RELAXATION, &path), 0u);
+                     EXPECT_EQ(quor_test::ZoneTabLabels(), std::vector<std::string>{"1"});
+                     EXPECT_EQ(PlotTabLabels(0), LabelsOnLoad(0)) << kOnLoad;
+                     quor::gui::cCanvas* relax = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0));
+                     ASSERT_NE(relax, nullptr);
+                     EXPECT_EQ(relax->flags, 0x50100F0u);
+                     session.Checked();
+                   },
+                   session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
@@ -167,11 +216,6 @@ const std::vector<std::string> kSignalSteps = {" Points",
                                                " Apodization",
                                                " Fourier Transform"};
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 const PanelControls kDescribedPanels[] = {
     {ZQ_PANEL_SIGNAL,
      Join(kSignalSteps,
@@ -222,8 +266,18 @@ TEST_F(ZonePages, EveryPageKindHasItsLabelledPageWithTheControlsOfItsRow) {
                          EXPECT_EQ(FindCanvas(id), nullptr);
                          continue;
                        }
-                       // The zone's first pages come with the zone; the others are added.
-                       if (!FindCanvas(id)) {
+                       // The pages a zone of three blocks shows once loaded are the program's
+                       // own (BuildZoneTabs); the others are added as a result would add them.
+                       bool onLoad = false;
+                       for (const PageOnLoad& p : kPagesOnLoad)
+                         onLoad = onLoad || (p.kind == row.kind && ShownOnLoad(p, 3) && page == 0);
+                       if (onLoad) {
+                         EXPECT_NE(FindCanvas(id), nullptr)
+                             << "the zone's page of kind " << row.kind
+                             << " was not made as the zone was loaded (BuildZoneTabs, "
+                                "gui/pages/zone_pages.cpp)";
+                       } else {
+                         EXPECT_EQ(FindCanvas(id), nullptr) << "made before it was asked for";
                          EXPECT_NE(quor::gui::AddPlotPage(id), nullptr);
                        }
                        quor::gui::cCanvas* canvas = FindCanvas(id);
@@ -247,6 +301,85 @@ TEST_F(ZonePages, EveryPageKindHasItsLabelledPageWithTheControlsOfItsRow) {
   EXPECT_EQ(session.Run(), 0);
 }
 
+// The target a report of the plot of canvas id (kind, page i, block b) names, for a data set of
+// zones of blocks: the node the kind's row reads, as the step language writes targets.
+std::string ReportTarget(const ZqPlotKindRow& row, u64 i, u64 b) {
+  const std::string zone = "z" + std::to_string(i), block = "b" + std::to_string(b);
+  switch (row.source) {
+    case ZQ_PLOT_OF_BLOCKS:
+      return row.flags & ZQ_PLOT_SHOWS_BLOCK ? "0" + zone + block : "1" + zone;
+    case ZQ_PLOT_OF_SPECTRA:
+      return "0" + zone + block + "e";
+    case ZQ_PLOT_OF_ZONE:
+    case ZQ_PLOT_OF_QUANTITIES:
+      return "1" + zone;
+    case ZQ_PLOT_OF_ZONE_RESULT:
+      return "1" + zone + "e";
+    case ZQ_PLOT_OF_DATA_SET:
+      return "2";
+    case ZQ_PLOT_OF_DATA_SET_RESULT:
+      return "2e";
+    default:
+      return "no node";
+  }
+}
+
+// The target of a step line "#NAME, mode, flags, target[, selector, ...]", without blanks.
+std::string TargetOf(const std::string& line) {
+  std::string field;
+  int commas = 0;
+  for (char c : line) {
+    if (c == ',') {
+      if (++commas > 3) break;
+    } else if (commas == 3 && c != ' ' && c != '\r' && c != '\n') {
+      field += c;
+    }
+  }
+  return field;
+}
+
+// Every step on the popup menu of every page kind's canvas is written for that kind: none
+// answers "Not implemented.", and "Report data" reports the node the kind's plot reads, not
+// the whole data set.
+TEST_F(ZonePages, EveryPageKindsMenuStepsAreWrittenForItsKind) {
+  const std::string path = quor_test::WriteStelarZones(dir, "z.sdf", 1, 3);
+  GuiSession session;
+  session.steps = {
+      [&] {
+        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        quor::gui::BuildProfilesPage();
+        const quor::gui::SetupSnapshot setup = quor::gui::DefaultSetupSnapshot();
+        for (const ZqPlotKindRow& row : kZqPlotKinds) {
+          if (!row.pageLabel) continue;
+          SCOPED_TRACE(row.pageLabel);
+          const u64 page = quor::gui::IsProfilesKind(row.kind) ? 1 : 0;
+          const u64 id = ZQ_CANVAS_ID(row.kind, page, 0);
+          quor::gui::cCanvas* canvas = FindCanvas(id);
+          if (!canvas) canvas = quor::gui::AddPlotPage(id);
+          ASSERT_NE(canvas, nullptr);
+          ASSERT_NE(canvas->menu, nullptr);
+          const quor::gui::ScriptContext context = quor::gui::LiveScriptContext(setup, id);
+          for (int k = 0; k < canvas->menu->size(); ++k) {
+            const Fl_Menu_Item& item = canvas->menu->menu()[k];
+            if (!item.label() || !item.active() || !item.visible() || item.submenu()) continue;
+            const auto code = static_cast<u32>(reinterpret_cast<uintptr_t>(item.user_data()));
+            const quor::gui::ScriptStepText step = quor::gui::ComposeScriptStep(context, id, code);
+            EXPECT_EQ(step.alert.rfind("Not implemented", 0), std::string::npos)
+                << "StepWriter (gui/dialogs/script_writer.cpp) writes no step of \"" << item.label()
+                << "\" for plot kind " << row.kind;
+            if (code == quor::gui::kStepReport) {
+              EXPECT_EQ(TargetOf(step.text), ReportTarget(row, page, 0))
+                  << step.text << ": StepWriter::Report (gui/dialogs/script_writer.cpp) reports "
+                  << "another node than plot kind " << row.kind << " reads";
+            }
+          }
+        }
+        session.Checked();
+      },
+      session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+}
+
 TEST_F(ZonePages, ProfileDataWithoutZonesShowOnlyTheProfilesTab) {
   dir.Write("vf.txt", quor_test::TextTable({{0.01, 1.5}, {0.1, 1.2}, {1.0, 0.9}, {10.0, 0.5}}));
   GuiSession session;
@@ -254,7 +387,8 @@ TEST_F(ZonePages, ProfileDataWithoutZonesShowOnlyTheProfilesTab) {
                      const std::string path = dir.File("vf.txt");
                      ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_VF_PROFILE, &path), 0u);
                      EXPECT_EQ(quor_test::ZoneTabLabels(), std::vector<std::string>{"Profiles"});
-                     EXPECT_EQ(PlotTabLabels(0), std::vector<std::string>{"VF"});
+                     EXPECT_EQ(PlotTabLabels(0),
+                               std::vector<std::string>{PlotLabel(ZQ_PLOT_FIELD_PROFILE)});
                      quor::gui::cCanvas* vf = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0));
                      ASSERT_NE(vf, nullptr);
                      EXPECT_EQ(vf->flags, 0x60000F0u);
@@ -295,7 +429,7 @@ TEST_F(ZonePages, AnExtractedZoneGoesBeforeTheProfilesPage) {
                      EXPECT_EQ(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 3, 0)), nullptr);
                      // The new zone's page is shown, with the plots of its one block.
                      EXPECT_EQ(Gui().zoneTabs->value(), Gui().pages.page[3]);
-                     EXPECT_EQ(PlotTabLabels(3), std::vector<std::string>{"Signal"});
+                     EXPECT_EQ(PlotTabLabels(3), LabelsOnLoad(1)) << kOnLoad;
                      session.Checked();
                    },
                    session.QuitStep()};
@@ -378,15 +512,15 @@ TEST_F(ZonePages, AStartingFitShowsTheIltOrRelaxPage) {
         EXPECT_EQ(plots->value(), first);  // neither page exists yet
         ASSERT_NE(quor::gui::AddPlotPage(ZQ_CANVAS_ID(ZQ_PLOT_RELAXATION, 0, 0)), nullptr);
         ASSERT_NE(quor::gui::AddPlotPage(ZQ_CANVAS_ID(ZQ_PLOT_DISTRIBUTION, 0, 0)), nullptr);
-        EXPECT_EQ(PlotTabLabels(0),
-                  (std::vector<std::string>{"Multiblock", "Blocks", "Relax", "ILT"}));
+        EXPECT_EQ(PlotTabLabels(0), Join(LabelsOnLoad(3), {PlotLabel(ZQ_PLOT_RELAXATION),
+                                                           PlotLabel(ZQ_PLOT_DISTRIBUTION)}));
         quor::gui::ShowPlotPage(0, ZQ_PLOT_SIGNAL);
         app->argument = 1;
         quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
-        EXPECT_STREQ(plots->value()->label(), "ILT");
+        EXPECT_EQ(plots->value()->label(), PlotLabel(ZQ_PLOT_DISTRIBUTION));
         app->argument = 0x100;  // the low byte clear
         quor::gui::OnHostNotification(ZQ_NOTE_FIT_STARTS, app);
-        EXPECT_STREQ(plots->value()->label(), "Relax");
+        EXPECT_EQ(plots->value()->label(), PlotLabel(ZQ_PLOT_RELAXATION));
         session.Checked();
       },
       session.QuitStep()};

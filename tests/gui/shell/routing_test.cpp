@@ -124,7 +124,8 @@ TEST(RefreshPlots, TheTableOfCanvasesAStepResultRefreshes) {
   for (const RefreshCase& c : cases) {
     const quor::gui::RefreshPlan plan = quor::gui::PlanRefresh(c.layout, c.record);
     EXPECT_EQ(plan.buildProfiles, c.buildProfiles) << c.what;
-    EXPECT_EQ(Describe(plan.canvases), Describe(c.canvases)) << c.what;
+    EXPECT_EQ(Describe(plan.canvases), Describe(c.canvases))
+        << c.what << ": PlanRefresh (gui/shell/routing.cpp) against the cases of this test";
   }
 }
 
@@ -146,6 +147,10 @@ TEST(RefreshPlots, EveryPageKindIsRefreshedOnItsPageBySomeStepResult) {
                      PlanRefresh(layout, Record(id, level, zone, mode, flags, result)).canvases) {
                   EXPECT_EQ(r.page == layout.Zones(), IsProfilesKind(r.kind))
                       << "kind " << r.kind << " on page " << r.page << " of step " << id;
+                  EXPECT_TRUE(IsPageKind(r.kind))
+                      << "PlanRefresh refreshes kind " << r.kind
+                      << ", whose row in kZqPlotKinds (include/quor/plot_kinds.h) is missing or "
+                         "names no page";
                   refreshed.insert(r.kind);
                 }
   for (const ZqPlotKindRow& row : kZqPlotKinds)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/data_node_fixture.h"
 #include "evaluation/evaluation_trees.h"
@@ -14,6 +15,8 @@ namespace quor_test {
 namespace evaluation_steps_fits_fit_test {
 
 TEST(FitStep, NodesWithoutACurve) {
+  // One past the last mode of the table.
+  constexpr u64 kUnknownMode = static_cast<u64>(quor::FitStepMode::End);
   struct Case {
     const char* what;
     u64 rows;  // rows of 5 points (0: an empty node)
@@ -23,13 +26,13 @@ TEST(FitStep, NodesWithoutACurve) {
   };
   const Case cases[] = {
       {"no points, no window", 0, 3, nullptr, quor::kNoPointsStatus},
-      {"no points, no window, unknown mode", 0, 12, ", , 2", quor::kNoPointsStatus},
+      {"no points, no window, unknown mode", 0, kUnknownMode, ", , 2", quor::kNoPointsStatus},
       {"no points, a first point", 0, 1, "2", ZQ_MISSING_INPUT},
       {"no points, a last point", 0, 3, ", 4", ZQ_MISSING_INPUT},
       {"one row", 1, 1, nullptr, ZQ_ILLEGAL_DATA_SIZE},
       {"one row, mode 3", 1, 3, "0, 4, 1", ZQ_ILLEGAL_DATA_SIZE},
       {"one row, mode 6", 1, 6, nullptr, ZQ_ILLEGAL_DATA_SIZE},
-      {"mode 12", 2, 12, nullptr, ZQ_UNKNOWN_PROCEDURE_MODE},
+      {"one past the last mode", 2, kUnknownMode, nullptr, ZQ_UNKNOWN_PROCEDURE_MODE},
       {"a mode far beyond", 3, 1000, "0, 4", ZQ_UNKNOWN_PROCEDURE_MODE},
   };
   for (const Case& c : cases) {
@@ -101,6 +104,53 @@ TEST(FitStep, RefusesResidualsThatAreNotNumbers) {
     }
     EXPECT_EQ(r.r.flags & EVP_RESULT_READY, 0u);
     ExpectSameContent(*node, before);
+  }
+}
+
+// The test of each FIT mode against curves of known parameters (closed forms, or scipy's fits of
+// tests/fixtures/fits/): fit_modes_curve_test.cpp for the relaxation curves,
+// fit_profile_modes_test.cpp for the NMRD profiles.
+const std::pair<quor::FitStepMode, const char*> kKnownCurveTests[] = {
+    {quor::FitStepMode::Linear, "FitModes.LineThroughExactPoints"},
+    {quor::FitStepMode::Polynomial, "FitModes.PolynomialsThroughExactPoints"},
+    {quor::FitStepMode::MultiExponential, "FitModes.MultiExponentialFindsTwoRates"},
+    {quor::FitStepMode::ComplexMultiExponential, "FitModes.DampedComplexOscillation"},
+    {quor::FitStepMode::Gaussian, "FitModes.GaussianDecaysAgreeWithScipy"},
+    {quor::FitStepMode::GaussianExponential, "FitModes.GaussianDecaysAgreeWithScipy"},
+    {quor::FitStepMode::Bpp, "FitProfileModes.BppSum"},
+    {quor::FitStepMode::StretchedLorentz,
+     "FitProfileModes.StretchedLorentzWithHeldOffsetAndSolomon"},
+    {quor::FitStepMode::Solomon, "FitProfileModes.StretchedLorentzWithHeldOffsetAndSolomon"},
+    {quor::FitStepMode::ParamagneticIons, "FitProfileModes.ParamagneticIonsInBothRelaxationKinds"},
+    {quor::FitStepMode::MultiTermProfile, "FitProfileModes.MultiTermProfileOfOneBppTerm"},
+};
+
+// True when this program holds the test "Suite.Name" (whatever filter or shard runs).
+bool ProgramHasTest(const std::string& name) {
+  const testing::UnitTest& program = *testing::UnitTest::GetInstance();
+  for (int s = 0; s < program.total_test_suite_count(); ++s) {
+    const testing::TestSuite& suite = *program.GetTestSuite(s);
+    for (int t = 0; t < suite.total_test_count(); ++t)
+      if (name == std::string(suite.name()) + "." + suite.GetTestInfo(t)->name()) return true;
+  }
+  return false;
+}
+
+// A FIT mode without a test against a curve of known parameters would go unchecked: every mode
+// of the table names one above, and this program holds it.
+TEST(FitStep, EveryModeHasItsKnownCurveTest) {
+  for (u64 mode = 1; mode < static_cast<u64>(quor::FitStepMode::End); ++mode) {
+    const char* test = nullptr;
+    for (const auto& [m, name] : kKnownCurveTests)
+      if (static_cast<u64>(m) == mode) test = name;
+    if (!test) {
+      ADD_FAILURE()
+          << "FIT mode " << mode
+          << " has no test in kKnownCurveTests of tests/evaluation/steps/fits/fit_test.cpp";
+      continue;
+    }
+    EXPECT_TRUE(ProgramHasTest(test)) << "FIT mode " << mode << ": kKnownCurveTests names " << test
+                                      << ", which is no test of this program";
   }
 }
 

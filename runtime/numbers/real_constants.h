@@ -1,6 +1,7 @@
-// Mathematical constants of the scalar functions, as the doubles nearest to them.
-#ifndef QUOR_MATH_SPECIAL_REAL_CONSTANTS_H
-#define QUOR_MATH_SPECIAL_REAL_CONSTANTS_H
+// Mathematical constants, as the doubles nearest to them: the one definition of pi, 2 pi, pi/2, ln
+// 2 and their kin. It stands in the lowest layer, so that every layer takes them from here.
+#ifndef QUOR_RUNTIME_NUMBERS_REAL_CONSTANTS_H
+#define QUOR_RUNTIME_NUMBERS_REAL_CONSTANTS_H
 
 #include "quor/types.h"
 
