@@ -17,6 +17,7 @@
 #include "quor/evaluation.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
+#include "support/text_fixtures.h"
 
 namespace quor_test {
 
@@ -39,6 +40,14 @@ class ScriptCommandTest : public testing::Test {
     LoadStelarFile(host, path);
     ASSERT_EQ(host.app->status, ZQ_OK);
     Forget();
+  }
+  // Writes the rows as a text table and loads it as sourceType (ZQ_CMD_LOAD_DATA) in place of
+  // the data set loaded before.
+  void LoadTable(const TableRows& rows, u32 sourceType) {
+    if (Root()) host.Send(ZQ_CMD_CLOSE_DATA);
+    dir.Write("table.txt", TextTable(rows));
+    LoadFileAs(host, sourceType, Wide(dir.File("table.txt")));
+    ASSERT_EQ(host.app->status, ZQ_OK);
   }
   void Forget() {
     host.Clear();
