@@ -1,8 +1,9 @@
 // NMRD-profile fits whose search can end in a local minimum try several starts and keep the
 // best fit, or fail: a Solomon fit (FIT 9) of an exact profile gives the profile's own
-// parameters, or refuses points that more than one set of parameters passes through. The
-// profiles are written as text tables, loaded (ZQ_CMD_LOAD_DATA) and fitted by a script
-// (ZQ_CMD_RUN_SCRIPT).
+// parameters, or refuses points that more than one set of parameters passes through; a
+// multi-term profile fit (FIT 11) of a Lorentz and a stretched-Lorentz term on noisy rates
+// reaches the least residual that an independent solver finds, in any units. The profiles are
+// written as text tables, loaded (ZQ_CMD_LOAD_DATA) and fitted by a script (ZQ_CMD_RUN_SCRIPT).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "data/tree/data_node.h"
 #include "quor/status.h"
 #include "support/text_fixtures.h"
+#include "support/vector_table.h"
 
 namespace quor_test {
 namespace app_profile_fit_starts_test {
@@ -44,6 +46,14 @@ class ProfileFitStarts : public ScriptCommandTest {
     TableRows rows;
     for (size_t i = 0; i < x.size(); ++i) rows.push_back({x[i], y[i]});
     LoadTable(rows, DATA_SOURCE_TEXT_VF_PROFILE);
+  }
+  // The node's fit row.
+  const double* FitRow() const {
+    const quor::cZqData& node = *Root();
+    for (u64 r = 1; r < node.Rows(); ++r)
+      if (node.KindOfRow(r) == quor::FitRow) return node.GetRow(r);
+    ADD_FAILURE() << "no fit row";
+    return nullptr;
   }
 };
 
@@ -104,6 +114,48 @@ TEST_F(ProfileFitStarts, PointsThatTwoSolomonProfilesPassThroughAreRefused) {
   EXPECT_EQ(reports[0], "#FIT\n Error: " + std::string(ZqErrorStringA(ZQ_WINDOW_TOO_SMALL)) +
                             "\n Stop evaluation\n Data set: 4 points fit more than one set of "
                             "the 4 free parameters\n\n");
+}
+
+// The noisy profiles of tests/fixtures/fits/profile_term_fits.txt (three draws of 30 rates
+// with a Lorentz and a stretched-Lorentz dispersion) and the least RMS of their relative
+// residuals, the measure this fit minimizes, that scipy.optimize.least_squares reaches from a
+// grid of starts, with the stretching exponent of that fit, at 30 pairs of scales of x and y.
+// The fit reaches that residual within 1 % and the same exponent at the scales below, a few of
+// the 30 (the least residual is the same at all of them).
+TEST_F(ProfileFitStarts, TwoTermProfileReachesTheLeastResidualAtEveryScale) {
+  const std::vector<VectorCase> table = ReadVectorTable("fits/profile_term_fits.txt");
+  ASSERT_EQ(table.size(), 4u);
+  ASSERT_EQ(table[0].name, "scales");
+  const std::vector<double>& xScales = table[0].Field("x");
+  const std::vector<double>& yScales = table[0].Field("y");
+  // (x scale, y scale) by their places in the table: scale 1; y in units 1000 times smaller;
+  // the extremes both ways; x in kHz and y 1000 times larger.
+  const size_t scales[][2] = {{2, 2}, {2, 1}, {0, 4}, {5, 0}, {3, 3}};
+  for (size_t d = 1; d < table.size(); ++d) {
+    const VectorCase& draw = table[d];
+    const std::vector<double>& x0 = draw.Field("x");
+    const std::vector<double>& y0 = draw.Field("y");
+    for (const auto& s : scales) {
+      const double sx = xScales[s[0]], sy = yScales[s[1]];
+      SCOPED_TRACE(testing::Message() << draw.name << ", x times " << sx << ", y times " << sy);
+      std::vector<double> x, y;
+      for (size_t i = 0; i < x0.size(); ++i) {
+        x.push_back(x0[i] * sx);
+        y.push_back(y0[i] * sy);
+      }
+      LoadProfile(x, y);
+      Run("# Fit, 11, 0, 0, , 0, -1, 1, 1, , 3, 4");
+      ASSERT_EQ(host.app->status, ZQ_OK) << (reports.empty() ? "" : reports.back());
+      const double* fit = FitRow();
+      ASSERT_NE(fit, nullptr);
+      double squares = 0;
+      for (size_t i = 0; i < x.size(); ++i) squares += std::pow((fit[i] - y[i]) / y[i], 2);
+      const size_t at = s[0] * yScales.size() + s[1];
+      EXPECT_LE(std::sqrt(squares / x.size()), 1.01 * draw.Field("best")[at]);
+      // r0 terms, r1 offset, then tau1, c1, tau2, c2, beta.
+      EXPECT_LT(Off(Root()->Results()[6], draw.Field("beta")[at]), 1e-3);
+    }
+  }
 }
 
 }  // namespace app_profile_fit_starts_test
