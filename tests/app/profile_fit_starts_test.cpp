@@ -120,23 +120,20 @@ TEST_F(ProfileFitStarts, PointsThatTwoSolomonProfilesPassThroughAreRefused) {
 // with a Lorentz and a stretched-Lorentz dispersion) and the least RMS of their relative
 // residuals, the measure this fit minimizes, that scipy.optimize.least_squares reaches from a
 // grid of starts, with the stretching exponent of that fit, at 30 pairs of scales of x and y.
-// The fit reaches that residual within 1 % and the same exponent at the scales below, a few of
-// the 30 (the least residual is the same at all of them).
+// The fit reaches that residual within 1 % and the same exponent at every scale.
 TEST_F(ProfileFitStarts, TwoTermProfileReachesTheLeastResidualAtEveryScale) {
   const std::vector<VectorCase> table = ReadVectorTable("fits/profile_term_fits.txt");
   ASSERT_EQ(table.size(), 4u);
   ASSERT_EQ(table[0].name, "scales");
   const std::vector<double>& xScales = table[0].Field("x");
   const std::vector<double>& yScales = table[0].Field("y");
-  // (x scale, y scale) by their places in the table: scale 1; y in units 1000 times smaller;
-  // the extremes both ways; x in kHz and y 1000 times larger.
-  const size_t scales[][2] = {{2, 2}, {2, 1}, {0, 4}, {5, 0}, {3, 3}};
   for (size_t d = 1; d < table.size(); ++d) {
     const VectorCase& draw = table[d];
     const std::vector<double>& x0 = draw.Field("x");
     const std::vector<double>& y0 = draw.Field("y");
-    for (const auto& s : scales) {
-      const double sx = xScales[s[0]], sy = yScales[s[1]];
+    for (size_t at = 0; at < xScales.size() * yScales.size(); ++at) {
+      // x scales outer, y scales inner, as the table holds them.
+      const double sx = xScales[at / yScales.size()], sy = yScales[at % yScales.size()];
       SCOPED_TRACE(testing::Message() << draw.name << ", x times " << sx << ", y times " << sy);
       std::vector<double> x, y;
       for (size_t i = 0; i < x0.size(); ++i) {
@@ -150,7 +147,6 @@ TEST_F(ProfileFitStarts, TwoTermProfileReachesTheLeastResidualAtEveryScale) {
       ASSERT_NE(fit, nullptr);
       double squares = 0;
       for (size_t i = 0; i < x.size(); ++i) squares += std::pow((fit[i] - y[i]) / y[i], 2);
-      const size_t at = s[0] * yScales.size() + s[1];
       EXPECT_LE(std::sqrt(squares / x.size()), 1.01 * draw.Field("best")[at]);
       // r0 terms, r1 offset, then tau1, c1, tau2, c2, beta.
       EXPECT_LT(Off(Root()->Results()[6], draw.Field("beta")[at]), 1e-3);
