@@ -44,14 +44,18 @@ real FitAbscissaSpan(const real* x, u64 n) {
 }
 
 real FitHalfwayAbscissa(const real* x, const real* y, u64 n) {
+  return FitPassageAbscissa(x, y, n, 0.5);
+}
+
+real FitPassageAbscissa(const real* x, const real* y, u64 n, real fraction) {
   u64 nearest, farthest;
   RArrRangeAbsMinMax(n, x, &nearest, &farthest);
-  const real half = (y[nearest] + y[farthest]) / 2;
+  const real level = y[nearest] + fraction * (y[farthest] - y[nearest]);
   const bool up = farthest >= nearest;
   real passage = 0;
   for (u64 i = nearest; y[nearest] != y[farthest] && i != farthest; up ? ++i : --i) {
     const u64 j = up ? i + 1 : i - 1;
-    const real a = y[i] - half, b = y[j] - half;
+    const real a = y[i] - level, b = y[j] - level;
     if (a != 0 && b != 0 && (a < 0) == (b < 0)) continue;
     const real t = a / (a - b);  // 0 at point i, 1 at point j
     passage = x[i] * x[j] > 0 ? std::fabs(x[i]) * std::pow(x[j] / x[i], t)

@@ -3,6 +3,8 @@
 #ifndef QUOR_EVALUATION_FITTING_FIT_DATA_H
 #define QUOR_EVALUATION_FITTING_FIT_DATA_H
 
+#include <cmath>
+
 #include "quor/types.h"
 
 namespace quor {
@@ -65,6 +67,30 @@ real FitAbscissaSpan(const real* x, u64 n);
 // that do not change) the geometric mean of the two ends' |x|, or half the span when the
 // nearest is at 0.
 real FitHalfwayAbscissa(const real* x, const real* y, u64 n);
+// The same for the level that lies `fraction` of the way from the value nearest to x = 0 to the
+// one farthest from it (0.5: FitHalfwayAbscissa).
+real FitPassageAbscissa(const real* x, const real* y, u64 n, real fraction);
+
+// The ends of a shape's argument u that the fits take for u = 0 and u = infinity: e^-40 and
+// e^40.
+constexpr real kFitShapeSearch = 40.0;
+inline real FitShapeStart() { return std::exp(-kFitShapeSearch); }
+inline real FitShapeEnd() { return std::exp(kFitShapeSearch); }
+
+// The argument u at which term(u), a shape that falls or rises monotonically with u, passes
+// halfway between its values at FitShapeStart() and FitShapeEnd(), sought by bisection in ln u.
+template <class Term>
+real FitHalfwayArgument(Term term) {
+  const real start = term(FitShapeStart());
+  const real half = (start + term(FitShapeEnd())) / 2;
+  real low = -kFitShapeSearch, high = kFitShapeSearch;
+  for (int i = 0; i < 64; ++i) {
+    const real middle = (low + high) / 2;
+    const real value = term(std::exp(middle));
+    ((start > half ? value > half : value < half) ? low : high) = middle;
+  }
+  return std::exp((low + high) / 2);
+}
 
 // Combines per-point measures as the flag word asks: their sum, or with either bit of
 // kFitMaximumRule their largest, each weighed by the spacing of its abscissa under

@@ -9,8 +9,10 @@
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
 #include "arrays/profiles/profile_terms.h"
 #include "evaluation/fitting/direct_fit.h"
+#include "quor/arrays_search.h"
 #include "quor/profiles.h"
 #include "quor/status.h"
+#include "runtime/core/array_storage.h"
 
 namespace quor {
 namespace {
@@ -63,19 +65,49 @@ void TermsToPhysical(u64 N, const u32* kinds, const real* from, real* to) {
   });
 }
 
-// Start values from the data: a dispersion term falls (u = tau f 1e6 passes 1) at the frequency
-// where the rates pass halfway between their ends, and shares the first rate with the others.
-void AutomaticTermStarts(u64 n, const real* x, const real* y, u64 N, const u32* kinds,
-                         real* params) {
-  const real amplitude = y[0] / static_cast<real>(N);
-  const real tau = 1 / (kHertzPerMegahertz * FitHalfwayAbscissa(x, y, n));
-  ForEachTermBlock(N, kinds, [params, amplitude, tau](u32 kind, u64 p, u64 count) {
+// The number of dispersion terms (kinds 1 to 6) among the N.
+u64 DispersionTermCount(u64 N, const u32* kinds) {
+  u64 count = 0;
+  ForEachTermBlock(
+      N, kinds, [&count](u32 kind, u64, u64) { count += kind != PROFILE_TERM_PARAMAGNETIC_IONS; });
+  return count;
+}
+
+// Start values from the data. The values' fall from the rate nearest to x = 0 to the one
+// farthest from it is shared out in equal bands, one per dispersion term in the order of the
+// terms (reversed: the last term takes the first band). A term takes its band's share of the
+// fall and its tau puts the term's own halfway argument (u = tau f 1e6, its third parameter at
+// its start) where the values pass the middle of the band. A term whose shape does not change
+// with u (the translation term of R2) keeps the first rate over the number of terms and a tau
+// of 1 over the frequency there. Paramagnetic-ion terms start at their unit factors.
+void AutomaticTermStarts(u32 selector, u64 n, const real* x, const real* y, u64 N, const u32* kinds,
+                         bool reversed, real* params) {
+  const u64 bands = DispersionTermCount(N, kinds);
+  u64 nearest, farthest;
+  RArrRangeAbsMinMax(n, x, &nearest, &farthest);
+  const real share = bands > 0 ? (y[nearest] - y[farthest]) / static_cast<real>(bands) : 0;
+  const real fallback = y[0] / static_cast<real>(N);
+  u64 term = 0;
+  ForEachTermBlock(N, kinds, [&](u32 kind, u64 p, u64 count) {
     if (kind == PROFILE_TERM_PARAMAGNETIC_IONS) {
       for (u64 j = 0; j < count; ++j) params[p + j] = kTermFactors[j];
       return;
     }
-    params[p] = tau;
-    params[p + 1] = amplitude;
+    const u64 band = reversed ? bands - 1 - term : term;
+    ++term;
+    // The term's shape at u = f (tau = 1e-6 s, f in MHz), amplitude 1.
+    const real shape[3] = {1 / kHertzPerMegahertz, 1.0, kAutoStartThird};
+    auto at = [&](real u) {
+      u64 index = 0;
+      return VFProfileTerm(selector, u, kind, shape, &index);
+    };
+    const real fall = at(FitShapeStart()) - at(FitShapeEnd());
+    const real field =
+        FitPassageAbscissa(x, y, n, (static_cast<real>(band) + 0.5) / static_cast<real>(bands));
+    const bool shaped = fall != 0 && std::isfinite(fall);
+    const real amplitude = shaped ? share / fall : fallback;
+    params[p] = (shaped ? FitHalfwayArgument(at) : 1.0) / (kHertzPerMegahertz * field);
+    params[p + 1] = amplitude > 0 && std::isfinite(amplitude) ? amplitude : fallback;
     if (count > 2) params[p + 2] = kAutoStartThird;
   });
 }
@@ -174,19 +206,15 @@ extern "C" QUOR_API StatusCode MultiTermFfcProfileFit(u32 flags, u32 selector, u
   ForEachTermBlock(N, kinds, [&termParams](u32, u64, u64 count) { termParams += count; });
   if (termParams > 0 && !params) return ZQ_MISSING_OUTPUT_BUFFER;
 
-  // The physical copy the target evaluates the terms from, allocated once for the whole fit.
+  // The physical copy the target evaluates the terms from and the best fit so far (the offset,
+  // then the term parameters, in search units), allocated once for the whole fit.
   u32 status = ZQ_OK;
-  OwnedReals physical;
-  if (!physical.Allocate(&status, termParams, 1)) return status;
+  OwnedReals physical, best;
+  if (!physical.Allocate(&status, termParams, 1) || !best.Allocate(&status, 1 + termParams, 1))
+    return status;
   DirectFit fit;
   status = fit.Allocate(1 + termParams);
   if (status != ZQ_OK) return status;
-
-  if (flags & kFitAutoStart) AutomaticTermStarts(n, x, y, N, kinds, params);
-  if (!(*offset > 0)) *offset = kSmallestOffset;
-  *offset = std::log(*offset);
-  TermsToInternal(N, kinds, params);
-
   fit.Set(0, offset, !(flags & kFitFixedOffset));
   for (u64 j = 0; j < termParams; ++j) fit.Set(1 + j, &params[j], !freeFlags || freeFlags[j]);
   // The bounds stand in the fit data but this fit never reads them.
@@ -197,8 +225,27 @@ extern "C" QUOR_API StatusCode MultiTermFfcProfileFit(u32 flags, u32 selector, u
   d.rates = params;
   d.amplitudes = physical.get();
   d.offset = offset;
-  status = RunProfileFit(fit, ProfileTermsTarget);
-  if (status != ZQ_OK) return status;
+
+  // Automatic starts try the dispersion terms in their order and, with two or more, reversed,
+  // and keep the fit of the smaller target value (the first of equal ones).
+  const bool automatic = (flags & kFitAutoStart) != 0;
+  const int orders = automatic && DispersionTermCount(N, kinds) > 1 ? 2 : 1;
+  const real offsetStart = *offset > 0 ? *offset : kSmallestOffset;
+  real bestValue = 0;
+  for (int order = 0; order < orders; ++order) {
+    if (automatic) AutomaticTermStarts(selector, n, x, y, N, kinds, order == 1, params);
+    *offset = std::log(offsetStart);
+    TermsToInternal(N, kinds, params);
+    status = RunProfileFit(fit, ProfileTermsTarget);
+    if (status != ZQ_OK) return status;
+    const real value = fit.minimizer().currentValue;
+    if (order > 0 && !(value < bestValue)) continue;
+    bestValue = value;
+    best.get()[0] = *offset;
+    RArrCopyItems(params, termParams, best.get() + 1);
+  }
+  *offset = best.get()[0];
+  RArrCopyItems(best.get() + 1, termParams, params);
 
   const real fittedOffset = std::exp(*offset);
   TermsToPhysical(N, kinds, params, params);

@@ -14,15 +14,17 @@ QUOR_BEGIN_C
 // byte and 0x100 (see quor/fits.h). The search runs on ln(offset), ln(tau) and ln(A) of kinds 1
 // to 6 with their third parameter as it is, and the kind-7 parameters divided by the unit
 // factors 1, 3e-10, 1000, 1e10, 1e-7, 1e-9, 1e-10, 4e-10, 2e-9; an offset <= 0 starts at 1e-15.
-// Flag 0x20000 replaces the term starts by values from the data: tau 1 / (1e6 f), f the frequency
-// at which the rates pass halfway between their values at the lowest and the highest |x|, so
-// that every term falls there; A y[0]/N; third parameter 2 (kind 7: the unit factors); 0x10000
-// holds the offset. freeFlags (one per term parameter, non-zero = free; null frees all) may hold
-// parameters; the bounds are kept but not used. residuals (n, optional) receive data minus
-// model. ZQ_MISSING_INPUT for a missing x, y or kinds (N > 0),
-// ZQ_MISSING_OUTPUT_BUFFER for a missing offset or params (terms with parameters),
-// ZQ_ILLEGAL_ARGUMENT for n = 0, ZQ_NO_MEMORY, or the simplex's status; a spent budget is a
-// success. After a failure offset and params hold search units.
+// Flag 0x20000 replaces the term starts by values from the data: the fall of the rates from
+// their value at the lowest |x| to that at the highest is shared out in equal bands, one per
+// term of kinds 1 to 6 in their order; a term takes its band's share of the fall as its own
+// fall (third parameter 2) and the tau that puts its halfway where the rates pass the middle of
+// the band (kind 7: the unit factors). With two or more such terms the fit also runs with the
+// bands in reverse order and keeps the fit of the smaller sum. 0x10000 holds the offset. freeFlags
+// (one per term parameter, non-zero = free; null frees all) may hold parameters; the bounds are
+// kept but not used. residuals (n, optional) receive data minus model. ZQ_MISSING_INPUT for a
+// missing x, y or kinds (N > 0), ZQ_MISSING_OUTPUT_BUFFER for a missing offset or params (terms
+// with parameters), ZQ_ILLEGAL_ARGUMENT for n = 0, ZQ_NO_MEMORY, or the simplex's status; a spent
+// budget is a success. After a failure offset and params hold search units.
 QUOR_API StatusCode MultiTermFfcProfileFit(u32 flags, u32 selector, u64 n, const real* x,
                                            const real* y, u64 N, const u32* kinds, real* offset,
                                            real* params, const u32* freeFlags,

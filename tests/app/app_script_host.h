@@ -47,12 +47,7 @@ class ScriptCommandTest : public testing::Test {
   void LoadTable(const TableRows& rows, u32 sourceType) {
     if (Root()) host.Send(ZQ_CMD_CLOSE_DATA);
     dir.Write("table.txt", TextTable(rows));
-    const std::u16string table = Wide(dir.File("table.txt"));
-    ZqLoadRequest request{};
-    request.sourceType = sourceType;
-    request.path = table.c_str();
-    request.loadFlags = ZQ_LOAD_PATH_GIVEN;
-    host.Send(ZQ_CMD_LOAD_DATA, &request);
+    LoadFileAs(host, sourceType, Wide(dir.File("table.txt")));
     ASSERT_EQ(host.app->status, ZQ_OK);
   }
   void Forget() {

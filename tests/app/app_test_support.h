@@ -28,8 +28,6 @@ T* ResultAs(const ZqApp* app) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(app->result));
 }
 
-// Loads the Stelar file at path (ZQ_CMD_LOAD_DATA with the path given); the status stays in the
-// object.
 // Sends ZQ_CMD_RUN for a desktop host quietly (no notification), then lets the host hear again.
 inline void StartDesktopHost(RecordingAppHost& host) {
   ZqAppInfo info = host.MakeInfo(ZQ_HOST_GUI);
@@ -38,12 +36,19 @@ inline void StartDesktopHost(RecordingAppHost& host) {
   host.app->flags = 0;
 }
 
-inline void LoadStelarFile(RecordingAppHost& host, const std::u16string& path) {
+// Loads the file at path as sourceType (ZQ_CMD_LOAD_DATA with the path given); the status stays
+// in the object.
+inline void LoadFileAs(RecordingAppHost& host, u32 sourceType, const std::u16string& path) {
   ZqLoadRequest request{};
-  request.sourceType = DATA_SOURCE_STELAR;
+  request.sourceType = sourceType;
   request.path = path.c_str();
   request.loadFlags = ZQ_LOAD_PATH_GIVEN;
   host.Send(ZQ_CMD_LOAD_DATA, &request);
+}
+
+// Loads the Stelar file at path.
+inline void LoadStelarFile(RecordingAppHost& host, const std::u16string& path) {
+  LoadFileAs(host, DATA_SOURCE_STELAR, path);
 }
 
 // Sends ZQ_CMD_RUN with a quiet desktop block, so that the library's copy names a desktop host

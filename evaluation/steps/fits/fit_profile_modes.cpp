@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "arrays/profiles/profile_terms.h"
@@ -28,10 +29,13 @@ constexpr u64 kItemOffsetSwitch = 3;
 constexpr u64 kItemOffsetStart = 4;
 constexpr u64 kItemFirstKind = 5;
 constexpr u64 kMaxProfileTerms = 19;
-// The terms of modes 7 to 9 start this many times apart in tau, and the halfway argument of a
-// term is sought between exp(-kHalfwaySearch) and exp(kHalfwaySearch).
+// The terms of modes 7 to 9 start this many times apart in tau.
 constexpr real kComponentSpread = 10.0;
-constexpr real kHalfwaySearch = 40.0;
+// A fit of modes 7 to 9 passes through every point when its mean squared residual, in units
+// of the values' range, is at most kExactSquares; two such fits are the same when each
+// parameter agrees to kSameParameter of its size (or of 1).
+constexpr real kExactSquares = 1e-18;
+constexpr real kSameParameter = 1e-4;
 constexpr u32 kProfileFitFlags = 0x60100;  // scaled, automatic starts, relative residuals
 // The bounds the profile fits are handed (2^-1024 and the largest double): no limit at all.
 constexpr real kLowestBound = 5.562684646268003e-309;
@@ -39,23 +43,49 @@ constexpr real kHighestBound = std::numeric_limits<real>::max();
 constexpr u32 kParamagneticContributions =
     kParamagneticDipolar | kParamagneticScalar | kParamagneticOuterSphere;
 
-// The term kind of MultiTermFunctionFit, the largest number of components and the start of the
-// common extra parameter of modes 7 to 9.
+// The term kind of MultiTermFunctionFit, the largest number of components, the starts of the
+// common extra parameter of modes 7 to 9 (none: no extra parameter; the first is the model's
+// own start, the others are tried beside it), how many places the terms are tried at
+// (DispersionPlace) and the report's model lines.
+constexpr u64 kMostExtraStarts = 5;
 struct DispersionMode {
   u64 mode;
   u32 termKind;
   u64 maxComponents;
   const char* tooMany;
-  real extraStart;  // 0: no extra parameter
+  u64 extraStarts;
+  real extraStart[kMostExtraStarts];
+  u64 places;
   const char* model;
 };
 
+// Solomon's eta, the ratio of the two Larmor frequencies, is tried over decades, and the term
+// at each of its dispersions: from one start alone the search ends in a local minimum whenever
+// the dispersions lie far from where it puts them.
 const DispersionMode kDispersionModes[] = {
-    {7, 6, 9, "Too many components for BPP", 0,
+    {7,
+     6,
+     9,
+     "Too many components for BPP",
+     0,
+     {},
+     1,
      " Model: BPP\n Sum [c*(1/(1+(v*tau)^2) + 4/(1+4(v*tau)^2))] + offset\n"},
-    {8, 7, 6, "Too many components", 2.0,
+    {8,
+     7,
+     6,
+     "Too many components",
+     1,
+     {2.0},
+     1,
      " Model: stretched Lorentz\n Sum_i [c_i/(1+(v*tau_i)^eta)] + offset\n"},
-    {9, 8, 6, "Too many components", 100.0,
+    {9,
+     8,
+     6,
+     "Too many components",
+     5,
+     {100.0, 0.3, 1.0, 3.0, 10.0},
+     2,
      " Model: Solomon\n Sum c*[1/(1+((1-eta)*v*tau)^2)\n   + 3/(1+(v*tau)^2)\n"
      "   + 6/(1+((1+eta)*v*tau)^2)] + offset\n"},
 };
@@ -140,17 +170,6 @@ real DispersionTerm(u64 mode, real u, real eta) {
   return DispersionModel(mode, 1, &one, &u, 0.0, eta, 1.0);
 }
 
-// The u at which a term of modes 7 to 9 falls to half its value at u = 0 (bisection in ln u).
-real HalfwayArgument(u64 mode, real eta) {
-  const real half = DispersionTerm(mode, 0.0, eta) / 2;
-  real low = -kHalfwaySearch, high = kHalfwaySearch;
-  for (int i = 0; i < 64; ++i) {
-    const real middle = (low + high) / 2;
-    (DispersionTerm(mode, std::exp(middle), eta) > half ? low : high) = middle;
-  }
-  return std::exp((low + high) / 2);
-}
-
 // The free parameters of modes 7 to 9 in the order of the fit (the offset unless held, the
 // amplitudes, the rates, eta when the mode has it); their count.
 u64 CollectDispersionParameters(bool heldOffset, u64 N, real offset, const real* c, const real* tau,
@@ -161,6 +180,80 @@ u64 CollectDispersionParameters(bool heldOffset, u64 N, real offset, const real*
   for (u64 k = 0; k < N; ++k) into[n++] = tau[k];
   if (eta) into[n++] = *eta;
   return n;
+}
+
+// Where a term of modes 7 to 9 starts: the u that the values' halfway abscissa stands for.
+// Place 0 is the term's own halfway; place 1 is u = 1, where the middle one of the Solomon
+// term's three dispersions falls, for values whose window shows little of the others.
+real DispersionPlace(u64 mode, u64 place, real eta) {
+  if (place == 1) return 1.0;
+  return FitHalfwayArgument([mode, eta](real u) { return DispersionTerm(mode, u, eta); });
+}
+
+// One fit of modes 7 to 9 in a window's units, from one start.
+struct DispersionFit {
+  u64 N = 0;
+  real offset = 0, eta = 0;
+  real c[9] = {}, tau[9] = {};
+  u64 count = 0;  // free parameters
+  real starts[20] = {}, fitted[20] = {};
+  real squares = 0;  // of the residuals, in the window's units
+};
+
+// Fits from eta's start and the place of the terms: the terms share the fall of the values
+// from the nearest end to the offset (the value farthest from x = 0, or 0 when held) and start
+// kComponentSpread times apart around that place.
+StatusCode FitDispersionStart(const FitTarget& t, const DispersionMode& m, const ScaledWindow& w,
+                              u64 N, real etaStart, u64 place, DispersionFit* f) {
+  const bool held = OffsetFlags(t.record) != 0;
+  const u64 extras = m.extraStarts != 0 ? 1 : 0;
+  real* eta = extras ? &f->eta : nullptr;
+  f->N = N;
+  f->offset = held ? 0.0 : w.Farthest();
+  f->eta = etaStart;
+  const real top = DispersionTerm(m.mode, 0.0, f->eta);
+  const real tau0 = DispersionPlace(m.mode, place, f->eta) / w.Halfway();
+  u32 kinds[9];
+  for (u64 k = 0; k < N; ++k) {
+    kinds[k] = m.termKind;
+    f->c[k] = (w.Nearest() - f->offset) / top / static_cast<real>(N);
+    f->tau[k] = tau0 * std::pow(kComponentSpread, static_cast<real>(k) - (N - 1) / 2.0);
+  }
+  f->count = CollectDispersionParameters(held, N, f->offset, f->c, f->tau, eta, f->starts);
+  const u32 extraFree[] = {1};
+  const StatusCode status =
+      MultiTermFunctionFit(OffsetFlags(t.record), t.count, w.X(), w.Y(), N, kinds, f->c, f->tau,
+                           &f->offset, extras, eta, extras ? extraFree : nullptr);
+  if (status != ZQ_OK) return status;
+  CollectDispersionParameters(held, N, f->offset, f->c, f->tau, eta, f->fitted);
+  f->squares = 0;
+  for (u64 i = 0; i < t.count; ++i) {
+    const real r = DispersionModel(m.mode, N, f->c, f->tau, f->offset, f->eta, w.X()[i]) - w.Y()[i];
+    f->squares += r * r;
+  }
+  return ZQ_OK;
+}
+
+// True when two fits that both pass through every point have different parameters: the
+// points do not decide between them. Components are compared by |tau| (the model has tau only
+// squared or in magnitude) in ascending order, everything in the window's units, to
+// kSameParameter of the value or of 1.
+bool DifferentExactFits(const DispersionFit& a, const DispersionFit& b) {
+  auto differ = [](real p, real q) {
+    return std::fabs(p - q) >
+           kSameParameter * std::fmax(1.0, std::fmax(std::fabs(p), std::fabs(q)));
+  };
+  auto components = [](const DispersionFit& f) {
+    std::vector<std::pair<real, real>> list;
+    for (u64 k = 0; k < f.N; ++k) list.emplace_back(std::fabs(f.tau[k]), f.c[k]);
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  if (differ(a.offset, b.offset) || differ(a.eta, b.eta)) return true;
+  const auto ca = components(a), cb = components(b);
+  for (u64 k = 0; k < a.N; ++k)
+    if (differ(ca[k].first, cb[k].first) || differ(ca[k].second, cb[k].second)) return true;
+  return false;
 }
 
 }  // namespace
@@ -174,7 +267,7 @@ StatusCode PlanDispersionTerms(FitTarget& t, FitPlan* plan) {
     return ZQ_ILLEGAL_PARAMETERS;
   }
   // c and tau of every term, the common eta of modes 8 and 9, and the offset unless held.
-  plan->parameters = 2 * N + (m->extraStart != 0 ? 1 : 0) + FreeOffset(t.record);
+  plan->parameters = 2 * N + (m->extraStarts != 0 ? 1 : 0) + FreeOffset(t.record);
   plan->freeConstant = FreeOffset(t.record) != 0 && N > 0;  // no term: the constant alone
   return ZQ_OK;
 }
@@ -183,34 +276,48 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
   const DispersionMode* m = FindDispersionMode(t.record->mode);
   const u64 N = DispersionComponents(t.record);
   const bool held = OffsetFlags(t.record) != 0;
+  const u64 extras = m->extraStarts != 0 ? 1 : 0;
   // Fitted in the window's units: x over the abscissa where the values pass halfway between
   // their ends, y from the value farthest from x = 0 (from 0 when the offset is held there) over
-  // their range. The terms share the fall of the values from the nearest end to the offset and
-  // start kComponentSpread times apart around the term that falls to half there.
+  // their range. Every start of the extra parameter and every place of the terms gives a fit;
+  // the one of the smallest sum of squares is kept (the first of equal ones). A search that
+  // spends its budget fails on its own, and another start may still converge.
   ScaledWindow w;
   if (StatusCode status =
           w.Take(t, FitHalfwayAbscissa(t.x + t.first, t.y + t.first, t.count), held))
     return status;
-  real offset = held ? 0.0 : w.Farthest(), eta = m->extraStart;
-  const real top = DispersionTerm(m->mode, 0.0, eta);
-  const real tau0 = HalfwayArgument(m->mode, eta) / w.Halfway();
-  u32 kinds[9];
-  real c[9], tau[9];
-  for (u64 k = 0; k < N; ++k) {
-    kinds[k] = m->termKind;
-    c[k] = (w.Nearest() - offset) / top / static_cast<real>(N);
-    tau[k] = tau0 * std::pow(kComponentSpread, static_cast<real>(k) - (N - 1) / 2.0);
+  DispersionFit best, exact, run;
+  bool fitted = false, exactSeen = false;
+  StatusCode failure = ZQ_OK;
+  for (u64 e = 0; e < (extras ? m->extraStarts : 1); ++e) {
+    for (u64 place = 0; place < m->places; ++place) {
+      const StatusCode status =
+          FitDispersionStart(t, *m, w, N, extras ? m->extraStart[e] : 0.0, place, &run);
+      if (status == ZQ_TOO_MANY_CALLS) {
+        failure = status;
+        continue;
+      }
+      if (status != ZQ_OK) return status;
+      // Points that more than one set of parameters passes through exactly leave the
+      // parameters undecided.
+      if (run.squares <= kExactSquares * static_cast<real>(t.count)) {
+        if (exactSeen && DifferentExactFits(exact, run))
+          return RefuseOnNode(t.record, *t.node, ZQ_WINDOW_TOO_SMALL,
+                              "%llu points fit more than one set of the %llu free parameters",
+                              static_cast<unsigned long long>(t.count),
+                              static_cast<unsigned long long>(run.count));
+        exact = run;
+        exactSeen = true;
+      }
+      if (fitted && !(run.squares < best.squares)) continue;
+      best = run;
+      fitted = true;
+    }
   }
-  const u32 extraFree[] = {1};
-  const u64 extras = m->extraStart != 0 ? 1 : 0;
-  real starts[20], fitted[20];
-  const u64 count =
-      CollectDispersionParameters(held, N, offset, c, tau, extras ? &eta : nullptr, starts);
-  const StatusCode status =
-      MultiTermFunctionFit(OffsetFlags(t.record), t.count, w.X(), w.Y(), N, kinds, c, tau, &offset,
-                           extras, extras ? &eta : nullptr, extras ? extraFree : nullptr);
-  if (status != ZQ_OK) return status;
-  CollectDispersionParameters(held, N, offset, c, tau, extras ? &eta : nullptr, fitted);
+  if (!fitted) return failure;
+  real offset = best.offset, eta = best.eta;
+  real* c = best.c;
+  real* tau = best.tau;
   // Back in the data's units.
   offset = held ? 0.0 : w.Offset(offset);
   for (u64 k = 0; k < N; ++k) {
@@ -218,7 +325,8 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
     tau[k] = w.Rate(tau[k]);
   }
   out->Evaluate(t, [&](real x) { return DispersionModel(m->mode, N, c, tau, offset, eta, x); });
-  if (StatusCode refused = RefuseUnmovedFit(t, *out, starts, fitted, count)) return refused;
+  if (StatusCode refused = RefuseUnmovedFit(t, *out, best.starts, best.fitted, best.count))
+    return refused;
 
   FitReport& report = out->report;
   report.Add("%s", m->model);
