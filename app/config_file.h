@@ -17,7 +17,8 @@ namespace quor {
 std::string ConfigFolder(const std::string& program_folder);
 
 // How long a write waits for another writer's lock on the folder before it answers
-// ZQ_FILE_SHARING_ERROR and changes nothing: kLockWait unless a test sets another.
+// ZQ_FILE_SHARING_ERROR and changes nothing: kLockWait unless a test sets another. Set it before
+// writes run (it is read without a lock).
 LockWait ConfigLockWait();
 void SetConfigLockWait(const LockWait& wait);
 

@@ -25,17 +25,17 @@ using quor_test::LockHolder;
 using quor_test::PickMenu;
 using quor_test::RecentPaths;
 
-// The tries of the library's wait, counted by its pauses.
-constexpr u32 kTries = 4;
-u32 g_pauses = 0;
-void CountingPause(u32) { ++g_pauses; }
+// The rounds of the library's wait, counted.
+constexpr u32 kRounds = 4;
+u32 g_rounds = 0;
+void CountingRound(u32) { ++g_rounds; }
 
 class BusyConfiguration : public quor_test::FreshConfigTest {
  protected:
   void SetUp() override {
     FreshConfigTest::SetUp();
-    quor::SetConfigLockWait({kTries, CountingPause});
-    g_pauses = 0;
+    quor::SetConfigLockWait({kRounds, 1, CountingRound});
+    g_rounds = 0;
   }
   void TearDown() override {
     quor::SetConfigLockWait(saved_wait_);
@@ -81,7 +81,7 @@ TEST_F(BusyConfiguration, TheProgramStartsAndSaysOnceThatTheFileIsBusy) {
                      EXPECT_NE(quor::gui::Gui().mainWindow, nullptr);
                      EXPECT_EQ(RecentPaths(), std::vector<std::string>{old_file});
                      EXPECT_EQ(Shown(session), std::vector<std::string>{});
-                     EXPECT_EQ(g_pauses, 0u);
+                     EXPECT_EQ(g_rounds, 0u);
                      session.Checked();
                    },
                    [&] {
@@ -92,7 +92,7 @@ TEST_F(BusyConfiguration, TheProgramStartsAndSaysOnceThatTheFileIsBusy) {
                      EXPECT_EQ(RecentPaths(), (std::vector<std::string>{two, old_file}));
                      ASSERT_EQ(Shown(session), busy);
                      EXPECT_EQ(session.host.messages[0].kind, u32{ZQ_MESSAGE_WARNING});
-                     EXPECT_EQ(g_pauses, kTries - 1);
+                     EXPECT_EQ(g_rounds, kRounds);
                      session.Checked();
                    },
                    [&] {
@@ -105,7 +105,7 @@ TEST_F(BusyConfiguration, TheProgramStartsAndSaysOnceThatTheFileIsBusy) {
                      PressInUserScript("Close");
                      ASSERT_TRUE(PickMenu("&Data/Recent files/Clear recents"));
                      EXPECT_EQ(Shown(session), busy);
-                     EXPECT_EQ(g_pauses, 5 * (kTries - 1));
+                     EXPECT_EQ(g_rounds, 5 * kRounds);
                      EXPECT_TRUE(other->HeldThroughout());
                      EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), config);
                      session.Checked();
