@@ -66,11 +66,7 @@ constexpr char kDiscriminator[] = "ZqApp Configuration";
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kQuote = '"';
 constexpr wchar kDefaultName[] = u"config.txt";
-constexpr wchar kNameSuffix[] = u".config";
-// The longest file name, suffix included.
-constexpr u64 kMaxNameUnits = 49;
 constexpr u64 kMaxRecentFiles = 20;
-constexpr char kUserFolder[] = "WinQuor/";
 constexpr char kTemporaryPrefix[] = ".~ZQcfg";
 // A foreign file of the name is kept as name.bak, name.bak2 ... name.bak99.
 constexpr char kAsideSuffix[] = ".bak";
@@ -272,25 +268,14 @@ StatusCode FileName(ZqApp* app, std::u16string* name) {
     *name = kDefaultName;
     return ZQ_OK;
   }
-  const u64 room = kMaxNameUnits - (sizeof kNameSuffix / sizeof(wchar) - 1);
+  const u64 room = ZQ_CONFIG_NAME_MAX - (sizeof kConfigNameSuffix - 1);
   u64 n = 0;
   while (n <= room && host[n]) ++n;
   if (n > room) return ZQ_ILLEGAL_FILE_NAME;
   name->assign(host, n);
   if (name->find_first_of(u"/\\") != std::u16string::npos) return ZQ_ILLEGAL_FILE_NAME;
-  *name += kNameSuffix;
+  name->append(kConfigNameSuffix, kConfigNameSuffix + sizeof kConfigNameSuffix - 1);
   return ZQ_OK;
-}
-
-bool CanCreateFilesIn(const std::string& folder) {
-  struct stat st;
-  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
 }
 
 // Makes the folder and the folders above it that are missing (mode 0700, as user
@@ -651,20 +636,6 @@ std::string RecentEntries(const std::string& entry, const std::string& old) {
 
 LockWait ConfigLockWait() { return g_lock_wait; }
 void SetConfigLockWait(const LockWait& wait) { g_lock_wait = wait; }
-
-std::string ConfigFolder(const std::string& program_folder) {
-  if (!program_folder.empty() && CanCreateFilesIn(program_folder)) return WithSlash(program_folder);
-  std::string base;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  if (xdg && xdg[0] == '/')
-    base = xdg;
-  else if (home && home[0] == '/')
-    base = WithSlash(home) + ".config";
-  else
-    return std::string();
-  return WithSlash(base) + kUserFolder;
-}
 
 void ReadUserScript(ZqApp* app) { AnswerSection(app, kUserScript, UserScriptAnswer); }
 void ReadRecentFiles(ZqApp* app) { AnswerSection(app, kRecentFiles, RecentFilesAnswer); }
