@@ -310,6 +310,7 @@ char WaiterReport(int report, u32 ms) {
 }  // namespace
 
 bool AdvisoryLock::WaitForLock(bool exclusive, const LockWait& wait) {
+  if (wait.rounds == 0) return true;
   int fd;
   int report[2];
   if (!DescriptorOf(handle_, &fd) || pipe2(report, O_CLOEXEC) != 0) return RecordFailure();
@@ -327,7 +328,10 @@ bool AdvisoryLock::WaitForLock(bool exclusive, const LockWait& wait) {
     if (wait.before_round) wait.before_round(rounds_);
     said = WaiterReport(report[0], wait.round_ms);
   }
-  kill(waiter, SIGKILL);
+  // A waiter that reported ends by itself and is only collected; one that has not is still
+  // blocked (it reports before it ends) and is stopped.
+  if (said == 0) said = WaiterReport(report[0], 0);
+  if (said == 0) kill(waiter, SIGKILL);
   while (waitpid(waiter, nullptr, 0) < 0 && errno == EINTR) {
   }
   close(report[0]);
