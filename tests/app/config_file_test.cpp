@@ -662,6 +662,9 @@ TEST_F(ConfigFileTest, AnUnprivilegedUserFindsTheFileInItsConfigFolder) {
 
 // The four writes, each with what the file holds after it, from a file that holds all three
 // sections; ZQ_OK or the first failure, as a child's exit code.
+// What the read-only folder's child answers when its too long write did not fail as it should.
+constexpr u32 kNoLimit = 201, kTooLongWritten = 202, kTooLongChanged = 203;
+
 struct FourWrites {
   StatusCode Run(RecordingAppHost& on) const {
     const ZqRecentFileRequest request = {7, {0, 0}, "/d/b.sdf"};
@@ -681,10 +684,11 @@ struct FourWrites {
 };
 
 // A user's configuration folder made read-only (0555) with the file inside writable (0644): no
-// file can be made beside it, so the four writes edit the file itself, and each goes through; the
-// folder holds nothing else afterwards and the file keeps its owner and mode. The writes run as
-// the unprivileged user 65534 in a child (as root, a folder's mode stops nothing), or as the
-// user running the tests when that is not root.
+// file can be made beside it, so the writes edit the file itself. One that does not fit a
+// file-size limit (a full disk) answers its failure and leaves the file byte for byte; then the
+// four writes each go through; the folder holds nothing else afterwards and the file keeps its
+// owner and mode. The writes run as the unprivileged user 65534 in a child (as root, a folder's
+// mode stops nothing), or as the user running the tests when that is not root.
 TEST_F(ConfigFileTest, TheWritesEditAWritableFileInAReadOnlyFolder) {
   const bool root = geteuid() == 0;
   const uid_t owner = root ? 65534 : geteuid();
@@ -705,8 +709,16 @@ TEST_F(ConfigFileTest, TheWritesEditAWritableFileInAReadOnlyFolder) {
   ASSERT_EQ(chown(folder.c_str(), owner, owner), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
   setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
-  const auto body = [&writes]() -> u32 {
+  const auto body = [&writes, &path]() -> u32 {
     RecordingAppHost child;
+    {
+      const std::string long_setup(600, 'k');
+      FileSizeLimit limit(writes.before.size() + 100);
+      if (!limit.ok()) return kNoLimit;
+      child.Send(ZQ_CMD_WRITE_SETUP_TEXT, long_setup.c_str());
+    }
+    if (child.app->status != ZQ_FILE_SYSTEM_ERROR) return kTooLongWritten;
+    if (ReadFile(path) != writes.before) return kTooLongChanged;
     return writes.Run(child);
   };
   const int answer = root ? file_test::RunAsNobody(body) : static_cast<int>(body());
