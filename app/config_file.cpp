@@ -14,19 +14,24 @@
 // taken into it; a write whose section does not read back answers ZQ_ILLEGAL_FILE. Every change
 // replaces the file whole, at every size: the new text goes into a temporary file beside it,
 // which is synced, given the old file's mode (and owner, where the writer may) and renamed over
-// it, so that a writer killed at any point leaves the old file or the new one, never a mix. A new
-// file appears whole; a file of the name that is not a configuration file is moved aside, never
-// emptied.
+// it, so that a writer killed at any point leaves the old file or the new one, never a mix. Only
+// where no file can be made beside it (a folder its user made read-only) but the file itself may
+// be written, the file is edited in place instead, its growth reserved on disk first. A new file
+// appears whole, also where a link of the name names a file not made yet; a file of the name that
+// is not a configuration file is moved aside, never emptied.
 //
 // Several processes may use one file (two windows of the program, WinQuorRecent beside a running
 // one), and several application objects of one process too. A write holds an exclusive lock on
 // the file's folder from its first read to its read-back, so that no write starts from a text
 // another one is replacing and a write that answers ZQ_OK is in the file afterwards. The folder
 // carries the lock because the file is replaced by a rename (a lock on it would stay with the old
-// file) and may not exist yet, and a lock file beside it would be a file more. A write waits for
-// the lock a bounded time (ConfigLockWait()) and then answers ZQ_FILE_SHARING_ERROR, changing
-// nothing: a holder that never lets go (a stopped process, another user's lock) must not stop
-// the program. Readers take no lock: a rename gives them the old file or the new one, whole.
+// file) and may not exist yet, and a lock file beside it would be a file more. Temporary files are
+// made only under that lock, so a writer that holds it removes any it finds: killed writers left
+// them. A write waits for the lock a bounded time (ConfigLockWait()), woken the moment the holder
+// lets go, and then answers ZQ_FILE_SHARING_ERROR, changing nothing: a holder that never lets go
+// (a stopped process, another user's lock) must not stop the program. Readers take no lock: a
+// rename gives them the old file or the new one, whole (a reader that meets an edit in place may
+// read a text half changed).
 #include "app/config_file.h"
 
 #include <errno.h>
@@ -34,6 +39,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -60,11 +66,7 @@ constexpr char kDiscriminator[] = "ZqApp Configuration";
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kQuote = '"';
 constexpr wchar kDefaultName[] = u"config.txt";
-constexpr wchar kNameSuffix[] = u".config";
-// The longest file name, suffix included.
-constexpr u64 kMaxNameUnits = 49;
 constexpr u64 kMaxRecentFiles = 20;
-constexpr char kUserFolder[] = "WinQuor/";
 constexpr char kTemporaryPrefix[] = ".~ZQcfg";
 // A foreign file of the name is kept as name.bak, name.bak2 ... name.bak99.
 constexpr char kAsideSuffix[] = ".bak";
@@ -266,25 +268,14 @@ StatusCode FileName(ZqApp* app, std::u16string* name) {
     *name = kDefaultName;
     return ZQ_OK;
   }
-  const u64 room = kMaxNameUnits - (sizeof kNameSuffix / sizeof(wchar) - 1);
+  const u64 room = ZQ_CONFIG_NAME_MAX - (sizeof kConfigNameSuffix - 1);
   u64 n = 0;
   while (n <= room && host[n]) ++n;
   if (n > room) return ZQ_ILLEGAL_FILE_NAME;
   name->assign(host, n);
   if (name->find_first_of(u"/\\") != std::u16string::npos) return ZQ_ILLEGAL_FILE_NAME;
-  *name += kNameSuffix;
+  name->append(kConfigNameSuffix, kConfigNameSuffix + sizeof kConfigNameSuffix - 1);
   return ZQ_OK;
-}
-
-bool CanCreateFilesIn(const std::string& folder) {
-  struct stat st;
-  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
 }
 
 // Makes the folder and the folders above it that are missing (mode 0700, as user
@@ -479,14 +470,60 @@ NewFileContent TextContent(const std::string& text) {
   };
 }
 
-// A file of text appears at the file's name, which is free.
+// A file of text appears at the file's name, which is free, or where a link of that name that
+// names no file yet points.
 StatusCode CreateConfig(const cZqFile& file, const std::string& text) {
-  return WriteNewFile(file.PlatformName(), kTemporaryPrefix, TextContent(text));
+  return WriteNewFile(LinkedPath(file.PlatformName()), kTemporaryPrefix, TextContent(text));
 }
 
-// The file at the file's name is replaced whole by one of text.
-StatusCode ReplaceConfig(const cZqFile& file, const std::string& text) {
-  return WriteReplacingFile(file.PlatformName(), kTemporaryPrefix, TextContent(text));
+// The one splice that turns old_text into new_text: what lies between their common start and
+// their common end.
+Splice SpliceBetween(const std::string& old_text, const std::string& new_text) {
+  const u64 shorter = std::min(old_text.size(), new_text.size());
+  u64 head = 0;
+  while (head < shorter && old_text[head] == new_text[head]) ++head;
+  u64 tail = 0;
+  while (tail < shorter - head &&
+         old_text[old_text.size() - 1 - tail] == new_text[new_text.size() - 1 - tail])
+    ++tail;
+  return {head, old_text.size() - head - tail,
+          new_text.substr(head, new_text.size() - head - tail)};
+}
+
+// Edits the file, whose text is old_text, into new_text in place: the checked file reserves the
+// growth on disk before it moves a byte, so a full disk leaves the file as it was; only a writer
+// killed while the bytes move can leave a mix.
+StatusCode EditInPlace(cZqFile* file, const std::string& old_text, const std::string& new_text) {
+  const Splice splice = SpliceBetween(old_text, new_text);
+  if (!file->Open(ZQ_OPEN_READ_WRITE | ZQ_OPEN_EXISTING) ||
+      !file->ReplaceRange(splice.offset, splice.length, splice.bytes.data(),
+                          static_cast<i64>(splice.bytes.size())) ||
+      !file->Close())
+    return FailureOf(*file);
+  return ZQ_OK;
+}
+
+// The file at the file's name, whose text is old_text, is replaced whole by one of new_text.
+// Where no file can be made beside it (a folder its user made read-only) but the file itself
+// may be written, it is edited in place instead, as safely as that allows.
+StatusCode ReplaceConfig(cZqFile* file, const std::string& old_text, const std::string& new_text) {
+  const StatusCode status =
+      WriteReplacingFile(file->PlatformName(), kTemporaryPrefix, TextContent(new_text));
+  if (status != ZQ_FILE_NOT_ACCESSIBLE) return status;
+  return EditInPlace(file, old_text, new_text);
+}
+
+// Removes the temporary files of writers killed before they renamed theirs from the folder. A
+// temporary file is only ever made while its writer holds the folder's exclusive lock, so one
+// that a holder of that lock finds is left over. What cannot be removed stays; the write goes on.
+void RemoveLeftTemporaryFiles(const std::string& folder) {
+  std::vector<FoundEntry> entries;
+  if (!FindAllEntries(folder + kTemporaryPrefix + "*.tmp", &entries)) return;
+  for (const FoundEntry& entry : entries) {
+    const std::string path = folder + entry.name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+  }
 }
 
 // Gives the file at path the first free name of path.bak, path.bak2 ...; it is never replaced
@@ -506,7 +543,7 @@ StatusCode MoveAside(const std::string& path) {
 // Writes planned into the existing configuration file, whose text is old_text. Entries the
 // repaired text holds already are written all the same when the file as it is does not hold them:
 // a script block that only the repair closes reads back as nothing until it is written.
-StatusCode EditConfig(const cZqFile& file, const std::string& old_text, Planned* planned,
+StatusCode EditConfig(cZqFile* file, const std::string& old_text, Planned* planned,
                       const SectionWrite& write) {
   planned->text = Repaired(old_text);
   planned->section = PlanSection(&planned->text, write, &planned->entries);
@@ -518,7 +555,7 @@ StatusCode EditConfig(const cZqFile& file, const std::string& old_text, Planned*
     }
     planned->section = true;
   }
-  return ReplaceConfig(file, planned->text);
+  return ReplaceConfig(file, old_text, planned->text);
 }
 
 // Writes the section into the file at path; planned holds what was written.
@@ -542,14 +579,14 @@ StatusCode WriteConfig(const std::u16string& path, const SectionWrite& write, Pl
   if (check == cZqFile::kWrongDiscriminator) {
     // An empty file holds nothing to keep; any other is kept under a new name.
     *planned = NewConfig(write);
-    if (size == 0) return ReplaceConfig(file, planned->text);
+    if (size == 0) return ReplaceConfig(&file, std::string(), planned->text);
     if (const StatusCode moved = MoveAside(file.PlatformName())) return moved;
     return CreateConfig(file, planned->text);
   }
   if (check != cZqFile::kDiscriminatorOk) return FailureOf(file);
   std::string text;
   if (const StatusCode read = ReadRestOfFile(&file, &text)) return read;
-  return EditConfig(file, text, planned, write);
+  return EditConfig(&file, text, planned, write);
 }
 
 // ZQ_ILLEGAL_FILE unless the file at path reads back as a configuration file whose section
@@ -569,6 +606,11 @@ StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {
   if (const StatusCode status = ConfigPath(app, true, &path, &folder)) return status;
   const AdvisoryLock lock(folder, true, g_lock_wait);
   if (lock.Status()) return lock.Status();
+  RemoveLeftTemporaryFiles(folder);
+  // Through a link the temporary files are made beside the file it names.
+  const std::string linked = LinkedPath(PlatformPath(path.c_str()));
+  const std::string linked_folder = linked.substr(0, linked.rfind('/') + 1);
+  if (linked_folder != folder) RemoveLeftTemporaryFiles(linked_folder);
   Planned planned;
   if (const StatusCode status = WriteConfig(path, write, &planned)) return status;
   if (planned.text.empty()) return ZQ_OK;  // nothing was written
@@ -594,20 +636,6 @@ std::string RecentEntries(const std::string& entry, const std::string& old) {
 
 LockWait ConfigLockWait() { return g_lock_wait; }
 void SetConfigLockWait(const LockWait& wait) { g_lock_wait = wait; }
-
-std::string ConfigFolder(const std::string& program_folder) {
-  if (!program_folder.empty() && CanCreateFilesIn(program_folder)) return WithSlash(program_folder);
-  std::string base;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  if (xdg && xdg[0] == '/')
-    base = xdg;
-  else if (home && home[0] == '/')
-    base = WithSlash(home) + ".config";
-  else
-    return std::string();
-  return WithSlash(base) + kUserFolder;
-}
 
 void ReadUserScript(ZqApp* app) { AnswerSection(app, kUserScript, UserScriptAnswer); }
 void ReadRecentFiles(ZqApp* app) { AnswerSection(app, kRecentFiles, RecentFilesAnswer); }

@@ -6,18 +6,14 @@
 #include <string>
 
 #include "quor/app.h"
+#include "quor/config_folder.h"
 #include "runtime/platform/lock_wait.h"
 
 namespace quor {
 
-// The folder of the configuration file, with its final '/': the program folder when the
-// process may create files there, else "$XDG_CONFIG_HOME/WinQuor/" ("$HOME/.config/WinQuor/"
-// when that variable holds no absolute path). "" when neither can be named. Reads and writes
-// both use this one folder.
-std::string ConfigFolder(const std::string& program_folder);
-
 // How long a write waits for another writer's lock on the folder before it answers
-// ZQ_FILE_SHARING_ERROR and changes nothing: kLockWait unless a test sets another.
+// ZQ_FILE_SHARING_ERROR and changes nothing: kLockWait unless a test sets another. Set it before
+// writes run (it is read without a lock).
 LockWait ConfigLockWait();
 void SetConfigLockWait(const LockWait& wait);
 

@@ -7,8 +7,11 @@
 #include <FL/Fl_Text_Editor.H>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "gui/dialogs/script_automation.h"
+#include "gui/shell/config_writes.h"
 #include "gui/shell/gui_state.h"
 #include "gui/shell/host_callbacks.h"
 
@@ -73,10 +76,16 @@ void ShowUserScript(Fl_Widget*, void*) {
   if (!g.app) return;
   // One window at a time: an open one gives way to the new one.
   CloseUserScript();
-  Send(ZQ_CMD_READ_USER_SCRIPT);
-  char* stored = g.app ? reinterpret_cast<char*>(static_cast<uintptr_t>(g.app->result)) : nullptr;
-  if (g.app && g.app->status != ZQ_OK) stored = nullptr;
-  const char* script = stored && stored[0] ? stored : kDefaultUserScript;
+  // A script not written yet is newer than the file's.
+  const std::optional<std::string> pending = PendingConfigText(ZQ_CMD_WRITE_USER_SCRIPT);
+  char* stored = nullptr;
+  if (!pending) {
+    Send(ZQ_CMD_READ_USER_SCRIPT);
+    stored = g.app ? reinterpret_cast<char*>(static_cast<uintptr_t>(g.app->result)) : nullptr;
+    if (g.app && g.app->status != ZQ_OK) stored = nullptr;
+  }
+  const char* script = pending ? pending->c_str() : stored;
+  if (!script || !script[0]) script = kDefaultUserScript;
   int x = 0, y = 0;
   if (g.mainWindow) {
     x = g.mainWindow->x() + g.mainWindow->w() / 3;
@@ -124,8 +133,7 @@ void SaveUserScript(Fl_Widget*, void* editor) {
   char* text = EditorText(editor);
   const std::string script = WithCrLfLineEnds(text);
   std::free(text);
-  WriteConfiguration(
-      [&script] { Send(ZQ_CMD_WRITE_USER_SCRIPT, reinterpret_cast<uintptr_t>(script.c_str())); });
+  QueueConfigWrite({ZQ_CMD_WRITE_USER_SCRIPT, script});
 }
 
 void CloseAndForgetWindow(Fl_Widget* widget, void* pointer) {

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
+#include "gui/shell/config_writes.h"
 #include "gui/shell/gui_state.h"
 #include "gui/shell/host_callbacks.h"
 #include "quor/number_read.h"
@@ -133,6 +136,11 @@ u32 ReadSetupText(const char* text, SetupValues* values) {
 
 void ReadStoredSetupText() {
   GuiState& g = Gui();
+  // A setup not written yet is newer than the file's.
+  if (const std::optional<std::string> pending = PendingConfigText(ZQ_CMD_WRITE_SETUP_TEXT)) {
+    ReadSetupText(pending->c_str(), &g.setup);
+    return;
+  }
   if (SendQuietly(ZQ_CMD_READ_SETUP_TEXT, 0) != ZQ_OK || !g.app || !g.app->result) return;
   ReadSetupText(reinterpret_cast<const char*>(static_cast<uintptr_t>(g.app->result)), &g.setup);
   Send(ZQ_CMD_FREE_RESULT, reinterpret_cast<uintptr_t>(&g.app->result));
@@ -140,8 +148,7 @@ void ReadStoredSetupText() {
 
 void StoreSetupText() {
   const std::string text = WriteSetupText(Gui().setup);
-  WriteConfiguration(
-      [&text] { Send(ZQ_CMD_WRITE_SETUP_TEXT, reinterpret_cast<uintptr_t>(text.c_str())); });
+  QueueConfigWrite({ZQ_CMD_WRITE_SETUP_TEXT, text});
 }
 
 }  // namespace quor::gui

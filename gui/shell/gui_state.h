@@ -1,6 +1,7 @@
 // The desktop program's one state record: the host information block it hands to ZQ_CMD_RUN,
 // the application object, the windows and widgets the program keeps, the zone page registry
-// and the host services it was started with. Everything runs on the one FLTK thread.
+// and the host services it was started with. Everything runs on the one FLTK thread; the thread
+// that writes the configuration file (config_writes.h) touches none of it.
 #ifndef QUOR_GUI_GUI_STATE_H
 #define QUOR_GUI_GUI_STATE_H
 
@@ -105,7 +106,7 @@ struct GuiState {
   Fl_Window* aboutWindow;
   bool copySurfaceActive;  // drawing goes to a copy surface, not to a canvas window
   // The user has been told that the configuration file is busy, and no write has gone through
-  // since (WriteConfiguration).
+  // since (ShowConfigWriteStatus).
   bool configBusySaid;
 
   // The processing setup the script writer starts from (the setup dialog's saved or closed

@@ -14,6 +14,7 @@
 #include "gui/pages/canvas.h"
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/config_writes.h"
 #include "gui/shell/library_services.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/routing.h"
@@ -22,8 +23,6 @@
 namespace quor::gui {
 
 namespace {
-
-constexpr char16_t kHostName[] = u"WinQuor";
 
 // The zones' block counts, read once per report run (see OpenReportRun) and anew outside runs.
 const std::vector<u64>& ZoneBlocks() {
@@ -150,6 +149,7 @@ int RunWinQuor(const ZqHostServices* services, CommandEntry entry) {
   g.app->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(&g));
   g.entry(ZQ_CMD_RUN, g.app);
   const int exitCode = static_cast<int>(g.app->status);
+  EndConfigWrites();  // a loop that ended without the exit's cleanup
   g.app = g.entry(ZQ_CMD_DESTROY, g.app);
   return exitCode;
 }
@@ -217,12 +217,12 @@ u32 OnHostNotification(u32 code, ZqApp* app) {
 
 namespace {
 
-// The library's message for the object's status in an alert box; the status stays.
-void AlertLibraryMessage(ZqApp* app) {
+// The library's message for status in an alert box; the object's status stays.
+void AlertStatusMessage(ZqApp* app, u32 status) {
   static bool showing = false;  // a failure of the message command itself shows nothing more
   if (showing) return;
   showing = true;
-  const u32 status = app->status;
+  const u32 kept = app->status;
   ZqMessageRequest request;
   std::memset(&request, 0, sizeof request);
   request.statusCode = status;
@@ -230,9 +230,12 @@ void AlertLibraryMessage(ZqApp* app) {
   Gui().entry(ZQ_CMD_ERROR_TEXT_A, app);
   fl_beep();
   ShowMessage(ZQ_MESSAGE_ERROR, request.text ? request.text : "");
-  app->status = status;
+  app->status = kept;
   showing = false;
 }
+
+// The library's message for the object's status in an alert box; the status stays.
+void AlertLibraryMessage(ZqApp* app) { AlertStatusMessage(app, app->status); }
 
 }  // namespace
 
@@ -240,9 +243,8 @@ void ShowLibraryMessage(ZqApp* app) {
   if (!FailureAlreadyAnswered()) AlertLibraryMessage(app);
 }
 
-u32 WriteConfiguration(const std::function<void()>& send) {
+void ShowConfigWriteStatus(u32 status) {
   GuiState& g = Gui();
-  const u32 status = RunQuietly(send);
   if (status == ZQ_FILE_SHARING_ERROR) {
     if (!g.configBusySaid) {
       fl_beep();
@@ -252,9 +254,8 @@ u32 WriteConfiguration(const std::function<void()>& send) {
   } else if (status == ZQ_OK) {
     g.configBusySaid = false;
   } else if (g.app) {
-    AlertLibraryMessage(g.app);
+    AlertStatusMessage(g.app, status);
   }
-  return status;
 }
 
 void RunMainLoop(ZqApp* app) {

@@ -4,8 +4,6 @@
 #ifndef QUOR_GUI_HOST_CALLBACKS_H
 #define QUOR_GUI_HOST_CALLBACKS_H
 
-#include <functional>
-
 #include "gui/shell/gui_state.h"
 #include "quor/app.h"
 #include "quor/evaluation.h"
@@ -24,15 +22,15 @@ i64 DrawPrimitive(u64 handle, u32 opcode, i64 x1, i64 y1, i64 x2, i64 y2, void* 
 void ShowLibraryMessage(ZqApp* app);
 
 // What the program says when a write of the configuration file finds it busy: another program
-// holds its lock beyond the library's wait, and the write changed nothing.
+// holds its lock beyond the library's wait, and the write changed nothing yet.
 constexpr char kConfigBusyMessage[] =
     "The configuration file is busy: another program holds it.\n"
-    "Changes of the recent files, the setup and your script are not saved while it stays busy.";
-// Runs send, which sends one command that writes the configuration file (the recent files, the
-// setup text, the user's script), with the quiet flag set; answers its status. A busy file is
-// said once, and not again until a write has gone through; any other failure shows the
+    "Changes of the recent files, the setup and your script are saved once it is free again "
+    "(those made when you quit while it stays busy are not).";
+// Shows what a write of the configuration file answered (ConfigWrite, config_writes.h): a busy
+// file is said once, and not again until a write has gone through; any other failure shows the
 // library's message for it.
-u32 WriteConfiguration(const std::function<void()>& send);
+void ShowConfigWriteStatus(u32 status);
 void RunMainLoop(ZqApp* app);
 void OnEvpReport(ZqApp* app);
 void RefreshPlots(ZqApp* app, const EvpRecord& record);

@@ -27,6 +27,7 @@
 #include "gui/pages/images.h"
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/config_writes.h"
 #include "gui/shell/gui_state.h"
 #include "gui/shell/host_callbacks.h"
 #include "gui/shell/recent_files.h"
@@ -347,12 +348,12 @@ void UpdateRecentFiles(u32 type) {
   const int old = FindRecentItem(name);
   if (old >= 0) g.menuBar->remove(old);
   InsertRecentItem(RecentMenuIndex() + 1, name, type);
-  WriteConfiguration([&] { SendRecentFile(g.entry, g.app, type, name); });
+  QueueConfigWrite({ZQ_CMD_ADD_RECENT_FILE, name, type});
 }
 
 void OnClearRecents(Fl_Widget*, void*) {
   GuiState& g = Gui();
-  WriteConfiguration([] { Send(ZQ_CMD_CLEAR_RECENT_FILES); });
+  QueueConfigWrite({ZQ_CMD_CLEAR_RECENT_FILES, std::string()});
   const int title = RecentMenuIndex();
   if (title < 0) return;
   while (g.menuBar->menu()[title + 1].label()) g.menuBar->remove(title + 1);
@@ -486,6 +487,7 @@ void ExitAfterEvaluation(void*) {
 void ExitCleanup() {
   GuiState& g = Gui();
   g.exitAfterEvaluation = false;
+  EndConfigWrites();
   Fl::event_dispatch(nullptr);
   Send(ZQ_CMD_CLOSE_DATA);
   ResetZoneTabs();

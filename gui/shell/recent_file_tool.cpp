@@ -2,27 +2,28 @@
 // WinQuor and answers the host name as WinQuor does, so the library writes the configuration file
 // the program reads. TYPE is the file's source type (5, Stelar, when not given). While another
 // program holds the configuration file longer than the library waits for it, nothing changes and
-// the exit code is 1.
+// the exit code is 1, and it names the configuration file so that its user can find what holds
+// it.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "gui/shell/config_writes.h"
+#include "gui/shell/gui_state.h"
 #include "gui/shell/recent_files.h"
 #include "quor/app.h"
+#include "quor/config_folder.h"
 #include "quor/status.h"
 
-namespace {
-
-u32 AnswerHostName(u32 code, ZqApp* app) {
-  static const char16_t kHostName[] = u"WinQuor";
-  if (code == ZQ_NOTE_HOST_NAME)
-    app->result = static_cast<u64>(reinterpret_cast<uintptr_t>(kHostName));
-  return 0;
+// The configuration file the library writes for this program: its name after the host name, in
+// the folder the library chooses from the program's folder that ZQ_CMD_RUN recorded.
+std::string ConfigFilePath(const ZqAppInfo& info) {
+  const std::u16string host = quor::gui::kHostName;
+  return quor::ConfigFolder(quor::gui::Utf8(info.programFolder)) + quor::gui::Utf8(host.c_str()) +
+         quor::kConfigNameSuffix;
 }
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   const u32 type = argc == 3 ? static_cast<u32>(std::strtoul(argv[2], nullptr, 10)) : 5;
   ZqApp* app = LibCommand(ZQ_CMD_CREATE, nullptr);
   if (!app) return 8;
-  app->hostCallback = AnswerHostName;
+  app->hostCallback = quor::gui::AnswerHostName;
   // Quiet: the start command records the program's folder and sends no notification.
   app->flags |= ZQ_APP_QUIET;
   ZqAppInfo info;
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "%s: the configuration file is busy (another program holds it); the list is "
                  "unchanged\n",
-                 argv[0]);
+                 ConfigFilePath(info).c_str());
   else if (status != ZQ_OK)
     std::fprintf(stderr, "%s: status %u\n", argv[0], status);
   LibCommand(ZQ_CMD_DESTROY, app);

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -20,6 +21,9 @@
 namespace quor {
 
 namespace {
+
+// Links followed from one name before it counts as a loop (the system's own limit).
+constexpr int kMaxLinkSteps = 40;
 
 StatusCode FailureOf(const cZqFile& file) {
   return file.LastError() ? file.LastError() : ZQ_FILE_SYSTEM_ERROR;
@@ -135,19 +139,27 @@ StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
   return status ? status : file.PlaceNew();
 }
 
+std::string LinkedPath(const std::string& path) {
+  std::string named = path;
+  for (int left = kMaxLinkSteps; left > 0; --left) {
+    struct stat entry;
+    if (lstat(named.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) break;
+    std::string link(static_cast<size_t>(entry.st_size > 0 ? entry.st_size : PATH_MAX), '\0');
+    const ssize_t n = readlink(named.c_str(), &link[0], link.size());
+    if (n <= 0 || static_cast<size_t>(n) > link.size()) break;
+    link.resize(static_cast<size_t>(n));
+    named = link[0] == '/' ? link : FolderOf(named) + link;
+  }
+  return named;
+}
+
 StatusCode WriteReplacingFile(const std::string& target, const char* temporary_prefix,
                               const NewFileContent& write_content) {
   if (target.empty()) return ZQ_ILLEGAL_FILE_NAME;
   // The temporary file is made beside the file a link names, so that the rename stays within
-  // one file system; a dangling link is replaced itself.
-  std::string resolved = target;
+  // one file system and the link stays a link.
+  const std::string resolved = LinkedPath(target);
   struct stat entry;
-  if (lstat(target.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
-    if (char* real = realpath(target.c_str(), nullptr)) {
-      resolved = real;
-      free(real);
-    }
-  }
   if (stat(resolved.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode)) return ZQ_FILE_SYSTEM_ERROR;
   PreparedFile file;
   const StatusCode status = file.Prepare(resolved, temporary_prefix, write_content);

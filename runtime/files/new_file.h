@@ -47,12 +47,19 @@ using NewFileContent = std::function<StatusCode(cZqFile* file)>;
 StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
                         const NewFileContent& write_content);
 
+// The name that path stands for once its symbolic links are followed: the name of the file a
+// link (or a chain of them) names, whether that file exists yet or not (a dangling link, as
+// dotfiles layouts make, names the file to be made); path itself when it is no link. A link
+// relative to its folder is read from there. Links in the folders above are left as they are.
+std::string LinkedPath(const std::string& path);
+
 // Writes the file at target through write_content as WriteNewFile does, but takes the place of
 // a file of that name: the complete, synced temporary file is renamed over it, so that the
 // target holds either the old content or the whole new one. The new file takes the old one's
-// mode (or the mode a new file gets) and, where it may, its owner; a link is followed, the file it
-// names is replaced. ZQ_FILE_SYSTEM_ERROR when the target names something other than a file; else
-// the statuses of PreparedFile.
+// mode (or the mode a new file gets) and, where it may, its owner; a link is followed
+// (LinkedPath): the file it names is replaced, or made when it does not exist yet, and the link
+// stays. ZQ_FILE_SYSTEM_ERROR when the target names something other than a file; else the
+// statuses of PreparedFile.
 StatusCode WriteReplacingFile(const std::string& target, const char* temporary_prefix,
                               const NewFileContent& write_content);
 

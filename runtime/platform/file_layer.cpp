@@ -4,8 +4,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -243,9 +249,97 @@ bool TryLockFileHandle(u64 handle, bool exclusive, bool* held) {
   return true;
 }
 
-void PauseBeforeLockAttempt(u32) {
-  const timespec pause = {0, kLockPauseMs * 1000000L};
-  nanosleep(&pause, nullptr);
+namespace {
+
+// What a lock waiter reports through its pipe: the lock is held, or the wait failed.
+constexpr char kLockHeld = 'L';
+constexpr char kLockFailed = 'E';
+
+// Closes every descriptor from first to last, with system calls only (as a child of a process
+// with threads may use).
+void CloseDescriptors(unsigned first, unsigned last) {
+  if (first > last) return;
+  if (syscall(SYS_close_range, first, last, 0) == 0) return;
+  rlimit limit;
+  const unsigned open_max =
+      getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? limit.rlim_cur : 65536;
+  for (unsigned d = first; d <= last && d < open_max; ++d) close(static_cast<int>(d));
+}
+
+// Waits for the lock in the kernel, where the waiter is woken the moment the holder lets go: a
+// child process blocks in flock() on the lock's own open file description, so that the lock it
+// gets is the handle's, reports through the pipe and ends. The child calls only what is safe
+// after a fork in a process with threads, and keeps no other descriptor of the process open (a
+// pipe's other end waiting for its close, a socket). Answers the child's id, -1 when none could
+// be made.
+pid_t StartLockWaiter(int fd, bool exclusive, int report) {
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child != 0) return child;
+  // It ends with the process that waits for it, or as soon as the lock is had.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(0);
+  const unsigned low = static_cast<unsigned>(std::min(fd, report));
+  const unsigned high = static_cast<unsigned>(std::max(fd, report));
+  CloseDescriptors(kFirstOwnDescriptor, low - 1);
+  CloseDescriptors(low + 1, high - 1);
+  CloseDescriptors(high + 1, ~0u);
+  int locked;
+  while ((locked = flock(fd, exclusive ? LOCK_EX : LOCK_SH)) != 0 && errno == EINTR) {
+  }
+  const char said = locked == 0 ? kLockHeld : kLockFailed;
+  while (write(report, &said, 1) < 0 && errno == EINTR) {
+  }
+  _exit(0);
+}
+
+// Reads what the waiter said within ms milliseconds: kLockHeld, kLockFailed, or 0 for nothing.
+char WaiterReport(int report, u32 ms) {
+  pollfd readable = {report, POLLIN, 0};
+  int ready;
+  while ((ready = poll(&readable, 1, static_cast<int>(std::min<u32>(ms, INT_MAX)))) < 0 &&
+         errno == EINTR) {
+  }
+  char said = 0;
+  if (ready > 0)
+    while (read(report, &said, 1) < 0 && errno == EINTR) {
+    }
+  return said;
+}
+
+}  // namespace
+
+bool AdvisoryLock::WaitForLock(bool exclusive, const LockWait& wait) {
+  if (wait.rounds == 0) return true;
+  int fd;
+  int report[2];
+  if (!DescriptorOf(handle_, &fd) || pipe2(report, O_CLOEXEC) != 0) return RecordFailure();
+  const pid_t waiter = StartLockWaiter(fd, exclusive, report[1]);
+  const int err = errno;
+  close(report[1]);
+  if (waiter < 0) {
+    close(report[0]);
+    errno = err;
+    return RecordFailure();
+  }
+  char said = 0;
+  while (said == 0 && rounds_ < wait.rounds) {
+    ++rounds_;
+    if (wait.before_round) wait.before_round(rounds_);
+    said = WaiterReport(report[0], wait.round_ms);
+  }
+  // A waiter that reported ends by itself and is only collected; one that has not is still
+  // blocked (it reports before it ends) and is stopped.
+  if (said == 0) said = WaiterReport(report[0], 0);
+  if (said == 0) kill(waiter, SIGKILL);
+  while (waitpid(waiter, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (said == kLockFailed) {
+    errno = EIO;
+    return RecordFailure();
+  }
+  return true;
 }
 
 AdvisoryLock::AdvisoryLock(const std::string& path, bool exclusive, const LockWait& wait)
@@ -254,20 +348,18 @@ AdvisoryLock::AdvisoryLock(const std::string& path, bool exclusive, const LockWa
     status_ = LastRecordedFileError();
     return;
   }
-  for (;;) {
-    bool held = false;
-    ++attempts_;
-    if (!TryLockFileHandle(handle_, exclusive, &held)) {
-      status_ = LastRecordedFileError();
-      break;
-    }
-    if (held) return;
-    if (attempts_ >= wait.attempts) {
-      SetErrorSlot(ZQ_FILE_SHARING_ERROR);
-      status_ = ZQ_FILE_SHARING_ERROR;
-      break;
-    }
-    wait.pause(attempts_);
+  bool held = false;
+  // Tried at once; when another keeps it, waited for, and tried again after the wait: a waiter
+  // stopped just after it took the lock has left it with this handle.
+  bool failed = !TryLockFileHandle(handle_, exclusive, &held);
+  if (!failed && !held)
+    failed = !WaitForLock(exclusive, wait) || !TryLockFileHandle(handle_, exclusive, &held);
+  if (held) return;
+  if (failed) {
+    status_ = LastRecordedFileError();
+  } else {
+    SetErrorSlot(ZQ_FILE_SHARING_ERROR);
+    status_ = ZQ_FILE_SHARING_ERROR;
   }
   CloseFileHandle(&handle_, false);
 }

@@ -56,25 +56,30 @@ bool WriteFileAt(u64 handle, const void* data, u64 n, u64 offset);
 bool TryLockFileHandle(u64 handle, bool exclusive, bool* held);
 
 // Holds an advisory lock on path (a file or a folder that exists) while it lives, through a
-// handle of its own; every way out of the holder's scope releases it. It waits for the lock as
-// wait says.
+// handle of its own; every way out of the holder's scope releases it. When another holder keeps
+// the lock, it waits as wait says, in the kernel: a waiter is woken the moment the holder lets go,
+// so that it gets its turn while other writers come and go (a waiter that only tried now and then
+// would lose every turn to a writer that locks again at once).
 class AdvisoryLock {
  public:
   AdvisoryLock(const std::string& path, bool exclusive, const LockWait& wait = kLockWait);
   ~AdvisoryLock();
   AdvisoryLock(const AdvisoryLock&) = delete;
   AdvisoryLock& operator=(const AdvisoryLock&) = delete;
-  // ZQ_OK while the lock is held; ZQ_FILE_SHARING_ERROR when others kept it through every try;
+  // ZQ_OK while the lock is held; ZQ_FILE_SHARING_ERROR when others kept it through the wait;
   // else why it could not be had (ZQ_MISSING_FILE, or ZQ_MISSING_FOLDER when the folder above
   // is missing too; the file layer's other statuses).
   StatusCode Status() const { return status_; }
-  // The tries made (0 when path could not be opened).
-  u32 Attempts() const { return attempts_; }
+  // The rounds of the wait begun (0 when the lock was had at once or path could not be opened).
+  u32 Rounds() const { return rounds_; }
 
  private:
+  // Waits for the lock that another holder keeps; false (recorded) when the wait itself failed.
+  bool WaitForLock(bool exclusive, const LockWait& wait);
+
   u64 handle_ = kInvalidHandle;
   StatusCode status_ = ZQ_OK;
-  u32 attempts_ = 0;
+  u32 rounds_ = 0;
 };
 
 // Moves the file pointer (method 0 start, 1 pointer, 2 end); the new position in *position.

@@ -7,20 +7,18 @@
 
 namespace quor {
 
-// How long a lock is waited for: at most attempts tries (the first at once), pause running
-// between two of them with the count of tries made so far. The wait is bounded, so that a holder
-// that never lets go (a stopped or hung process, another user's lock on a folder) holds up no
-// one: a lock is for keeping writes apart, not for stopping the program.
+// How long a lock that another holder keeps is waited for: at most rounds waits of at most
+// round_ms each, before_round (when set) running before each with the round's number from 1. A
+// wait ends the moment the lock is had. The wait is bounded, so that a holder that never lets go
+// (a stopped or hung process, another user's lock on a folder) holds up no one: a lock is for
+// keeping writes apart, not for stopping the program.
 struct LockWait {
-  u32 attempts;
-  void (*pause)(u32 tried);
+  u32 rounds;
+  u32 round_ms;
+  void (*before_round)(u32 round);
 };
-// Sleeps kLockPauseMs, the pause of kLockWait.
-void PauseBeforeLockAttempt(u32 tried);
-constexpr u32 kLockPauseMs = 2;
-// The usual wait: about three seconds, a try every kLockPauseMs. The pause is short because a
-// waiter that polls gets the lock only between two locks of a holder that writes again and again.
-constexpr LockWait kLockWait = {1500, PauseBeforeLockAttempt};
+// The usual wait: about three seconds.
+constexpr LockWait kLockWait = {1, 3000, nullptr};
 
 }  // namespace quor
 

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -82,6 +83,12 @@ class WriterProcess {
   int report_ = -1;
 };
 
+// The back-to-back writers' runs, the writes of each list writer in a run (a quarter of them of
+// the script writer), and their wait for the lock.
+constexpr u32 kBackToBackRuns = 3;
+constexpr u32 kBackToBackWrites = 120;
+constexpr quor::LockWait kBackToBackWait = {1, 300, nullptr};
+
 class ConfigFileConcurrency : public testing::Test {
  protected:
   void SetUp() override {
@@ -101,40 +108,73 @@ class ConfigFileConcurrency : public testing::Test {
   std::u16string saved_folder_;
 };
 
+// Runs the writers of round in processes of their own, all starting at once, on a file that
+// starts from StartConfigText(); "" when every write answered ZQ_OK and read back as it should
+// and the file ended as one sound write after another leaves it.
+std::string RunWriterProcesses(TempDir& program, const ConfigRound& round) {
+  program.Write(kConfigFileName, StartConfigText());
+  const u64 saved_limit = quor::cZqFile::EditRewriteLimit();
+  quor::cZqFile::SetEditRewriteLimit(round.in_place ? 0 : saved_limit);
+  int start[2];
+  if (pipe(start) != 0) return "no pipe";
+  std::string failures;
+  {
+    std::vector<std::unique_ptr<WriterProcess>> writers;
+    for (const ConfigWriter& writer : round.writers)
+      writers.push_back(std::make_unique<WriterProcess>(writer, start));
+    close(start[0]);
+    close(start[1]);  // all begin now
+    for (auto& writer : writers) failures += writer->Finish();
+  }
+  quor::cZqFile::SetEditRewriteLimit(saved_limit);
+  failures += CheckFinalConfig(program.Read(kConfigFileName), round.writers);
+  if (program.Entries() != std::set<std::string>{kConfigFileName}) failures += "files were left";
+  return failures;
+}
+
 TEST_F(ConfigFileConcurrency, TwoProcessesKeepEveryWriteAndTheFileWhole) {
   for (const ConfigRound& round : ConfigRounds()) {
     SCOPED_TRACE(round.label);
-    program.Write(kConfigFileName, StartConfigText());
-    quor::cZqFile::SetEditRewriteLimit(round.in_place ? 0 : saved_limit_);
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    std::vector<std::string> reports;
-    {
-      WriterProcess first(round.writers[0], start), second(round.writers[1], start);
-      close(start[0]);
-      close(start[1]);  // both begin now
-      reports = {first.Finish(), second.Finish()};
-    }
-    quor::cZqFile::SetEditRewriteLimit(saved_limit_);
-    for (const std::string& report : reports) EXPECT_EQ(report, "");
-    EXPECT_EQ(CheckFinalConfig(program.Read(kConfigFileName), round.writers), "");
-    EXPECT_EQ(program.Entries(), std::set<std::string>{kConfigFileName});
+    EXPECT_EQ(RunWriterProcesses(program, round), "");
   }
 }
 
-// The pauses of the configuration's lock wait, counted; after pause release_at (0: never) the
+// Writers in three processes that each write again the moment a write ends, so that one of them
+// holds the lock nearly all the time: each waiting write must get its turn as the others come
+// and go, and none may give up, however often the runs are repeated. The wait is shorter than
+// the usual one so that a waiter that loses its turns runs out of it within the run.
+TEST_F(ConfigFileConcurrency, BackToBackWritersInThreeProcessesNeverGiveUp) {
+  const quor::LockWait saved_wait = quor::ConfigLockWait();
+  quor::SetConfigLockWait(kBackToBackWait);
+  const ConfigRound round = {"two lists and a script, back to back",
+                             false,
+                             {{ConfigWrites::kRecentFiles, 'A', kBackToBackWrites, false},
+                              {ConfigWrites::kRecentFiles, 'B', kBackToBackWrites, false},
+                              {ConfigWrites::kUserScript, 'S', kBackToBackWrites / 4, true}}};
+  for (u32 run = 0; run < kBackToBackRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    EXPECT_EQ(RunWriterProcesses(program, round), "");
+  }
+  quor::SetConfigLockWait(saved_wait);
+}
+
+// The rounds of the configuration's lock wait, counted; before round release_at (0: never) the
 // test's action runs, in the waiting command's own thread.
 struct LockWaitProbe {
-  u32 pauses = 0;
+  u32 rounds = 0;
   u32 release_at = 0;
   std::function<void()> release;
 };
 LockWaitProbe g_probe;
-void CountingPause(u32 tried) {
-  ++g_probe.pauses;
-  if (tried == g_probe.release_at && g_probe.release) g_probe.release();
+void CountingRound(u32 round) {
+  ++g_probe.rounds;
+  if (round == g_probe.release_at && g_probe.release) g_probe.release();
 }
-constexpr u32 kTries = 6;
+constexpr u32 kRounds = 6;
+// Short rounds for a holder that never lets go; a long one for a holder that lets go during it,
+// far longer than the waiting write needs then (a round that ran out would show as a hang).
+constexpr quor::LockWait kShortWait = {kRounds, 1, CountingRound};
+constexpr quor::LockWait kLongWait = {kRounds, 60000, CountingRound};
 
 // A command of the configuration and what it answers.
 struct CommandCase {
@@ -169,7 +209,7 @@ class ConfigFileLock : public ConfigFileConcurrency {
   void SetUp() override {
     ConfigFileConcurrency::SetUp();
     g_probe = LockWaitProbe();
-    quor::SetConfigLockWait({kTries, CountingPause});
+    quor::SetConfigLockWait(kShortWait);
   }
   void TearDown() override {
     quor::SetConfigLockWait(saved_wait_);
@@ -189,7 +229,7 @@ class ConfigFileLock : public ConfigFileConcurrency {
 
 // Another process holds the folder's lock and never lets go within the wait (a writer stopped in
 // a debugger, a hung program, another user's shared lock on a folder it may only read). Every
-// write tries the lock kTries times and answers ZQ_FILE_SHARING_ERROR, changing nothing; every
+// write waits kRounds rounds and answers ZQ_FILE_SHARING_ERROR, changing nothing; every
 // reader reads the file as it stands without waiting. All of them answer while the other still
 // holds the lock.
 TEST_F(ConfigFileLock, AWriteGivesUpABusyFolderAndAReaderDoesNotWait) {
@@ -210,11 +250,11 @@ TEST_F(ConfigFileLock, AWriteGivesUpABusyFolderAndAReaderDoesNotWait) {
     for (const CommandCase& c : commands) {
       SCOPED_TRACE(c.label);
       RecordingAppHost host;
-      g_probe.pauses = 0;
+      g_probe.rounds = 0;
       std::optional<std::string> answer;
       const StatusCode status = SendCommand(host, c, &answer);
       EXPECT_EQ(status, c.writes ? ZQ_FILE_SHARING_ERROR : ZQ_OK);
-      EXPECT_EQ(g_probe.pauses, c.writes ? kTries - 1 : 0);
+      EXPECT_EQ(g_probe.rounds, c.writes ? kRounds : 0);
       EXPECT_EQ(answer, c.answer);
       EXPECT_TRUE(other.HeldThroughout());
       EXPECT_EQ(program.Read("config.txt"), sound_);
@@ -229,9 +269,9 @@ struct WaitCase {
   std::string after;  // the file after the command
 };
 
-// The other writer ends within the wait: after the third pause its write is in the file (a rename,
-// as every write makes) and it lets go. The write waiting for it takes the lock at the fourth try
-// and starts from the text the other one left, so that neither write is lost.
+// The other writer ends within the wait: in the first round its write goes into the file (a
+// rename, as every write makes) and it lets go. The write waiting for it has the lock within that
+// round and starts from the text the other one left, so that neither write is lost.
 TEST_F(ConfigFileLock, AWriteWaitsForAWriterThatEndsWithinTheWait) {
   const std::string left = first_ + recent_ + "\r\n" + script_;  // the other writer's text
   const WaitCase cases[] = {
@@ -250,8 +290,9 @@ TEST_F(ConfigFileLock, AWriteWaitsForAWriterThatEndsWithinTheWait) {
     program.Write("config.txt", first_ + "Recent files:\r\n");  // the text before the other write
     LockHolder other(program.path(), true);
     ASSERT_TRUE(other.Took());
-    g_probe.pauses = 0;
-    g_probe.release_at = 3;
+    quor::SetConfigLockWait(kLongWait);
+    g_probe.rounds = 0;
+    g_probe.release_at = 1;
     g_probe.release = [&] {
       program.Write("other.tmp", left);
       ASSERT_EQ(std::rename(program.File("other.tmp").c_str(), program.File("config.txt").c_str()),
@@ -261,7 +302,7 @@ TEST_F(ConfigFileLock, AWriteWaitsForAWriterThatEndsWithinTheWait) {
     RecordingAppHost host;
     std::optional<std::string> answer;
     EXPECT_EQ(SendCommand(host, c.command, &answer), ZQ_OK);
-    EXPECT_EQ(g_probe.pauses, 3u);
+    EXPECT_EQ(g_probe.rounds, 1u);
     EXPECT_EQ(program.Read("config.txt"), c.after);
     EXPECT_EQ(program.Entries(), std::set<std::string>{"config.txt"});
   }

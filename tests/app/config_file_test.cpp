@@ -660,6 +660,133 @@ TEST_F(ConfigFileTest, AnUnprivilegedUserFindsTheFileInItsConfigFolder) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// The four writes, each with what the file holds after it, from a file that holds all three
+// sections; ZQ_OK or the first failure, as a child's exit code.
+// What the read-only folder's child answers when its too long write did not fail as it should.
+constexpr u32 kNoLimit = 201, kTooLongWritten = 202, kTooLongChanged = 203;
+
+struct FourWrites {
+  StatusCode Run(RecordingAppHost& on) const {
+    const ZqRecentFileRequest request = {7, {0, 0}, "/d/b.sdf"};
+    on.Send(ZQ_CMD_ADD_RECENT_FILE, &request);
+    if (on.app->status) return on.app->status;
+    on.Send(ZQ_CMD_WRITE_USER_SCRIPT, "ILT 2\r\nFIT 3");
+    if (on.app->status) return on.app->status;
+    on.Send(ZQ_CMD_WRITE_SETUP_TEXT, "K 2\r\nL 3");
+    if (on.app->status) return on.app->status;
+    on.Send(ZQ_CMD_CLEAR_RECENT_FILES);
+    return on.app->status;
+  }
+  const std::string before =
+      ConfigText({RecentSection({{"/d/a.sdf", 5}}), ScriptSection("FIT 1"), SetupSection({"K 1"})});
+  const std::string after = ConfigText(
+      {RecentSection({}), ScriptSection("ILT 2\r\nFIT 3"), SetupSection({"K 2", "L 3"})});
+};
+
+// A user's configuration folder made read-only (0555) with the file inside writable (0644): no
+// file can be made beside it, so the writes edit the file itself. One that does not fit a
+// file-size limit (a full disk) answers its failure and leaves the file byte for byte; then the
+// four writes each go through; the folder holds nothing else afterwards and the file keeps its
+// owner and mode. The writes run as the unprivileged user 65534 in a child (as root, a folder's
+// mode stops nothing), or as the user running the tests when that is not root.
+TEST_F(ConfigFileTest, TheWritesEditAWritableFileInAReadOnlyFolder) {
+  const bool root = geteuid() == 0;
+  const uid_t owner = root ? 65534 : geteuid();
+  ASSERT_EQ(chmod(xdg.path().c_str(), 0755), 0);
+  const std::string config_home = xdg.File("user");
+  const std::string folder = config_home + "/WinQuor";
+  ASSERT_EQ(mkdir(config_home.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const FourWrites writes;
+  const std::string path = folder + "/config.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << writes.before;
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+  ASSERT_EQ(chown(config_home.c_str(), owner, owner), 0);
+  ASSERT_EQ(chown(folder.c_str(), owner, owner), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+  const auto body = [&writes, &path]() -> u32 {
+    RecordingAppHost child;
+    {
+      const std::string long_setup(600, 'k');
+      FileSizeLimit limit(writes.before.size() + 100);
+      if (!limit.ok()) return kNoLimit;
+      child.Send(ZQ_CMD_WRITE_SETUP_TEXT, long_setup.c_str());
+    }
+    if (child.app->status != ZQ_FILE_SYSTEM_ERROR) return kTooLongWritten;
+    if (ReadFile(path) != writes.before) return kTooLongChanged;
+    return writes.Run(child);
+  };
+  const int answer = root ? file_test::RunAsNobody(body) : static_cast<int>(body());
+  ASSERT_NE(answer, file_test::kCannotDropPrivileges);
+  EXPECT_EQ(answer, ZQ_OK);
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(ReadFile(path), writes.after);
+  EXPECT_EQ(EntriesOf(folder), Names{"config.txt"});
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// Temporary files that killed writers left beside the file (and beside the file a link names)
+// are removed by the next write, which holds the folder's lock under which alone such files are
+// made; other files, and a folder of such a name, stay.
+TEST_F(ConfigFileTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
+  const struct {
+    const char* label;
+    bool link;  // config.txt is a link to dots/config.txt
+  } cases[] = {{"the file", false}, {"a link to the file", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir folder;
+    UseProgramFolder(folder.path() + "/");
+    const std::string files = c.link ? folder.File("dots") + "/" : folder.path() + "/";
+    if (c.link) {
+      ASSERT_EQ(mkdir(files.c_str(), 0755), 0);
+      ASSERT_EQ(symlink("dots/config.txt", folder.File("config.txt").c_str()), 0);
+    }
+    const FourWrites writes;
+    {
+      std::ofstream(files + "config.txt", std::ios::binary) << writes.before;
+      std::ofstream(files + ".~ZQcfgAb12Cd.tmp", std::ios::binary) << writes.before;
+      std::ofstream(files + ".~ZQcfg000000.tmp", std::ios::binary) << "";
+      std::ofstream(files + "notes.tmp", std::ios::binary) << "kept";
+    }
+    ASSERT_EQ(mkdir((files + ".~ZQcfgFolder.tmp").c_str(), 0755), 0);
+    ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 2"), ZQ_OK);
+    EXPECT_EQ(EntriesOf(files), (Names{"config.txt", "notes.tmp", ".~ZQcfgFolder.tmp"}));
+    if (c.link) {
+      EXPECT_EQ(folder.Entries(), (Names{"config.txt", "dots"}));
+    }
+    EXPECT_EQ(ReadFile(files + "config.txt"),
+              ConfigText({RecentSection({{"/d/a.sdf", 5}}), ScriptSection("FIT 1"),
+                          SetupSection({"K 2"})}));
+  }
+}
+
+// The file is a link to one not made yet (a dotfiles layout): the first write makes the file the
+// link names, the link stays, and the other writes edit it through the link.
+TEST_F(ConfigFileTest, ALinkToAFileNotMadeYetGetsItsFile) {
+  ASSERT_EQ(mkdir(program.File("dots").c_str(), 0755), 0);
+  host_name = u"RelHost";
+  ASSERT_EQ(symlink("dots/RelHost.config", program.File("RelHost.config").c_str()), 0);
+  const FourWrites writes;
+  EXPECT_EQ(writes.Run(host), ZQ_OK);
+  EXPECT_EQ(program.Read("dots/RelHost.config"),
+            ConfigText({RecentSection({}), ScriptSection("ILT 2\r\nFIT 3"),
+                        SetupSection({"K 2", "L 3"})}));
+  struct stat st;
+  ASSERT_EQ(lstat(program.File("RelHost.config").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Entries(), (Names{"RelHost.config", "dots"}));
+  EXPECT_EQ(EntriesOf(program.File("dots")), Names{"RelHost.config"});
+}
+
 TEST_F(ConfigFileTest, TheConfigurationCodesAreKnownCommands) {
   struct CodeCase {
     u32 code;

@@ -37,9 +37,11 @@ std::string TempDir::Read(const std::string& name) const {
   return s.str();
 }
 
-std::set<std::string> TempDir::Entries() const {
+std::set<std::string> TempDir::Entries() const { return EntriesOf(path_); }
+
+std::set<std::string> EntriesOf(const std::string& folder) {
   std::set<std::string> names;
-  if (DIR* d = opendir(path_.c_str())) {
+  if (DIR* d = opendir(folder.c_str())) {
     while (dirent* e = readdir(d))
       if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
     closedir(d);

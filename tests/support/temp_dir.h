@@ -25,6 +25,9 @@ class TempDir {
   std::string path_;
 };
 
+// The names in folder (without "." and "..").
+std::set<std::string> EntriesOf(const std::string& folder);
+
 // Makes folder the current folder while it lives, then returns to the one before.
 class CurrentFolder {
  public:

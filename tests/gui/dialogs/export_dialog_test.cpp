@@ -28,6 +28,7 @@
 #include "gui/pages/canvas.h"
 #include "gui/pages/views.h"
 #include "gui/pages/zone_pages.h"
+#include "gui/shell/config_writes.h"
 #include "gui/shell/gui_state.h"
 #include "gui/shell/main_window.h"
 #include "quor/plot_kinds.h"
@@ -238,6 +239,9 @@ TEST_F(ExportDialog, AFailedWriteKeepsTheWindowForEveryDestination) {
   session.steps = {
       [&] {
         ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        // The file-size limit below holds for the whole process: the load's write of the
+        // configuration file is done first.
+        quor::gui::FinishConfigWrites();
         for (const Case& c : cases) {
           SCOPED_TRACE(c.file);
           Fl_Window* w = ChooseExport("Zone 1", c.data, c.destination);
@@ -393,6 +397,9 @@ TEST_F(ExportDialog, ACancelledSaveDialogClosesOnlyATextExport) {
   session.steps = {
       [&] {
         ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        // The file-size limit below holds for the whole process: the load's write of the
+        // configuration file is done first.
+        quor::gui::FinishConfigWrites();
         for (const Case& c : cases) {
           SCOPED_TRACE(c.data + std::string(" ") + (c.destination ? c.destination : ""));
           session.host.file_dialogs.clear();

@@ -14,6 +14,7 @@
 
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
+#include "gui/shell/config_writes.h"
 #include "gui/shell/main_window.h"
 
 namespace gui_dialogs_script_editor_test {
@@ -72,7 +73,9 @@ void Press(const char* label) {
 }
 
 // ZQ_CMD_READ_USER_SCRIPT's answer, empty for none.
+// The script in the configuration file, once the program's writes have reached it.
 std::string StoredScript() {
+  quor::gui::FinishConfigWrites();
   ZqApp* app = Gui().app;
   Send(ZQ_CMD_READ_USER_SCRIPT);
   if (app->status != ZQ_OK || !app->result) return std::string();

@@ -25,6 +25,7 @@
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
 #include "gui/setup_texts.h"
+#include "gui/shell/config_writes.h"
 #include "gui/shell/main_window.h"
 #include "support/comma_locale.h"
 
@@ -46,6 +47,7 @@ void Choose(qg::SetupKey k, int index) {
 
 // The stored setup text (ZQ_CMD_READ_SETUP_TEXT), empty without one.
 std::string StoredSetupText() {
+  qg::FinishConfigWrites();  // once the program's writes have reached the file
   ZqApp* app = qg::Gui().app;
   app->flags |= ZQ_APP_QUIET;
   app->argument = 0;

@@ -1,11 +1,16 @@
-// The program beside another that holds the configuration file's lock and does not let go (a
-// stopped or hung writer, another user's lock): it starts and shows what the file holds, since
-// reading takes no lock; every change of the file (a loaded file's recent entry, clearing the
-// list, the setup, the user's script) gives up after the library's wait and changes nothing, and
-// the program says so once, and again only after a write has gone through in between.
+// The program beside another that holds the configuration file's lock (a stopped or hung writer,
+// another user's lock): it starts and shows what the file holds, since reading takes no lock. Its
+// writes (a loaded file's recent entry, clearing the list, the setup, the user's script) wait for
+// the file in a thread of their own, so the window stays live meanwhile; one the library gives up
+// on is said once (again only after a write has gone through in between) and kept with every
+// write after it, and they all reach the file in order at the next write once the file is free,
+// or at the exit, so that the file ends as the session showed it.
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +18,10 @@
 #include "app/config_file.h"
 #include "gui/dialogs/script_editor.h"
 #include "gui/dialogs/setup_dialog.h"
+#include "gui/dialogs/setup_text.h"
 #include "gui/gui_fixtures.h"
 #include "gui/gui_session.h"
+#include "gui/shell/config_writes.h"
 #include "gui/shell/host_callbacks.h"
 #include "support/lock_holder.h"
 
@@ -25,23 +32,37 @@ using quor_test::LockHolder;
 using quor_test::PickMenu;
 using quor_test::RecentPaths;
 
-// The tries of the library's wait, counted by its pauses.
-constexpr u32 kTries = 4;
-u32 g_pauses = 0;
-void CountingPause(u32) { ++g_pauses; }
+// The rounds of the library's wait, counted.
+u32 g_rounds = 0;
+void CountingRound(u32) { ++g_rounds; }
+constexpr u32 kRounds = 4;
+// A wait that gives up at once, and one that outlasts anything the test does while it waits.
+constexpr quor::LockWait kGivingUp = {kRounds, 1, CountingRound};
+constexpr quor::LockWait kWaiting = {1, 60000, CountingRound};
 
 class BusyConfiguration : public quor_test::FreshConfigTest {
  protected:
   void SetUp() override {
     FreshConfigTest::SetUp();
-    quor::SetConfigLockWait({kTries, CountingPause});
-    g_pauses = 0;
+    g_rounds = 0;
   }
   void TearDown() override {
     quor::SetConfigLockWait(saved_wait_);
     FreshConfigTest::TearDown();
   }
+  // The library waits as wait says; the file lists old_file; another process holds its lock.
+  void Start(const quor::LockWait& wait) {
+    quor::SetConfigLockWait(wait);
+    quor_test::WriteConfig(config);
+    two = quor_test::WriteStelarZones(dir, "two.sdf", 2);
+    other = std::make_unique<LockHolder>(quor_test::ProgramFolder(), true);
+    ASSERT_TRUE(other->Took());
+  }
   quor_test::TempDir dir;
+  const std::string old_file = "/data/old.sdf";
+  const std::string config = quor_test::RecentFilesConfig({old_file});
+  std::string two;
+  std::unique_ptr<LockHolder> other;
 
  private:
   const quor::LockWait saved_wait_ = quor::ConfigLockWait();
@@ -64,15 +85,42 @@ void PressInUserScript(const char* label) {
   FAIL() << "no button " << label;
 }
 
-TEST_F(BusyConfiguration, TheProgramStartsAndSaysOnceThatTheFileIsBusy) {
-  const std::string old_file = "/data/old.sdf";
-  const std::string config = quor_test::RecentFilesConfig({old_file});
-  quor_test::WriteConfig(config);
-  const std::string two = quor_test::WriteStelarZones(dir, "two.sdf", 2);
+// The text of the open script editor; with text, that text is put in first.
+std::string EditorText(const char* text = nullptr) {
+  Fl_Window* w = quor::gui::UserScriptWindow();
+  for (int k = 0; w && k < w->children(); ++k)
+    if (auto* editor = dynamic_cast<Fl_Text_Editor*>(w->child(k))) {
+      if (text) editor->buffer()->text(text);
+      return quor_test::BufferText(editor->buffer());
+    }
+  ADD_FAILURE() << "no script editor";
+  return std::string();
+}
+constexpr char kScript[] = "#WINDOW, 1, 0, 0z0, , 1, -1";
+
+// What a reader of the configuration file answers, once the program's writes are done ("" for
+// null).
+std::string Stored(u32 code) {
+  quor::gui::FinishConfigWrites();
+  ZqApp* app = quor::gui::Gui().app;
+  if (quor::gui::SendQuietly(code, 0) != ZQ_OK || !app->result) return std::string();
+  std::string text = reinterpret_cast<const char*>(static_cast<uintptr_t>(app->result));
+  quor::gui::Send(ZQ_CMD_FREE_RESULT, reinterpret_cast<uintptr_t>(&app->result));
+  return text;
+}
+std::vector<std::string> StoredRecentPaths() {
+  std::vector<std::string> paths;
+  const std::string text = Stored(ZQ_CMD_READ_RECENT_FILES);
+  for (const quor::gui::RecentFile& file : quor::gui::ParseRecentFiles(text.c_str()))
+    paths.push_back(file.path);
+  return paths;
+}
+
+TEST_F(BusyConfiguration, TheProgramSaysOnceThatTheFileIsBusyAndWritesWhatItKeptOnceItIsFree) {
+  ASSERT_NO_FATAL_FAILURE(Start(kGivingUp));
   const std::string three = quor_test::WriteStelarZones(dir, "three.sdf", 3);
   const std::vector<std::string> busy = {quor::gui::kConfigBusyMessage};
-  auto other = std::make_unique<LockHolder>(quor_test::ProgramFolder(), true);
-  ASSERT_TRUE(other->Took());
+  std::vector<std::string> last_menu;
 
   GuiSession session;
   session.host.file_answers = {two, three, two, three};
@@ -81,42 +129,62 @@ TEST_F(BusyConfiguration, TheProgramStartsAndSaysOnceThatTheFileIsBusy) {
                      EXPECT_NE(quor::gui::Gui().mainWindow, nullptr);
                      EXPECT_EQ(RecentPaths(), std::vector<std::string>{old_file});
                      EXPECT_EQ(Shown(session), std::vector<std::string>{});
-                     EXPECT_EQ(g_pauses, 0u);
+                     EXPECT_EQ(g_rounds, 0u);
                      session.Checked();
                    },
                    [&] {
                      // The first change gives up after the wait and says so; the file loaded all
                      // the same.
                      ASSERT_TRUE(PickMenu("&Data/Stelar"));
+                     quor::gui::FinishConfigWrites();
                      EXPECT_EQ(quor_test::ZoneTabLabels(), (std::vector<std::string>{"1", "2"}));
                      EXPECT_EQ(RecentPaths(), (std::vector<std::string>{two, old_file}));
                      ASSERT_EQ(Shown(session), busy);
                      EXPECT_EQ(session.host.messages[0].kind, u32{ZQ_MESSAGE_WARNING});
-                     EXPECT_EQ(g_pauses, kTries - 1);
+                     EXPECT_EQ(g_rounds, kRounds);
                      session.Checked();
                    },
                    [&] {
-                     // Every other change meets the busy file too, and nothing more is said.
-                     ASSERT_TRUE(PickMenu("&Data/Stelar"));
-                     quor::gui::ShowSetupDialog(nullptr, nullptr);
-                     quor::gui::SaveSetup(nullptr, nullptr);
-                     quor::gui::ShowUserScript(nullptr, nullptr);
-                     PressInUserScript("Save");
-                     PressInUserScript("Close");
-                     ASSERT_TRUE(PickMenu("&Data/Recent files/Clear recents"));
+                     // Every other change meets the busy file too (each one tries the kept writes
+                     // again), and nothing more is said.
+                     const std::vector<std::function<void()>> changes = {
+                         [] { ASSERT_TRUE(PickMenu("&Data/Stelar")); },
+                         [] {
+                           quor::gui::ShowSetupDialog(nullptr, nullptr);
+                           quor::gui::SaveSetup(nullptr, nullptr);
+                         },
+                         [] {
+                           quor::gui::ShowUserScript(nullptr, nullptr);
+                           EditorText(kScript);
+                           PressInUserScript("Save");
+                           PressInUserScript("Close");
+                         },
+                         [] { ASSERT_TRUE(PickMenu("&Data/Recent files/Clear recents")); }};
+                     for (const auto& change : changes) {
+                       change();
+                       quor::gui::FinishConfigWrites();
+                     }
                      EXPECT_EQ(Shown(session), busy);
-                     EXPECT_EQ(g_pauses, 5 * (kTries - 1));
+                     EXPECT_EQ(g_rounds, 5 * kRounds);
                      EXPECT_TRUE(other->HeldThroughout());
                      EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), config);
+                     // What the session shows of them, the file not yet.
+                     quor::gui::ShowUserScript(nullptr, nullptr);
+                     EXPECT_EQ(EditorText(), kScript);
+                     PressInUserScript("Close");
                      session.Checked();
                    },
                    [&] {
-                     // Once the other lets go, a change goes through, silently.
+                     // Once the other lets go, the next change sends what was kept, in order,
+                     // silently: the file holds what the session shows.
                      other.reset();
                      ASSERT_TRUE(PickMenu("&Data/Stelar"));
+                     EXPECT_EQ(RecentPaths(), std::vector<std::string>{two});
+                     EXPECT_EQ(StoredRecentPaths(), RecentPaths());
+                     EXPECT_EQ(Stored(ZQ_CMD_READ_SETUP_TEXT),
+                               quor::gui::WriteSetupText(quor::gui::Gui().setup));
+                     EXPECT_EQ(Stored(ZQ_CMD_READ_USER_SCRIPT), kScript);
                      EXPECT_EQ(Shown(session), busy);
-                     EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()),
-                               quor_test::RecentFilesConfig({two, old_file}));
                      session.Checked();
                    },
                    [&] {
@@ -124,14 +192,69 @@ TEST_F(BusyConfiguration, TheProgramStartsAndSaysOnceThatTheFileIsBusy) {
                      other = std::make_unique<LockHolder>(quor_test::ProgramFolder(), false);
                      ASSERT_TRUE(other->Took());
                      ASSERT_TRUE(PickMenu("&Data/Stelar"));
+                     quor::gui::FinishConfigWrites();
                      EXPECT_EQ(Shown(session), (std::vector<std::string>{busy[0], busy[0]}));
-                     EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()),
-                               quor_test::RecentFilesConfig({two, old_file}));
+                     EXPECT_EQ(StoredRecentPaths(), std::vector<std::string>{two});
+                     session.Checked();
+                   },
+                   [&] {
+                     // The other lets go before the program ends: the exit sends what was kept.
+                     other.reset();
+                     last_menu = RecentPaths();
+                     EXPECT_EQ(last_menu, (std::vector<std::string>{three, two}));
                      session.Checked();
                    },
                    session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
   EXPECT_EQ(Shown(session, 2).size(), 1u);  // the quit question
+  // The file starts with the recent files the session showed last.
+  EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath())
+                .rfind(quor_test::RecentFilesConfig(last_menu), 0),
+            0u);
+}
+
+// While a write waits for the file (a wait longer than the test), the program goes on: its
+// timeouts run, a menu opens the About window and it closes again, all while the other still
+// holds the lock and the write has not reached the file; once the other lets go, the write goes
+// through within the one round it was waiting in, and nothing is said.
+TEST_F(BusyConfiguration, TheWindowStaysLiveWhileAWriteWaitsForTheFile) {
+  ASSERT_NO_FATAL_FAILURE(Start(kWaiting));
+  static u32 ticks = 0;
+  ticks = 0;
+  constexpr u32 kTicks = 20;
+  const auto tick = [](void*) { ++ticks; };
+
+  GuiSession session;
+  session.host.file_answers = {two};
+  session.steps = {[&] {
+                     ASSERT_TRUE(PickMenu("&Data/Stelar"));
+                     EXPECT_EQ(RecentPaths(), (std::vector<std::string>{two, old_file}));
+                     session.Checked();
+                   },
+                   [&] {
+                     // The write waits; the program handles events meanwhile.
+                     while (ticks < kTicks && other->HeldThroughout()) {
+                       Fl::add_timeout(0.0, tick);
+                       Fl::wait(0.01);
+                     }
+                     EXPECT_EQ(ticks, kTicks);
+                     ASSERT_TRUE(PickMenu("&Help/@help About"));
+                     EXPECT_NE(quor::gui::Gui().aboutWindow, nullptr);
+                     quor::gui::CloseAbout(nullptr, nullptr);
+                     EXPECT_TRUE(other->HeldThroughout());
+                     EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), config);
+                     EXPECT_EQ(g_rounds, 1u);
+                     session.Checked();
+                   },
+                   [&] {
+                     other.reset();
+                     EXPECT_EQ(StoredRecentPaths(), (std::vector<std::string>{two, old_file}));
+                     EXPECT_EQ(g_rounds, 1u);
+                     EXPECT_EQ(Shown(session), std::vector<std::string>{});
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
 }
 
 }  // namespace gui_shell_busy_configuration_test

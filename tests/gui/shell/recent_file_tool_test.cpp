@@ -1,7 +1,8 @@
 // WinQuorRecent, the program that puts a data file first in WinQuor's recent files, run as it is
 // from a folder of its own (where it keeps the configuration file): it adds the file, and while
 // another program holds the file's lock and does not let go, it gives up after the library's wait
-// instead of waiting with it, says why and changes nothing.
+// instead of waiting with it, says why, naming the configuration file (not itself), and changes
+// nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -57,7 +58,8 @@ TEST(RecentFileTool, AddsTheFileOrGivesUpABusyConfigurationFile) {
     const char* label;
     bool held;  // another program holds the folder's lock throughout
     int exit_code;
-    const char* says;  // a part of what it writes to its standard error
+    const char* says;  // what it writes to its standard error after the configuration file's
+                       // path and ": " ("" when it writes nothing)
     std::vector<std::string> after;
   } cases[] = {
       {"the file is free", false, 0, "", {"/data/new.sdf", "/data/old.sdf"}},
@@ -75,7 +77,11 @@ TEST(RecentFileTool, AddsTheFileOrGivesUpABusyConfigurationFile) {
     if (!c.held) other.Release();
     const ToolRun run = RunTool(tool, {"/data/new.sdf", "5"});
     EXPECT_EQ(run.exit_code, c.exit_code);
-    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    // The file it names is the one another program holds: the file beside it.
+    const std::string said =
+        *c.says ? folder.File("WinQuor.config") + ": " + c.says : std::string();
+    EXPECT_EQ(run.errors.substr(0, said.size()), said) << run.errors;
+    EXPECT_EQ(run.errors.empty(), said.empty()) << run.errors;
     if (c.held) {
       EXPECT_TRUE(other.HeldThroughout());
     }

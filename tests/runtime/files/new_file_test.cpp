@@ -12,6 +12,8 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/files/checked_file.h"
 #include "support/temp_dir.h"
@@ -247,6 +249,43 @@ TEST(ReplacingFile, ANewNameAndRefusedTargets) {
   const mode_t mask = umask(022);
   umask(mask);
   EXPECT_EQ(ModeOf(dir.File("out.txt")), 0666u & ~mask);
+}
+
+// A link to a file not made yet (a dotfiles layout): a replacing write makes the file the link
+// names, through a chain of links too and whether the link is relative or absolute; every link
+// stays a link.
+TEST(ReplacingFile, ALinkToAFileNotMadeYetGetsItsFile) {
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it names
+  } cases[] = {
+      {"a relative link", {{"link.txt", "dots/real.txt"}}},
+      {"an absolute link", {{"link.txt", "<dir>/dots/real.txt"}}},
+      {"a chain of links", {{"link.txt", "middle.txt"}, {"middle.txt", "dots/real.txt"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("dots").c_str(), 0755), 0);
+    std::set<std::string> entries{"dots"};
+    for (const auto& link : c.links) {
+      std::string named = link.second;
+      if (named.rfind("<dir>", 0) == 0) named.replace(0, 5, dir.path());
+      ASSERT_EQ(symlink(named.c_str(), dir.File(link.first).c_str()), 0);
+      entries.insert(link.first);
+    }
+    EXPECT_EQ(quor::WriteReplacingFile(
+                  dir.File("link.txt"), kPrefix,
+                  [](cZqFile* file) { return file->WriteLine("new") ? ZQ_OK : ZQ_DISK_FULL; }),
+              ZQ_OK);
+    EXPECT_EQ(dir.Read("dots/real.txt"), "new\r\n");
+    EXPECT_EQ(dir.Entries(), entries);
+    for (const auto& link : c.links) {
+      struct stat st;
+      ASSERT_EQ(lstat(dir.File(link.first).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link.first;
+    }
+  }
 }
 
 }  // namespace runtime_files_new_file_test

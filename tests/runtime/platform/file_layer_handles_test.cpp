@@ -386,32 +386,62 @@ TEST_F(FileHandles, AnAdvisoryLockKeepsOthersOutUntilItEnds) {
   }
 }
 
-// The pauses of a lock's wait, counted; at release_at the other holder lets go.
-u32 g_pauses = 0;
+// The rounds of a lock's wait, counted; before round release_at the other holder lets go.
+u32 g_rounds = 0;
 u32 g_release_at = 0;  // 0: never
 quor_test::LockHolder* g_holder = nullptr;
-void CountingPause(u32 tried) {
-  ++g_pauses;
-  if (tried == g_release_at) g_holder->Release();
+void CountingRound(u32 round) {
+  ++g_rounds;
+  if (round == g_release_at) g_holder->Release();
 }
+// Far longer than a woken waiter needs: a round that ends only by it would show as a hang.
+constexpr u32 kLongRoundMs = 60000;
 
-// Another process holds the lock: a lock that others keep is tried a bounded number of times,
-// then given up with ZQ_FILE_SHARING_ERROR, however long the other holds it; a shared lock goes
-// with another shared one at once; one that the other lets go meanwhile is taken at the next try.
-TEST_F(FileHandles, AnAdvisoryLockWaitsABoundedNumberOfTries) {
-  constexpr u32 kTries = 5;
+// Another process holds the lock: a lock that others keep is waited for a bounded number of
+// rounds, then given up with ZQ_FILE_SHARING_ERROR, however long the other holds it; a shared lock
+// goes with another shared one at once. One that the other lets go during the wait is had: within
+// that round when it is long (a round that ran out instead would take a minute), or at the end
+// of the wait when the other lets go before its last round, however short that is.
+TEST_F(FileHandles, AnAdvisoryLockWaitsABoundedNumberOfRounds) {
+  constexpr u32 kRounds = 5;
   const struct {
     const char* label;
     bool other_exclusive, exclusive;
-    u32 release_at;  // the pause after which the other lets go, 0: never
+    u32 release_at;  // the round before which the other lets go, 0: never
+    LockWait wait;
     StatusCode status;
-    u32 attempts;
+    u32 rounds;
   } rows[] = {
-      {"exclusive against exclusive", true, true, 0, ZQ_FILE_SHARING_ERROR, kTries},
-      {"shared against exclusive", true, false, 0, ZQ_FILE_SHARING_ERROR, kTries},
-      {"exclusive against shared", false, true, 0, ZQ_FILE_SHARING_ERROR, kTries},
-      {"shared beside shared", false, false, 0, ZQ_OK, 1},
-      {"the other lets go after the second pause", true, true, 2, ZQ_OK, 3},
+      {"exclusive against exclusive",
+       true,
+       true,
+       0,
+       {kRounds, 1, CountingRound},
+       ZQ_FILE_SHARING_ERROR,
+       kRounds},
+      {"shared against exclusive",
+       true,
+       false,
+       0,
+       {kRounds, 1, CountingRound},
+       ZQ_FILE_SHARING_ERROR,
+       kRounds},
+      {"exclusive against shared",
+       false,
+       true,
+       0,
+       {kRounds, 1, CountingRound},
+       ZQ_FILE_SHARING_ERROR,
+       kRounds},
+      {"shared beside shared", false, false, 0, {kRounds, 1, CountingRound}, ZQ_OK, 0},
+      {"the other lets go in a long round",
+       true,
+       true,
+       1,
+       {kRounds, kLongRoundMs, CountingRound},
+       ZQ_OK,
+       1},
+      {"the other lets go before the last round", true, true, 3, {3, 1, CountingRound}, ZQ_OK, 3},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
@@ -419,12 +449,12 @@ TEST_F(FileHandles, AnAdvisoryLockWaitsABoundedNumberOfTries) {
     ASSERT_TRUE(other.Took());
     g_holder = &other;
     g_release_at = r.release_at;
-    g_pauses = 0;
+    g_rounds = 0;
     {
-      const AdvisoryLock lock(dir.path(), r.exclusive, {kTries, CountingPause});
+      const AdvisoryLock lock(dir.path(), r.exclusive, r.wait);
       EXPECT_EQ(lock.Status(), r.status);
-      EXPECT_EQ(lock.Attempts(), r.attempts);
-      EXPECT_EQ(g_pauses, r.attempts - 1);  // between two tries
+      EXPECT_EQ(lock.Rounds(), r.rounds);
+      EXPECT_EQ(g_rounds, r.rounds);
       if (r.status) {
         EXPECT_EQ(ErrorSlot(), u32{r.status});
       }
@@ -435,8 +465,11 @@ TEST_F(FileHandles, AnAdvisoryLockWaitsABoundedNumberOfTries) {
       other.Release();
       if (r.status) {
         EXPECT_TRUE(OthersGet(dir.path(), LOCK_EX));
+      } else if (r.exclusive) {
+        EXPECT_FALSE(OthersGet(dir.path(), LOCK_SH));  // held by this lock, not by a waiter
       }
     }
+    EXPECT_TRUE(OthersGet(dir.path(), LOCK_EX));  // and let go with it
   }
   g_holder = nullptr;
 }
