@@ -36,7 +36,8 @@ constexpr real kComponentSpread = 10.0;
 // parameter agrees to kSameParameter of its size (or of 1).
 constexpr real kExactSquares = 1e-18;
 constexpr real kSameParameter = 1e-4;
-constexpr u32 kProfileFitFlags = 0x60100;  // scaled, automatic starts, relative residuals
+// Scaled, automatic starts, relative residuals.
+constexpr u32 kProfileFitFlags = kFitNormalize | kFitAutoStart | kFitRelative;
 // The bounds the profile fits are handed (2^-1024 and the largest double): no limit at all.
 constexpr real kLowestBound = 5.562684646268003e-309;
 constexpr real kHighestBound = std::numeric_limits<real>::max();

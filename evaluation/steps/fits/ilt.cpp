@@ -23,7 +23,7 @@ namespace quor {
 
 namespace {
 
-constexpr u32 kComponentFitFlags = 0x60000;  // automatic start, normalised
+constexpr u32 kComponentFitFlags = kFitAutoStart | kFitNormalize;
 constexpr u32 kDistributionFitFlags = kFitNormalize | kFitReportBest;
 constexpr real kLargestBudget = 1e8;
 // A distribution whose residuals exceed this many times those of the discrete components when
