@@ -164,6 +164,17 @@ void MultiExpRateLimits(const real* x, u64 n, real* lowest, real* highest) {
   *highest = -std::log(0.05) / x[2];
 }
 
+void AddMultiExpComponent(u64 k, real* amplitudes, real* rates) {
+  u64 j = 0;
+  real fastest = rates[0];
+  for (u64 i = 1; i < k; ++i) {
+    if (std::fabs(amplitudes[i]) < std::fabs(amplitudes[j])) j = i;
+    if (rates[i] > fastest) fastest = rates[i];
+  }
+  amplitudes[k] = 0.33 * amplitudes[j];
+  rates[k] = 3 * fastest;
+}
+
 u64 MultiExpCallBudget(u64 components) {
   const u64 p = SaturatingAdd(SaturatingMul(components, 2), 1);
   const u64 inner = SaturatingAdd(SaturatingMul(p, 35), 30);
@@ -259,15 +270,7 @@ extern "C" QUOR_API StatusCode MultiExpAutoFit(u32 flags, u64 n, const real* x, 
     RArrCopyItems(amplitudes, k, saved.amplitudes.get());
     RArrCopyItems(rates, k, saved.rates.get());
     if (residuals) RArrCopyItems(residuals, n, saved.residuals.get());
-    // The new component: a third of the smallest amplitude at three times the largest rate.
-    u64 j = 0;
-    real fastest = rates[0];
-    for (u64 i = 1; i < k; ++i) {
-      if (std::fabs(amplitudes[i]) < std::fabs(amplitudes[j])) j = i;
-      if (rates[i] > fastest) fastest = rates[i];
-    }
-    amplitudes[k] = 0.33 * amplitudes[j];
-    rates[k] = 3 * fastest;
+    AddMultiExpComponent(k, amplitudes, rates);
     ++k;
     status = MultiExpFit(flags & ~u32{kFitAutoStart}, n, x, y, k, amplitudes, rates, offset, rms,
                          residuals, callback);

@@ -15,6 +15,10 @@ u64 MultiExpCallBudget(u64 components);
 // 5 % at the third.
 void MultiExpRateLimits(const real* x, u64 n, real* lowest, real* highest);
 
+// Puts a component after the k >= 1 in amplitudes and rates (at index k), as the automatic
+// search adds one: a third of the smallest amplitude at three times the largest rate.
+void AddMultiExpComponent(u64 k, real* amplitudes, real* rates);
+
 }  // namespace quor
 
 #endif

@@ -184,8 +184,7 @@ struct ComponentFit {
 };
 
 // Brings the k components of a fit to n as a start for n: the n of the largest amplitudes, or
-// further ones as the automatic search adds them (a third of the smallest amplitude at three
-// times the largest rate).
+// further ones as the automatic search adds them (AddMultiExpComponent).
 void ComponentsAsStart(u64 k, u64 n, real* amplitudes, real* rates) {
   // Largest amplitude first (a recovery's amplitudes are all negative).
   for (u64 i = 0; i < k; ++i) {
@@ -195,10 +194,7 @@ void ComponentsAsStart(u64 k, u64 n, real* amplitudes, real* rates) {
     std::swap(amplitudes[i], amplitudes[largest]);
     std::swap(rates[i], rates[largest]);
   }
-  for (; k < n; ++k) {
-    amplitudes[k] = 0.33 * amplitudes[k - 1];
-    rates[k] = 3 * *std::max_element(rates, rates + k);
-  }
+  for (; k < n; ++k) AddMultiExpComponent(k, amplitudes, rates);
 }
 
 // A component that the search left at a limit of its rate or without amplitude is one that the
