@@ -608,8 +608,7 @@ StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {
   if (lock.Status()) return lock.Status();
   RemoveLeftTemporaryFiles(folder);
   // Through a link the temporary files are made beside the file it names.
-  const std::string linked = LinkedPath(PlatformPath(path.c_str()));
-  const std::string linked_folder = linked.substr(0, linked.rfind('/') + 1);
+  const std::string linked_folder = FolderOf(LinkedPath(PlatformPath(path.c_str())));
   if (linked_folder != folder) RemoveLeftTemporaryFiles(linked_folder);
   Planned planned;
   if (const StatusCode status = WriteConfig(path, write, &planned)) return status;

@@ -17,13 +17,16 @@
 #include "quor/config_folder.h"
 #include "quor/status.h"
 
+namespace {
+
 // The configuration file the library writes for this program: its name after the host name, in
 // the folder the library chooses from the program's folder that ZQ_CMD_RUN recorded.
 std::string ConfigFilePath(const ZqAppInfo& info) {
-  const std::u16string host = quor::gui::kHostName;
-  return quor::ConfigFolder(quor::gui::Utf8(info.programFolder)) + quor::gui::Utf8(host.c_str()) +
-         quor::kConfigNameSuffix;
+  return quor::ConfigFolder(quor::gui::Utf8(info.programFolder)) +
+         quor::gui::Utf8(quor::gui::kHostName) + quor::kConfigNameSuffix;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -42,13 +42,6 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
-// The folder that holds target, with its final '/'. A bare name lies in the current folder
-// ("" would mean the temporary folder to CreateTemporaryFile).
-std::string FolderOf(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  return slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
-}
-
 // The content into the (empty) file at path, synced to disk by the close. Running out of
 // memory is a status here, so that the caller still removes the file.
 StatusCode FillAndSync(const std::string& path, const NewFileContent& write_content) {
@@ -137,6 +130,11 @@ StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
   PreparedFile file;
   const StatusCode status = file.Prepare(target, temporary_prefix, write_content);
   return status ? status : file.PlaceNew();
+}
+
+std::string FolderOf(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  return slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
 }
 
 std::string LinkedPath(const std::string& path) {

@@ -47,6 +47,10 @@ using NewFileContent = std::function<StatusCode(cZqFile* file)>;
 StatusCode WriteNewFile(const std::string& target, const char* temporary_prefix,
                         const NewFileContent& write_content);
 
+// The folder that holds target, with its final '/', where the writers here make its temporary
+// file. A bare name lies in the current folder ("./"; "" would mean the temporary folder).
+std::string FolderOf(const std::string& target);
+
 // The name that path stands for once its symbolic links are followed: the name of the file a
 // link (or a chain of them) names, whether that file exists yet or not (a dangling link, as
 // dotfiles layouts make, names the file to be made); path itself when it is no link. A link
