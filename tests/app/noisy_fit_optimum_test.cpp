@@ -64,13 +64,16 @@ class NoisyFitOptimum : public ScriptCommandTest {
 
 // The recoveries B - A1 exp(-R1 x) - A2 exp(-R2 x) on 16 delays from 1 ms to 3 s (R1, R2 = 2
 // and 40, 0.5 and 10, 1 and 25 with amplitudes 0.6 and 0.4, 10 and 50 with 0.3 and 0.7, B 1) and
-// the Solomon profiles (eta, tau = 10 and 0.5, 3 and 1, 4 and 0.5, 2.5 and 2) on 20 frequencies
-// from 0.01 to 40 MHz, each with normal noise of deviation 1 % of its range. Both modes minimize
-// the sum of the squared residuals, as the reference solver does; its optimum lies inside the
-// bounds mode 3 keeps its rates and amplitudes in. Every fit answers ZQ_OK with the optimum's RMS
-// and, where the data decide the parameters (the table then gives their widths: the profile of eta
-// 10 has a second minimum at eta -11.9 whose RMS is 0.07 % above the best, so its fit is held to
-// the RMS alone), its parameters.
+// the Solomon profiles (eta, tau = 10 and 0.5, 3 and 1, 4 and 0.5, 4 and 0.05, 2.5 and 2) on 20
+// frequencies from 0.01 to 40 MHz, each with normal noise of deviation 1 % of its range. Both
+// modes minimize the sum of the squared residuals, as the reference solver does; its optimum lies
+// inside the bounds mode 3 keeps its rates and amplitudes in. eta is not bounded: with the noise,
+// the best fits of the profiles of eta 4 and tau 0.05, and of eta 2.5, have a negative eta
+// (-4.95, -4.68); the best fits with a positive eta lie 4.2 % and 1.8 % above them. Every fit
+// answers ZQ_OK with the optimum's RMS and, where the data decide the parameters (the table then
+// gives their widths: the profile of eta 10 has a second minimum at eta -11.9 whose RMS is 0.07 %
+// above the best, and that of eta 2.5 one at a positive eta, so their fits are held to the RMS
+// alone), its parameters.
 TEST_F(NoisyFitOptimum, BothModesReachTheLeastSquaresOptimumAtEveryScale) {
   const Mode modes[] = {
       {"recovery",
@@ -83,7 +86,7 @@ TEST_F(NoisyFitOptimum, BothModesReachTheLeastSquaresOptimumAtEveryScale) {
        {{"offset", 0, 1, 0, 1}, {"eta", 0, 2, 0, 0}, {"tau", 0, 3, -1, 0}, {"c", 0, 4, 0, 1}}},
   };
   const std::vector<VectorCase> table = ReadVectorTable("fits/noisy_fit_optima.txt");
-  ASSERT_EQ(table.size(), 9u);
+  ASSERT_EQ(table.size(), 10u);
   ASSERT_EQ(table[0].name, "scales");
   const std::vector<double>& xScales = table[0].Field("x");
   const std::vector<double>& yScales = table[0].Field("y");

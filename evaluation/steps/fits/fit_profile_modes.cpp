@@ -48,7 +48,7 @@ constexpr u32 kParamagneticContributions =
 // common extra parameter of modes 7 to 9 (none: no extra parameter; the first is the model's
 // own start, the others are tried beside it), how many places the terms are tried at
 // (DispersionPlace) and the report's model lines.
-constexpr u64 kMostExtraStarts = 5;
+constexpr u64 kMostExtraStarts = 7;
 struct DispersionMode {
   u64 mode;
   u32 termKind;
@@ -60,9 +60,10 @@ struct DispersionMode {
   const char* model;
 };
 
-// Solomon's eta, the ratio of the two Larmor frequencies, is tried over decades, and the term
-// at each of its dispersions: from one start alone the search ends in a local minimum whenever
-// the dispersions lie far from where it puts them.
+// Solomon's eta, the ratio of the two Larmor frequencies, is tried over decades, negative too
+// (a partner of negative gyromagnetic ratio, such as 15N beside 1H, swaps the weights of the
+// outer dispersions), and the term at each of its dispersions: from one start alone the search
+// ends in a local minimum whenever the dispersions lie far from where it puts them.
 const DispersionMode kDispersionModes[] = {
     {7,
      6,
@@ -84,8 +85,8 @@ const DispersionMode kDispersionModes[] = {
      8,
      6,
      "Too many components",
-     5,
-     {100.0, 0.3, 1.0, 3.0, 10.0},
+     7,
+     {100.0, 0.3, 1.0, 3.0, 10.0, -3.0, -10.0},
      2,
      " Model: Solomon\n Sum c*[1/(1+((1-eta)*v*tau)^2)\n   + 3/(1+(v*tau)^2)\n"
      "   + 6/(1+((1+eta)*v*tau)^2)] + offset\n"},
