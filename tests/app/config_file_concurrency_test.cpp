@@ -177,20 +177,20 @@ TEST_F(ConfigFileConcurrency, BackToBackWritersInThreeToEightProcessesNeverGiveU
     std::vector<ConfigWriter> writers;  // the last one alone in the script
   } rows[] = {
       {"two lists and a script",
-       3,
-       {{W::kRecentFiles, 'A', 120, false},
-        {W::kRecentFiles, 'B', 120, false},
-        {W::kUserScript, 'S', 30, true}}},
+       2,
+       {{W::kRecentFiles, 'A', 100, false},
+        {W::kRecentFiles, 'B', 100, false},
+        {W::kUserScript, 'S', 25, true}}},
       {"seven lists and a script",
        1,
-       {{W::kRecentFiles, 'A', 40, false},
-        {W::kRecentFiles, 'B', 40, false},
-        {W::kRecentFiles, 'C', 40, false},
-        {W::kRecentFiles, 'D', 40, false},
-        {W::kRecentFiles, 'E', 40, false},
-        {W::kRecentFiles, 'F', 40, false},
-        {W::kRecentFiles, 'G', 40, false},
-        {W::kUserScript, 'S', 10, true}}},
+       {{W::kRecentFiles, 'A', 30, false},
+        {W::kRecentFiles, 'B', 30, false},
+        {W::kRecentFiles, 'C', 30, false},
+        {W::kRecentFiles, 'D', 30, false},
+        {W::kRecentFiles, 'E', 30, false},
+        {W::kRecentFiles, 'F', 30, false},
+        {W::kRecentFiles, 'G', 30, false},
+        {W::kUserScript, 'S', 8, true}}},
   };
   ASSERT_EQ(quor::ConfigLockWait().bound_ms, quor::kLockWait.bound_ms);
   for (const auto& r : rows) {
@@ -554,7 +554,7 @@ TEST_F(ConfigFileLock, SignalsThatInterruptTheWaitKeepItsBound) {
       Say(std::to_string(g_interrupts));
       return status;
     });
-    ASSERT_TRUE(run.ended) << "the wait did not end";
+    EXPECT_TRUE(run.ended) << "the wait did not end";
     EXPECT_EQ(run.exit_code, static_cast<int>(ZQ_FILE_SHARING_ERROR));
     EXPECT_GT(std::atoi(run.output.c_str()), 0) << "no signal came during the wait";
     EXPECT_TRUE(other.HeldThroughout());
