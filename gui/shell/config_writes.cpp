@@ -34,7 +34,6 @@ struct Writer {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<ConfigWrite> waiting;  // in order; the first is being sent or met a busy file
-  bool sending = false;
   bool busy = false;  // the first waiting write met a busy file: it is tried again and again
   Clock::time_point retry_at;  // when a busy write is tried again
   bool ending = false;
@@ -87,11 +86,9 @@ void RunWriter(CommandEntry entry) {
     if (w.ending && w.busy && !w.last_try) break;  // the file stayed busy through the last try
     w.last_try = false;
     const ConfigWrite next = w.waiting.front();
-    w.sending = true;
     lock.unlock();
     const u32 status = app ? SendWrite(entry, app, next) : u32{ZQ_MISSING_ARGUMENTS};
     lock.lock();
-    w.sending = false;
     const bool still_busy = w.busy && status == ZQ_FILE_SHARING_ERROR;
     w.busy = status == ZQ_FILE_SHARING_ERROR;
     if (w.busy)
