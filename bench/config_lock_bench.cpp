@@ -22,20 +22,14 @@
 #include "app/config_file.h"
 #include "quor/app.h"
 #include "runtime/platform/file_layer.h"
+#include "support/config_writers.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char16_t kHostName[] = u"WinQuor";
 constexpr size_t kMb = 1 << 20;
 constexpr size_t kPage = 4096;
-
-u32 AnswerHostName(u32 code, ZqApp* app) {
-  if (code == ZQ_NOTE_HOST_NAME)
-    app->result = static_cast<u64>(reinterpret_cast<uintptr_t>(kHostName));
-  return 0;
-}
 
 // The library's program folder, where the configuration file is: a temporary folder of its own,
 // removed with the file at the end.
@@ -56,22 +50,18 @@ class ProgramFolder {
   std::string path_;
 };
 
-// An application object that answers the host name.
+// A writer of recent files: each write puts one of 40 names first, so that every write changes
+// the file.
 class Writer {
  public:
-  Writer() : app_(LibCommand(ZQ_CMD_CREATE, nullptr)) { app_->hostCallback = AnswerHostName; }
-  ~Writer() { LibCommand(ZQ_CMD_DESTROY, app_); }
-  // Puts a recent file first (one of 40 names, so that every write changes the file).
   StatusCode Write() {
     const std::string path = "/data/bench_" + std::to_string(next_++ % 40) + ".sdf";
     const ZqRecentFileRequest request = {5, {0, 0}, path.c_str()};
-    app_->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(&request));
-    LibCommand(ZQ_CMD_ADD_RECENT_FILE, app_);
-    return app_->status;
+    return host_.Send(ZQ_CMD_ADD_RECENT_FILE, &request);
   }
 
  private:
-  ZqApp* app_;
+  quor_test::WriterHost host_;
   u32 next_ = 0;
 };
 
@@ -79,6 +69,12 @@ class Writer {
 std::vector<char> Ballast(size_t mb) { return std::vector<char>(mb * kMb, 1); }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The sizes of the process's memory beside the library's, in MB; the times are measured by the
+// benchmark itself.
+void InProcessesOfEverySize(benchmark::internal::Benchmark* b) {
+  b->Arg(0)->Arg(200)->Arg(1024)->UseManualTime();
+}
 
 void BM_WriteWithTheLockFree(benchmark::State& state) {
   const std::vector<char> ballast = Ballast(static_cast<size_t>(state.range(0)));
@@ -90,12 +86,7 @@ void BM_WriteWithTheLockFree(benchmark::State& state) {
     state.SetIterationTime(Seconds(Clock::now() - start));
   }
 }
-BENCHMARK(BM_WriteWithTheLockFree)
-    ->Arg(0)
-    ->Arg(200)
-    ->Arg(1024)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteWithTheLockFree)->Apply(InProcessesOfEverySize)->Unit(benchmark::kMillisecond);
 
 // A thread that holds the folder's lock until it is asked to let go.
 struct Holder {
@@ -154,10 +145,7 @@ void BM_WriteWhenTheHolderLetsGo(benchmark::State& state) {
   quor::SetConfigLockWait(saved);
 }
 BENCHMARK(BM_WriteWhenTheHolderLetsGo)
-    ->Arg(0)
-    ->Arg(200)
-    ->Arg(1024)
-    ->UseManualTime()
+    ->Apply(InProcessesOfEverySize)
     ->Unit(benchmark::kMillisecond);
 
 // The lock alone, without the write's file work and its syncs: taken while it is free, and
@@ -172,12 +160,7 @@ void BM_LockWhenFree(benchmark::State& state) {
     if (lock.Status() != ZQ_OK) state.SkipWithError("the lock was not had");
   }
 }
-BENCHMARK(BM_LockWhenFree)
-    ->Arg(0)
-    ->Arg(200)
-    ->Arg(1024)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LockWhenFree)->Apply(InProcessesOfEverySize)->Unit(benchmark::kMicrosecond);
 
 void BM_LockWhenTheHolderLetsGo(benchmark::State& state) {
   const std::vector<char> ballast = Ballast(static_cast<size_t>(state.range(0)));
@@ -196,12 +179,7 @@ void BM_LockWhenTheHolderLetsGo(benchmark::State& state) {
     state.SetIterationTime(Seconds(end - holder.released));
   }
 }
-BENCHMARK(BM_LockWhenTheHolderLetsGo)
-    ->Arg(0)
-    ->Arg(200)
-    ->Arg(1024)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LockWhenTheHolderLetsGo)->Apply(InProcessesOfEverySize)->Unit(benchmark::kMicrosecond);
 
 // Another thread writes one byte of every page of 200 MB, over and over, while the benchmark's
 // thread makes a write that waits out the bound of a lock that a holder keeps (range 1), or only
