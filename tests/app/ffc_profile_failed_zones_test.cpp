@@ -172,7 +172,7 @@ TEST_F(FailedZones, ZonesTooFastForTheFirstDelayAreLeftOutAndNamed) {
     EXPECT_NE(host.Codes().back(), static_cast<u32>(ZQ_NOTE_COMMAND_FAILED));
     EXPECT_TRUE(boxes.messages.empty());
     EXPECT_EQ(ChainLength(Root()), 1u);
-    ExpectPoints(specs, 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectPoints(specs, 1));
     for (unsigned z = 0; z < specs.size(); ++z) ExpectRates(z + 1, specs[z], specs[z].TooFast(), 1);
     const std::string report = ProfileReport();
     EXPECT_EQ(
@@ -220,7 +220,7 @@ TEST_F(FailedZones, TwoComponentsOnTwoRateMonoAndFastZones) {
     SCOPED_TRACE(testing::Message() << "K " << K);
     RunProfile(K, "# Fit, 3, 0, 1z3, , 0, -1, 1\n# Fit, 3, 0, 1z6, , 0, -1, 1\n");
     ASSERT_EQ(host.app->status, ZQ_OK) << ProfileReport();
-    ExpectPoints(specs, 2);
+    ASSERT_NO_FATAL_FAILURE(ExpectPoints(specs, 2));
     const std::vector<unsigned> failed = FailedInReport();
     for (unsigned z = 0; z < specs.size(); ++z) {
       const bool named = std::find(failed.begin(), failed.end(), z + 1) != failed.end();
@@ -310,7 +310,7 @@ TEST_F(FailedZones, AZoneCutBelowItsFitsParametersIsLeftOut) {
       ASSERT_EQ(host.app->status, ZQ_OK) << ProfileReport();
       ASSERT_EQ(Root()->GetChild(cut)->Points(), n);
       EXPECT_EQ(Contains(ProfileReport(), c.reason), n < c.needed) << ProfileReport();
-      ExpectPoints(c.specs, c.components);
+      ASSERT_NO_FATAL_FAILURE(ExpectPoints(c.specs, c.components));
       for (unsigned z = 0; z < cut; ++z) ExpectRates(z + 1, c.specs[z], false, c.components);
       // With the points it takes the zone is fitted (so few that its rates need not be the
       // curve's).
@@ -338,7 +338,7 @@ TEST_F(FailedZones, AZoneWithAValueThatIsNotANumberIsLeftOut) {
   EXPECT_EQ(FailedInReport(), std::vector<unsigned>{2});
   EXPECT_TRUE(Contains(ProfileReport(), " fit failed: Missing input data; point 5 has y = "))
       << ProfileReport();
-  ExpectPoints(specs, 2);
+  ASSERT_NO_FATAL_FAILURE(ExpectPoints(specs, 2));
   for (unsigned z = 0; z < specs.size(); ++z) ExpectRates(z + 1, specs[z], z == 1, 2);
 }
 
