@@ -481,8 +481,10 @@ void ExpectMenuStepsWriteTheirNodes(const Levels& levels) {
         const std::string expected = TargetText(Target(row, reach->reach, page, shown, levels));
         for (size_t at = step.text.find('#'); at != std::string::npos;) {
           const size_t next = step.text.find('#', at + 1);
-          const std::string section = step.text.substr(at + 1, next - at - 1);
+          std::string section = step.text.substr(at + 1, next - at - 1);
           const std::string reached = ReachedTarget(section);
+          while (!section.empty() && (section.back() == '\n' || section.back() == '\r'))
+            section.pop_back();
           if (reached != expected)
             findings.insert(writer + "writes \"#" + section + "\" for " + reached + ", where " +
                             "the node its row reads gives " + expected);
