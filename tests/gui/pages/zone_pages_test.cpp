@@ -243,6 +243,11 @@ const PanelControls kDescribedPanels[] = {
     {ZQ_PANEL_TEMPERATURE_PROFILE, {" Rebuild Profile", " Fit", " Report data"}, {}},
 };
 
+// Where a difference in a panel's controls comes from.
+constexpr char kPanelAgainst[] =
+    "the controls of the panel: BuildPlotPanel (gui/pages/canvas_panel.cpp) against "
+    "kDescribedPanels (tests/gui/pages/zone_pages_test.cpp)";
+
 const PanelControls* DescribedPanel(u32 panel) {
   for (const PanelControls& p : kDescribedPanels)
     if (p.panel == panel) return &p;
@@ -257,50 +262,51 @@ const PanelControls* DescribedPanel(u32 panel) {
 TEST_F(ZonePages, EveryPageKindHasItsLabelledPageWithTheControlsOfItsRow) {
   const std::string path = quor_test::WriteStelarZones(dir, "z.sdf", 1, 3);
   GuiSession session;
-  session.steps = {[&] {
-                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
-                     quor::gui::BuildProfilesPage();
-                     for (const ZqPlotKindRow& row : kZqPlotKinds) {
-                       SCOPED_TRACE(row.kind);
-                       const u64 page = quor::gui::IsProfilesKind(row.kind) ? 1 : 0;
-                       const u64 id = ZQ_CANVAS_ID(row.kind, page, 0);
-                       if (!row.pageLabel) {
-                         EXPECT_EQ(quor::gui::AddPlotPage(id), nullptr);
-                         EXPECT_EQ(FindCanvas(id), nullptr);
-                         continue;
-                       }
-                       // The pages a zone of three blocks shows once loaded are the program's
-                       // own (BuildZoneTabs); the others are added as a result would add them.
-                       bool onLoad = false;
-                       for (const PageOnLoad& p : kPagesOnLoad)
-                         onLoad = onLoad || (p.kind == row.kind && ShownOnLoad(p, 3) && page == 0);
-                       if (onLoad) {
-                         EXPECT_NE(FindCanvas(id), nullptr)
-                             << "the zone's page of kind " << row.kind
-                             << " was not made as the zone was loaded (BuildZoneTabs, "
-                                "gui/pages/zone_pages.cpp)";
-                       } else {
-                         EXPECT_EQ(FindCanvas(id), nullptr) << "made before it was asked for";
-                         EXPECT_NE(quor::gui::AddPlotPage(id), nullptr);
-                       }
-                       quor::gui::cCanvas* canvas = FindCanvas(id);
-                       ASSERT_NE(canvas, nullptr);
-                       EXPECT_EQ(canvas->id, id);
-                       EXPECT_STREQ(canvas->parent()->label(), row.pageLabel);
-                       const std::vector<std::string> tabs = PlotTabLabels(page);
-                       EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.pageLabel), 1);
-                       EXPECT_EQ(canvas->flags, row.pageView);
-                       const PanelControls* panel = DescribedPanel(row.panel);
-                       ASSERT_NE(panel, nullptr) << "no description of the row's panel";
-                       EXPECT_EQ(MenuLabels(canvas->menu), panel->menu);
-                       EXPECT_EQ(ControlLabels<Fl_Round_Button>(canvas), panel->toggles);
-                       EXPECT_EQ(HasCounter(canvas), (row.flags & ZQ_PLOT_SHOWS_BLOCK) != 0);
-                       const u32 x = row.pageView & (ZQ_VIEW_X_LINEAR | ZQ_VIEW_X_LOG);
-                       EXPECT_EQ(XScale(canvas), x == 0 ? "" : x == ZQ_VIEW_X_LOG ? "Log" : "Lin");
-                     }
-                     session.Checked();
-                   },
-                   session.QuitStep()};
+  session.steps = {
+      [&] {
+        ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        quor::gui::BuildProfilesPage();
+        for (const ZqPlotKindRow& row : kZqPlotKinds) {
+          SCOPED_TRACE(row.kind);
+          const u64 page = quor::gui::IsProfilesKind(row.kind) ? 1 : 0;
+          const u64 id = ZQ_CANVAS_ID(row.kind, page, 0);
+          if (!row.pageLabel) {
+            EXPECT_EQ(quor::gui::AddPlotPage(id), nullptr);
+            EXPECT_EQ(FindCanvas(id), nullptr);
+            continue;
+          }
+          // The pages a zone of three blocks shows once loaded are the program's
+          // own (BuildZoneTabs); the others are added as a result would add them.
+          bool onLoad = false;
+          for (const PageOnLoad& p : kPagesOnLoad)
+            onLoad = onLoad || (p.kind == row.kind && ShownOnLoad(p, 3) && page == 0);
+          if (onLoad) {
+            EXPECT_NE(FindCanvas(id), nullptr)
+                << "the zone's page of kind " << row.kind
+                << " was not made as the zone was loaded (BuildZoneTabs, "
+                   "gui/pages/zone_pages.cpp)";
+          } else {
+            EXPECT_EQ(FindCanvas(id), nullptr) << "made before it was asked for";
+            EXPECT_NE(quor::gui::AddPlotPage(id), nullptr);
+          }
+          quor::gui::cCanvas* canvas = FindCanvas(id);
+          ASSERT_NE(canvas, nullptr);
+          EXPECT_EQ(canvas->id, id);
+          EXPECT_STREQ(canvas->parent()->label(), row.pageLabel);
+          const std::vector<std::string> tabs = PlotTabLabels(page);
+          EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.pageLabel), 1);
+          EXPECT_EQ(canvas->flags, row.pageView);
+          const PanelControls* panel = DescribedPanel(row.panel);
+          ASSERT_NE(panel, nullptr) << "no description of the row's panel in kDescribedPanels";
+          EXPECT_EQ(MenuLabels(canvas->menu), panel->menu) << kPanelAgainst;
+          EXPECT_EQ(ControlLabels<Fl_Round_Button>(canvas), panel->toggles) << kPanelAgainst;
+          EXPECT_EQ(HasCounter(canvas), (row.flags & ZQ_PLOT_SHOWS_BLOCK) != 0);
+          const u32 x = row.pageView & (ZQ_VIEW_X_LINEAR | ZQ_VIEW_X_LOG);
+          EXPECT_EQ(XScale(canvas), x == 0 ? "" : x == ZQ_VIEW_X_LOG ? "Log" : "Lin");
+        }
+        session.Checked();
+      },
+      session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
 }
 
@@ -438,12 +444,10 @@ std::vector<quor::gui::SetupSnapshot> SetupsForEveryLine() {
 // Writes every step on the popup menu of the page of every kind whose row names a page (but the
 // kinds whose node the data lack: blocks in a data set of curves) and checks each line's target
 // against the node the rule above gives: none answers "Not implemented.", every other step
-// writes its lines or says why it does not, and every line works on the node of its reach. Each
-// finding is reported once, however many setups meet it.
-void ExpectMenuStepsWriteTheirNodes(const Levels& levels) {
-  SCOPED_TRACE(levels.what);
+// writes its lines or says why it does not, and every line works on the node of its reach. The
+// findings are gathered, so that each is reported once however many setups and data meet it.
+void FindMenuStepsOffTheirNodes(const Levels& levels, std::set<std::string>* findings) {
   const bool blocks = levels.zone > 0;
-  std::set<std::string> findings;
   for (const quor::gui::SetupSnapshot& setup : SetupsForEveryLine()) {
     for (const ZqPlotKindRow& row : kZqPlotKinds) {
       const bool readsBlocks = row.source == ZQ_PLOT_OF_BLOCKS || row.source == ZQ_PLOT_OF_SPECTRA;
@@ -466,8 +470,8 @@ void ExpectMenuStepsWriteTheirNodes(const Levels& levels) {
         const std::string where = std::string(row.pageLabel) + " page, \"" + item.label() + "\"";
         const StepReach* reach = ReachOf(code);
         if (!reach) {
-          findings.insert(where + ": step code " + std::to_string(code) +
-                          " has no reach in kStepReaches (tests/gui/pages/zone_pages_test.cpp)");
+          findings->insert(where + ": step code " + std::to_string(code) +
+                           " has no reach in kStepReaches (tests/gui/pages/zone_pages_test.cpp)");
           continue;
         }
         if (reach->reach == Reach::kNoLine) continue;
@@ -475,9 +479,9 @@ void ExpectMenuStepsWriteTheirNodes(const Levels& levels) {
         const std::string writer = where + " of plot kind " + std::to_string(row.kind) +
                                    ": StepWriter (gui/dialogs/script_writer.cpp) ";
         if (step.alert.rfind("Not implemented", 0) == 0)
-          findings.insert(writer + "writes no step (\"" + step.alert + "\")");
+          findings->insert(writer + "writes no step (\"" + step.alert + "\")");
         if (!step.alert.empty()) continue;
-        if (step.text.empty()) findings.insert(writer + "writes no line and no alert");
+        if (step.text.empty()) findings->insert(writer + "writes no line and no alert");
         const std::string expected = TargetText(Target(row, reach->reach, page, shown, levels));
         for (size_t at = step.text.find('#'); at != std::string::npos;) {
           const size_t next = step.text.find('#', at + 1);
@@ -486,14 +490,13 @@ void ExpectMenuStepsWriteTheirNodes(const Levels& levels) {
           while (!section.empty() && (section.back() == '\n' || section.back() == '\r'))
             section.pop_back();
           if (reached != expected)
-            findings.insert(writer + "writes \"#" + section + "\" for " + reached + ", where " +
-                            "the node its row reads gives " + expected);
+            findings->insert(writer + "writes \"#" + section + "\" for " + reached + " over " +
+                             levels.what + ", where the node its row reads gives " + expected);
           at = next;
         }
       }
     }
   }
-  for (const std::string& finding : findings) ADD_FAILURE() << finding;
 }
 
 // Every step on the popup menu of every page kind's canvas is written for that kind and works
@@ -502,21 +505,23 @@ TEST_F(ZonePages, EveryPageKindsMenuStepsWorkOnTheNodeOfItsRow) {
   const std::string blocks = quor_test::WriteStelarZones(dir, "z.sdf", 1, 3);
   dir.Write("relax.txt", quor_test::TextTable(quor_test::DecayRows(12, 2, 1e-3, 1e-3, 5.0)));
   const std::string curves = dir.File("relax.txt");
+  std::set<std::string> findings;
   GuiSession session;
   session.steps = {[&] {
                      ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &blocks), 0u);
                      quor::gui::BuildProfilesPage();
-                     ExpectMenuStepsWriteTheirNodes({"zones of blocks", 1, 2});
+                     FindMenuStepsOffTheirNodes({"zones of blocks", 1, 2}, &findings);
                      session.Checked();
                    },
                    [&] {
                      ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_RELAXATION, &curves), 0u);
                      quor::gui::BuildProfilesPage();
-                     ExpectMenuStepsWriteTheirNodes({"a zone that is a relaxation curve", 0, 1});
+                     FindMenuStepsOffTheirNodes({"a zone that is a curve", 0, 1}, &findings);
                      session.Checked();
                    },
                    session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
+  for (const std::string& finding : findings) ADD_FAILURE() << finding;
 }
 
 TEST_F(ZonePages, ProfileDataWithoutZonesShowOnlyTheProfilesTab) {
