@@ -549,11 +549,19 @@ class Search {
     return ZQ_OK;
   }
 
-  // The grids at a density: grids_[j] of every parameter; a term's own points are numbered
-  // across its grids (the last one running fastest), ownPoints_[k] of them.
-  void MakeGrids(real density) {
+  // The grids of the shared parameters at a density, grids_[j] for j below shared_.
+  void MakeSharedGrids(real density) {
     grids_.assign(dims_, {});
-    for (u64 j = 0; j < dims_; ++j) model_.Grid(j, density, &grids_[j]);
+    for (u64 j = 0; j < shared_; ++j) model_.Grid(j, nullptr, density, &grids_[j]);
+  }
+
+  // The grids of the terms' own parameters at the shared point and a density; a term's own
+  // points are numbered across its grids (the last one running fastest), ownPoints_[k] of them.
+  void MakeOwnGrids(const real* shared, real density) {
+    for (u64 j = shared_; j < dims_; ++j) {
+      grids_[j].clear();
+      model_.Grid(j, shared, density, &grids_[j]);
+    }
     ownPoints_.assign(terms_, 1);
     ownProduct_ = 1;
     for (u64 k = 0; k < terms_; ++k) {
@@ -562,18 +570,36 @@ class Search {
     }
   }
 
-  // The points of the scan: every shared point, and every choice of a point per term, the
-  // points of alike terms ascending (C(points, m) choices for m alike terms).
-  real ScanSize() const {
-    real total = 1;
-    for (u64 j = 0; j < shared_; ++j) total *= static_cast<real>(grids_[j].size());
-    for (u64 k = 0; k < terms_; ++k) {
-      u64 m = 0;
-      for (u64 j = 0; j <= k; ++j) m += leader_[j] == leader_[k];
-      total *= std::fmax(static_cast<real>(ownPoints_[k]) - static_cast<real>(m - 1), 0.0);
-      total /= static_cast<real>(m);
+  // The points of the scan at a density: at every shared point, every choice of a point per
+  // term, the points of alike terms ascending (C(points, m) choices for m alike terms).
+  real ScanSize(real density) {
+    MakeSharedGrids(density);
+    std::vector<u64> digits(shared_, 0);
+    std::vector<real> shared(shared_);
+    real total = 0;
+    for (bool more = true; more;) {
+      for (u64 j = 0; j < shared_; ++j) shared[j] = grids_[j][digits[j]];
+      MakeOwnGrids(shared.data(), density);
+      real choices = 1;
+      for (u64 k = 0; k < terms_; ++k) {
+        u64 m = 0;
+        for (u64 j = 0; j <= k; ++j) m += leader_[j] == leader_[k];
+        choices *= std::fmax(static_cast<real>(ownPoints_[k]) - static_cast<real>(m - 1), 0.0);
+        choices /= static_cast<real>(m);
+      }
+      total += choices;
+      more = Next(&digits);
     }
     return total;
+  }
+
+  // The next shared point (the last index running fastest); false after the last.
+  bool Next(std::vector<u64>* digits) const {
+    for (u64 j = shared_; j-- > 0;) {
+      if (++(*digits)[j] < grids_[j].size()) return true;
+      (*digits)[j] = 0;
+    }
+    return false;
   }
 
   // Term k's own parameters at its point f.
@@ -585,12 +611,17 @@ class Search {
     }
   }
 
-  // The key of a scan point: its shared grid indices and its terms' points in mixed radix.
-  u64 Key(const std::vector<u64>& digits) const {
-    u64 key = 0;
-    for (u64 j = 0; j < shared_; ++j) key = key * grids_[j].size() + digits[j];
-    for (u64 k = 0; k < terms_; ++k) key = key * ownPoints_[k] + digits[shared_ + k];
-    return key;
+  // The index of a scan point among the shared points (its shared grid indices in mixed
+  // radix), and among the choices of the terms' points at its shared point.
+  u64 SharedIndex(const std::vector<u64>& digits) const {
+    u64 index = 0;
+    for (u64 j = 0; j < shared_; ++j) index = index * grids_[j].size() + digits[j];
+    return index;
+  }
+  u64 OwnIndex(const std::vector<u64>& digits) const {
+    u64 index = 0;
+    for (u64 k = 0; k < terms_; ++k) index = index * ownPoints_[k] + digits[shared_ + k];
+    return index;
   }
 
   // Puts the points of alike terms in ascending order; false when two coincide.
@@ -610,8 +641,9 @@ class Search {
     return true;
   }
 
-  // Whether the scored point is lowest among its neighbours on the grids of parameters from..to
-  // of theta (among equal values the one of the smallest key) in the scores: the points whose
+  // Whether the scored point (its index key in the scores: SharedIndex over the shared grids,
+  // else OwnIndex) is lowest among its neighbours on the grids of parameters from..to of theta
+  // (among equal values the one of the smallest index) in the scores: the points whose
   // indices differ by at most one on every one of these grids, or, beyond kWholeNeighbourhood
   // grids, by one on one grid.
   bool LocalMinimum(u64 key, real squares, const std::vector<u64>& digits, u64 from, u64 to,
@@ -652,25 +684,25 @@ class Search {
         d[shared_ + k] = f;
       }
       if (!Canonical(&d)) continue;
-      const u64 other = Key(d);
-      // The terms' part of the key, or the shared part.
+      const u64 other = from < shared_ ? SharedIndex(d) : OwnIndex(d);
       real value;
-      if (scores.Get(from < shared_ ? other / ownProduct_ : other % ownProduct_, &value) &&
-          (value < squares || (value == squares && other < key)))
+      if (scores.Get(other, &value) && (value < squares || (value == squares && other < key)))
         return false;
     }
     return true;
   }
 
-  // The digits of a key.
-  void Digits(u64 key, std::vector<u64>* digits) const {
+  // The terms' digits of an OwnIndex, and the shared digits of a SharedIndex.
+  void OwnDigits(u64 index, std::vector<u64>* digits) const {
     for (u64 k = terms_; k-- > 0;) {
-      (*digits)[shared_ + k] = key % ownPoints_[k];
-      key /= ownPoints_[k];
+      (*digits)[shared_ + k] = index % ownPoints_[k];
+      index /= ownPoints_[k];
     }
+  }
+  void SharedDigits(u64 index, std::vector<u64>* digits) const {
     for (u64 j = shared_; j-- > 0;) {
-      (*digits)[j] = key % grids_[j].size();
-      key /= grids_[j].size();
+      (*digits)[j] = index % grids_[j].size();
+      index /= grids_[j].size();
     }
   }
 
@@ -684,14 +716,11 @@ class Search {
 
   void Scan(std::vector<Kept>* kept) {
     real density = 1;
-    MakeGrids(density);
-    while (density > kSparsest && ScanSize() > kScanBudget) {
-      density *= kThinning;
-      MakeGrids(density);
-    }
-    for (u64 j = 0; j < dims_; ++j)
+    while (density > kSparsest && ScanSize(density) > kScanBudget) density *= kThinning;
+    MakeSharedGrids(density);
+    for (u64 j = 0; j < shared_; ++j)
       if (grids_[j].empty()) return;
-    std::vector<u64> digits(shared_ + terms_, 0);
+    std::vector<u64> digits(shared_ + terms_, 0), sharedDigits(shared_, 0);
     std::vector<real> shared(shared_), own(dims_);
     std::vector<std::vector<real>> table(terms_);
     std::vector<std::vector<LinearSolver::Moments>> moments(terms_);
@@ -705,12 +734,16 @@ class Search {
     profileScores.Reset(sharedPoints);
     std::unordered_map<u64, std::vector<real>> profileTheta;
     std::vector<std::pair<u64, real>> profile;
-    std::vector<u64> sharedDigits(shared_, 0);
-    // Every shared point, its first index running slowest.
-    for (bool more = true; more;) {
-      scores_.Reset(ownProduct_);
+    // Every shared point, its first index running slowest, with the terms' grids it gives them.
+    for (bool more = true; more; more = Next(&sharedDigits)) {
       for (u64 j = 0; j < shared_; ++j) digits[j] = sharedDigits[j];
       for (u64 j = 0; j < shared_; ++j) shared[j] = grids_[j][digits[j]];
+      MakeOwnGrids(shared.data(), density);
+      bool empty = false;
+      for (u64 j = shared_; j < dims_; ++j) empty = empty || grids_[j].empty();
+      if (empty) continue;
+      scores_.Reset(ownProduct_);
+      scored.clear();
       // The columns of every point of each group of alike terms, once.
       for (u64 k = 0; k < terms_; ++k) {
         if (leader_[k] != k) continue;
@@ -747,9 +780,9 @@ class Search {
         }
         const real squares = solver_.GramSquares(columns.data(), sums.data());
         if (std::isfinite(squares)) {
-          const u64 key = Key(digits);
-          scores_.Set(key % ownProduct_, squares);
-          scored.emplace_back(key, squares);
+          const u64 index = OwnIndex(digits);
+          scores_.Set(index, squares);
+          scored.emplace_back(index, squares);
         }
         ++digits[shared_ + k];
       }
@@ -758,7 +791,7 @@ class Search {
       // (kRowCalls), stands for the shared point in the profile.
       std::vector<std::pair<real, u64>> minima;
       for (const auto& point : scored) {
-        Digits(point.first, &digits);
+        OwnDigits(point.first, &digits);
         if (LocalMinimum(point.first, point.second, digits, shared_, dims_, scores_))
           minima.emplace_back(point.second, point.first);
       }
@@ -766,7 +799,7 @@ class Search {
       if (shared_ == 0) {
         if (minima.size() > kSurveyed) minima.resize(kSurveyed);
         for (const auto& m : minima) {
-          Digits(m.second, &digits);
+          OwnDigits(m.second, &digits);
           kept->push_back(Kept{m.first, ThetaAt(digits)});
         }
         return;
@@ -775,7 +808,7 @@ class Search {
       real rowBest = INFINITY;
       std::vector<real> rowTheta;
       for (const auto& m : minima) {
-        Digits(m.second, &digits);
+        OwnDigits(m.second, &digits);
         theta_ = ThetaAt(digits);
         if (Simplex(kQuickTolerance, kRowCalls * (1 + dims_ - shared_), shared_) != ZQ_OK) continue;
         const real squares = Score(theta_.data());
@@ -784,30 +817,17 @@ class Search {
           rowTheta = theta_;
         }
       }
-      scored.clear();
-      // The shared point's key (the terms' digits 0).
-      for (u64 k = 0; k < terms_; ++k) digits[shared_ + k] = 0;
-      for (u64 j = 0; j < shared_; ++j) digits[j] = sharedDigits[j];
       if (std::isfinite(rowBest)) {
-        const u64 key = Key(digits);
-        profileScores.Set(key / ownProduct_, rowBest);
-        profileTheta[key] = rowTheta;
-        profile.emplace_back(key, rowBest);
-      }
-      // The next shared point, the last index running fastest.
-      more = false;
-      for (u64 j = shared_; j-- > 0;) {
-        if (++sharedDigits[j] < grids_[j].size()) {
-          more = true;
-          break;
-        }
-        sharedDigits[j] = 0;
+        const u64 index = SharedIndex(digits);
+        profileScores.Set(index, rowBest);
+        profileTheta[index] = rowTheta;
+        profile.emplace_back(index, rowBest);
       }
     }
     // The profile over the shared parameters: its lowest points, the kSurveyed best.
     std::vector<std::pair<real, u64>> minima;
     for (const auto& point : profile) {
-      Digits(point.first, &digits);
+      SharedDigits(point.first, &digits);
       if (LocalMinimum(point.first, point.second, digits, 0, shared_, profileScores))
         minima.emplace_back(point.second, point.first);
     }

@@ -40,9 +40,10 @@ class SeparableModel {
   // parameters out).
   virtual void Column(u64 term, const real* shared, const real* own, real* column) const = 0;
   // The scan's grid of parameter j of theta, its values ascending, `density` times as dense as
-  // the finest grid (0 < density <= 1). The scan takes every point of the grids together, alike
-  // terms in one order only.
-  virtual void Grid(u64 j, real density, std::vector<real>* values) const = 0;
+  // the finest grid (0 < density <= 1); the grid of a term's own parameter for the shared
+  // parameters given (null for a shared one). At each shared point the scan takes every point
+  // of the terms' grids together, alike terms in one order only.
+  virtual void Grid(u64 j, const real* shared, real density, std::vector<real>* values) const = 0;
   // Terms k < j of one shape, which the scan takes in one order only.
   virtual bool Alike(u64 k, u64 j) const = 0;
 };

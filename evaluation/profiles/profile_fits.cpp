@@ -176,7 +176,7 @@ class ProfileScan : public SeparableModel {
       column[i] = VFProfileTerm(selector_, x_[i], kind, p, &index);
     }
   }
-  void Grid(u64 j, real density, std::vector<real>* values) const override {
+  void Grid(u64 j, const real*, real density, std::vector<real>* values) const override {
     const u64 k = parameter_[j].first;
     if (parameter_[j].second == 0) {
       AppendTimeGrid(x_, n_, kHertzPerMegahertz, positions_[k], density, values);
@@ -263,7 +263,8 @@ struct TermSearch {
         for (u64 k = 0; k < left; ++k)
           if (terms >> k & 1) at += scan.Own(place++);
         std::vector<std::vector<real>> grids(scan.Own(place));
-        for (u64 j = 0; j < grids.size(); ++j) scan.Grid(at + j, kAddedPlacements, &grids[j]);
+        for (u64 j = 0; j < grids.size(); ++j)
+          scan.Grid(at + j, nullptr, kAddedPlacements, &grids[j]);
         const std::vector<SeparableFit>& fewer = done[fewerTerms];
         for (u64 f = 0; f < fewer.size() && f < kFewerStarts; ++f)
           for (real tau : grids[0])

@@ -257,23 +257,11 @@ StatusCode PolishDispersion(const FitTarget& t, const DispersionMode& m, const S
 // 9 (in the units of its grid), then ln tau of every term. The grid of tau places the term's
 // dispersions at every abscissa of the scan: u = 1 (the whole shape of the stretched Lorentz
 // term), u = 1/2 beside it for BPP, and for Solomon also the outer ones at u = 1/|1 - eta| and
-// 1/|1 + eta| over the grid of eta.
+// 1/|1 + eta| of the scan's eta.
 class DispersionScan : public SeparableModel {
  public:
   DispersionScan(const DispersionMode& m, u64 N, const ScaledWindow& w, u64 n, bool held)
-      : m_(m), N_(N), w_(w), n_(n), held_(held) {
-    positions_ = {1.0};
-    if (m.otherDispersion > 0) positions_.push_back(m.otherDispersion);
-    if (m.mode == 9) {
-      std::vector<real> etas;
-      Grid(0, 1, &etas);
-      for (real searched : etas) {
-        const real eta = Eta(&searched);
-        positions_.push_back(1 / std::fabs(1 - eta));
-        positions_.push_back(1 / std::fabs(1 + eta));
-      }
-    }
-  }
+      : m_(m), N_(N), w_(w), n_(n), held_(held) {}
   u64 Terms() const override { return N_; }
   u64 Shared() const override { return m_.extra ? 1 : 0; }
   u64 Own(u64) const override { return 1; }
@@ -301,7 +289,7 @@ class DispersionScan : public SeparableModel {
       }
     }
   }
-  void Grid(u64 j, real density, std::vector<real>* values) const override {
+  void Grid(u64 j, const real* shared, real density, std::vector<real>* values) const override {
     if (j < Shared() && m_.extraOverDecades)
       AppendSolomonEtaGrid(density, values);
     else if (j < Shared() && held_)
@@ -309,9 +297,20 @@ class DispersionScan : public SeparableModel {
     else if (j < Shared())
       AppendUniform(m_.extraSpacing, m_.extraReach, m_.extraSpacing, density, values);
     else
-      AppendTimeGrid(w_.X(), n_, 1.0, positions_, density, values);
+      AppendTimeGrid(w_.X(), n_, 1.0, Positions(shared), density, values);
   }
   bool Alike(u64, u64) const override { return true; }
+  // The arguments u where the term disperses for the shared parameters.
+  std::vector<real> Positions(const real* shared) const {
+    std::vector<real> positions = {1.0};
+    if (m_.otherDispersion > 0) positions.push_back(m_.otherDispersion);
+    if (m_.mode == 9) {
+      const real eta = Eta(shared);
+      positions.push_back(1 / std::fabs(1 - eta));
+      positions.push_back(1 / std::fabs(1 + eta));
+    }
+    return positions;
+  }
 
  private:
   const DispersionMode& m_;
@@ -319,7 +318,6 @@ class DispersionScan : public SeparableModel {
   const ScaledWindow& w_;
   u64 n_;
   bool held_;
-  std::vector<real> positions_;
 };
 
 // With a free offset, stretched-Lorentz terms of exponent -eta are those of eta with their
@@ -401,12 +399,14 @@ StatusCode ScanDispersion(const FitTarget& t, const DispersionMode& m, const Sca
     std::vector<SeparableFit> fewer;
     if (StatusCode status = ScanDispersion(t, m, w, N - 1, &fewer)) return status;
     std::vector<real> placements;
-    scan.Grid(scan.Shared(), kAddedPlacements, &placements);
-    for (u64 f = 0; f < fewer.size() && f < kFewerStarts; ++f)
+    for (u64 f = 0; f < fewer.size() && f < kFewerStarts; ++f) {
+      placements.clear();
+      scan.Grid(scan.Shared(), fewer[f].theta.data(), kAddedPlacements, &placements);
       for (real added : placements) {
         starts.push_back(fewer[f].theta);
         starts.back().push_back(added);
       }
+    }
   }
   SeparablePoints points;
   points.n = t.taken;
