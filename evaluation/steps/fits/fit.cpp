@@ -2,10 +2,12 @@
 // mode, the storing of what the mode found and the result flag.
 #include "evaluation/steps/fits/fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "evaluation/fitting/fit_data.h"
 #include "evaluation/script/evp_record.h"
@@ -25,8 +27,10 @@ namespace quor {
 namespace {
 
 // The window points a mode reads: every one of them must be a number, or (the line) only the
-// points whose x and y both are take part.
-enum class WindowPoints { Curve, ComplexCurve, FinitePairs };
+// points whose x and y both are take part, or (the profile modes) only those are handed to the
+// fit, which then leaves out the undefined rates of a profile and says how many, and fits a
+// function of the abscissa that needs as many distinct abscissae as it has free parameters.
+enum class WindowPoints { Curve, ComplexCurve, FinitePairs, DefinedPoints };
 
 // Where a mode's fit curve goes: into the node's fit row, refitted in place, or as the node's
 // last rows, which replace every earlier fit row.
@@ -59,15 +63,17 @@ constexpr FitModeRow kFitModes[] = {
     {FitStepMode::GaussianExponential, PlanGaussianExponential, FitGaussianExponential,
      WindowPoints::Curve, FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_GAUSSIAN_EXPONENTIAL)},
     // The NMRD-profile modes.
-    {FitStepMode::Bpp, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve,
+    {FitStepMode::Bpp, PlanDispersionTerms, FitDispersionTerms, WindowPoints::DefinedPoints,
      FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_BPP)},
-    {FitStepMode::StretchedLorentz, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve,
-     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_STRETCHED_LORENTZ)},
-    {FitStepMode::Solomon, PlanDispersionTerms, FitDispersionTerms, WindowPoints::Curve,
+    {FitStepMode::StretchedLorentz, PlanDispersionTerms, FitDispersionTerms,
+     WindowPoints::DefinedPoints, FitRowStore::InPlace,
+     ZqResultSlotsOf(ZQ_RESULTS_STRETCHED_LORENTZ)},
+    {FitStepMode::Solomon, PlanDispersionTerms, FitDispersionTerms, WindowPoints::DefinedPoints,
      FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_SOLOMON)},
-    {FitStepMode::ParamagneticIons, PlanParamagneticIons, FitParamagneticIons, WindowPoints::Curve,
-     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_PARAMAGNETIC_IONS)},
-    {FitStepMode::MultiTermProfile, PlanProfileTerms, FitProfileTerms, WindowPoints::Curve,
+    {FitStepMode::ParamagneticIons, PlanParamagneticIons, FitParamagneticIons,
+     WindowPoints::DefinedPoints, FitRowStore::InPlace,
+     ZqResultSlotsOf(ZQ_RESULTS_PARAMAGNETIC_IONS)},
+    {FitStepMode::MultiTermProfile, PlanProfileTerms, FitProfileTerms, WindowPoints::DefinedPoints,
      FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_PROFILE_TERMS)},
 };
 
@@ -95,16 +101,17 @@ static_assert(EveryModeHasItsRow(), "a FitStepMode of fit.h has no row in kFitMo
 // A fit of values that are not numbers has no result: the first such point of the window is
 // refused.
 StatusCode CheckWindowPoints(const FitTarget& t, WindowPoints points) {
-  if (points == WindowPoints::FinitePairs) return ZQ_OK;
+  if (points == WindowPoints::FinitePairs || points == WindowPoints::DefinedPoints) return ZQ_OK;
   const u64 rows = points == WindowPoints::ComplexCurve ? 3 : 2;
   return CheckWindowValues(*t.node, t.record, rows < t.node->Rows() ? rows : t.node->Rows(),
                            t.first, t.count);
 }
 
-// Point i of the window takes part in the fit: for the line when its x and y both are numbers,
-// else always (CheckWindowPoints has refused the others).
+// Point i of the window takes part in the fit: for the line and the profile modes when its x and
+// y both are numbers, else always (CheckWindowPoints has refused the others).
 bool TakesPart(const FitTarget& t, WindowPoints points, u64 i) {
-  return points != WindowPoints::FinitePairs || (std::isfinite(t.x[i]) && std::isfinite(t.y[i]));
+  return (points != WindowPoints::FinitePairs && points != WindowPoints::DefinedPoints) ||
+         (std::isfinite(t.x[i]) && std::isfinite(t.y[i]));
 }
 
 // The points of the window that take part in the fit.
@@ -117,12 +124,32 @@ u64 FittedPoints(const FitTarget& t, WindowPoints points) {
 u64 Channels(WindowPoints points) { return points == WindowPoints::ComplexCurve ? 2 : 1; }
 
 // No fit has more free parameters than the values it is fitted to: a complex point gives two,
-// a real and an imaginary one.
+// a real and an imaginary one. A profile mode's function of the abscissa takes no more from the
+// points than one value per distinct abscissa.
 StatusCode CheckWindowSize(const FitTarget& t, WindowPoints points, const FitPlan& plan) {
   const u64 per_point = Channels(points);
   const u64 needed = plan.parameters / per_point + (plan.parameters % per_point != 0);
-  return CheckFitPoints(t.record, *t.node, FittedPoints(t, points),
-                        needed > plan.least ? needed : plan.least, plan.parameters);
+  const u64 fitted = FittedPoints(t, points);
+  StatusCode status = CheckFitPoints(t.record, *t.node, fitted,
+                                     needed > plan.least ? needed : plan.least, plan.parameters);
+  if (status || points != WindowPoints::DefinedPoints) return status;
+  // The distinct abscissae, counted up to as many as needed.
+  std::vector<real> seen;
+  try {
+    for (u64 i = t.first; i <= t.last && seen.size() < needed; ++i)
+      if (TakesPart(t, points, i) && std::find(seen.begin(), seen.end(), t.x[i]) == seen.end())
+        seen.push_back(t.x[i]);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+  if (seen.size() >= needed) return ZQ_OK;
+  return RefuseOnNode(
+      t.record, *t.node, ZQ_WINDOW_TOO_SMALL,
+      "the %llu points to fit lie at %llu abscissa%s, %llu needed for %llu free "
+      "parameter%s",
+      static_cast<unsigned long long>(fitted), static_cast<unsigned long long>(seen.size()),
+      seen.size() == 1 ? "" : "e", static_cast<unsigned long long>(needed),
+      static_cast<unsigned long long>(plan.parameters), plan.parameters == 1 ? "" : "s");
 }
 
 const FitModeRow* FindFitMode(u64 mode) {
@@ -190,21 +217,22 @@ void FitOutcome::CurveFromResiduals(const FitTarget& t, Residuals given) {
   const u64 points = node.Points();
   for (u64 c = 0; c < channels; ++c) {
     const real* data = node.GetRow(1 + c);
-    const real* r = residuals.Data() + c * t.count;
-    for (u64 i = t.first; i <= t.last; ++i)
-      curve[c * points + i] =
-          given == Residuals::DataMinusModel ? data[i] - r[i - t.first] : data[i] + r[i - t.first];
+    const real* r = residuals.Data() + c * t.taken;
+    for (u64 j = 0; j < t.taken; ++j) {
+      const u64 i = t.Place(j);
+      curve[c * points + i] = given == Residuals::DataMinusModel ? data[i] - r[j] : data[i] + r[j];
+    }
   }
 }
 
 real FitOutcome::ResidualRms(const FitTarget& t) const {
-  return RArrRms(t.count, residuals.Data());
+  return RArrRms(t.taken, residuals.Data());
 }
 
 StatusCode ScaledWindow::Take(const FitTarget& t, real xUnit, bool keepZero) {
-  const real* x = t.x + t.first;
-  const real* y = t.y + t.first;
-  count_ = t.count;
+  const real* x = t.tx;
+  const real* y = t.ty;
+  count_ = t.taken;
   RArrRangeAbsMinMax(count_, x, &nearest_, &farthest_);
   u64 lowest, highest;
   const real range = RArrRangeMinMax(count_, y, &lowest, &highest);
@@ -267,6 +295,9 @@ StatusCode PrepareFit(cZqData* node, EvpRecord* record, EvpHost* host, FitTarget
   const FitModeRow* mode = FindFitMode(record->mode);
   if (!mode) return ZQ_UNKNOWN_PROCEDURE_MODE;
   *target = FitTarget{node, record, host, first, last, count, node->GetRow(0), node->GetRow(1)};
+  target->taken = count;
+  target->tx = target->x + first;
+  target->ty = target->y + first;
   StatusCode status = CheckWindowPoints(*target, mode->points);
   if (!status) status = mode->plan(*target, plan);
   if (!status) status = CheckWindowSize(*target, mode->points, *plan);
@@ -296,11 +327,58 @@ StatusCode PrepareOutcome(const FitTarget& t, WindowPoints points, FitOutcome* o
 // solution.
 StatusCode CheckResiduals(const FitTarget& t, WindowPoints points, const FitOutcome& out) {
   const real* r = out.residuals.Data();
-  if (points != WindowPoints::FinitePairs)
+  if (points != WindowPoints::FinitePairs && points != WindowPoints::DefinedPoints)
     return CheckFitResiduals(*t.node, t.record, r, out.channels * t.count);
-  for (u64 j = 0; j < t.count; ++j)
-    if (TakesPart(t, points, t.first + j) && !std::isfinite(r[j]))
-      return RefuseFitResidual(*t.node, t.record, j, r[j]);
+  for (u64 j = 0; j < t.taken; ++j)
+    if (TakesPart(t, points, t.Place(j)) && !std::isfinite(r[j]))
+      return RefuseFitResidual(*t.node, t.record, t.Place(j) - t.first, r[j]);
+  return ZQ_OK;
+}
+
+// A result value that is not a finite number is no result (a parameter brought back to the
+// data's units beyond the largest double, for example).
+StatusCode CheckResults(const FitTarget& t, const FitOutcome& out) {
+  for (u64 k = 0; k < kResultCount; ++k)
+    if ((out.resultsSet >> k & 1) && !std::isfinite(out.results[k]))
+      return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE, "the fit's result r%llu is %g",
+                          static_cast<unsigned long long>(k), out.results[k]);
+  return ZQ_OK;
+}
+
+// The points of the window whose abscissa and value are both numbers, handed to the fit of a
+// mode that leaves out the others (tx, ty, at of the target); the report says how many are left
+// out.
+struct DefinedWindow {
+  FitArray x, y;
+  std::vector<u64> at;
+};
+
+StatusCode TakeDefinedPoints(FitTarget* t, WindowPoints points, DefinedWindow* defined,
+                             FitOutcome* out) {
+  if (points != WindowPoints::DefinedPoints) return ZQ_OK;
+  const u64 n = FittedPoints(*t, points);
+  if (n == t->count) return ZQ_OK;
+  StatusCode status = defined->x.Allocate(n, 0.0);
+  if (!status) status = defined->y.Allocate(n, 0.0);
+  if (status) return status;
+  try {
+    defined->at.reserve(n);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+  for (u64 i = t->first; i <= t->last; ++i) {
+    if (!TakesPart(*t, points, i)) continue;
+    defined->x[defined->at.size()] = t->x[i];
+    defined->y[defined->at.size()] = t->y[i];
+    defined->at.push_back(i);
+  }
+  t->taken = n;
+  t->tx = defined->x.Data();
+  t->ty = defined->y.Data();
+  t->at = defined->at.data();
+  out->report.Add(" Points left out: %llu of %llu (not numbers)\n",
+                  static_cast<unsigned long long>(t->count - n),
+                  static_cast<unsigned long long>(t->count));
   return ZQ_OK;
 }
 
@@ -316,19 +394,19 @@ StatusCode RefuseFlatFit(const FitTarget& t, WindowPoints points, const FitPlan&
   u64 values = 0;
   for (u64 c = 0; c < out.channels; ++c) {
     const real* y = t.node->GetRow(1 + c);
-    const real* r = out.residuals.Data() + c * t.count;
+    const real* r = out.residuals.Data() + c * t.taken;
     real sum = 0;
     u64 n = 0;
-    for (u64 i = t.first; i <= t.last; ++i)
-      if (TakesPart(t, points, i)) {
-        sum += y[i];
+    for (u64 j = 0; j < t.taken; ++j)
+      if (TakesPart(t, points, t.Place(j))) {
+        sum += y[t.Place(j)];
         ++n;
       }
     const real mean = sum / static_cast<real>(n);
-    for (u64 i = t.first; i <= t.last; ++i)
-      if (TakesPart(t, points, i)) {
-        spread += (y[i] - mean) * (y[i] - mean);
-        squares += r[i - t.first] * r[i - t.first];
+    for (u64 j = 0; j < t.taken; ++j)
+      if (TakesPart(t, points, t.Place(j))) {
+        spread += (y[t.Place(j)] - mean) * (y[t.Place(j)] - mean);
+        squares += r[j] * r[j];
       }
     values += n;
   }
@@ -388,9 +466,12 @@ StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host) {
   StatusCode status = PrepareFit(node, record, host, &target, &row, &plan);
   if (status || !row) return status;
   FitOutcome outcome;
+  DefinedWindow defined;
   status = PrepareOutcome(target, row->points, &outcome);
+  if (!status) status = TakeDefinedPoints(&target, row->points, &defined, &outcome);
   if (!status) status = row->fit(target, &outcome);
   if (!status) status = CheckResiduals(target, row->points, outcome);
+  if (!status) status = CheckResults(target, outcome);
   if (!status) status = RefuseFlatFit(target, row->points, plan, outcome);
   if (!status) status = StoreOutcome(target, *row, outcome);
   if (status == ZQ_OK) SetEvpFlags(record, EVP_RESULT_READY);

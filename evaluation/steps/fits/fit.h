@@ -5,10 +5,11 @@
 // and checks the mode's settings and tells how many parameters its fit has free, so that the
 // frame refuses a window of fewer points before anything changes; and the fit, which fits and
 // hands the frame a FitOutcome: the fitted curve and the residuals, the result values, the
-// components and the report lines. The frame refuses values and residuals that are not numbers,
-// and a fit that explains nothing of the values (RefuseFlatFit in fit.cpp), and then stores the
-// outcome, once: it takes the node's writable result values before it changes the node, so that
-// running out of memory for them (std::bad_alloc) leaves the node as it was.
+// components and the report lines. The frame refuses values (the profile modes: leaves them out
+// and says so), residuals and result values that are not numbers, and a fit that explains
+// nothing of the values (RefuseFlatFit in fit.cpp), and then stores the outcome, once: it takes
+// the node's writable result values before it changes the node, so that running out of memory
+// for them (std::bad_alloc) leaves the node as it was.
 #ifndef QUOR_EVALUATION_STEPS_FITS_FIT_H
 #define QUOR_EVALUATION_STEPS_FITS_FIT_H
 
@@ -39,7 +40,10 @@ enum class FitStepMode : u64 {
 };
 
 // What a mode fits: rows 0 and 1 of node (whole rows; the window is first..last, count points,
-// count > 0, last < node->Points()). host may be null.
+// count > 0, last < node->Points()). host may be null. The points the fit takes are taken of
+// them, in the window's order: every point of the window, or, for a mode that leaves out
+// undefined points, those whose abscissa and value are both numbers (tx, ty; at their places
+// in the node, null when they are first, first + 1, ...).
 struct FitTarget {
   cZqData* node;
   EvpRecord* record;
@@ -49,6 +53,12 @@ struct FitTarget {
   u64 count;
   const real* x;
   const real* y;
+  u64 taken = 0;
+  const real* tx = nullptr;
+  const real* ty = nullptr;
+  const u64* at = nullptr;
+  // The place in the node of taken point j.
+  u64 Place(u64 j) const { return at ? at[j] : first + j; }
 };
 
 // What a mode's fit has free, as its settings decide: the frame checks the window against it.
@@ -97,7 +107,7 @@ class FitArray {
 // data's units.
 class ScaledWindow {
  public:
-  // Copies the window of t in units of xUnit (a length of the data's abscissae, > 0) and, for
+  // Copies the taken points of t in units of xUnit (a length of the data's abscissae, > 0) and, for
   // the values, of their range (largest minus smallest; the largest magnitude when they are
   // all equal, 1 when they are all 0) from the value farthest from x = 0 (from 0 when the
   // model's offset is held there, keepZero). ZQ_NO_MEMORY when the copies cannot be had.
@@ -144,7 +154,7 @@ struct FitOutcome {
   // The fitted curve: channels rows of the node's points, undefined outside the window. It
   // becomes the node's fit row (the complex mode: its two fit rows).
   FitArray curve;
-  // The residuals of the window's points, channels runs of the window's count, as the fit
+  // The residuals of the taken points, channels runs of the target's taken count, as the fit
   // gives them (model minus data or data minus model). One that is not a number refuses the
   // fit (for the line only at the points that take part).
   FitArray residuals;
@@ -171,12 +181,10 @@ struct FitOutcome {
   // The curve at the window's points from model(x), and the residuals model minus data.
   template <class Model>
   void Evaluate(const FitTarget& t, Model model) {
-    for (u64 i = t.first; i <= t.last; ++i) {
-      curve[i] = model(t.x[i]);
-      residuals[i - t.first] = curve[i] - t.y[i];
-    }
+    for (u64 i = t.first; i <= t.last; ++i) curve[i] = model(t.x[i]);
+    for (u64 j = 0; j < t.taken; ++j) residuals[j] = curve[t.Place(j)] - t.y[t.Place(j)];
   }
-  // The curve at the window's points of every channel from the data (rows 1 and 2) and the
+  // The curve at the taken points of every channel from the data (rows 1 and 2) and the
   // residuals, which the fit gave as data minus model or model minus data.
   enum class Residuals { DataMinusModel, ModelMinusData };
   void CurveFromResiduals(const FitTarget& t, Residuals given);
