@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <vector>
@@ -36,10 +37,27 @@ enum class WindowPoints { Curve, ComplexCurve, FinitePairs, DefinedPoints };
 // last rows, which replace every earlier fit row.
 enum class FitRowStore { InPlace, Last };
 
+// How a mode's search starts, which tells the frame whether a fit that stayed at its start has
+// failed.
+enum class FitStart {
+  // Its parameters are solved (linear least squares): there is no start.
+  Solved,
+  // Its search starts from values of its own (taken from the data, or fixed physical ones) and
+  // records them with where it left them (FitOutcome::search): the frame refuses a fit whose
+  // free parameters all stayed there, and one that recorded none.
+  OwnValues,
+  // The fitting routine it calls chooses its starts and answers for its end itself (the
+  // multi-exponential and single-rate fits), or its search scans its nonlinear parameters over
+  // their range, each scan point a least-squares fit: a start is compared only where the mode
+  // records one.
+  Routine,
+};
+
 struct FitModeRow {
   FitStepMode mode;
   FitPlanFunction plan;
   FitModeFunction fit;
+  FitStart start;
   WindowPoints points;
   FitRowStore store;
   // What the mode's result values hold (quor/result_slots.h): the layout the node keeps with
@@ -49,42 +67,50 @@ struct FitModeRow {
 
 // The one table of the FIT step's modes; a mode without a row is unknown.
 constexpr FitModeRow kFitModes[] = {
-    {FitStepMode::Linear, PlanLinear, FitLinear, WindowPoints::FinitePairs, FitRowStore::InPlace,
-     ZqResultSlotsOf(ZQ_RESULTS_LINE)},
-    {FitStepMode::Polynomial, PlanPolynomial, FitPolynomial, WindowPoints::Curve,
+    {FitStepMode::Linear, PlanLinear, FitLinear, FitStart::Solved, WindowPoints::FinitePairs,
+     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_LINE)},
+    {FitStepMode::Polynomial, PlanPolynomial, FitPolynomial, FitStart::Solved, WindowPoints::Curve,
      FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_POLYNOMIAL)},
-    {FitStepMode::MultiExponential, PlanMultiExponential, FitMultiExponential, WindowPoints::Curve,
-     FitRowStore::Last, ZqResultSlotsOf(ZQ_RESULTS_EXPONENTIALS)},
+    {FitStepMode::MultiExponential, PlanMultiExponential, FitMultiExponential, FitStart::Routine,
+     WindowPoints::Curve, FitRowStore::Last, ZqResultSlotsOf(ZQ_RESULTS_EXPONENTIALS)},
     {FitStepMode::ComplexMultiExponential, PlanComplexMultiExponential, FitComplexMultiExponential,
-     WindowPoints::ComplexCurve, FitRowStore::Last,
+     FitStart::Routine, WindowPoints::ComplexCurve, FitRowStore::Last,
      ZqResultSlotsOf(ZQ_RESULTS_COMPLEX_EXPONENTIALS)},
-    {FitStepMode::Gaussian, PlanGaussian, FitGaussian, WindowPoints::Curve, FitRowStore::InPlace,
-     ZqResultSlotsOf(ZQ_RESULTS_GAUSSIAN)},
+    {FitStepMode::Gaussian, PlanGaussian, FitGaussian, FitStart::Routine, WindowPoints::Curve,
+     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_GAUSSIAN)},
     {FitStepMode::GaussianExponential, PlanGaussianExponential, FitGaussianExponential,
-     WindowPoints::Curve, FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_GAUSSIAN_EXPONENTIAL)},
+     FitStart::OwnValues, WindowPoints::Curve, FitRowStore::InPlace,
+     ZqResultSlotsOf(ZQ_RESULTS_GAUSSIAN_EXPONENTIAL)},
     // The NMRD-profile modes.
-    {FitStepMode::Bpp, PlanDispersionTerms, FitDispersionTerms, WindowPoints::DefinedPoints,
-     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_BPP)},
-    {FitStepMode::StretchedLorentz, PlanDispersionTerms, FitDispersionTerms,
+    {FitStepMode::Bpp, PlanDispersionTerms, FitDispersionTerms, FitStart::Routine,
+     WindowPoints::DefinedPoints, FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_BPP)},
+    {FitStepMode::StretchedLorentz, PlanDispersionTerms, FitDispersionTerms, FitStart::Routine,
      WindowPoints::DefinedPoints, FitRowStore::InPlace,
      ZqResultSlotsOf(ZQ_RESULTS_STRETCHED_LORENTZ)},
-    {FitStepMode::Solomon, PlanDispersionTerms, FitDispersionTerms, WindowPoints::DefinedPoints,
-     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_SOLOMON)},
-    {FitStepMode::ParamagneticIons, PlanParamagneticIons, FitParamagneticIons,
+    {FitStepMode::Solomon, PlanDispersionTerms, FitDispersionTerms, FitStart::Routine,
+     WindowPoints::DefinedPoints, FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_SOLOMON)},
+    {FitStepMode::ParamagneticIons, PlanParamagneticIons, FitParamagneticIons, FitStart::OwnValues,
      WindowPoints::DefinedPoints, FitRowStore::InPlace,
      ZqResultSlotsOf(ZQ_RESULTS_PARAMAGNETIC_IONS)},
-    {FitStepMode::MultiTermProfile, PlanProfileTerms, FitProfileTerms, WindowPoints::DefinedPoints,
-     FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_PROFILE_TERMS)},
+    {FitStepMode::MultiTermProfile, PlanProfileTerms, FitProfileTerms, FitStart::Routine,
+     WindowPoints::DefinedPoints, FitRowStore::InPlace, ZqResultSlotsOf(ZQ_RESULTS_PROFILE_TERMS)},
 };
 
-// Every mode says what its result slots hold: a row without its description, or with another
-// mode's, does not build.
+// Every mode names the description of its result slots, its own: a row without one, or with
+// another mode's (or the ILT's), does not build. (What a mode hands the frame is placed by that
+// description alone, so a mode whose results it does not describe fails its first fit, naming
+// the role; the description's number is the mode's, so that the next mode's number is free.)
 constexpr bool EveryModeDescribesItsSlots() {
-  for (const FitModeRow& row : kFitModes)
+  for (const FitModeRow& row : kFitModes) {
     if (!row.slots || row.slots->layout != static_cast<u32>(row.mode)) return false;
+    for (const FitModeRow& other : kFitModes)
+      if (&other != &row && other.slots == row.slots) return false;
+  }
   return true;
 }
-static_assert(EveryModeDescribesItsSlots(), "a FIT mode without the description of its slots");
+static_assert(EveryModeDescribesItsSlots(),
+              "a row of kFitModes (fit.cpp) names no description of its result slots in "
+              "kZqResultSlots (quor/result_slots.h), or one numbered other than its mode");
 
 // Every mode of FitStepMode has its row, so that no mode the code names answers only
 // ZQ_UNKNOWN_PROCEDURE_MODE.
@@ -168,6 +194,30 @@ bool NamesWindow(const EvpRecord* record) {
 
 FitArray::~FitArray() { MemKill(reinterpret_cast<void**>(&values_)); }
 
+void FitResults::Put(ZqSlotRole role, const real* values, u64 n) {
+  if (runs_ == ZQ_MOST_SLOT_RUNS) {
+    overflowed_ = true;
+    return;
+  }
+  const u64 kept = n < kResultCount ? n : kResultCount;
+  run_[runs_++] = Run{static_cast<u32>(role), kept_, n};
+  for (u64 k = 0; k < kept; ++k) values_[kept_ + k] = values[k];
+  kept_ += kept;
+}
+
+StatusCode FitSearch::Record(const real* starts, const real* fitted, u64 count) {
+  StatusCode status = starts_.Allocate(count, 0.0);
+  if (!status) status = fitted_.Allocate(count, 0.0);
+  if (status) return status;
+  for (u64 k = 0; k < count; ++k) {
+    starts_[k] = starts[k];
+    fitted_[k] = fitted[k];
+  }
+  count_ = count;
+  recorded_ = true;
+  return ZQ_OK;
+}
+
 StatusCode FitArray::Allocate(u64 n, real fill) {
   MemKill(reinterpret_cast<void**>(&values_));
   u32 status;
@@ -204,12 +254,6 @@ void FitReport::Add(const char* format, ...) {
 StatusCode FitReport::Append(EvpRecord* record) const {
   if (status_) return status_;
   return text_.empty() ? ZQ_OK : AppendReportText(record, text_.data(), text_.size());
-}
-
-void FitOutcome::SetResult(u64 k, real value) {
-  if (k >= kResultCount) return;
-  results[k] = value;
-  resultsSet |= u32{1} << k;
 }
 
 void FitOutcome::CurveFromResiduals(const FitTarget& t, Residuals given) {
@@ -269,6 +313,11 @@ bool FitsEveryPoint(const FitTarget& t, real rms, u64 channels) {
                           kRoundingMargin * std::numeric_limits<real>::epsilon() * largest);
 }
 
+namespace {
+
+// A fit whose count free parameters (count > 0) all came back exactly at their start values
+// found nothing better than its start: unless the start already fits every point (FitsEveryPoint),
+// ZQ_NO_CONVERGENCE with a report line naming the node.
 StatusCode RefuseUnmovedFit(const FitTarget& t, const FitOutcome& out, const real* starts,
                             const real* fitted, u64 count) {
   if (count == 0) return ZQ_OK;
@@ -279,8 +328,6 @@ StatusCode RefuseUnmovedFit(const FitTarget& t, const FitOutcome& out, const rea
   return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
                       "the fit left its start values unchanged (RMS of residues %.4g)", rms);
 }
-
-namespace {
 
 // The frame's checks before a mode fits; *row null when there is nothing to fit.
 StatusCode PrepareFit(cZqData* node, EvpRecord* record, EvpHost* host, FitTarget* target,
@@ -335,14 +382,103 @@ StatusCode CheckResiduals(const FitTarget& t, WindowPoints points, const FitOutc
   return ZQ_OK;
 }
 
+// The result values of a fit in their slots: written[k] set for slot k that holds one.
+struct PlacedResults {
+  real values[kResultCount] = {};
+  u32 written = 0;
+};
+
+// What a mode handed that its row of kZqResultSlots does not place: ZQ_INTERNAL_ERROR with a
+// line that names the mode, the role and the layout, as what (a printf format taking the role
+// and the layout) says it.
+StatusCode RefuseUnplaced(const FitTarget& t, const ZqResultSlots& slots, u32 role,
+                          const char* what) {
+  char line[160];
+  std::snprintf(line, sizeof line, what, static_cast<unsigned>(role),
+                static_cast<unsigned>(slots.layout));
+  return RefuseOnNode(t.record, *t.node, ZQ_INTERNAL_ERROR, "FIT mode %llu hands %s",
+                      static_cast<unsigned long long>(t.record->mode), line);
+}
+
+// Places the values the mode handed by role in the slots its row gives them: the k-th handed
+// run of a role in the row's k-th run of it, laid out as every reader reads them
+// (LayOutResultRuns).
+StatusCode PlaceResults(const FitTarget& t, const ZqResultSlots& slots, const FitResults& handed,
+                        PlacedResults* placed) {
+  if (handed.Overflowed())
+    return RefuseUnplaced(t, slots, ZQ_SLOT_END,
+                          "more runs of results than a layout has (role %u, layout %u)");
+  // The handed run of each of the row's runs.
+  u64 of[ZQ_MOST_SLOT_RUNS];
+  bool used[ZQ_MOST_SLOT_RUNS] = {};
+  u64 runs = 0;
+  for (; runs < ZQ_MOST_SLOT_RUNS && slots.runs[runs].role != ZQ_SLOT_END; ++runs) {
+    const u32 role = slots.runs[runs].role;
+    u64 h = 0;
+    while (h < handed.Runs() && (used[h] || handed.RunAt(h).role != role)) ++h;
+    if (h == handed.Runs())
+      return RefuseUnplaced(t, slots, role,
+                            "no results of role %u (ZqSlotRole), which its layout %u in "
+                            "kZqResultSlots holds");
+    used[h] = true;
+    of[runs] = h;
+  }
+  for (u64 h = 0; h < handed.Runs(); ++h)
+    if (!used[h])
+      return RefuseUnplaced(t, slots, handed.RunAt(h).role,
+                            "results of role %u (ZqSlotRole), which its layout %u in "
+                            "kZqResultSlots does not hold");
+  const real* values = handed.Values();
+  // The count the row's count slot holds (0 without one).
+  real count = 0;
+  for (u64 i = 0; i < runs; ++i)
+    if (slots.runs[i].role == ZQ_SLOT_COUNT) count = values[handed.RunAt(of[i]).first];
+  const u64 per_count = count >= 1 && count < static_cast<real>(kResultCount)
+                            ? static_cast<u64>(count)
+                        : count >= 1 ? kResultCount
+                                     : 0;
+  ResultRun places[ZQ_MOST_SLOT_RUNS];
+  LayOutResultRuns(
+      slots, [per_count](u64) { return per_count; }, places);
+  for (u64 i = 0; i < runs; ++i) {
+    const FitResults::Run& run = handed.RunAt(of[i]);
+    const u8 length = slots.runs[i].length;
+    // A run of a fixed length takes exactly that many values, one per count as many as the count.
+    const bool fits = length == ZQ_SLOTS_TO_LAST ||
+                      (length == ZQ_SLOTS_PER_COUNT ? static_cast<real>(run.count) == count
+                                                    : run.count == length);
+    if (!fits)
+      return RefuseUnplaced(t, slots, run.role,
+                            "another number of results of role %u (ZqSlotRole) than its layout "
+                            "%u in kZqResultSlots holds");
+    for (u64 k = 0; k < places[i].count && k < run.count; ++k) {
+      placed->values[places[i].first + k] = values[run.first + k];
+      placed->written |= u32{1} << (places[i].first + k);
+    }
+  }
+  return ZQ_OK;
+}
+
 // A result value that is not a finite number is no result (a parameter brought back to the
 // data's units beyond the largest double, for example).
-StatusCode CheckResults(const FitTarget& t, const FitOutcome& out) {
+StatusCode CheckResults(const FitTarget& t, const PlacedResults& placed) {
   for (u64 k = 0; k < kResultCount; ++k)
-    if ((out.resultsSet >> k & 1) && !std::isfinite(out.results[k]))
+    if ((placed.written >> k & 1) && !std::isfinite(placed.values[k]))
       return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE, "the fit's result r%llu is %g",
-                          static_cast<unsigned long long>(k), out.results[k]);
+                          static_cast<unsigned long long>(k), placed.values[k]);
   return ZQ_OK;
+}
+
+// The rule of a mode that searches from values of its own: a fit left at them has failed, and a
+// fit that recorded none cannot be judged (the mode's error).
+StatusCode CheckSearch(const FitTarget& t, FitStart start, const FitOutcome& out) {
+  if (start == FitStart::OwnValues && !out.search.Recorded())
+    return RefuseOnNode(t.record, *t.node, ZQ_INTERNAL_ERROR,
+                        "FIT mode %llu searches from values of its own but recorded none "
+                        "(FitOutcome::search)",
+                        static_cast<unsigned long long>(t.record->mode));
+  if (start == FitStart::Solved || !out.search.Recorded()) return ZQ_OK;
+  return RefuseUnmovedFit(t, out, out.search.Starts(), out.search.Fitted(), out.search.Count());
 }
 
 // The points of the window whose abscissa and value are both numbers, handed to the fit of a
@@ -434,25 +570,26 @@ bool HoldsRowOfKind(const cZqData& node, u32 kind) {
   return false;
 }
 
-// Stores what the mode found: the fit rows, the term rows (a fit without them removes those of
-// an earlier fit), a zone's components (a zone whose fit has none drops those of an earlier
-// fit), the result values with the mode's layout, then the report lines. The result values are
-// taken first (std::bad_alloc leaves the node as it was); a failure after that leaves what was
+// Stores what a fit found: the fit rows, the term rows (a fit without them removes those of an
+// earlier fit), with zoneComponents a zone's components (a zone whose fit has none drops those of
+// an earlier fit), the result values with their layout, then the report lines. The result values
+// are taken first (std::bad_alloc leaves the node as it was); a failure after that leaves what was
 // stored before it.
-StatusCode StoreOutcome(const FitTarget& t, const FitModeRow& row, const FitOutcome& out) {
+StatusCode StoreOutcome(const FitTarget& t, FitRowStore store, const ZqResultSlots& slots,
+                        const FitOutcome& out, const PlacedResults& placed, bool zoneComponents) {
   cZqData* node = t.node;
   real* results = node->WritableResults();
-  StatusCode status = row.store == FitRowStore::Last
+  StatusCode status = store == FitRowStore::Last
                           ? node->ReplaceRowsOfKind(FitRow, out.curve.Data(), out.channels)
                           : node->StoreFitRow(out.curve.Data());
   if (!status && (out.termRowsGiven || HoldsRowOfKind(*node, ComponentRow)))
     status = node->ReplaceRowsOfKind(ComponentRow, out.termRows.Data(), out.terms);
-  if (!status && node->Depth() == 1)
+  if (!status && zoneComponents && node->Depth() == 1)
     status = out.components > 0 ? node->SetResultComponents(out.rates.Data(), out.amplitudes.Data(),
                                                             out.components)
                                 : node->DropResultComponents();
   if (status) return status;
-  node->StoreResults(row.slots->layout, out.results, out.resultsSet);
+  node->StoreResults(slots.layout, placed.values, placed.written);
   if (out.recordTakesResults) t.record->results = results;
   return out.report.Append(t.record);
 }
@@ -469,12 +606,25 @@ StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host) {
   DefinedWindow defined;
   status = PrepareOutcome(target, row->points, &outcome);
   if (!status) status = TakeDefinedPoints(&target, row->points, &defined, &outcome);
+  PlacedResults placed;
   if (!status) status = row->fit(target, &outcome);
   if (!status) status = CheckResiduals(target, row->points, outcome);
-  if (!status) status = CheckResults(target, outcome);
+  if (!status) status = CheckSearch(target, row->start, outcome);
+  if (!status) status = PlaceResults(target, *row->slots, outcome.results, &placed);
+  if (!status) status = CheckResults(target, placed);
   if (!status) status = RefuseFlatFit(target, row->points, plan, outcome);
-  if (!status) status = StoreOutcome(target, *row, outcome);
+  if (!status)
+    status =
+        StoreOutcome(target, row->store, *row->slots, outcome, placed, /*zoneComponents=*/true);
   if (status == ZQ_OK) SetEvpFlags(record, EVP_RESULT_READY);
+  return status;
+}
+
+StatusCode StoreFitResults(const FitTarget& t, const ZqResultSlots& slots, const FitOutcome& out) {
+  PlacedResults placed;
+  StatusCode status = PlaceResults(t, slots, out.results, &placed);
+  if (!status) status = CheckResults(t, placed);
+  if (!status) status = StoreOutcome(t, FitRowStore::InPlace, slots, out, placed, false);
   return status;
 }
 

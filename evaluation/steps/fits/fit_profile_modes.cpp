@@ -537,9 +537,9 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
     tau[k] = w.Rate(tau[k]);
   }
   out->Evaluate(t, [&](real x) { return DispersionModel(m->mode, N, c, tau, offset, eta, x); });
+  // Without a term nothing is scanned: the search started from the data's own values.
   if (N == 0)
-    if (StatusCode refused = RefuseUnmovedFit(t, *out, best.starts, best.fitted, best.count))
-      return refused;
+    if (StatusCode status = out->search.Record(best.starts, best.fitted, best.count)) return status;
 
   FitReport& report = out->report;
   report.Add("%s", m->model);
@@ -551,14 +551,12 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
                static_cast<unsigned long long>(k), c[k]);
   report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
 
-  out->SetResult(0, static_cast<real>(N));
-  out->SetResult(1, offset);
-  u64 next = 2;
-  if (m->extra) out->SetResult(next++, eta);
-  for (u64 k = 0; k < N; ++k) {
-    out->SetResult(next + k, std::fabs(tau[k]));
-    out->SetResult(next + N + k, c[k]);
-  }
+  for (u64 k = 0; k < N; ++k) tau[k] = std::fabs(tau[k]);
+  out->results.PutCount(N);
+  out->results.Put(ZQ_SLOT_OFFSET, offset);
+  if (m->extra) out->results.Put(ZQ_SLOT_EXPONENT, eta);
+  out->results.Put(ZQ_SLOT_CORRELATION_TIME, tau, N);
+  out->results.Put(ZQ_SLOT_AMPLITUDE, c, N);
   return ZQ_OK;
 }
 
@@ -591,12 +589,13 @@ StatusCode FitParamagneticIons(FitTarget& t, FitOutcome* out) {
   // The model's rates are those of its physical units: values far from them (rates in other
   // units) leave the search nowhere to go. (The fit's unit factors give these starts back
   // exactly.)
-  if (StatusCode refused = RefuseUnmovedFit(t, *out, starts + 1, p + 1, 9)) return refused;
+  if (StatusCode status = out->search.Record(starts + 1, p + 1, 9)) return status;
 
   out->report.Add(" Model: Paramagnetic ions\n");
   for (u64 j = 0; j < 10; ++j) out->report.Add(kParamagneticLines[j], p[j]);
   out->report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
-  for (u64 j = 0; j < 10; ++j) out->SetResult(j, p[j]);
+  out->results.Put(ZQ_SLOT_OFFSET, p[0]);
+  out->results.Put(ZQ_SLOT_PARAMETER, p + 1, 9);
   return ZQ_OK;
 }
 
@@ -697,9 +696,9 @@ StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
   }
   report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
 
-  out->SetResult(0, static_cast<real>(terms));
-  out->SetResult(1, offset);
-  for (u64 j = 0; j < P; ++j) out->SetResult(2 + j, params[j]);
+  out->results.PutCount(terms);
+  out->results.Put(ZQ_SLOT_OFFSET, offset);
+  out->results.Put(ZQ_SLOT_PARAMETER, params.Data(), P);
   return ZQ_OK;
 }
 
