@@ -224,8 +224,12 @@ TEST_F(FailedZones, TwoComponentsOnTwoRateMonoAndFastZones) {
     const std::vector<unsigned> failed = FailedInReport();
     for (unsigned z = 0; z < specs.size(); ++z) {
       const bool named = std::find(failed.begin(), failed.end(), z + 1) != failed.end();
-      if (!specs[z].Mono()) EXPECT_FALSE(named) << z + 1;
-      if (specs[z].TooFast()) EXPECT_TRUE(named) << z + 1;
+      if (!specs[z].Mono()) {
+        EXPECT_FALSE(named) << z + 1;
+      }
+      if (specs[z].TooFast()) {
+        EXPECT_TRUE(named) << z + 1;
+      }
       ExpectRates(z + 1, specs[z], named, 2);
     }
     const std::string report = ProfileReport();

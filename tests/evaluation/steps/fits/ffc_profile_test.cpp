@@ -97,7 +97,9 @@ void ExpectZoneColumns(const cZqData& set, const u64 (&order)[3], u64 K) {
     const cZqData& zone = *set.GetChild(order[i]);
     EXPECT_NEAR(set.GetRow(0)[i], zone.parameters.GetReal("BRLX"), 0.0);
     const bool failed = zone.Results()[0] == 1.0;
-    if (!failed) EXPECT_EQ(zone.Results()[0], static_cast<double>(K));
+    if (!failed) {
+      EXPECT_EQ(zone.Results()[0], static_cast<double>(K));
+    }
     for (u64 c = 0; c < K; ++c) {
       if (failed) {
         EXPECT_TRUE(std::isnan(set.GetRow(1 + c)[i])) << c;
