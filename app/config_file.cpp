@@ -25,13 +25,16 @@
 //
 // Several processes may use one file (two windows of the program, WinQuorRecent beside a running
 // one), and several application objects of one process too. A write holds an exclusive lock on
-// the file's folder from its first read to its read-back, so that no write starts from a text
-// another one is replacing and a write that answers ZQ_OK is in the file afterwards. The folder
-// carries the lock because the file is replaced by a rename (a lock on it would stay with the old
-// file) and may not exist yet, and a lock file beside it would be a file more. Temporary files are
-// made only under that lock, so a writer that holds it removes any it finds: killed writers left
-// them. A write waits for the lock a bounded time (ConfigLockWait()), woken the moment the holder
-// lets go, and then answers ZQ_FILE_SHARING_ERROR, changing nothing: a holder that never lets go
+// the folder the file really lives in (where a link of its name points) from its first read to its
+// read-back, so that no write starts from a text another one is replacing and a write that answers
+// ZQ_OK is in the file afterwards, however each writer reaches the file: by its name, or through a
+// link from a folder of its own. The folder carries the lock because the file is replaced by a
+// rename (a lock on it would stay with the old file) and may not exist yet, and a lock file beside
+// it would be a file more. Temporary files are made only in that folder and only under its lock,
+// so a writer that holds it removes any it finds there: killed writers left them (in any other
+// folder, a writer whose file lives there may be making one). A write waits for the lock while
+// other writers come and go (ConfigLockWait()), and answers ZQ_FILE_SHARING_ERROR, changing
+// nothing, only once one holder has kept it through the whole bound: a holder that never lets go
 // (a stopped process, another user's lock) must not stop the program. Readers take no lock: a
 // rename gives them the old file or the new one, whole (a reader that meets an edit in place may
 // read a text half changed).
@@ -79,6 +82,8 @@ constexpr char kTemporaryPrefix[] = ".~ZQcfg";
 // A foreign file of the name is kept as name.bak, name.bak2 ... name.bak99.
 constexpr char kAsideSuffix[] = ".bak";
 constexpr int kAsideNames = 99;
+// How often a write takes the lock of the folder its file lives in when a link keeps changing.
+constexpr int kHomeFolderTries = 3;
 
 LockWait g_lock_wait = kLockWait;
 
@@ -534,9 +539,10 @@ StatusCode ReplaceConfig(cZqFile* file, const std::string& old_text, const std::
   return EditInPlace(file, old_text, new_text);
 }
 
-// Removes the temporary files of writers killed before they renamed theirs from the folder. A
-// temporary file is only ever made while its writer holds the folder's exclusive lock, so one
-// that a holder of that lock finds is left over. What cannot be removed stays; the write goes on.
+// Removes the temporary files of writers killed before they renamed theirs from the folder the
+// file lives in, whose lock the caller holds. A temporary file is only ever made there while its
+// writer holds that lock, so one that a holder finds is left over. What cannot be removed stays;
+// the write goes on.
 void RemoveLeftTemporaryFiles(const std::string& folder) {
   std::vector<FoundEntry> entries;
   if (!FindAllEntries(folder + kTemporaryPrefix + "*.tmp", &entries)) return;
@@ -624,20 +630,32 @@ StatusCode CheckReadsBack(const std::u16string& path, SectionId id, const Planne
   return SectionHolds(text, id, planned.entries) ? ZQ_OK : ZQ_ILLEGAL_FILE;
 }
 
+// The folder the file at path really lives in: the one a link of its name (or a chain of them)
+// points into, where its temporary files are made and renamed.
+std::string HomeFolderOf(const std::u16string& path) {
+  return FolderOf(LinkedPath(PlatformPath(path.c_str())));
+}
+
 StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {
   std::u16string path;
   std::string folder;
   if (const StatusCode status = ConfigPath(app, true, &path, &folder)) return status;
-  const AdvisoryLock lock(folder, true, g_lock_wait);
-  if (lock.Status()) return lock.Status();
-  RemoveLeftTemporaryFiles(folder);
-  // Through a link the temporary files are made beside the file it names.
-  const std::string linked_folder = FolderOf(LinkedPath(PlatformPath(path.c_str())));
-  if (linked_folder != folder) RemoveLeftTemporaryFiles(linked_folder);
-  Planned planned;
-  if (const StatusCode status = WriteConfig(path, write, &planned)) return status;
-  if (planned.text.empty()) return ZQ_OK;  // nothing was written
-  return CheckReadsBack(path, write.id, planned);
+  // A link changed to another folder while its lock was waited for: that folder's lock is taken.
+  for (int left = kHomeFolderTries;; --left) {
+    const std::string home = HomeFolderOf(path);
+    const AdvisoryLock lock(home, true, g_lock_wait);
+    if (lock.Status() == ZQ_MISSING_FILE) return ZQ_MISSING_FOLDER;
+    if (lock.Status()) return lock.Status();
+    if (HomeFolderOf(path) != home) {
+      if (left == 1) return ZQ_FILE_SHARING_ERROR;
+      continue;
+    }
+    RemoveLeftTemporaryFiles(home);
+    Planned planned;
+    if (const StatusCode status = WriteConfig(path, write, &planned)) return status;
+    if (planned.text.empty()) return ZQ_OK;  // nothing was written
+    return CheckReadsBack(path, write.id, planned);
+  }
 }
 
 // The recent-file entries with entry first, then the old ones without a copy of it: the 20

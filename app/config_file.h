@@ -24,9 +24,10 @@ constexpr u64 kMaxConfigBytes = u64{64} << 20;
 extern thread_local u64 g_config_scanned_bytes;
 #endif
 
-// How long a write waits for another writer's lock on the folder before it answers
-// ZQ_FILE_SHARING_ERROR and changes nothing: kLockWait unless a test sets another. Set it before
-// writes run (it is read without a lock).
+// How long a write waits while one holder keeps the lock of the file's folder before it answers
+// ZQ_FILE_SHARING_ERROR and changes nothing (the bound starts again whenever the lock changes
+// hands): kLockWait unless a test sets another. Set it before writes run (it is read without a
+// lock).
 LockWait ConfigLockWait();
 void SetConfigLockWait(const LockWait& wait);
 

@@ -903,9 +903,10 @@ TEST_F(ConfigFileTest, TheWritesEditAWritableFileInAReadOnlyFolder) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-// Temporary files that killed writers left beside the file (and beside the file a link names)
-// are removed by the next write, which holds the folder's lock under which alone such files are
-// made; other files, and a folder of such a name, stay.
+// Temporary files that killed writers left beside the file (beside the file a link names) are
+// removed by the next write, which holds the lock of that folder, under which alone such files are
+// made there; other files, a folder of such a name, and such files in the folder of the link
+// (where a writer of a file that lives there may be making one) stay.
 TEST_F(ConfigFileTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
   const struct {
     const char* label;
@@ -928,10 +929,11 @@ TEST_F(ConfigFileTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
       std::ofstream(files + "notes.tmp", std::ios::binary) << "kept";
     }
     ASSERT_EQ(mkdir((files + ".~ZQcfgFolder.tmp").c_str(), 0755), 0);
+    if (c.link) folder.Write(".~ZQcfgOther1.tmp", "another writer's");
     ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 2"), ZQ_OK);
     EXPECT_EQ(EntriesOf(files), (Names{"config.txt", "notes.tmp", ".~ZQcfgFolder.tmp"}));
     if (c.link) {
-      EXPECT_EQ(folder.Entries(), (Names{"config.txt", "dots"}));
+      EXPECT_EQ(folder.Entries(), (Names{"config.txt", "dots", ".~ZQcfgOther1.tmp"}));
     }
     EXPECT_EQ(ReadFile(files + "config.txt"),
               ConfigText({RecentSection({{"/d/a.sdf", 5}}), ScriptSection("FIT 1"),
