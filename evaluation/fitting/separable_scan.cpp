@@ -1,7 +1,7 @@
 // The scan and the polish of separable models: linear least squares (non-negative where asked)
 // at every point of the nonlinear parameters, a scan over their grids within a budget, the
 // simplex in the nonlinear parameters from the best points of distinct valleys, and moves of
-// the best fit's terms one at a time (each over its own grids, then Levenberg-Marquardt).
+// the best fits' terms one at a time (each over its own grids, then Levenberg-Marquardt).
 #include "evaluation/fitting/separable_scan.h"
 
 #include <algorithm>
@@ -42,8 +42,10 @@ constexpr real kDampingFloor = 1e-9;
 constexpr real kLargestStep = 2;
 constexpr real kSettled = 1e-10;
 constexpr u64 kLevenbergIterations = 200;
-// Moves of one term of the best fit: its grids kRelocationDensity as dense as the scan's finest,
-// the kRelocations best points polished, kRelocationRounds sweeps over the terms at most.
+// Moves of one term of each of the kRelocatedFits best fits: its grids kRelocationDensity as
+// dense as the scan's finest, the kRelocations best points polished, kRelocationRounds sweeps
+// over the terms at most.
+constexpr u64 kRelocatedFits = 3;
 constexpr real kRelocationDensity = 0.5;
 constexpr u64 kRelocations = 2;
 constexpr u64 kRelocationRounds = 3;
@@ -521,10 +523,15 @@ class Search {
     }
     auto order = [](const SeparableFit& a, const SeparableFit& b) { return a.squares < b.squares; };
     std::stable_sort(fits->begin(), fits->end(), order);
-    // The best fit's terms moved one at a time, each over its own grids.
-    if (!fits->empty() && terms_ > 1) {
-      SeparableFit moved = (*fits)[0];
-      if (Relocate(&moved)) fits->insert(fits->begin(), std::move(moved));
+    // The terms of the kRelocatedFits best fits moved one at a time, each over its own grids.
+    if (terms_ > 1) {
+      std::vector<SeparableFit> moved;
+      for (u64 i = 0; i < fits->size() && i < kRelocatedFits; ++i) {
+        SeparableFit fit = (*fits)[i];
+        if (Relocate(&fit)) moved.push_back(std::move(fit));
+      }
+      fits->insert(fits->begin(), moved.begin(), moved.end());
+      std::stable_sort(fits->begin(), fits->end(), order);
     }
     return ZQ_OK;
   }
