@@ -1,6 +1,7 @@
 // The scan and the polish of separable models: linear least squares (non-negative where asked)
-// at every point of the nonlinear parameters, a scan over their grids within a budget, and the
-// simplex in the nonlinear parameters from the best points of distinct valleys.
+// at every point of the nonlinear parameters, a scan over their grids within a budget, the
+// simplex in the nonlinear parameters from the best points of distinct valleys, and moves of
+// the best fits' terms one at a time (each over its own grids, then Levenberg-Marquardt).
 #include "evaluation/fitting/separable_scan.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 
 // Points the scan scores at most (over every point of the shared parameters); the grids thin
 // out by kThinning until the scan stays within it, and no further than kSparsest.
-constexpr real kScanBudget = 10000;
+constexpr real kScanBudget = 20000;
 constexpr real kThinning = 0.85;
 constexpr real kSparsest = 0.05;
 // The scan points polished after the starts: the kSurveyed best of those that no neighbour
@@ -29,14 +30,33 @@ constexpr u64 kPolished = 3;
 constexpr u64 kQuickCalls = 25;
 constexpr real kQuickTolerance = 1e-2;
 constexpr real kSameSquares = 1e-7;
+// Levenberg-Marquardt in the nonlinear parameters: the forward difference of the Jacobian (of a
+// parameter's size, or of 1), the first damping, the least one and the tries to find a lower
+// point, the floor of the scaling diagonal (of its largest entry), the longest step in any
+// parameter, the part of the squares below which a step's gain ends the search, and its budget.
+constexpr real kDifference = 1e-7;
+constexpr real kFirstDamping = 1e-3;
+constexpr real kLeastDamping = 1e-12;
+constexpr u64 kDampingTries = 8;
+constexpr real kDampingFloor = 1e-9;
+constexpr real kLargestStep = 2;
+constexpr real kSettled = 1e-10;
+constexpr u64 kLevenbergIterations = 200;
+// Moves of one term of each of the kRelocatedFits best fits: its grids kRelocationDensity as
+// dense as the scan's finest, the kRelocations best points polished, kRelocationRounds sweeps
+// over the terms at most.
+constexpr u64 kRelocatedFits = 3;
+constexpr real kRelocationDensity = 0.5;
+constexpr u64 kRelocations = 2;
+constexpr u64 kRelocationRounds = 3;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
 constexpr u64 kDenseScores = u64{1} << 16;
 // With shared parameters, each shared point's kRowMinima best points on the terms' grids are
-// polished in the terms' parameters for up to kRowCalls calls per parameter and one.
+// polished in the terms' parameters by kRowIterations steps of Levenberg-Marquardt.
 constexpr u64 kRowMinima = 2;
-constexpr u64 kRowCalls = 10;
+constexpr u64 kRowIterations = 6;
 // A column whose part that the columns before it do not hold is below this part of its length
 // adds nothing to them.
 constexpr real kDependent = 1e-9;
@@ -47,6 +67,9 @@ constexpr real kGramDependent = 1e-13;
 constexpr real kPolishStep = 0.5;
 constexpr real kPolishTolerance = 1e-6;
 constexpr u64 kPolishCalls = 4000;
+// The scan takes a point's squares from the normal equations while they exceed this part of the
+// values' own.
+constexpr real kExactFromGram = 1e-4;
 
 real Dot(u64 n, const real* a, const real* b) {
   real s = 0;
@@ -86,6 +109,12 @@ class LinearSolver {
     in_.resize(p_);
     blocked_.resize(p_);
     residual_.resize(n_);
+    finite_.assign(p_, 0);
+    dirty_.assign(p_, 1);
+    if (pts_.freeOffset) {
+      std::copy(root_.begin(), root_.end(), a_.begin());
+      finite_[0] = 1;
+    }
   }
 
   // A term's column weighted as the points are (into weighted) and its products with the
@@ -111,6 +140,7 @@ class LinearSolver {
   // of the normal equations: as fast as the scan needs it, and as exact as its ranking of points
   // needs.
   real GramSquares(const real* const* weighted, const Moments* const* moments) {
+    gramValid_ = false;  // gram_ and rhs_ now hold these columns' products
     const u64 off = pts_.freeOffset ? 1 : 0;
     if (off) {
       gram_[0] = weightSum_;
@@ -130,9 +160,13 @@ class LinearSolver {
     OnGram(x_.data());
     if (pts_.positive && std::any_of(x_.begin(), x_.end(), [](real v) { return v < 0; }))
       NonNegativeGram();
-    // The residuals themselves: their sum of squares never falls below what the coefficients
-    // reach.
-    real squares = 0;
+    // At the solution of the normal equations on the columns taken the squares are those of
+    // the values less the coefficients' products with them; where that leaves little of the
+    // values, from the residuals themselves.
+    real squares = bb_;
+    for (u64 j = 0; j < p_; ++j) squares -= x_[j] * rhs_[j];
+    if (squares > kExactFromGram * bb_) return squares;
+    squares = 0;
     for (u64 i = 0; i < n_; ++i) {
       real r = b_[i] - (off ? x_[0] * root_[i] : 0.0);
       for (u64 k = 0; off + k < p_; ++k) r -= x_[off + k] * weighted[k][i];
@@ -141,25 +175,30 @@ class LinearSolver {
     return squares;
   }
 
-  // The sum of weighted squared residuals and the coefficients for the given columns.
-  real Solve(const real* const* columns, real* offset, real* amplitudes) {
-    const u64 terms = p_ - (pts_.freeOffset ? 1 : 0);
-    u64 j = 0;
-    if (pts_.freeOffset) {
-      std::copy(root_.begin(), root_.end(), a_.begin());
-      ++j;
-    }
+  // The weighted residuals (values minus model) of the last Solve that had finite columns.
+  const real* Residuals() const { return residual_.data(); }
+
+  // Term k's column (of amplitude 1) becomes the column that Solve takes for it.
+  void SetColumn(u64 k, const real* column) {
+    const u64 j = (pts_.freeOffset ? 1 : 0) + k;
+    real* a = &a_[j * n_];
     bool finite = true;
-    for (u64 k = 0; k < terms; ++k, ++j) {
-      real* a = &a_[j * n_];
-      for (u64 i = 0; i < n_; ++i) {
-        a[i] = root_[i] * columns[k][i];
-        finite = finite && std::isfinite(a[i]);
-      }
+    for (u64 i = 0; i < n_; ++i) {
+      a[i] = root_[i] * column[i];
+      finite = finite && std::isfinite(a[i]);
     }
+    finite_[j] = finite;
+    dirty_[j] = 1;
+  }
+
+  // The sum of weighted squared residuals and the coefficients for the columns set (infinite
+  // when one of them is not finite).
+  real Solve(real* offset, real* amplitudes) {
+    const u64 terms = p_ - (pts_.freeOffset ? 1 : 0);
     std::fill(x_.begin(), x_.end(), 0.0);
     real squares = std::numeric_limits<real>::infinity();
-    if (finite) {
+    if (std::all_of(finite_.begin(), finite_.end(), [](char f) { return f != 0; })) {
+      UpdateGram();
       // Unconstrained first: coefficients all at or above 0 need no more.
       std::fill(in_.begin(), in_.end(), 1);
       if (p_ == 2 && pts_.freeOffset) {
@@ -167,7 +206,6 @@ class LinearSolver {
       } else if (p_ < 3) {
         OnColumns(x_.data());
       } else {
-        FillGram();
         OnGram(x_.data());
         RefineOnGram();
       }
@@ -175,7 +213,7 @@ class LinearSolver {
         NonNegative();
       squares = Residual();
     }
-    j = 0;
+    u64 j = 0;
     *offset = pts_.freeOffset ? x_[j++] : pts_.heldOffset;
     for (u64 k = 0; k < terms; ++k) amplitudes[k] = x_[j++];
     return squares;
@@ -292,10 +330,28 @@ class LinearSolver {
   // column that joins and is let go at once (it adds nothing) is not taken again until another
   // column moves. The free set found is solved anew from the columns themselves.
   void NonNegative() {
-    FillGram();
+    UpdateGram();
     NonNegativeGram();
     RefineOnGram();
     for (u64 j = 0; j < p_; ++j) x_[j] = in_[j] && x_[j] > 0 ? x_[j] : 0.0;
+  }
+
+  // The Gram matrix and the products with the values of the columns set: all of them after
+  // GramSquares took gram_ and rhs_, else those of the columns set since.
+  void UpdateGram() {
+    if (!gramValid_) {
+      FillGram();
+      gramValid_ = true;
+      std::fill(dirty_.begin(), dirty_.end(), 0);
+      return;
+    }
+    for (u64 j = 0; j < p_; ++j) {
+      if (!dirty_[j]) continue;
+      rhs_[j] = Dot(n_, &a_[j * n_], b_.data());
+      for (u64 k = 0; k < p_; ++k)
+        gram_[j * p_ + k] = gram_[k * p_ + j] = Dot(n_, &a_[j * n_], &a_[k * n_]);
+      dirty_[j] = 0;
+    }
   }
 
   // The Gram matrix of the weighted columns and their products with the weighted values.
@@ -378,7 +434,8 @@ class LinearSolver {
   std::vector<real> root_, b_, a_, q_, r_, x_, z_, g_, g2_, residual_, gram_, l_, rhs_;
   real bb_ = 0, weightSum_ = 0, offsetValues_ = 0;
   std::vector<u64> kept_;
-  std::vector<char> in_, blocked_;
+  std::vector<char> in_, blocked_, finite_, dirty_;
+  bool gramValid_ = false;
 };
 
 // Sums of squares of scan points by an index: in an array while there are few indices, else in
@@ -444,6 +501,8 @@ class Search {
     neighbour_.resize(shared_ + terms_);
     amplitudes_.resize(terms_);
     theta_.resize(dims_);
+    made_.assign(dims_, NAN);
+    madeValid_.assign(terms_, 0);
   }
 
   StatusCode Run(const std::vector<std::vector<real>>& starts, u64 primary,
@@ -464,17 +523,167 @@ class Search {
     }
     auto order = [](const SeparableFit& a, const SeparableFit& b) { return a.squares < b.squares; };
     std::stable_sort(fits->begin(), fits->end(), order);
+    // The terms of the kRelocatedFits best fits moved one at a time, each over its own grids.
+    if (terms_ > 1) {
+      std::vector<SeparableFit> moved;
+      for (u64 i = 0; i < fits->size() && i < kRelocatedFits; ++i) {
+        SeparableFit fit = (*fits)[i];
+        if (Relocate(&fit)) moved.push_back(std::move(fit));
+      }
+      fits->insert(fits->begin(), moved.begin(), moved.end());
+      std::stable_sort(fits->begin(), fits->end(), order);
+    }
     return ZQ_OK;
   }
 
   // The sum of squares at theta, with the offset and amplitudes solved (in offset_ and
-  // amplitudes_).
+  // amplitudes_). A term's column is made again only when its parameters or the shared ones
+  // changed since it was last made.
   real Score(const real* theta) {
-    for (u64 k = 0; k < terms_; ++k) model_.Column(k, theta, theta + at_[k], pointers_[k]);
-    return solver_.Solve(pointers_.data(), &offset_, amplitudes_.data());
+    const bool sharedSame = std::equal(theta, theta + shared_, made_.begin());
+    for (u64 k = 0; k < terms_; ++k) {
+      const real* own = theta + at_[k];
+      const u64 count = model_.Own(k);
+      if (sharedSame && madeValid_[k] && std::equal(own, own + count, made_.begin() + at_[k]))
+        continue;
+      model_.Column(k, theta, own, pointers_[k]);
+      solver_.SetColumn(k, pointers_[k]);
+      std::copy(own, own + count, made_.begin() + at_[k]);
+      madeValid_[k] = 1;
+    }
+    std::copy(theta, theta + shared_, made_.begin());
+    return solver_.Solve(&offset_, amplitudes_.data());
   }
 
   real* Theta() { return theta_.data(); }
+
+ private:
+  // Levenberg-Marquardt in theta_ on the weighted residuals with the linear parameters solved
+  // at every point (variable projection): the Jacobian by forward differences, the damped normal
+  // equations scaled by their diagonal, no step longer than kLargestStep in any parameter.
+  // Parameters before `from` are held. At most `iterations` Jacobians; the search ends when a
+  // step lowers the squares by less than kSettled of them or no damping finds a lower point.
+  // The squares at theta_ (offset_ and amplitudes_ solved for it).
+  real Levenberg(u64 iterations, u64 from = 0) {
+    const u64 n = pts_.n;
+    real f = Score(theta_.data());
+    if (!std::isfinite(f) || dims_ <= from) return f;
+    const u64 m = dims_ - from;
+    std::vector<real>& r = lmResidual_;
+    std::vector<real>& J = lmJacobian_;
+    r.assign(solver_.Residuals(), solver_.Residuals() + n);
+    J.assign(n * m, 0.0);
+    std::vector<real> A(m * m), M(m * m), g(m), step(m), trial(dims_);
+    real damping = -1, raise = 2;
+    for (u64 it = 0; it < iterations && f > 0; ++it) {
+      trial = theta_;
+      for (u64 c = 0; c < m; ++c) {
+        const u64 j = from + c;
+        real h = kDifference * std::fmax(1.0, std::fabs(theta_[j]));
+        trial[j] = theta_[j] + h;
+        real s = Score(trial.data());
+        if (!std::isfinite(s)) {
+          h = -h;
+          trial[j] = theta_[j] + h;
+          s = Score(trial.data());
+        }
+        const real* moved = solver_.Residuals();
+        for (u64 i = 0; i < n; ++i) J[i * m + c] = std::isfinite(s) ? (moved[i] - r[i]) / h : 0.0;
+        trial[j] = theta_[j];
+      }
+      real top = 0;
+      for (u64 c = 0; c < m; ++c) {
+        real gc = 0;
+        for (u64 i = 0; i < n; ++i) gc += J[i * m + c] * r[i];
+        g[c] = gc;
+        for (u64 d = 0; d <= c; ++d) {
+          real a = 0;
+          for (u64 i = 0; i < n; ++i) a += J[i * m + c] * J[i * m + d];
+          A[c * m + d] = A[d * m + c] = a;
+        }
+        top = std::fmax(top, A[c * m + c]);
+      }
+      if (!(top > 0) || !std::isfinite(top)) break;
+      if (damping < 0) damping = kFirstDamping;
+      bool moved = false;
+      real gain = 0;
+      for (u64 attempt = 0; attempt < kDampingTries && !moved; ++attempt) {
+        M = A;
+        for (u64 c = 0; c < m; ++c)
+          M[c * m + c] += damping * std::fmax(A[c * m + c], kDampingFloor * top);
+        if (!Factor(m, &M)) {
+          damping *= raise;
+          raise *= 2;
+          continue;
+        }
+        // The Gauss-Newton step, taken with the minus sign (theta - step), shortened to
+        // kLargestStep in every parameter.
+        FactorSolve(m, M, g, &step);
+        real longest = 0;
+        for (u64 c = 0; c < m; ++c) longest = std::fmax(longest, std::fabs(step[c]));
+        const real shorten = longest > kLargestStep ? kLargestStep / longest : 1.0;
+        trial = theta_;
+        for (u64 c = 0; c < m; ++c) trial[from + c] -= shorten * step[c];
+        const real s = Score(trial.data());
+        // The reduction the linear model predicts for the step taken.
+        real predicted = 0;
+        for (u64 c = 0; c < m; ++c) {
+          real as = 0;
+          for (u64 d = 0; d < m; ++d) as += A[c * m + d] * step[d];
+          predicted += shorten * step[c] * (2 * g[c] - shorten * as);
+        }
+        if (s < f) {
+          // Nielsen's update of the damping by the ratio of the gain to the predicted one.
+          const real rho = predicted > 0 ? (f - s) / predicted : 1.0;
+          const real t = 2 * rho - 1;
+          damping = std::fmax(damping * std::fmax(1.0 / 3, 1 - t * t * t), kLeastDamping);
+          raise = 2;
+          gain = f - s;
+          f = s;
+          theta_ = trial;
+          r.assign(solver_.Residuals(), solver_.Residuals() + n);
+          moved = true;
+        } else {
+          damping *= raise;
+          raise *= 2;
+        }
+      }
+      if (!moved || gain <= kSettled * (f + gain)) break;
+    }
+    return Score(theta_.data());
+  }
+
+  // Cholesky's factor of the symmetric positive definite m x m matrix in place (its lower
+  // triangle); false when a pivot is not positive.
+  static bool Factor(u64 m, std::vector<real>* matrix) {
+    std::vector<real>& L = *matrix;
+    for (u64 c = 0; c < m; ++c)
+      for (u64 d = 0; d <= c; ++d) {
+        real v = L[c * m + d];
+        for (u64 e = 0; e < d; ++e) v -= L[c * m + e] * L[d * m + e];
+        if (c == d) {
+          if (!(v > 0)) return false;
+          L[c * m + c] = std::sqrt(v);
+        } else {
+          L[c * m + d] = v / L[d * m + d];
+        }
+      }
+    return true;
+  }
+  // x solving L L^T x = b for the factor of Factor.
+  static void FactorSolve(u64 m, const std::vector<real>& L, const std::vector<real>& b,
+                          std::vector<real>* x) {
+    for (u64 c = 0; c < m; ++c) {
+      real v = b[c];
+      for (u64 e = 0; e < c; ++e) v -= L[c * m + e] * (*x)[e];
+      (*x)[c] = v / L[c * m + c];
+    }
+    for (u64 c = m; c-- > 0;) {
+      real v = (*x)[c];
+      for (u64 e = c + 1; e < m; ++e) v -= L[e * m + c] * (*x)[e];
+      (*x)[c] = v / L[c * m + c];
+    }
+  }
 
  private:
   // The fit data the simplex hands its target: the search it polishes for.
@@ -547,6 +756,152 @@ class Search {
     fit.amplitudes = amplitudes_;
     if (std::isfinite(fit.squares)) fits->push_back(std::move(fit));
     return ZQ_OK;
+  }
+
+  SeparableFit Current(real squares) const {
+    SeparableFit fit;
+    fit.squares = squares;
+    fit.theta = theta_;
+    fit.offset = offset_;
+    fit.amplitudes = amplitudes_;
+    return fit;
+  }
+
+  // Moves of one term at a time: term k's own parameters over their grids (kRelocationDensity of
+  // the scan's finest) with the other terms where the fit has them, each point scored with the
+  // linear parameters solved; the kRelocations best points of those grids that no neighbour
+  // lowers, away from the term's place in the fit, are polished with every parameter free. A
+  // better fit replaces the fit and the terms are tried again, up to kRelocationRounds times.
+  // True when the fit was moved.
+  bool Relocate(SeparableFit* fit) {
+    bool movedAny = false;
+    for (u64 round = 0; round < kRelocationRounds; ++round) {
+      bool moved = false;
+      for (u64 k = 0; k < terms_; ++k)
+        if (MoveTerm(fit, k)) moved = movedAny = true;
+      // Terms of different shapes trade their correlation times.
+      for (u64 k = 0; k < terms_; ++k)
+        for (u64 l = k + 1; l < terms_; ++l) {
+          if (leader_[k] == leader_[l]) continue;
+          theta_ = fit->theta;
+          std::swap(theta_[at_[k]], theta_[at_[l]]);
+          const real s = Levenberg(kLevenbergIterations);
+          if (s < fit->squares * (1 - kSameSquares)) {
+            *fit = Current(s);
+            moved = movedAny = true;
+          }
+        }
+      if (!moved) break;
+    }
+    return movedAny;
+  }
+
+  // Term k over its own grids (kRelocationDensity of the scan's finest), the other terms held
+  // where the fit has them, each point scored with the linear parameters solved; the
+  // kRelocations best points of those grids that no neighbour lowers, away from the term's place
+  // in the fit, polished with every parameter free. True when that bettered the fit.
+  bool MoveTerm(SeparableFit* fit, u64 k) {
+    const u64 n = pts_.n;
+    const real* theta = fit->theta.data();
+    std::vector<std::vector<real>> weighted(terms_, std::vector<real>(n));
+    std::vector<LinearSolver::Moments> moments(terms_);
+    std::vector<const real*> wp(terms_);
+    std::vector<const LinearSolver::Moments*> mp(terms_);
+    std::vector<real> column(n);
+    for (u64 l = 0; l < terms_; ++l) {
+      wp[l] = weighted[l].data();
+      mp[l] = &moments[l];
+      if (l == k) continue;
+      model_.Column(l, theta, theta + at_[l], column.data());
+      moments[l] = solver_.Weigh(column.data(), weighted[l].data());
+    }
+    // The axes: every own parameter of the term, each with its grid and the index on it nearest
+    // to the fit's place; a point of the term is its indices in mixed radix, the last fastest.
+    struct Axis {
+      u64 j;
+      std::vector<real> grid;
+      u64 place;
+    };
+    std::vector<Axis> axes;
+    u64 total = 1;
+    for (u64 j = at_[k]; j < at_[k] + model_.Own(k); ++j) {
+      Axis a{j, {}, 0};
+      model_.Grid(j, theta, kRelocationDensity, &a.grid);
+      if (a.grid.empty()) return false;
+      const auto at = std::lower_bound(a.grid.begin(), a.grid.end(), theta[j]);
+      a.place = static_cast<u64>(at - a.grid.begin());
+      if (a.place == a.grid.size() ||
+          (a.place > 0 && theta[j] - a.grid[a.place - 1] < a.grid[a.place] - theta[j]))
+        a.place = a.place > 0 ? a.place - 1 : 0;
+      total *= a.grid.size();
+      axes.push_back(std::move(a));
+    }
+    std::vector<u64> at(axes.size()), other(axes.size());
+    auto split = [&](u64 index, std::vector<u64>* a) {
+      for (u64 c = axes.size(); c-- > 0; index /= axes[c].grid.size())
+        (*a)[c] = index % axes[c].grid.size();
+    };
+    auto join = [&](const std::vector<u64>& a) {
+      u64 index = 0;
+      for (u64 c = 0; c < axes.size(); ++c) index = index * axes[c].grid.size() + a[c];
+      return index;
+    };
+    std::vector<real> squares(total), own(axes.size()), table(n);
+    LinearSolver::Moments sums;
+    wp[k] = table.data();
+    mp[k] = &sums;
+    for (u64 index = 0; index < total; ++index) {
+      split(index, &at);
+      for (u64 c = 0; c < axes.size(); ++c) own[c] = axes[c].grid[at[c]];
+      model_.Column(k, theta, own.data(), column.data());
+      sums = solver_.Weigh(column.data(), table.data());
+      squares[index] = solver_.GramSquares(wp.data(), mp.data());
+    }
+    const bool whole = axes.size() <= kWholeNeighbourhood;
+    u64 around = 2 * axes.size();
+    if (whole) {
+      around = 1;
+      for (u64 c = 0; c < axes.size(); ++c) around *= 3;
+    }
+    std::vector<std::pair<real, u64>> minima;
+    for (u64 index = 0; index < total; ++index) {
+      if (!std::isfinite(squares[index])) continue;
+      split(index, &at);
+      bool near = true;
+      for (u64 c = 0; c < axes.size(); ++c)
+        near = near && at[c] + 1 >= axes[c].place && at[c] <= axes[c].place + 1;
+      if (near) continue;
+      bool lowest = true;
+      for (u64 m = 0; m < around && lowest; ++m) {
+        bool inside = true, moves = false;
+        other = at;
+        for (u64 c = 0, rest = m; c < axes.size(); ++c, rest /= 3) {
+          const int s =
+              whole ? static_cast<int>(rest % 3) - 1 : (m / 2 == c ? (m % 2 ? 1 : -1) : 0);
+          moves = moves || s != 0;
+          if ((s < 0 && at[c] == 0) || (s > 0 && at[c] + 1 >= axes[c].grid.size())) inside = false;
+          other[c] = at[c] + s;
+        }
+        if (!moves || !inside) continue;
+        const u64 o = join(other);
+        if (squares[o] < squares[index] || (squares[o] == squares[index] && o < index))
+          lowest = false;
+      }
+      if (lowest) minima.emplace_back(squares[index], index);
+    }
+    std::sort(minima.begin(), minima.end());
+    if (minima.size() > kRelocations) minima.resize(kRelocations);
+    for (const auto& point : minima) {
+      split(point.second, &at);
+      theta_ = fit->theta;
+      for (u64 c = 0; c < axes.size(); ++c) theta_[axes[c].j] = axes[c].grid[at[c]];
+      const real s = Levenberg(kLevenbergIterations);
+      if (s < fit->squares * (1 - kSameSquares)) {
+        *fit = Current(s);
+        return true;
+      }
+    }
+    return false;
   }
 
   // The grids of the shared parameters at a density, grids_[j] for j below shared_.
@@ -788,7 +1143,7 @@ class Search {
       }
       // The lowest points of the terms' grids for this shared point: without shared parameters
       // the kSurveyed best; else the best of the kRowMinima best, its terms polished briefly
-      // (kRowCalls), stands for the shared point in the profile.
+      // (kRowIterations), stands for the shared point in the profile.
       std::vector<std::pair<real, u64>> minima;
       for (const auto& point : scored) {
         OwnDigits(point.first, &digits);
@@ -810,8 +1165,7 @@ class Search {
       for (const auto& m : minima) {
         OwnDigits(m.second, &digits);
         theta_ = ThetaAt(digits);
-        if (Simplex(kQuickTolerance, kRowCalls * (1 + dims_ - shared_), shared_) != ZQ_OK) continue;
-        const real squares = Score(theta_.data());
+        const real squares = Levenberg(kRowIterations, shared_);
         if (squares < rowBest) {
           rowBest = squares;
           rowTheta = theta_;
@@ -848,6 +1202,9 @@ class Search {
   std::vector<real> columns_, amplitudes_, theta_;
   std::vector<real*> pointers_;
   real offset_ = 0;
+  std::vector<real> made_;  // the parameters each term's column was last made at
+  std::vector<char> madeValid_;
+  std::vector<real> lmResidual_, lmJacobian_;
 };
 
 }  // namespace

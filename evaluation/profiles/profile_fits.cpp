@@ -336,25 +336,49 @@ StatusCode ScanTermStarts(u32 flags, u32 selector, u64 n, const real* x, const r
   return ZQ_OK;
 }
 
+// What the targets of the profile fits read. The minimiser hands its target the address of
+// `data` (the first member), whose own fields these fits leave at their initial values.
+struct ProfileFitRecord {
+  FitData data;
+  u32 selector = 0;  // the term selector of VFProfileTerm and ParamagneticIonRate
+  u64 count = 0;
+  const real* x = nullptr;
+  const real* y = nullptr;
+  // The multi-term fit: its terms, their parameters in search units (the caller's array), the
+  // logarithm of the offset, and the fit's own copy of the terms' parameters in physical units.
+  u64 termCount = 0;
+  const u32* kinds = nullptr;
+  const real* searched = nullptr;
+  const real* logOffset = nullptr;
+  real* physical = nullptr;
+  // The paramagnetic fit: its ten parameters in search units and their bounds (search units,
+  // read only under kFitBoundsPenalty).
+  const real* ionParameters = nullptr;
+  const real* lowerBounds = nullptr;
+  const real* upperBounds = nullptr;
+
+  ProfileFitRecord() { FitDataInit(&data); }
+  static const ProfileFitRecord& Of(const FitMinimizer* m) {
+    return *reinterpret_cast<const ProfileFitRecord*>(m->fitData);
+  }
+};
+
 // offset + the terms at frequency x, the terms' parameters in physical units.
-real ProfileModel(const FitData& d, real offset, const real* physical, real x) {
+real ProfileModel(const ProfileFitRecord& r, real offset, const real* physical, real x) {
   u64 index = 0;
   real model = offset;
-  for (u64 k = 0; k < d.termCount; ++k)
-    model += VFProfileTerm(d.flags, x, d.kinds[k], physical, &index);
+  for (u64 k = 0; k < r.termCount; ++k)
+    model += VFProfileTerm(r.selector, x, r.kinds[k], physical, &index);
   return model;
 }
 
-// The fit data of the multi-term fit: flags the term selector, rates the caller's parameter
-// array (search units), amplitudes the fit's own copy in physical units (allocated once per
-// fit), offset the logarithm of the offset.
 u32 ProfileTermsTarget(FitMinimizer* m) {
-  const FitData& d = *m->fitData;
-  const real offset = std::exp(*d.offset);
-  TermsToPhysical(d.termCount, d.kinds, d.rates, d.amplitudes);
+  const ProfileFitRecord& r = ProfileFitRecord::Of(m);
+  const real offset = std::exp(*r.logOffset);
+  TermsToPhysical(r.termCount, r.kinds, r.searched, r.physical);
   real total = 0;
-  for (u64 i = 0; i < d.count; ++i)
-    total += ResidualNorm(d.y[i], ProfileModel(d, offset, d.amplitudes, d.x[i]), m->flags);
+  for (u64 i = 0; i < r.count; ++i)
+    total += ResidualNorm(r.y[i], ProfileModel(r, offset, r.physical, r.x[i]), m->flags);
   m->currentValue = total;
   return ZQ_OK;
 }
@@ -366,22 +390,20 @@ real ParamagneticModel(u64 selector, const real* internal, real x) {
                              p[9]);
 }
 
-// The fit data of the paramagnetic fit: flags the term selector, rates the ten parameters in
-// search units; the bounds (search units) count only with kFitBoundsPenalty, and only for free
-// parameters.
+// The bounds count only with kFitBoundsPenalty, and only for free parameters.
 u32 ParamagneticIonTarget(FitMinimizer* m) {
-  const FitData& d = *m->fitData;
+  const ProfileFitRecord& r = ProfileFitRecord::Of(m);
   real total = 0;
-  for (u64 i = 0; i < d.count; ++i) {
-    const real miss = ParamagneticModel(d.flags, d.rates, d.x[i]) - d.y[i] / d.yScale;
+  for (u64 i = 0; i < r.count; ++i) {
+    const real miss = ParamagneticModel(r.selector, r.ionParameters, r.x[i]) - r.y[i];
     total += miss * miss;
   }
-  if ((m->flags & kFitBoundsPenalty) && d.lowerBounds && d.upperBounds) {
+  if ((m->flags & kFitBoundsPenalty) && r.lowerBounds && r.upperBounds) {
     for (u64 j = 0; j <= kParamagneticParamCount; ++j) {
       if (!m->freeParams[j]) continue;
-      const real lo = std::fmin(d.lowerBounds[j], d.upperBounds[j]);
-      const real hi = std::fmax(d.lowerBounds[j], d.upperBounds[j]);
-      const real v = d.rates[j];
+      const real lo = std::fmin(r.lowerBounds[j], r.upperBounds[j]);
+      const real hi = std::fmax(r.lowerBounds[j], r.upperBounds[j]);
+      const real v = r.ionParameters[j];
       if (v < lo || v > hi) total *= 2;
     }
   }
@@ -389,18 +411,16 @@ u32 ParamagneticIonTarget(FitMinimizer* m) {
   return ZQ_OK;
 }
 
-// The settings both profile fits share: the term selector in the fit data's flags, the points,
-// the bounds, and the simplex's budget, tolerance and first step.
-void SetUpProfileFit(DirectFit& fit, u32 flags, u32 selector, u64 n, const real* x, const real* y,
-                     const real* lowerBounds, const real* upperBounds, real initialStep) {
-  FitData& d = fit.data();
-  d.flags = selector;
-  d.count = n;
-  d.x = x;
-  d.y = y;
-  d.lowerBounds = const_cast<real*>(lowerBounds);  // read only
-  d.upperBounds = const_cast<real*>(upperBounds);
+// The settings both profile fits share: the record the targets read (its term selector and
+// points), and the simplex's budget, tolerance and first step.
+void SetUpProfileFit(DirectFit& fit, ProfileFitRecord* record, u32 flags, u32 selector, u64 n,
+                     const real* x, const real* y, real initialStep) {
+  record->selector = selector;
+  record->count = n;
+  record->x = x;
+  record->y = y;
   FitMinimizer& m = fit.minimizer();
+  m.fitData = &record->data;
   m.flags = flags;
   m.maxCalls = 100000;
   m.initialStep = initialStep;
@@ -439,14 +459,16 @@ extern "C" QUOR_API StatusCode MultiTermFfcProfileFit(u32 flags, u32 selector, u
   if (status != ZQ_OK) return status;
   fit.Set(0, offset, !(flags & kFitFixedOffset));
   for (u64 j = 0; j < termParams; ++j) fit.Set(1 + j, &params[j], !freeFlags || freeFlags[j]);
-  // The bounds stand in the fit data but this fit never reads them.
-  SetUpProfileFit(fit, flags, selector, n, x, y, lowerBounds, upperBounds, 5.0);
-  FitData& d = fit.data();
-  d.termCount = N;
-  d.kinds = const_cast<u32*>(kinds);  // read only
-  d.rates = params;
-  d.amplitudes = physical.get();
-  d.offset = offset;
+  // The bounds are accepted and change nothing.
+  static_cast<void>(lowerBounds);
+  static_cast<void>(upperBounds);
+  ProfileFitRecord record;
+  SetUpProfileFit(fit, &record, flags, selector, n, x, y, 5.0);
+  record.termCount = N;
+  record.kinds = kinds;
+  record.searched = params;
+  record.physical = physical.get();
+  record.logOffset = offset;
 
   // Automatic starts come from the scan of the terms and its polish.
   if (*offset <= 0) *offset = kSmallestOffset;
@@ -466,7 +488,8 @@ extern "C" QUOR_API StatusCode MultiTermFfcProfileFit(u32 flags, u32 selector, u
   const real fittedOffset = std::exp(*offset);
   TermsToPhysical(N, kinds, params, params);
   if (residuals)
-    for (u64 i = 0; i < n; ++i) residuals[i] = y[i] - ProfileModel(d, fittedOffset, params, x[i]);
+    for (u64 i = 0; i < n; ++i)
+      residuals[i] = y[i] - ProfileModel(record, fittedOffset, params, x[i]);
   *offset = fittedOffset;
   return ZQ_OK;
 }
@@ -487,14 +510,15 @@ extern "C" QUOR_API StatusCode AquaionsFfcProfileFit(u32 flags, u32 selector, u6
     const bool free = (!freeFlags || freeFlags[j]) && !(j == 0 && (flags & kFitFixedOffset));
     fit.Set(j, &params[j], free);
   }
-  SetUpProfileFit(fit, flags, selector, n, x, y, lowerBounds, upperBounds, 0.5);
-  FitData& d = fit.data();
-  d.rates = params;
+  ProfileFitRecord record;
+  SetUpProfileFit(fit, &record, flags, selector, n, x, y, 0.5);
+  record.ionParameters = params;
+  record.lowerBounds = lowerBounds;
+  record.upperBounds = upperBounds;
   status = RunProfileFit(fit, ParamagneticIonTarget);
   if (status != ZQ_OK) return status;
   if (residuals)
-    for (u64 i = 0; i < n; ++i)
-      residuals[i] = y[i] / d.yScale - ParamagneticModel(selector, params, x[i]);
+    for (u64 i = 0; i < n; ++i) residuals[i] = y[i] - ParamagneticModel(selector, params, x[i]);
   for (u64 j = 0; j < count; ++j) params[j] *= kParamagneticFactors[j];
   return ZQ_OK;
 }

@@ -49,27 +49,30 @@ constexpr real kHighestBound = std::numeric_limits<real>::max();
 constexpr u32 kParamagneticContributions =
     kParamagneticDipolar | kParamagneticScalar | kParamagneticOuterSphere;
 
-// The term kind of MultiTermFunctionFit, the largest number of components, the common extra
-// parameter of modes 8 and 9 (its starts, the model's own first; the units the search moves it
-// in, eta itself or, for Solomon's, which runs over decades of both signs, asinh eta on the grid
-// AppendSolomonEtaGrid makes; the reach and spacing of its grid otherwise), how many places the
-// terms start at (the term's own halfway, or u = 1 where the middle one of the Solomon term's
-// three dispersions falls), the argument u where the term's shape disperses beside u = 1 (0:
-// none) and the report's model lines.
+// The term shapes of MultiTermFunctionFit that modes 7 to 9 sum.
+constexpr u32 kBppShape = 6;
+constexpr u32 kStretchedLorentzShape = 7;
+constexpr u32 kSolomonShape = 8;
+
+// What sets modes 7 to 9 apart. The common extra parameter of modes 8 and 9 starts at each of
+// extraStart (the model's own first) and is searched, for Solomon's eta, which runs over decades
+// of both signs, as asinh eta on the grid AppendSolomonEtaGrid makes, else as itself over a grid
+// up to extraReach, extraSpacing apart. The terms start at `places` places: the term's own
+// halfway, or u = 1 where the middle one of the Solomon term's three dispersions falls.
 constexpr u64 kMostExtraStarts = 7;
 struct DispersionMode {
-  u64 mode;
-  u32 termKind;
-  u64 maxComponents;
-  const char* tooMany;
-  bool extra;
-  u64 extraStarts;
-  real extraStart[kMostExtraStarts];
-  u64 places;
-  bool extraOverDecades;
-  real extraReach, extraSpacing;
-  real otherDispersion;
-  const char* model;
+  FitStepMode mode = FitStepMode::Bpp;
+  u32 termKind = 0;  // the shape of MultiTermFunctionFit
+  u64 maxComponents = 0;
+  const char* tooMany = nullptr;  // the message for more components
+  bool extra = false;             // the mode has the extra parameter
+  u64 extraStarts = 0;
+  real extraStart[kMostExtraStarts] = {};
+  u64 places = 1;
+  bool extraOverDecades = false;
+  real extraReach = 0, extraSpacing = 0;
+  real otherDispersion = 0;     // the argument u where the shape disperses beside u = 1 (0: none)
+  const char* model = nullptr;  // the report's model lines
 };
 
 // Solomon's eta, the ratio of the two Larmor frequencies, is scanned over decades, negative too
@@ -77,57 +80,56 @@ struct DispersionMode {
 // outer dispersions); the stretching exponent of the stretched Lorentz term up to 5, and with a
 // held offset from -5 (a negative one rises with the field; with a free offset the terms of
 // -eta are those of eta with c, offset - c, StretchedMirror).
-const DispersionMode kDispersionModes[] = {
-    {7,
-     6,
-     9,
-     "Too many components for BPP",
-     false,
-     0,
-     {},
-     1,
-     false,
-     0.0,
-     0.0,
-     0.5,
-     " Model: BPP\n Sum [c*(1/(1+(v*tau)^2) + 4/(1+4(v*tau)^2))] + offset\n"},
-    {8,
-     7,
-     6,
-     "Too many components",
-     true,
-     1,
-     {2.0},
-     1,
-     false,
-     5.0,
-     0.3,
-     0.0,
-     " Model: stretched Lorentz\n Sum_i [c_i/(1+(v*tau_i)^eta)] + offset\n"},
-    {9,
-     8,
-     6,
-     "Too many components",
-     true,
-     7,
-     {100.0, 0.3, 1.0, 3.0, 10.0, -3.0, -10.0},
-     2,
-     true,
-     0.0,
-     0.0,
-     0.0,
-     " Model: Solomon\n Sum c*[1/(1+((1-eta)*v*tau)^2)\n   + 3/(1+(v*tau)^2)\n"
-     "   + 6/(1+((1+eta)*v*tau)^2)] + offset\n"},
-};
+DispersionMode BppMode() {
+  DispersionMode m;
+  m.mode = FitStepMode::Bpp;
+  m.termKind = kBppShape;
+  m.maxComponents = 9;
+  m.tooMany = "Too many components for BPP";
+  m.otherDispersion = 0.5;
+  m.model = " Model: BPP\n Sum [c*(1/(1+(v*tau)^2) + 4/(1+4(v*tau)^2))] + offset\n";
+  return m;
+}
+
+DispersionMode StretchedLorentzMode() {
+  DispersionMode m;
+  m.mode = FitStepMode::StretchedLorentz;
+  m.termKind = kStretchedLorentzShape;
+  m.maxComponents = 6;
+  m.tooMany = "Too many components";
+  m.extra = true;
+  m.extraStarts = 1;
+  m.extraStart[0] = 2.0;
+  m.extraReach = 5.0;
+  m.extraSpacing = 0.3;
+  m.model = " Model: stretched Lorentz\n Sum_i [c_i/(1+(v*tau_i)^eta)] + offset\n";
+  return m;
+}
+
+DispersionMode SolomonMode() {
+  DispersionMode m;
+  m.mode = FitStepMode::Solomon;
+  m.termKind = kSolomonShape;
+  m.maxComponents = 6;
+  m.tooMany = "Too many components";
+  m.extra = true;
+  const real starts[] = {100.0, 0.3, 1.0, 3.0, 10.0, -3.0, -10.0};
+  m.extraStarts = sizeof starts / sizeof starts[0];
+  std::copy(starts, starts + m.extraStarts, m.extraStart);
+  m.places = 2;
+  m.extraOverDecades = true;
+  m.model =
+      " Model: Solomon\n Sum c*[1/(1+((1-eta)*v*tau)^2)\n   + 3/(1+(v*tau)^2)\n"
+      "   + 6/(1+((1+eta)*v*tau)^2)] + offset\n";
+  return m;
+}
+
+const DispersionMode kDispersionModes[] = {BppMode(), StretchedLorentzMode(), SolomonMode()};
 
 // The report lines of the paramagnetic-ion parameters: the offset, then the nine of the model.
 const char* const kParamagneticLines[10] = {
     " offset = %e\n", " q      = %e\n", " r_IS   = %e\n", " A/hbar = %e\n", " delta  = %e\n",
     " tau_m  = %e\n", " tau_v  = %e\n", " tau_R  = %e\n", " d      = %e\n", " D      = %e\n"};
-
-// Start values of the nine parameters of a paramagnetic-ion term in mode 11.
-const real kIonTermStarts[kParamagneticParamCount] = {1.0,  3e-10, 1000.0, 1e10, 1e-7,
-                                                      1e-9, 1e-10, 1e-9,   1e-10};
 
 const char* TermName(u32 kind) {
   static const char* const kNames[] = {
@@ -148,7 +150,7 @@ u64 FreeOffset(const EvpRecord* record) { return OffsetFlags(record) ? 0 : 1; }
 // when missing).
 const DispersionMode* FindDispersionMode(u64 mode) {
   for (const DispersionMode& row : kDispersionModes)
-    if (row.mode == mode) return &row;
+    if (static_cast<u64>(row.mode) == mode) return &row;
   return nullptr;
 }
 
@@ -177,14 +179,14 @@ u32 RelaxationKind(const EvpRecord* record, u32 missing) {
 }
 
 // The model of modes 7 to 9 at x.
-real DispersionModel(u64 mode, u64 N, const real* c, const real* tau, real offset, real eta,
+real DispersionModel(FitStepMode mode, u64 N, const real* c, const real* tau, real offset, real eta,
                      real x) {
   real v = offset;
   for (u64 k = 0; k < N; ++k) {
     const real u = tau[k] * x;
-    if (mode == 7) {
+    if (mode == FitStepMode::Bpp) {
       v += c[k] / (u * u + 1) + c[k] / (u * u + 0.25);
-    } else if (mode == 8) {
+    } else if (mode == FitStepMode::StretchedLorentz) {
       v += c[k] / (rPow(u, eta) + 1);
     } else {
       v += c[k] / (rPow((1 - eta) * u, 2) + 1) + 3 * c[k] / (rPow(u, 2) + 1) +
@@ -195,7 +197,7 @@ real DispersionModel(u64 mode, u64 N, const real* c, const real* tau, real offse
 }
 
 // One term of modes 7 to 9 of amplitude 1 at u = tau x.
-real DispersionTerm(u64 mode, real u, real eta) {
+real DispersionTerm(FitStepMode mode, real u, real eta) {
   const real one = 1.0;
   return DispersionModel(mode, 1, &one, &u, 0.0, eta, 1.0);
 }
@@ -275,12 +277,12 @@ class DispersionScan : public SeparableModel {
   void Column(u64, const real* shared, const real* own, real* column) const override {
     const real eta = Eta(shared), tau = std::exp(own[0]);
     const real* x = w_.X();
-    if (m_.mode == 7) {
+    if (m_.mode == FitStepMode::Bpp) {
       for (u64 i = 0; i < n_; ++i) {
         const real u = tau * x[i];
         column[i] = 1 / (u * u + 1) + 1 / (u * u + 0.25);
       }
-    } else if (m_.mode == 8) {
+    } else if (m_.mode == FitStepMode::StretchedLorentz) {
       for (u64 i = 0; i < n_; ++i) column[i] = 1 / (rPow(tau * x[i], eta) + 1);
     } else {
       for (u64 i = 0; i < n_; ++i) {
@@ -304,7 +306,7 @@ class DispersionScan : public SeparableModel {
   std::vector<real> Positions(const real* shared) const {
     std::vector<real> positions = {1.0};
     if (m_.otherDispersion > 0) positions.push_back(m_.otherDispersion);
-    if (m_.mode == 9) {
+    if (m_.mode == FitStepMode::Solomon) {
       const real eta = Eta(shared);
       positions.push_back(1 / std::fabs(1 - eta));
       positions.push_back(1 / std::fabs(1 + eta));
@@ -324,7 +326,7 @@ class DispersionScan : public SeparableModel {
 // amplitudes negated and the offset raised by them: c / (1 + u^-eta) = c - c / (1 + u^eta). The
 // fit is told in the form of a positive eta.
 void StretchedMirror(const DispersionMode& m, bool held, DispersionFit* f) {
-  if (m.mode != 8 || held || !(f->eta < 0)) return;
+  if (m.mode != FitStepMode::StretchedLorentz || held || !(f->eta < 0)) return;
   f->eta = -f->eta;
   for (u64 k = 0; k < f->N; ++k) {
     f->offset += f->c[k];
@@ -643,10 +645,6 @@ StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
   } catch (const std::bad_alloc&) {
     return ZQ_NO_MEMORY;
   }
-  for (u64 j = 0, p = 0; j < terms; p += ProfileTermParamCount(kinds[j]), ++j)
-    if (kinds[j] == PROFILE_TERM_PARAMAGNETIC_IONS)
-      for (u64 i = 0; i < kParamagneticParamCount; ++i) params[p + i] = kIonTermStarts[i];
-
   status = MultiTermFfcProfileFit(kProfileFitFlags | OffsetFlags(record), selector, t.taken, t.tx,
                                   t.ty, terms, kinds, &offset, params.Data(), free.data(),
                                   lower.Data(), upper.Data(), out->residuals.Data());
