@@ -131,9 +131,11 @@ TEST_F(ProfileFitOptimum, ASolomonProfileOfSmallEtaGivesItsParameters) {
 // What the profile fits refuse rather than report: a correlation time beyond the largest double
 // (the dispersion of tau = 0.8 / 1e-309 = 8e308 at frequencies near 1e-309, the offset held at
 // 0); points whose frequencies are all one, whether the offset is free or held (a function of the
-// frequency takes one value from them); and a term whose best amplitude is 0 (a falling BPP term
-// of a positive amplitude on rates that rise with the field: any amplitude above 0 only adds to
-// the misfit of the mean). Each fails with its reason and leaves the data as they were.
+// frequency takes one value from them); a term of a multi-term fit on rates that follow its tail
+// alone (whose parameters ran to 4e19 where nothing refused them); and a term whose best
+// amplitude is 0 (a falling BPP term of a positive amplitude on rates that rise with the field:
+// any amplitude above 0 only adds to the misfit of the mean). Each fails with its reason and leaves
+// the data as they were.
 TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
   struct Case {
     const char* what;
@@ -154,6 +156,12 @@ TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
   std::vector<double> rising;
   const std::vector<double> fields = LogFrequencies(12, 0.01, 10);
   for (double v : fields) rising.push_back(1 + v / (1 + v));
+  // 0.5 + 0.02 / v^2: the tail of a Lorentz or BPP term far beyond its dispersion, which such a
+  // term meets ever more closely as its tau and amplitude grow together, so that the least
+  // squares have no finite optimum (the fits of modes 7 and 9 see it as points that several
+  // parameter sets meet exactly, and refuse it so).
+  std::vector<double> tail;
+  for (double v : fields) tail.push_back(0.5 + 0.02 / (v * v));
   const std::string atOne = "the 8 points to fit lie at 1 abscissa, ";
   const Case cases[] = {
       {"BPP beyond the doubles", tiny, bpp, "# Fit, 7, 0, 0, , 0, -1, 1, 0", ZQ_NO_CONVERGENCE,
@@ -175,6 +183,14 @@ TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
       {"a profile term at one frequency, the offset held", one, values,
        "# Fit, 11, 0, 0, , 0, -1, 1, 0, 1, 3", ZQ_WINDOW_TOO_SMALL,
        " Data set: the 8 points to fit lie at 1 abscissa, 2 needed for 2 free parameters\n"},
+      {"a Lorentz term on a tail alone", fields, tail, "# Fit, 11, 0, 0, , 0, -1, 1, 1, , 3",
+       ZQ_NO_CONVERGENCE,
+       " Data set: term 1 of 1 lies beyond the points, which show only its tail and do not "
+       "fix its parameters\n"},
+      {"a BPP term on a tail alone", fields, tail, "# Fit, 11, 0, 0, , 0, -1, 1, 1, , 1",
+       ZQ_NO_CONVERGENCE,
+       " Data set: term 1 of 1 lies beyond the points, which show only its tail and do not "
+       "fix its parameters\n"},
       {"a BPP term on rising rates", fields, rising, "# Fit, 11, 0, 0, , 0, -1, 1, 1, , 1",
        ZQ_NO_CONVERGENCE, " Data set: term 1 of 1 does not change over the points fitted\n"},
   };

@@ -445,22 +445,39 @@ StatusCode SearchDispersion(const FitTarget& t, const DispersionMode& m, const S
   return ZQ_OK;
 }
 
-// A term that changes by no more than what a least-squares search resolves of the values
-// (kRangeResolution of their range) over the points the fit takes adds nothing the offset does
-// not: its parameters ran off where the points cannot follow them (a tau so short that the term
-// is flat, so long that it is gone, or no amplitude). value(i) is term k (of terms) at taken
-// point i.
+// Beyond this many times its largest value over the points, a term's value at zero frequency
+// (its plateau below the dispersion) says that every point lies far in its tail: there a term
+// falls as a power of v tau, and the points fix only the plateau over that power of tau, not the
+// two apart (the deviation from the power is 1e-6 of the term, below what any profile's noise
+// lets one see). A search that follows that valley runs the plateau and tau off to the ends of
+// the doubles.
+constexpr real kTailOnly = 1e6;
+
+// Refuses term k (of terms) when the points cannot fix its parameters: when it changes by no
+// more than what a least-squares search resolves of the values (kRangeResolution of their
+// range) over the points the fit takes, so that it adds nothing the offset does not (a tau so
+// short that the term is flat, so long that it is gone, or no amplitude); or when the points
+// show only its tail (kTailOnly). value(i) is the term at taken point i, plateau its value at
+// zero frequency.
 template <class Term>
-StatusCode RefuseIdleTerm(const FitTarget& t, u64 k, u64 terms, real range, Term value) {
-  real low = INFINITY, high = -INFINITY;
+StatusCode RefuseTermThePointsDoNotFix(const FitTarget& t, u64 k, u64 terms, real range,
+                                       real plateau, Term value) {
+  real low = INFINITY, high = -INFINITY, largest = 0;
   for (u64 i = 0; i < t.taken; ++i) {
     const real v = value(i);
     low = std::fmin(low, v);
     high = std::fmax(high, v);
+    largest = std::fmax(largest, std::fabs(v));
   }
-  if (high - low > kRangeResolution * range) return ZQ_OK;
-  return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
-                      "term %llu of %llu does not change over the points fitted",
+  const char* why = nullptr;
+  if (!(high - low > kRangeResolution * range))
+    why = "term %llu of %llu does not change over the points fitted";
+  else if (std::fabs(plateau) > kTailOnly * largest)
+    why =
+        "term %llu of %llu lies beyond the points, which show only its tail and do not fix its "
+        "parameters";
+  if (!why) return ZQ_OK;
+  return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE, why,
                       static_cast<unsigned long long>(k + 1),
                       static_cast<unsigned long long>(terms));
 }
@@ -512,9 +529,10 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
     if (StatusCode status = SearchDispersion(t, *m, w, N, &best)) return status;
     // In the window's units the values' range is 1.
     for (u64 k = 0; k < N; ++k)
-      if (StatusCode refused = RefuseIdleTerm(t, k, N, 1.0, [&](u64 i) {
-            return best.c[k] * DispersionTerm(m->mode, best.tau[k] * w.X()[i], best.eta);
-          }))
+      if (StatusCode refused = RefuseTermThePointsDoNotFix(
+              t, k, N, 1.0, best.c[k] * DispersionTerm(m->mode, 0, best.eta), [&](u64 i) {
+                return best.c[k] * DispersionTerm(m->mode, best.tau[k] * w.X()[i], best.eta);
+              }))
         return refused;
   } else {
     // Without a term only the offset and eta are free: the mode's own search from its start,
@@ -656,7 +674,9 @@ StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
   const real range = RArrRangeMinMax(t.taken, t.ty, &lowest, &highest);
   for (u64 j = 0, p = 0; j < terms; p += ProfileTermParamCount(kinds[j]), ++j) {
     if (kinds[j] == PROFILE_TERM_PARAMAGNETIC_IONS) continue;
-    if (StatusCode refused = RefuseIdleTerm(t, j, terms, range, [&](u64 i) {
+    u64 at = p;
+    const real plateau = VFProfileTerm(selector, 0, kinds[j], params.Data(), &at);
+    if (StatusCode refused = RefuseTermThePointsDoNotFix(t, j, terms, range, plateau, [&](u64 i) {
           u64 index = p;
           return VFProfileTerm(selector, t.tx[i], kinds[j], params.Data(), &index);
         }))
