@@ -9,9 +9,12 @@
 //
 // The text is walked from the top and each section's entries are skipped by the section's own
 // rule, so a header counts only as a whole line between sections: no path, script or setup
-// line can pass for one. Before a write, a damaged structure is mended (a script block without
-// its closing quote is closed, the last line gets its end), so that nothing written after it is
-// taken into it; a write whose section does not read back answers ZQ_ILLEGAL_FILE. Every change
+// line can pass for one. Before a write, a damaged structure is mended, all of it in one walk (a
+// script block without its closing quote is closed, the last line gets its end), so that nothing
+// written after it is taken into it; a write whose section does not read back answers
+// ZQ_ILLEGAL_FILE. Each walk looks at every byte a bounded number of times and keeps nothing per
+// line, and a file past kMaxConfigBytes is neither read nor written (ZQ_ILLEGAL_DATA_SIZE), so
+// that no file, however damaged or bloated, costs more than a few times its size. Every change
 // replaces the file whole, at every size: the new text goes into a temporary file beside it,
 // which is synced, given the old file's mode (and owner, where the writer may) and renamed over
 // it, so that a writer killed at any point leaves the old file or the new one, never a mix. Only
@@ -22,13 +25,16 @@
 //
 // Several processes may use one file (two windows of the program, WinQuorRecent beside a running
 // one), and several application objects of one process too. A write holds an exclusive lock on
-// the file's folder from its first read to its read-back, so that no write starts from a text
-// another one is replacing and a write that answers ZQ_OK is in the file afterwards. The folder
-// carries the lock because the file is replaced by a rename (a lock on it would stay with the old
-// file) and may not exist yet, and a lock file beside it would be a file more. Temporary files are
-// made only under that lock, so a writer that holds it removes any it finds: killed writers left
-// them. A write waits for the lock a bounded time (ConfigLockWait()), woken the moment the holder
-// lets go, and then answers ZQ_FILE_SHARING_ERROR, changing nothing: a holder that never lets go
+// the folder the file really lives in (where a link of its name points) from its first read to its
+// read-back, so that no write starts from a text another one is replacing and a write that answers
+// ZQ_OK is in the file afterwards, however each writer reaches the file: by its name, or through a
+// link from a folder of its own. The folder carries the lock because the file is replaced by a
+// rename (a lock on it would stay with the old file) and may not exist yet, and a lock file beside
+// it would be a file more. Temporary files are made only in that folder and only under its lock,
+// so a writer that holds it removes any it finds there: killed writers left them (in any other
+// folder, a writer whose file lives there may be making one). A write waits for the lock while
+// other writers come and go (ConfigLockWait()), and answers ZQ_FILE_SHARING_ERROR, changing
+// nothing, only once one holder has kept it through the whole bound: a holder that never lets go
 // (a stopped process, another user's lock) must not stop the program. Readers take no lock: a
 // rename gives them the old file or the new one, whole (a reader that meets an edit in place may
 // read a text half changed).
@@ -45,6 +51,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/commands.h"
@@ -60,6 +67,10 @@
 
 namespace quor {
 
+#ifdef QUOR_COUNT_WORK
+thread_local u64 g_config_scanned_bytes = 0;
+#endif
+
 namespace {
 
 constexpr char kDiscriminator[] = "ZqApp Configuration";
@@ -71,45 +82,41 @@ constexpr char kTemporaryPrefix[] = ".~ZQcfg";
 // A foreign file of the name is kept as name.bak, name.bak2 ... name.bak99.
 constexpr char kAsideSuffix[] = ".bak";
 constexpr int kAsideNames = 99;
+// How often a write takes the lock of the folder its file lives in when a link keeps changing.
+constexpr int kHomeFolderTries = 3;
 
 LockWait g_lock_wait = kLockWait;
 
 enum SectionId { kRecentFiles, kUserScript, kSetup, kSectionCount };
-constexpr const char* kHeaders[kSectionCount] = {"Recent files:", "User's script:", "Setup:"};
+constexpr std::string_view kHeaders[kSectionCount] = {"Recent files:", "User's script:", "Setup:"};
 
 // ---- The text and its sections ----
 
+// The walks over a text take it one line at a time (LineAt), so that each looks at every byte a
+// bounded number of times, whatever the text holds, and keeps nothing per line.
 struct Line {
   u64 start;  // its first byte
   u64 end;    // the end of its text: a CR right before the LF belongs to the line end
   u64 next;   // the first byte of the next line
 };
-using Lines = std::vector<Line>;
 
-// Lines end at LF; the last one needs no end.
-Lines SplitLines(const std::string& text) {
-  Lines lines;
-  u64 start = 0;
-  while (start < text.size()) {
-    const size_t lf = text.find('\n', start);
-    if (lf == std::string::npos) {
-      lines.push_back({start, text.size(), text.size()});
-      break;
-    }
-    const u64 end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
-    lines.push_back({start, end, lf + 1});
-    start = lf + 1;
+// The line that starts at start, within the text's first limit bytes: lines end at LF, the last
+// one needs no end.
+Line LineAt(std::string_view text, u64 start, u64 limit) {
+  const void* lf = std::memchr(text.data() + start, '\n', limit - start);
+  if (!lf) {
+    QUOR_ADD_WORK(g_config_scanned_bytes, limit - start);
+    return {start, limit, limit};
   }
-  return lines;
+  const u64 at = static_cast<u64>(static_cast<const char*>(lf) - text.data());
+  QUOR_ADD_WORK(g_config_scanned_bytes, at + 1 - start);
+  return {start, at > start && text[at - 1] == '\r' ? at - 1 : at, at + 1};
 }
+Line LineAt(std::string_view text, u64 start) { return LineAt(text, start, text.size()); }
 
 bool IsEmpty(const Line& line) { return line.end == line.start; }
-bool IsQuoted(const std::string& text, const Line& line) {
+bool IsQuoted(std::string_view text, const Line& line) {
   return !IsEmpty(line) && text[line.start] == kQuote;
-}
-// Where the first line at or after line `from` starts (the text's end when there is none).
-u64 StartOf(const std::string& text, const Lines& lines, size_t from) {
-  return from < lines.size() ? lines[from].start : text.size();
 }
 
 // A section: its entries are the bytes [begin, end), begin being just after the header line.
@@ -122,21 +129,30 @@ struct Span {
 };
 using Sections = std::array<Span, kSectionCount>;
 
-int HeaderOf(const std::string& text, const Line& line) {
+int HeaderOf(std::string_view text, const Line& line) {
+  const u64 length = line.end - line.start;
   for (int id = 0; id < kSectionCount; ++id)
-    if (text.compare(line.start, line.end - line.start, kHeaders[id]) == 0) return id;
+    if (kHeaders[id].size() == length &&
+        std::memcmp(text.data() + line.start, kHeaders[id].data(), length) == 0)
+      return id;
   return -1;
 }
 
-// The closing quote of the user-script block that opens on line opening: the first quote after
-// the opening one, when nothing but white bytes follows it on its line; npos when the block has
-// none. A quote with more text after it opens something written later and cannot end the block.
-size_t ClosingQuote(const std::string& text, const Line& opening) {
-  const size_t close = text.find(kQuote, opening.start + 1);
-  if (close == std::string::npos) return close;
-  for (size_t k = close + 1; k < text.size() && text[k] != '\n'; ++k)
-    if (static_cast<u8>(text[k]) > 32) return std::string::npos;
-  return close;
+// The first quote after the opening one of the block that opens on line opening (npos: none).
+size_t QuoteAfter(std::string_view text, const Line& opening) {
+  const size_t quote = text.find(kQuote, opening.start + 1);
+  QUOR_ADD_WORK(g_config_scanned_bytes, std::min<u64>(quote, text.size()) - opening.start);
+  return quote;
+}
+
+// Whether the quote at quote closes a user-script block: nothing but white bytes follows it on
+// its line. A quote with more text after it opens something written later and cannot end one.
+bool Closes(std::string_view text, size_t quote) {
+  for (size_t k = quote + 1; k < text.size() && text[k] != '\n'; ++k) {
+    QUOR_ADD_WORK(g_config_scanned_bytes, 1);
+    if (static_cast<u8>(text[k]) > 32) return false;
+  }
+  return true;
 }
 
 // A change of a text: length bytes at offset replaced by bytes.
@@ -146,113 +162,123 @@ struct Splice {
   std::string bytes;
 };
 
-// What closes the block without its closing quote that opens on line first. The block reaches
-// up to the next header line or the end: a quote within that reach ends it, and a line end goes
-// right after that quote; without one a quote goes after the block's last non-empty line.
-Splice ClosingRepair(const std::string& text, const Lines& lines, size_t first) {
-  size_t reach = first + 1;
-  while (reach < lines.size() && HeaderOf(text, lines[reach]) < 0) ++reach;
-  const size_t quote = text.find(kQuote, lines[first].start + 1);
-  if (quote < StartOf(text, lines, reach)) return {quote + 1, 0, kLineEnd};
-  size_t last = reach - 1;
-  while (IsEmpty(lines[last])) --last;  // the opening line holds its quote
-  return {lines[last].end, 0, std::string(1, kQuote)};
-}
-
-// The sections of a configuration text, the first of each name counting, and what closes the
-// first script block that has no closing quote.
-struct Structure {
-  Sections sections{};
-  bool damaged = false;
-  Splice repair{};
+// The mended text a walk writes: the walked text before `copied` is in `text`, with its repairs.
+struct Mending {
+  std::string text;
+  u64 copied = 0;
 };
 
-// Skips the entries of section id from line i; answers the first line after them and puts the
-// end of the entries into *end. A script block without its closing quote holds nothing: its
-// lines are read as lines between sections, so a header after them is still found.
-size_t SkipEntries(int id, const std::string& text, const Lines& lines, size_t i, u64* end,
-                   Structure* structure) {
-  if (id == kRecentFiles) {
-    while (i < lines.size() && IsQuoted(text, lines[i])) ++i;
-  } else if (id == kSetup) {
-    while (i < lines.size() && !IsEmpty(lines[i])) ++i;
-  } else if (i < lines.size() && IsQuoted(text, lines[i])) {
-    const size_t close = ClosingQuote(text, lines[i]);
-    if (close != std::string::npos) {
-      while (lines[i].next <= close) ++i;
-      *end = lines[i].next;
-      return i + 1;
+// Closes the block without its closing quote that opens on line opening, whose first quote
+// after the opening one is at quote (npos: none), into *mending; answers where the walk goes on:
+// the first line that follows the block once closed, as it lies in the text. The block reaches
+// up to the next header line or the end: a quote within that reach ends it, and a line end goes
+// right after that quote; without one a quote goes after the block's last non-empty line (the
+// lines between it and the reach are empty).
+u64 CloseBlock(std::string_view text, const Line& opening, size_t quote, Mending* mending) {
+  u64 last_end = opening.end;  // the opening line holds its quote
+  u64 at = opening.next;
+  bool header = false;
+  while (at < text.size() && at <= quote) {
+    const Line line = LineAt(text, at);
+    if (HeaderOf(text, line) >= 0) {
+      header = true;
+      break;
     }
-    if (!structure->damaged) {
-      structure->damaged = true;
-      structure->repair = ClosingRepair(text, lines, i);
-    }
+    if (!IsEmpty(line)) last_end = line.end;
+    at = line.next;
   }
-  *end = StartOf(text, lines, i);
-  return i;
+  const bool quote_in_reach = quote != std::string_view::npos && !header;
+  const u64 offset = quote_in_reach ? quote + 1 : last_end;
+  mending->text.append(text.substr(mending->copied, offset - mending->copied));
+  mending->text += quote_in_reach ? std::string_view(kLineEnd) : std::string_view(&kQuote, 1);
+  mending->copied = offset;
+  return quote_in_reach ? quote + 1 : at;
 }
 
-Structure Walk(const std::string& text, const Lines& lines) {
-  Structure structure;
-  // The walk starts after the discriminator's line, the one with the first non-blank byte.
+// Walks the sections of a configuration text from the line after the discriminator's (the one
+// with the first non-blank byte); the first of each name counts. Each section's entries are
+// skipped by the section's own rule, so a header counts only as a whole line between sections.
+// Without mending, a script block without its closing quote holds nothing: its lines are read as
+// lines between sections, so a header after them is still found. With mending, every such block
+// is closed into mending->text in the same walk, which goes on as it would over the mended text;
+// only that text is of use then (the spans answered lie in neither text).
+Sections Walk(std::string_view text, Mending* mending) {
+  Sections sections{};
   u64 first = 0;
   while (first < text.size() && static_cast<u8>(text[first]) <= 32) ++first;
-  size_t i = 0;
-  while (i < lines.size() && lines[i].next <= first) ++i;
-  ++i;
-  while (i < lines.size()) {
-    const int id = HeaderOf(text, lines[i]);
-    if (id < 0) {
-      ++i;
-      continue;
+  QUOR_ADD_WORK(g_config_scanned_bytes, first);
+  u64 at = first < text.size() ? LineAt(text, first).next : text.size();
+  while (at < text.size()) {
+    const Line header = LineAt(text, at);
+    at = header.next;
+    const int id = HeaderOf(text, header);
+    if (id < 0) continue;
+    if (id == kRecentFiles || id == kSetup) {
+      for (Line line; at < text.size(); at = line.next) {
+        line = LineAt(text, at);
+        if (id == kRecentFiles ? !IsQuoted(text, line) : IsEmpty(line)) break;
+      }
+    } else if (at < text.size()) {
+      const Line opening = LineAt(text, at);
+      if (IsQuoted(text, opening)) {
+        const size_t quote = QuoteAfter(text, opening);
+        if (quote != std::string_view::npos && Closes(text, quote))
+          at = LineAt(text, quote).next;
+        else if (mending)
+          at = CloseBlock(text, opening, quote, mending);
+      }
     }
-    u64 end = 0;
-    const size_t after = SkipEntries(id, text, lines, i + 1, &end, &structure);
-    if (!structure.sections[id].found) structure.sections[id] = {true, lines[i].next, end};
-    i = after;
+    if (!sections[id].found) sections[id] = {true, header.next, at};
   }
-  return structure;
+  return sections;
 }
 
-Sections FindSections(const std::string& text, const Lines& lines) {
-  return Walk(text, lines).sections;
-}
+Sections FindSections(std::string_view text) { return Walk(text, nullptr); }
 
 // Whether section id of text is there and holds exactly entries.
-bool SectionHolds(const std::string& text, SectionId id, const std::string& entries) {
-  const Span span = FindSections(text, SplitLines(text))[id];
-  return span.found && text.compare(span.begin, span.end - span.begin, entries) == 0;
+bool SectionHolds(std::string_view text, SectionId id, std::string_view entries) {
+  const Span span = FindSections(text)[id];
+  return span.found && text.substr(span.begin, span.end - span.begin) == entries;
 }
 
-// The text with a sound structure: its last line ends and every script block is closed, so
-// that no section written after a block can be taken into it.
-std::string Repaired(std::string text) {
-  if (!text.empty() && text.back() != '\n') text += kLineEnd;
-  // Each repair closes one block; the bound only guards the loop.
-  for (size_t left = SplitLines(text).size(); left > 0; --left) {
-    const Structure structure = Walk(text, SplitLines(text));
-    if (!structure.damaged) break;
-    text.insert(structure.repair.offset, structure.repair.bytes);
+// The text with a sound structure, made in one walk: every script block is closed and the last
+// line ends, so that no section written after a block can be taken into it.
+std::string Mended(std::string_view text) {
+  Mending mending;
+  // A repair adds at most two bytes to a block, which takes at least a header line and a quote.
+  mending.text.reserve(text.size() + text.size() / 8 + sizeof kLineEnd);
+  Walk(text, &mending);
+  mending.text.append(text.substr(mending.copied));
+  if (!text.empty() && text.back() != '\n') mending.text += kLineEnd;
+  return std::move(mending.text);
+}
+
+// Appends the lines of text[begin, end) to *out with CR LF ends; the last one gets one when it
+// had an end or when end_last is set.
+void AppendWithLineEnds(std::string* out, std::string_view text, u64 begin, u64 end,
+                        bool end_last) {
+  out->reserve(out->size() + end - begin + sizeof kLineEnd);
+  for (u64 at = begin; at < end;) {
+    const Line line = LineAt(text, at, end);
+    out->append(text.substr(line.start, line.end - line.start));
+    at = line.next;
+    if (at < end || end_last || line.next > line.end) out->append(kLineEnd);
   }
-  return text;
 }
 
-// The lines of text with CR LF ends; the last one gets one when it had an end or when
-// end_last is set.
-std::string WithLineEnds(const std::string& text, const Lines& lines, size_t from, size_t to,
-                         bool end_last) {
+std::string WithLineEnds(std::string_view text, u64 begin, u64 end, bool end_last) {
   std::string out;
-  for (size_t i = from; i < to; ++i) {
-    out.append(text, lines[i].start, lines[i].end - lines[i].start);
-    if (i + 1 < to || end_last || lines[i].next > lines[i].end) out += kLineEnd;
-  }
+  AppendWithLineEnds(&out, text, begin, end, end_last);
   return out;
 }
 
-// Every line of text with a CR LF end; the last one only when it had an end or end_last.
-std::string WithLineEnds(const std::string& text, bool end_last) {
-  const Lines lines = SplitLines(text);
-  return WithLineEnds(text, lines, 0, lines.size(), end_last);
+// Whether the last line of text, which ends with a line end, is empty.
+bool EndsWithEmptyLine(std::string_view text) {
+  if (text.empty()) return false;
+  // The line end before the last line's, if there is one.
+  const size_t before =
+      text.size() < 2 ? std::string_view::npos : text.rfind('\n', text.size() - 2);
+  return IsEmpty(LineAt(text, before == std::string_view::npos ? 0 : before + 1));
 }
 
 // ---- The file's name and folder ----
@@ -336,6 +362,16 @@ Entry EntryAt(const cZqFile& file, i64* size, StatusCode* status) {
   return Entry::kOther;
 }
 
+// Reads the configuration file, open at its discriminator, whole into *text and closes it. A
+// file past kMaxConfigBytes is not read: ZQ_ILLEGAL_DATA_SIZE.
+StatusCode ReadConfigText(cZqFile* file, std::string* text) {
+  if (file->Size() > static_cast<i64>(kMaxConfigBytes)) {
+    file->Close();
+    return ZQ_ILLEGAL_DATA_SIZE;
+  }
+  return ReadRestOfFile(file, text);
+}
+
 // The text of the configuration file at path into *text; *found is false when there is none
 // (no file, a file of the name with another first line).
 StatusCode ReadConfigAt(const std::u16string& path, std::string* text, bool* found) {
@@ -351,7 +387,7 @@ StatusCode ReadConfigAt(const std::u16string& path, std::string* text, bool* fou
   const i32 check = file.CheckDiscriminator(kDiscriminator, 0);
   if (check == cZqFile::kWrongDiscriminator) return ZQ_OK;
   if (check != cZqFile::kDiscriminatorOk) return FailureOf(file);
-  if (const StatusCode read = ReadRestOfFile(&file, text)) return read;
+  if (const StatusCode read = ReadConfigText(&file, text)) return read;
   *found = true;
   return ZQ_OK;
 }
@@ -368,54 +404,39 @@ StatusCode ReadConfig(ZqApp* app, std::string* text, bool* found) {
   return ReadConfigAt(path, text, found);
 }
 
-// Runs a reader: answer builds the text from the configuration text and the section; it
-// answers false for a section that holds nothing to give.
+// Runs a reader: answer builds the text from the configuration text and the section's non-empty
+// span.
 void AnswerSection(ZqApp* app, SectionId id,
-                   bool (*answer)(const std::string& text, const Lines& lines, const Span& span,
-                                  std::string* out)) {
+                   std::string (*answer)(std::string_view text, const Span& span)) {
   std::string text;
   bool found = false;
   app->status = ReadConfig(app, &text, &found);
   app->result = 0;
   if (!found) return;
-  const Lines lines = SplitLines(text);
-  const Span span = FindSections(text, lines)[id];
-  std::string out;
-  if (!span.found || !answer(text, lines, span, &out)) return;
-  app->result = AsWord(NewTextCopyA(&app->status, out));
-}
-
-// The lines [first, after) that lie within the span.
-void LinesOf(const Lines& lines, const Span& span, size_t* first, size_t* after) {
-  *first = 0;
-  while (*first < lines.size() && lines[*first].start < span.begin) ++*first;
-  *after = *first;
-  while (*after < lines.size() && lines[*after].start < span.end) ++*after;
+  const Span span = FindSections(text)[id];
+  if (!span.found || span.end == span.begin) return;
+  app->result = AsWord(NewTextCopyA(&app->status, answer(text, span)));
 }
 
 // The 20 newest entries: a list written by other means may hold more.
-bool RecentFilesAnswer(const std::string& text, const Lines& lines, const Span& span,
-                       std::string* out) {
-  size_t first, after;
-  LinesOf(lines, span, &first, &after);
-  if (after - first > kMaxRecentFiles) after = first + kMaxRecentFiles;
-  for (size_t i = first; i < after; ++i)
-    out->append(text, lines[i].start, lines[i].end - lines[i].start);
-  return after > first;
+std::string RecentFilesAnswer(std::string_view text, const Span& span) {
+  std::string out;
+  u64 at = span.begin;
+  for (u64 kept = 0; kept < kMaxRecentFiles && at < span.end; ++kept) {
+    const Line line = LineAt(text, at, span.end);
+    out.append(text.substr(line.start, line.end - line.start));
+    at = line.next;
+  }
+  return out;
 }
 
-bool UserScriptAnswer(const std::string& text, const Lines&, const Span& span, std::string* out) {
-  if (span.end == span.begin) return false;
+std::string UserScriptAnswer(std::string_view text, const Span& span) {
   const size_t close = text.find(kQuote, span.begin + 1);
-  *out = WithLineEnds(text.substr(span.begin + 1, close - span.begin - 1), false);
-  return true;
+  return WithLineEnds(text, span.begin + 1, close, false);
 }
 
-bool SetupAnswer(const std::string& text, const Lines& lines, const Span& span, std::string* out) {
-  size_t first, after;
-  LinesOf(lines, span, &first, &after);
-  *out = WithLineEnds(text, lines, first, after, true);
-  return after > first;
+std::string SetupAnswer(std::string_view text, const Span& span) {
+  return WithLineEnds(text, span.begin, span.end, true);
 }
 
 // ---- Writing ----
@@ -425,25 +446,25 @@ bool SetupAnswer(const std::string& text, const Lines& lines, const Span& span, 
 struct SectionWrite {
   SectionId id;
   bool add_when_missing;  // false: a missing file or section stays missing
-  std::function<std::string(const std::string& old_entries)> entries;
+  std::function<std::string(std::string_view old_entries)> entries;
 };
 
 // Gives text the written section: answers the entries the section is to hold, or false when the
 // text holds them already or the write adds nothing. A missing section goes to the end (the
 // text ends with a line end), after an empty line.
 bool PlanSection(std::string* text, const SectionWrite& write, std::string* entries) {
-  const Span span = FindSections(*text, SplitLines(*text))[write.id];
+  const Span span = FindSections(*text)[write.id];
   if (span.found) {
-    *entries = write.entries(text->substr(span.begin, span.end - span.begin));
-    if (text->compare(span.begin, span.end - span.begin, *entries) == 0) return false;
-    text->replace(span.begin, span.end - span.begin, *entries);
+    const u64 length = span.end - span.begin;
+    *entries = write.entries(std::string_view(*text).substr(span.begin, length));
+    if (text->compare(span.begin, length, *entries) == 0) return false;
+    text->replace(span.begin, length, *entries);
     return true;
   }
   if (!write.add_when_missing) return false;
-  const Lines lines = SplitLines(*text);
-  if (lines.empty() || !IsEmpty(lines.back())) *text += kLineEnd;
-  *entries = write.entries(std::string());
-  *text += kHeaders[write.id] + std::string(kLineEnd) + *entries;
+  if (!EndsWithEmptyLine(*text)) *text += kLineEnd;
+  *entries = write.entries(std::string_view());
+  text->append(kHeaders[write.id]).append(kLineEnd).append(*entries);
   return true;
 }
 
@@ -461,6 +482,11 @@ Planned NewConfig(const SectionWrite& write) {
   planned.text = std::string(kDiscriminator) + kLineEnd + kLineEnd;
   planned.section = PlanSection(&planned.text, write, &planned.entries);
   return planned;
+}
+
+// ZQ_ILLEGAL_DATA_SIZE for a text a reader would refuse: nothing is written then.
+StatusCode SizeCheck(const Planned& planned) {
+  return planned.text.size() > kMaxConfigBytes ? ZQ_ILLEGAL_DATA_SIZE : ZQ_OK;
 }
 
 // Writes text through file; the content of a new or replacing file.
@@ -513,9 +539,10 @@ StatusCode ReplaceConfig(cZqFile* file, const std::string& old_text, const std::
   return EditInPlace(file, old_text, new_text);
 }
 
-// Removes the temporary files of writers killed before they renamed theirs from the folder. A
-// temporary file is only ever made while its writer holds the folder's exclusive lock, so one
-// that a holder of that lock finds is left over. What cannot be removed stays; the write goes on.
+// Removes the temporary files of writers killed before they renamed theirs from the folder the
+// file lives in, whose lock the caller holds. A temporary file is only ever made there while its
+// writer holds that lock, so one that a holder finds is left over. What cannot be removed stays;
+// the write goes on.
 void RemoveLeftTemporaryFiles(const std::string& folder) {
   std::vector<FoundEntry> entries;
   if (!FindAllEntries(folder + kTemporaryPrefix + "*.tmp", &entries)) return;
@@ -545,7 +572,7 @@ StatusCode MoveAside(const std::string& path) {
 // a script block that only the repair closes reads back as nothing until it is written.
 StatusCode EditConfig(cZqFile* file, const std::string& old_text, Planned* planned,
                       const SectionWrite& write) {
-  planned->text = Repaired(old_text);
+  planned->text = Mended(old_text);
   planned->section = PlanSection(&planned->text, write, &planned->entries);
   if (!planned->section) {
     if (!SectionHolds(planned->text, write.id, planned->entries) ||
@@ -555,6 +582,7 @@ StatusCode EditConfig(cZqFile* file, const std::string& old_text, Planned* plann
     }
     planned->section = true;
   }
+  if (const StatusCode refused = SizeCheck(*planned)) return refused;
   return ReplaceConfig(file, old_text, planned->text);
 }
 
@@ -569,6 +597,7 @@ StatusCode WriteConfig(const std::u16string& path, const SectionWrite& write, Pl
   if (entry == Entry::kMissing) {
     if (!write.add_when_missing) return ZQ_OK;
     *planned = NewConfig(write);
+    if (const StatusCode refused = SizeCheck(*planned)) return refused;
     return CreateConfig(file, planned->text);
   }
   // A file its user made read-only stays as it is, although a write would replace it.
@@ -579,13 +608,14 @@ StatusCode WriteConfig(const std::u16string& path, const SectionWrite& write, Pl
   if (check == cZqFile::kWrongDiscriminator) {
     // An empty file holds nothing to keep; any other is kept under a new name.
     *planned = NewConfig(write);
+    if (const StatusCode refused = SizeCheck(*planned)) return refused;
     if (size == 0) return ReplaceConfig(&file, std::string(), planned->text);
     if (const StatusCode moved = MoveAside(file.PlatformName())) return moved;
     return CreateConfig(file, planned->text);
   }
   if (check != cZqFile::kDiscriminatorOk) return FailureOf(file);
   std::string text;
-  if (const StatusCode read = ReadRestOfFile(&file, &text)) return read;
+  if (const StatusCode read = ReadConfigText(&file, &text)) return read;
   return EditConfig(&file, text, planned, write);
 }
 
@@ -600,32 +630,45 @@ StatusCode CheckReadsBack(const std::u16string& path, SectionId id, const Planne
   return SectionHolds(text, id, planned.entries) ? ZQ_OK : ZQ_ILLEGAL_FILE;
 }
 
+// The folder the file at path really lives in: the one a link of its name (or a chain of them)
+// points into, where its temporary files are made and renamed.
+std::string HomeFolderOf(const std::u16string& path) {
+  return FolderOf(LinkedPath(PlatformPath(path.c_str())));
+}
+
 StatusCode WriteSection(ZqApp* app, const SectionWrite& write) {
   std::u16string path;
   std::string folder;
   if (const StatusCode status = ConfigPath(app, true, &path, &folder)) return status;
-  const AdvisoryLock lock(folder, true, g_lock_wait);
-  if (lock.Status()) return lock.Status();
-  RemoveLeftTemporaryFiles(folder);
-  // Through a link the temporary files are made beside the file it names.
-  const std::string linked_folder = FolderOf(LinkedPath(PlatformPath(path.c_str())));
-  if (linked_folder != folder) RemoveLeftTemporaryFiles(linked_folder);
-  Planned planned;
-  if (const StatusCode status = WriteConfig(path, write, &planned)) return status;
-  if (planned.text.empty()) return ZQ_OK;  // nothing was written
-  return CheckReadsBack(path, write.id, planned);
+  // A link changed to another folder while its lock was waited for: that folder's lock is taken.
+  for (int left = kHomeFolderTries;; --left) {
+    const std::string home = HomeFolderOf(path);
+    const AdvisoryLock lock(home, true, g_lock_wait);
+    if (lock.Status() == ZQ_MISSING_FILE) return ZQ_MISSING_FOLDER;
+    if (lock.Status()) return lock.Status();
+    if (HomeFolderOf(path) != home) {
+      if (left == 1) return ZQ_FILE_SHARING_ERROR;
+      continue;
+    }
+    RemoveLeftTemporaryFiles(home);
+    Planned planned;
+    if (const StatusCode status = WriteConfig(path, write, &planned)) return status;
+    if (planned.text.empty()) return ZQ_OK;  // nothing was written
+    return CheckReadsBack(path, write.id, planned);
+  }
 }
 
 // The recent-file entries with entry first, then the old ones without a copy of it: the 20
 // newest in all.
-std::string RecentEntries(const std::string& entry, const std::string& old) {
+std::string RecentEntries(const std::string& entry, std::string_view old) {
   std::string entries = entry + kLineEnd;
   u64 kept = 1;
-  for (const Line& line : SplitLines(old)) {
-    if (kept == kMaxRecentFiles) break;
-    if (old.compare(line.start, line.end - line.start, entry) == 0) continue;
-    entries.append(old, line.start, line.end - line.start);
-    entries += kLineEnd;
+  for (u64 at = 0; at < old.size() && kept < kMaxRecentFiles;) {
+    const Line line = LineAt(old, at);
+    at = line.next;
+    const std::string_view text = old.substr(line.start, line.end - line.start);
+    if (text == entry) continue;
+    entries.append(text).append(kLineEnd);
     ++kept;
   }
   return entries;
@@ -654,14 +697,14 @@ void AddRecentFile(ZqApp* app) {
     return;
   }
   const std::string entry = kQuote + path + kQuote + std::to_string(request->sourceType);
-  app->status = WriteSection(app, {kRecentFiles, true, [&entry](const std::string& old) {
+  app->status = WriteSection(app, {kRecentFiles, true, [&entry](std::string_view old) {
                                      return RecentEntries(entry, old);
                                    }});
 }
 
 void ClearRecentFiles(ZqApp* app) {
   app->status =
-      WriteSection(app, {kRecentFiles, false, [](const std::string&) { return std::string(); }});
+      WriteSection(app, {kRecentFiles, false, [](std::string_view) { return std::string(); }});
 }
 
 void WriteUserScript(ZqApp* app) {
@@ -672,9 +715,19 @@ void WriteUserScript(ZqApp* app) {
     app->status = ZQ_ILLEGAL_ARGUMENT;
     return;
   }
-  const std::string block = kQuote + WithLineEnds(script, false) + kQuote + kLineEnd;
+  // A script longer than the largest file never fits into one: refused before anything is built.
+  const std::string_view text = script;
+  if (text.size() > kMaxConfigBytes) {
+    app->status = ZQ_ILLEGAL_DATA_SIZE;
+    return;
+  }
+  std::string block;
+  block.reserve(text.size() + sizeof kLineEnd + 2);
+  block += kQuote;
+  AppendWithLineEnds(&block, text, 0, text.size(), false);
+  block.append(1, kQuote).append(kLineEnd);
   app->status =
-      WriteSection(app, {kUserScript, true, [&block](const std::string&) { return block; }});
+      WriteSection(app, {kUserScript, true, [&block](std::string_view) { return block; }});
 }
 
 void WriteSetupText(ZqApp* app) {
@@ -682,13 +735,15 @@ void WriteSetupText(ZqApp* app) {
   if (!setup || !*setup) return;
   // The section ends at its first empty line: the text is kept up to there, since what follows
   // could never be read back.
-  const std::string text = setup;
-  const Lines lines = SplitLines(text);
-  size_t kept = 0;
-  while (kept < lines.size() && !IsEmpty(lines[kept])) ++kept;
-  const std::string entries = WithLineEnds(text, lines, 0, kept, true);
-  app->status =
-      WriteSection(app, {kSetup, true, [&entries](const std::string&) { return entries; }});
+  const std::string_view text = setup;
+  u64 kept = 0;
+  for (Line line; kept < text.size() && !IsEmpty(line = LineAt(text, kept));) kept = line.next;
+  if (kept > kMaxConfigBytes) {
+    app->status = ZQ_ILLEGAL_DATA_SIZE;
+    return;
+  }
+  const std::string entries = WithLineEnds(text, 0, kept, true);
+  app->status = WriteSection(app, {kSetup, true, [&entries](std::string_view) { return entries; }});
 }
 
 }  // namespace quor

@@ -7,13 +7,27 @@
 
 #include "quor/app.h"
 #include "quor/config_folder.h"
+#include "runtime/core/work_counter.h"
 #include "runtime/platform/lock_wait.h"
 
 namespace quor {
 
-// How long a write waits for another writer's lock on the folder before it answers
-// ZQ_FILE_SHARING_ERROR and changes nothing: kLockWait unless a test sets another. Set it before
-// writes run (it is read without a lock).
+// The largest configuration file the commands read or write, far above what a real one holds (a
+// user's script of many megabytes fits): a larger file is neither read nor written, and a write
+// that would make one changes nothing, with ZQ_ILLEGAL_DATA_SIZE, so that a file gone wrong
+// costs no reader or writer more than this.
+constexpr u64 kMaxConfigBytes = u64{64} << 20;
+
+#ifdef QUOR_COUNT_WORK
+// Bytes of configuration texts (the file's, the sections written) that the commands step over
+// looking for line ends, headers and quotes, counted in the builds with tests.
+extern thread_local u64 g_config_scanned_bytes;
+#endif
+
+// How long a write waits while one holder keeps the lock of the file's folder before it answers
+// ZQ_FILE_SHARING_ERROR and changes nothing (the bound starts again whenever the lock changes
+// hands): kLockWait unless a test sets another. Set it before writes run (it is read without a
+// lock).
 LockWait ConfigLockWait();
 void SetConfigLockWait(const LockWait& wait);
 

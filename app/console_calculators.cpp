@@ -65,20 +65,20 @@ StatusCode NuclideInfo(u32, void*) {
 // ---- Conversions ----------------------------------------------------------------------------
 
 real ProtonHzToTesla(const char*, real megahertz) {
-  return rNmrHzToTesla(megahertz * kHzPerMegahertz, kProtonGammaHzPerTesla);
+  return rNmrHzToTesla(megahertz * kHzPerMHz, kProtonGammaHzPerTesla);
 }
 real ProtonTeslaToMegahertz(const char*, real tesla) {
-  return rNmrTeslaToHz(tesla, kProtonGammaHzPerTesla) / kHzPerMegahertz;
+  return rNmrTeslaToHz(tesla, kProtonGammaHzPerTesla) / kHzPerMHz;
 }
 // Pulse length from B1 and B1 from pulse length: one expression.
 real ProtonPulseRelation(const char*, real value) {
   return rNmrB1teslaToPw90(value, kProtonGammaHzPerTesla);
 }
 real NuclideMegahertzToTesla(const char* symbol, real megahertz) {
-  return rNucHzToTesla(symbol, megahertz * kHzPerMegahertz);
+  return rNucHzToTesla(symbol, megahertz * kHzPerMHz);
 }
 real NuclideTeslaToMegahertz(const char* symbol, real tesla) {
-  return rNucTeslaToHz(symbol, tesla) / kHzPerMegahertz;
+  return rNucTeslaToHz(symbol, tesla) / kHzPerMHz;
 }
 
 struct Conversion {

@@ -1,23 +1,17 @@
-// What the NMR calculators share: the proton's gyromagnetic ratio of the console calculators,
-// a nuclide's ratio in Hz/T and the nine table facts that both the calculator command's text
-// and the console's nuclide information list.
+// What the NMR calculators share: a nuclide's ratio in Hz/T and the nine table facts that both the
+// calculator command's text and the console's nuclide information list.
 #ifndef QUOR_APP_NMR_CALCULATOR_H
 #define QUOR_APP_NMR_CALCULATOR_H
 
 #include <array>
 
+#include "math/physics/physical_constants.h"
 #include "quor/nuclides.h"
 
 namespace quor {
 
-// gamma / 2 pi of the proton in Hz/T.
-inline constexpr real kProtonGammaHzPerTesla = 42576388.1;
-inline constexpr real kHzPerMegahertz = 1e6;
-
 // gamma / 2 pi of the nuclide in Hz/T (the table holds MHz/T).
-inline real GammaHzPerTesla(const NuclideRecord& nuclide) {
-  return nuclide.gamma * kHzPerMegahertz;
-}
+inline real GammaHzPerTesla(const NuclideRecord& nuclide) { return nuclide.gamma * kHzPerMHz; }
 
 // One labelled fact of a nuclide: an unsigned integer or a real.
 struct NuclideFact {

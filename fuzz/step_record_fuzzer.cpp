@@ -54,37 +54,11 @@ QUOR_FUZZ_ORACLE u32 Decimal(const std::string& text, size_t* at) {
   return negative ? 0u - magnitude : magnitude;
 }
 
-struct StepName {
-  const char* name;
-  u64 id;
-};
-constexpr StepName kStepNames[] = {
-    {"FUNCTION", EVP_FUNCTION},
-    {"WINDOW", EVP_WINDOW},
-    {"PHASOR", EVP_PHASOR},
-    {"QUANTIFY", EVP_QUANTIFY},
-    {"QARRAY", EVP_QARRAY},
-    {"FIT", EVP_FIT},
-    {"ILT", EVP_ILT},
-    {"FFCPROFILE", EVP_FFCPROFILE},
-    {"DENOISING", EVP_DENOISING},
-    {"APODIZE", EVP_APODIZE},
-    {"NORMALIZE", EVP_NORMALIZE},
-    {"GROUPDELAY", EVP_GROUPDELAY},
-    {"ZEROFILL", EVP_ZEROFILL},
-    {"FOURIER", EVP_FOURIER},
-    {"PHASING", EVP_PHASING},
-    {"BASELINE", EVP_BASELINE},
-    {"DOSY", EVP_DOSY},
-    {"DERIVATIVE", EVP_DERIVATIVE},
-    {"CALIBPULSE", EVP_CALIBPULSE},
-    {"EXPORT", EVP_EXPORT},
-    {"REPORT", EVP_REPORT},
-};
-
+// The step names are the language's own table (the names are data, not a rule to check): a
+// line's groomed name selects the first row whose name begins it.
 QUOR_FUZZ_ORACLE u64 StepIdOf(const std::string& groomed) {
-  for (const StepName& row : kStepNames)
-    if (groomed.compare(0, std::string(row.name).size(), row.name) == 0) return row.id;
+  for (const NamedIdA* row = kEvpStepNames; row->id != 0; ++row)
+    if (groomed.compare(0, std::string(row->name).size(), row->name) == 0) return row->id;
   return EVP_UNKNOWN;
 }
 

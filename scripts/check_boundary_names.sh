@@ -24,7 +24,10 @@ root=${1:-$(dirname "$0")/..}
 headers=$(find "$root/include/quor" -name '*.h' | sort)
 sources=$(find "$root/gui" -name '*.h' -o -name '*.cpp' | sort)
 names=$(mktemp)
-trap 'rm -f "$names"' EXIT
+text=$(mktemp)
+places=$(mktemp)
+hits=$(mktemp)
+trap 'rm -f "$names" "$text" "$places" "$hits"' EXIT
 
 # The names include/quor/ defines, one a line.
 awk '
@@ -77,12 +80,25 @@ awk -v names="$names" -v root="$root/" '
 ' $sources || status=1
 
 # 2. Raw numbers of the boundary in gui/.
+# Every line of gui/ with its comment cut off, one file after the other, and beside it the place
+# of each line ("file:line"), so that each pattern is one grep over the whole of gui/.
+LC_ALL=C awk -v root="$root/" -v places="$places" '
+  {
+    file = FILENAME
+    if (index(file, root) == 1) file = substr(file, length(root) + 1)
+    print file ":" FNR > places
+    sub(/\/\/.*$/, "")
+    print
+  }' $sources >"$text"
 raw() {  # raw PATTERN WHAT: each line of gui/ (comments left out) that matches
-  for file in $sources; do
-    sed -e 's|//.*$||' "$file" | grep -nE -e "$1" | while IFS= read -r hit; do
-      printf '%s\n' "${file#"$root"/}:${hit%%:*}: $2: ${hit#*:}"
-    done
-  done | grep . && status=1
+  LC_ALL=C grep -anE -e "$1" "$text" >"$hits" || return 0
+  LC_ALL=C awk -v what="$2" -v places="$places" '
+    BEGIN { while ((getline place < places) > 0) at[++count] = place }
+    {
+      n = index($0, ":")
+      print at[substr($0, 1, n - 1)] ": " what ": " substr($0, n + 1)
+    }' "$hits"
+  status=1
 }
 number='(0[xX][0-9A-Fa-f]*[1-9A-Fa-f][0-9A-Fa-f]*|[1-9][0-9]*)[uUlL]*'
 raw '"#[A-Z]' "a step keyword as text (write the line with EvpLineToBuffer)"

@@ -12,13 +12,17 @@
 #    only exported headers of its own or a lower layer, and internal headers under the folders
 #    of its own or a lower layer. Offences: an #include "quor/X.h" of a higher layer's header,
 #    an #include "<layer>/..." of a higher layer's folder.
+# 3. Every name the shared library exports (its dynamic symbol table) is declared by a QUOR_API
+#    line of a header of include/quor/: a host finds each export there. Offence: an exported
+#    name no header declares (a definition marked QUOR_API whose declaration was left out).
 # The definitions are read from the libraries' symbol tables (nm) rather than from the sources:
 # names are also defined through alias macros (QUOR_ALIAS_OF, QUOR_KILL_ALIAS), which only the
 # symbol tables show as they are. So this runs after the build, as a CTest test.
-# Usage: scripts/check_header_layers.sh [repository folder] [build folder]; prints each
-# offence, exits 1 if there is one, 2 when the layers or a library cannot be read.
+# Usage: scripts/check_header_layers.sh [repository folder] [build folder] [shared library];
+# prints each offence, exits 1 if there is one, 2 when the layers or a library cannot be read.
 root=${1:-$(dirname "$0")/..}
 build=${2:-$root/build}
+shared=${3:-$build/libQuor64.so}
 nm=${NM:-nm}
 if ! command -v "$nm" >/dev/null; then
   echo "$nm: not found"
@@ -31,7 +35,8 @@ if [ -z "$layers" ]; then
 fi
 defined=$(mktemp)
 sources=$(mktemp)
-trap 'rm -f "$defined" "$sources"' EXIT
+exported=$(mktemp)
+trap 'rm -f "$defined" "$sources" "$exported"' EXIT
 
 # "<name> <layer>" for every global name each layer's library defines.
 for layer in $layers; do
@@ -44,13 +49,23 @@ for layer in $layers; do
     awk -v layer="$layer" 'NF >= 2 && $1 !~ /:$/ { print $1, layer }' >>"$defined"
 done
 
+# Every name the shared library exports, as the exported_symbols test reads them: the names the
+# linker makes and the sanitizer's markers are not the library's.
+if [ ! -f "$shared" ]; then
+  echo "$shared: missing (build the library first)"
+  exit 2
+fi
+"$nm" -D --defined-only --format=posix "$shared" |
+  awk 'NF >= 2 && $1 !~ /^(_init|_fini|_edata|_end|__bss_start|__odr_asan.*)$/ { print $1 }' >"$exported"
+
 # "<layer> <file>" for every source and internal header of each layer.
 for layer in $layers; do
   find "$root/$layer" -type f \( -name '*.cpp' -o -name '*.h' \) | sort |
     sed "s|^|$layer |" >>"$sources"
 done
 
-awk -v layers="$layers" -v defined="$defined" -v sources="$sources" -v root="$root/" '
+awk -v layers="$layers" -v defined="$defined" -v sources="$sources" -v exported="$exported" \
+  -v shared="${shared##*/}" -v root="$root/" '
   BEGIN {
     count = split(layers, order, " ")
     for (i = 1; i <= count; ++i) rank[order[i]] = i
@@ -80,6 +95,7 @@ awk -v layers="$layers" -v defined="$defined" -v sources="$sources" -v root="$ro
     pending = ""
     sub(/[^A-Za-z0-9_]*$/, "", name)
     sub(/.*[^A-Za-z0-9_]/, "", name)
+    declared[name] = 1
     if (!(name in home)) {
       print path[header] ": declares " name ", which no layer defines"
       bad = 1
@@ -159,6 +175,11 @@ awk -v layers="$layers" -v defined="$defined" -v sources="$sources" -v root="$ro
       }
       close(file)
     }
+    while ((getline name < exported) > 0)
+      if (!(name in declared)) {
+        print shared " exports " name ", which no header of include/quor/ declares (its QUOR_API line in the header of its family)"
+        bad = 1
+      }
     exit bad
   }
 ' "$root"/include/quor/*.h

@@ -20,24 +20,40 @@ find $source_dirs \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\(.*\)/\([^/]*\)\
   sort -u >"$homes"
 # shellcheck disable=SC2086
 find $source_dirs -type d >"$folders"
-status=0
-for test in $(find tests -name '*_test.cpp' | sort); do
-  rel=${test#tests/}
-  dir=${rel%/*}
-  name=${rel##*/}
-  name=${name%_test.cpp}
-  case $dir in
-    support | support/* | fixtures | fixtures/* | headers | headers/* | client | threads) continue ;;
-  esac
-  named=$(awk -v n="$name" '$1 == n { print $2 }' "$homes")
-  if [ -n "$named" ]; then
-    if ! printf '%s\n' "$named" | grep -qx "$dir"; then
-      echo "$test: tests the source $name of $(echo $named | sed 's/ / or /g'), so it stands in tests/ under that folder"
-      status=1
-    fi
-  elif [ "$dir" = "$rel" ] || ! grep -qx "$dir" "$folders"; then
-    echo "$test: tests/$dir mirrors no source folder"
-    status=1
-  fi
-done
-exit $status
+# One awk reads the sources' homes and folders, then judges every test.
+find tests -name '*_test.cpp' | sort | LC_ALL=C awk -v homes="$homes" -v folders="$folders" '
+  BEGIN {
+    while ((getline line < homes) > 0) {
+      n = index(line, " ")
+      name = substr(line, 1, n - 1)
+      if (name in home)
+        home[name] = home[name] "\n" substr(line, n + 1)
+      else
+        home[name] = substr(line, n + 1)
+    }
+    while ((getline line < folders) > 0) folder[line] = 1
+  }
+  {
+    test = $0
+    rel = substr(test, 7)
+    dir = rel
+    sub(/\/[^\/]*$/, "", dir)
+    name = rel
+    sub(/.*\//, "", name)
+    sub(/_test\.cpp$/, "", name)
+    if (dir ~ /^(support|fixtures|headers|client|threads)$/ || dir ~ /^(support|fixtures|headers)\//)
+      next
+    if (name in home) {
+      count = split(home[name], named, "\n")
+      for (i = 1; i <= count; ++i)
+        if (named[i] == dir) next
+      text = named[1]
+      for (i = 2; i <= count; ++i) text = text " or " named[i]
+      print test ": tests the source " name " of " text ", so it stands in tests/ under that folder"
+      bad = 1
+    } else if (dir == rel || !(dir in folder)) {
+      print test ": tests/" dir " mirrors no source folder"
+      bad = 1
+    }
+  }
+  END { exit bad }'

@@ -14,36 +14,62 @@
 # undefines before its end.
 # Usage: scripts/check_unity_safe.sh [tests folder]; prints each offence, exits 1 if there is one.
 tests=${1:-$(dirname "$0")/../tests}
-status=0
+files=
 for file in $(find "$tests" -name '*.cpp' | sort); do
-  rel=${file#"$tests"/}
-  case $rel in
+  case ${file#"$tests"/} in
     headers/* | support/* | fixtures/* | data/formats/signal_zone.cpp | data/formats/*/*_files.cpp) continue ;;
   esac
-  id=$(printf '%s' "${rel%.cpp}" | tr -c 'A-Za-z0-9_' '_')
-  case $rel in *_test.cpp) strict=1 ;; *) strict=0 ;; esac
-  awk -v id="$id" -v strict="$strict" -v file="$rel" '
-    function offence(what) { print file ":" FNR ": " what ": " $0; bad = 1 }
-    comment { if ($0 ~ /\*\//) comment = 0; next }
-    /^[ \t]*\/\*/ && $0 !~ /\*\// { comment = 1; next }
-    /^[ \t]*#[ \t]*define[ \t]/ { name = $0; sub(/^[ \t]*#[ \t]*define[ \t]+/, "", name);
-                                  sub(/[^A-Za-z0-9_].*/, "", name); defined[name] = FNR }
-    /^[ \t]*#[ \t]*undef[ \t]/ { name = $0; sub(/^[ \t]*#[ \t]*undef[ \t]+/, "", name);
-                                 sub(/[^A-Za-z0-9_].*/, "", name); delete defined[name] }
-    /^[ \t]*#[ \t]*include/ && seen_namespace { offence("include after a namespace line") }
-    /^[ \t]*namespace[ \t]*\{/ { offence("anonymous namespace") }
-    /^[ \t]*namespace[ \t]/ { seen_namespace = 1 }
-    $0 == "namespace " id " {" { inside = 1; found = 1; next }
-    $0 == "}  // namespace " id { inside = 0; next }
-    inside || /^[ \t]*$/ || /^[ \t]*\/\// || /^[ \t]*#/ { next }
-    /^namespace [A-Za-z0-9_:]+ \{$/ || /^\}  \/\/ namespace [A-Za-z0-9_:]+$/ { next }
-    strict { if (!told++) offence("outside namespace " id " (first such line)"); next }
-    /^(static|using|typedef|constexpr|inline|template|struct|class|enum|union|namespace|TEST|TYPED_TEST|INSTANTIATE)[^A-Za-z0-9_]/ ||
-    /^const [^(]*=/ { offence("outside namespace " id) }
-    END {
-      for (name in defined) { FNR = defined[name]; $0 = name; offence("macro never undefined") }
-      if (strict && !found) { FNR = 0; $0 = ""; offence("no namespace " id) }
-      exit bad
-    }' "$file" || status=1
+  files="$files $file"
 done
-exit $status
+[ -n "$files" ] || exit 0
+# One awk reads every source; its state is that of the file it reads, settled at the next file's
+# first line and at the end.
+# shellcheck disable=SC2086
+LC_ALL=C awk -v tests="$tests/" '
+  function offence(line, what, text) { print file ":" line ": " what ": " text; bad = 1 }
+  function start(name) {
+    file = substr(name, length(tests) + 1)
+    id = file
+    sub(/\.cpp$/, "", id)
+    gsub(/[^A-Za-z0-9_]/, "_", id)
+    strict = file ~ /_test\.cpp$/
+    comment = seen_namespace = inside = found = told = 0
+    split("", defined)
+  }
+  function finish() {
+    for (name in defined) offence(defined[name], "macro never undefined", name)
+    if (strict && !found) offence(0, "no namespace " id, "")
+  }
+  # An empty file has no first line: it is settled in its place among the arguments.
+  function settle_empty_until(name) {
+    while (++argument < ARGC && ARGV[argument] != name) {
+      start(ARGV[argument])
+      finish()
+    }
+  }
+  FNR == 1 {
+    if (file != "") finish()
+    settle_empty_until(FILENAME)
+    start(FILENAME)
+  }
+  comment { if ($0 ~ /\*\//) comment = 0; next }
+  /^[ \t]*\/\*/ && $0 !~ /\*\// { comment = 1; next }
+  /^[ \t]*#[ \t]*define[ \t]/ { name = $0; sub(/^[ \t]*#[ \t]*define[ \t]+/, "", name);
+                                sub(/[^A-Za-z0-9_].*/, "", name); defined[name] = FNR }
+  /^[ \t]*#[ \t]*undef[ \t]/ { name = $0; sub(/^[ \t]*#[ \t]*undef[ \t]+/, "", name);
+                               sub(/[^A-Za-z0-9_].*/, "", name); delete defined[name] }
+  /^[ \t]*#[ \t]*include/ && seen_namespace { offence(FNR, "include after a namespace line", $0) }
+  /^[ \t]*namespace[ \t]*\{/ { offence(FNR, "anonymous namespace", $0) }
+  /^[ \t]*namespace[ \t]/ { seen_namespace = 1 }
+  $0 == "namespace " id " {" { inside = 1; found = 1; next }
+  $0 == "}  // namespace " id { inside = 0; next }
+  inside || /^[ \t]*$/ || /^[ \t]*\/\// || /^[ \t]*#/ { next }
+  /^namespace [A-Za-z0-9_:]+ \{$/ || /^\}  \/\/ namespace [A-Za-z0-9_:]+$/ { next }
+  strict { if (!told++) offence(FNR, "outside namespace " id " (first such line)", $0); next }
+  /^(static|using|typedef|constexpr|inline|template|struct|class|enum|union|namespace|TEST|TYPED_TEST|INSTANTIATE)[^A-Za-z0-9_]/ ||
+  /^const [^(]*=/ { offence(FNR, "outside namespace " id, $0) }
+  END {
+    if (file != "") finish()
+    settle_empty_until("")
+    exit bad
+  }' $files

@@ -14,8 +14,6 @@ using namespace quor;
 
 namespace {
 
-// 4 ln 2, the divisor of the Gaussian width's exponent.
-constexpr real kFourLn2 = 2.772588722239781;
 // Window 2 ends at this multiple of the decay time when its Par1 is 0.
 constexpr real kDefaultDecayMultiple = 4.0;
 
@@ -105,6 +103,7 @@ void Cos2Tmax(const Samples& s, real end) {
 
 // exp(-g t^2 - lambda t): the ratio of neighbouring factors is r q^i.
 void GaussLorentz(const Samples& s, real width, real broadening) {
+  // 4 ln 2 divides the Gaussian width's exponent.
   const real g = (kPi * width) * (kPi * width) / kFourLn2;
   const real lambda = kPi * broadening;
   const real t0 = s.t_first, dt = s.dt;

@@ -21,13 +21,11 @@
 #include "quor/special_factorials.h"
 #include "quor/status.h"
 #include "runtime/core/array_storage.h"
+#include "runtime/numbers/real_constants.h"
 
 using namespace quor;
 
 namespace {
-
-// 2 sqrt(pi): white noise of deviation s has differences whose density at 0 is 1/(2 sqrt(pi) s).
-constexpr real kTwoRootPi = 3.544907701811032;
 
 // x^j by repeated squaring; x^0 = 1.
 real Power(real x, u64 j) {
@@ -250,9 +248,10 @@ extern "C" QUOR_API StatusCode RArrNoiseEstimateBySorting(u64 n, const real* y, 
   RArrSelfDiff(n, y, v, 8);
   RArrIpHeapSort(n, v, 1);
   const real s8 = SortedSpread(n, v, upper, lower, count);
+  // White noise of deviation s has differences whose density at 0 is 1/(2 sqrt(pi) s).
   const real ratio = 10 * s1 > s8 ? s8 / s1 : 10.0;
-  real level = (correction != 0 && ratio > 1) ? (s8 + 0.25 * ratio * (s8 - s1)) / kTwoRootPi
-                                              : s8 / kTwoRootPi;
+  real level = (correction != 0 && ratio > 1) ? (s8 + 0.25 * ratio * (s8 - s1)) / kTwoSqrtPi
+                                              : s8 / kTwoSqrtPi;
   const real floor_level = 1e-10 * (v[n - 1] - v[0]);
   if (level < floor_level) level = floor_level;
   *noise = level;

@@ -55,6 +55,27 @@ struct ResultRun {
   u64 first = 0;
   u64 count = 0;
 };
+// Lays the runs of a result layout out from r0 on, one after the other and cut at the last
+// slot: places[i] receives the slots of slots.runs[i], up to the first run of role
+// ZQ_SLOT_END; answers the number of runs. A run of one slot per count is as long as the count
+// that count_at(first) gives for the row's ZQ_SLOT_COUNT slot at first (0 before one). The one
+// rule by which the values are stored and read.
+template <class CountAt>
+u64 LayOutResultRuns(const ZqResultSlots& slots, CountAt count_at, ResultRun* places) {
+  u64 at = 0, count = 0, runs = 0;
+  for (const ZqSlotRun& run : slots.runs) {
+    if (run.role == ZQ_SLOT_END) break;
+    const u64 room = at < kResultCount ? kResultCount - at : 0;
+    u64 length = run.length == ZQ_SLOTS_PER_COUNT ? count
+                 : run.length == ZQ_SLOTS_TO_LAST ? room
+                                                  : run.length;
+    if (length > room) length = room;
+    if (run.role == ZQ_SLOT_COUNT && room > 0) count = count_at(at);
+    places[runs++] = ResultRun{at, length};
+    at += length;
+  }
+  return runs;
+}
 // Older versions kept behind a root; a push beyond this drops the oldest.
 constexpr u64 kMaxUndoVersions = 32;
 

@@ -31,6 +31,18 @@ struct PointRun {
 constexpr u64 kResultItems = kResultCount + 1;
 constexpr u64 kLayoutItem = kResultCount;
 
+// No two rows of kZqResultSlots have one layout: ZqResultSlotsOf finds the first row of a
+// number, so a second one would be read as the first fit's by every reader.
+constexpr bool EveryLayoutOnce() {
+  for (const ZqResultSlots& row : kZqResultSlots)
+    for (const ZqResultSlots& other : kZqResultSlots)
+      if (&other != &row && other.layout == row.layout) return false;
+  return true;
+}
+static_assert(EveryLayoutOnce(),
+              "two rows of kZqResultSlots (quor/result_slots.h) have one layout: give the new one "
+              "a number of its own (a FIT mode's is the mode's)");
+
 // What a node whose results were never written reads.
 const real* UndefinedResults() {
   static const struct Block {
@@ -144,18 +156,12 @@ const ZqResultSlots& cZqData::ResultSlots() const {
 
 ResultRun cZqData::FindResultRun(u32 role, u64 nth) const {
   const real* values = Results();
-  u64 at = 0, count = 0;
-  for (const ZqSlotRun& run : ResultSlots().runs) {
-    if (run.role == ZQ_SLOT_END || at >= kResultCount) break;
-    const u64 room = kResultCount - at;
-    u64 length = run.length == ZQ_SLOTS_PER_COUNT ? count
-                 : run.length == ZQ_SLOTS_TO_LAST ? room
-                                                  : run.length;
-    if (length > room) length = room;
-    if (run.role == ZQ_SLOT_COUNT) count = CountOf(values[at], kResultCount);
-    if (run.role == role && nth-- == 0) return ResultRun{at, length};
-    at += length;
-  }
+  const ZqResultSlots& slots = ResultSlots();
+  ResultRun places[ZQ_MOST_SLOT_RUNS];
+  const u64 runs = LayOutResultRuns(
+      slots, [values](u64 at) { return CountOf(values[at], kResultCount); }, places);
+  for (u64 i = 0; i < runs; ++i)
+    if (slots.runs[i].role == role && nth-- == 0) return places[i];
   return ResultRun{};
 }
 

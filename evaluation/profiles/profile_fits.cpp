@@ -5,10 +5,15 @@
 #include "quor/profile_fits.h"
 
 #include <cmath>
+#include <map>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
 #include "arrays/profiles/profile_terms.h"
 #include "evaluation/fitting/direct_fit.h"
+#include "evaluation/fitting/separable_scan.h"
 #include "quor/arrays_search.h"
 #include "quor/profiles.h"
 #include "quor/status.h"
@@ -24,6 +29,8 @@ constexpr real kParamagneticFactors[kParamagneticParamCount + 1] = {1,    1,    
 const real* const kTermFactors = kParamagneticFactors + 1;
 
 constexpr real kSmallestOffset = 1e-15;
+// The least offset and amplitude the scan hands the simplex, a part of the largest |y|.
+constexpr real kSmallestShare = 1e-12;
 constexpr real kHertzPerMegahertz = 1e6;
 constexpr real kAutoStartThird = 2.0;
 
@@ -110,6 +117,223 @@ void AutomaticTermStarts(u32 selector, u64 n, const real* x, const real* y, u64 
     params[p + 1] = amplitude > 0 && std::isfinite(amplitude) ? amplitude : fallback;
     if (count > 2) params[p + 2] = kAutoStartThird;
   });
+}
+
+// The scan of the multi-term fit's dispersion terms (kinds 1 to 6; paramagnetic-ion terms keep
+// their starts and stand in the points' fixed part): theta is, term by term, ln tau and, for
+// kinds 4 to 6, the third parameter in the units of its grid: the stretching exponent and the
+// Cole-Cole alpha as they are, Solomon's delta, which runs over decades of both signs, as asinh
+// delta. A term is placed by its halfway argument, a Solomon term also by its dispersions at
+// u = 1/|1 - delta|, 1 and 1/|1 + delta|.
+class ProfileScan : public SeparableModel {
+ public:
+  ProfileScan(u32 selector, u64 n, const real* x, u64 N, const u32* kinds)
+      : selector_(selector), n_(n), x_(x) {
+    ForEachTermBlock(N, kinds, [this](u32 kind, u64, u64 count) {
+      if (kind == PROFILE_TERM_PARAMAGNETIC_IONS) return;
+      kinds_.push_back(kind);
+      // The dispersions of every shape the term's grid of third parameters gives it.
+      std::vector<real> thirds = {0.0}, positions;
+      if (count > 2) {
+        thirds.clear();
+        AppendThirdGrid(kind, 1, &thirds);
+      }
+      for (real searched : thirds) {
+        const real third = Third(kind, searched);
+        // The shape at u = f (tau = 1e-6 s, f in MHz), amplitude 1.
+        const real shape[3] = {1 / kHertzPerMegahertz, 1.0, third};
+        positions.push_back(FitHalfwayArgument([&](real u) {
+          u64 index = 0;
+          return VFProfileTerm(selector_, u, kind, shape, &index);
+        }));
+        if (kind == PROFILE_TERM_SOLOMON) {
+          positions.push_back(1.0);
+          positions.push_back(1 / std::fabs(1 - third));
+          positions.push_back(1 / std::fabs(1 + third));
+        }
+      }
+      positions_.push_back(std::move(positions));
+    });
+    for (u64 k = 0; k < kinds_.size(); ++k)
+      for (u64 o = 0; o < Own(k); ++o) parameter_.emplace_back(k, o);
+    for (u64 i = 0; i < n; ++i) lnU_.push_back(std::log(std::fabs(x[i]) * kHertzPerMegahertz));
+  }
+  u64 Terms() const override { return kinds_.size(); }
+  u64 Shared() const override { return 0; }
+  u64 Own(u64 k) const override { return ProfileTermParamCount(kinds_[k]) > 2 ? 2 : 1; }
+  // The term of amplitude 1; the Lorentz and stretched-Lorentz shapes as VFProfileTerm has them,
+  // the power of u = tau x 1e6 from ln u.
+  void Column(u64 k, const real*, const real* own, real* column) const override {
+    const u32 kind = kinds_[k];
+    if (kind == PROFILE_TERM_LORENTZ || kind == PROFILE_TERM_STRETCHED_LORENTZ) {
+      const real power = kind == PROFILE_TERM_LORENTZ ? 2.0 : own[1];
+      for (u64 i = 0; i < n_; ++i) column[i] = 1 / (1 + std::exp(power * (own[0] + lnU_[i])));
+      return;
+    }
+    const real p[3] = {std::exp(own[0]), 1.0, Own(k) > 1 ? Third(kind, own[1]) : 0.0};
+    for (u64 i = 0; i < n_; ++i) {
+      u64 index = 0;
+      column[i] = VFProfileTerm(selector_, x_[i], kind, p, &index);
+    }
+  }
+  void Grid(u64 j, const real*, real density, std::vector<real>* values) const override {
+    const u64 k = parameter_[j].first;
+    if (parameter_[j].second == 0) {
+      AppendTimeGrid(x_, n_, kHertzPerMegahertz, positions_[k], density, values);
+    } else {
+      AppendThirdGrid(kinds_[k], density, values);
+    }
+  }
+  bool Alike(u64 k, u64 j) const override { return kinds_[k] == kinds_[j]; }
+
+  // A term's third parameter from the units of its grid, and back.
+  static real Third(u32 kind, real searched) {
+    return kind == PROFILE_TERM_SOLOMON ? std::sinh(searched) : searched;
+  }
+  static real Searched(u32 kind, real third) {
+    return kind == PROFILE_TERM_SOLOMON ? std::asinh(third) : third;
+  }
+
+ private:
+  // The grids of the third parameters: beta of the stretched Lorentz term -3.5 to 3.5 (about 0
+  // the term is nearly flat and can stand for the offset, which the fit keeps above 0; below it
+  // the term rises), Solomon's delta as the Solomon fit's eta, Cole-Cole's alpha 0.2 to 2.
+  static void AppendThirdGrid(u32 kind, real density, std::vector<real>* values) {
+    if (kind == PROFILE_TERM_SOLOMON)
+      AppendSolomonEtaGrid(density, values);
+    else if (kind == PROFILE_TERM_COLE_COLE)
+      AppendUniform(0.2, 2.0, 0.3, density, values);
+    else
+      AppendUniform(-3.5, 3.5, 0.5, density, values);
+  }
+
+  u32 selector_;
+  u64 n_;
+  const real* x_;
+  std::vector<u32> kinds_;
+  std::vector<std::vector<real>> positions_;    // of each term
+  std::vector<std::pair<u64, u64>> parameter_;  // term and place in it of each of theta
+  std::vector<real> lnU_;                       // ln |x| 1e6: ln u of tau = 1 s
+};
+
+// The term parameters (physical units) of the dispersion terms in the scan's theta.
+std::vector<real> ScanTheta(u64 N, const u32* kinds, const real* params) {
+  std::vector<real> theta;
+  ForEachTermBlock(N, kinds, [&](u32 kind, u64 p, u64 count) {
+    if (kind == PROFILE_TERM_PARAMAGNETIC_IONS) return;
+    theta.push_back(std::log(params[p]));
+    if (count > 2) theta.push_back(ProfileScan::Searched(kind, params[p + 2]));
+  });
+  return theta;
+}
+
+// The searches of the dispersion terms and of the lists of them with terms left out: a fit of
+// several terms also starts from the best fits of each list of one term fewer (up to
+// kRecursiveTerms terms), the term left out put back at the places of its grids kAddedPlacements
+// times as dense as the scan's finest.
+constexpr u64 kRecursiveTerms = 3;
+constexpr u64 kFewerStarts = 2;
+constexpr real kAddedPlacements = 0.25;
+struct TermSearch {
+  const SeparablePoints& points;
+  u32 selector;
+  const real* x;
+  const std::vector<u32>& kinds;  // of the dispersion terms
+  std::map<u64, std::vector<SeparableFit>> done;
+
+  // The fits of the terms in `terms` (a bit per term) from the starts and the scan.
+  StatusCode Fits(u64 terms, const std::vector<std::vector<real>>& own,
+                  std::vector<SeparableFit>* fits) {
+    std::vector<u32> listed;
+    for (u64 k = 0; k < kinds.size(); ++k)
+      if (terms >> k & 1) listed.push_back(kinds[k]);
+    ProfileScan scan(selector, points.n, x, listed.size(), listed.data());
+    std::vector<std::vector<real>> starts = own;
+    if (listed.size() > 1 && listed.size() <= kRecursiveTerms) {
+      for (u64 left = 0; left < kinds.size(); ++left) {
+        if (!(terms >> left & 1)) continue;
+        const u64 fewerTerms = terms & ~(u64{1} << left);
+        if (!done.count(fewerTerms)) {
+          std::vector<SeparableFit> fewer;
+          if (StatusCode status = Fits(fewerTerms, {}, &fewer)) return status;
+          done[fewerTerms] = std::move(fewer);
+        }
+        // The term's place in theta: after the parameters of the terms listed before it.
+        u64 at = 0, place = 0;
+        for (u64 k = 0; k < left; ++k)
+          if (terms >> k & 1) at += scan.Own(place++);
+        std::vector<std::vector<real>> grids(scan.Own(place));
+        for (u64 j = 0; j < grids.size(); ++j)
+          scan.Grid(at + j, nullptr, kAddedPlacements, &grids[j]);
+        const std::vector<SeparableFit>& fewer = done[fewerTerms];
+        for (u64 f = 0; f < fewer.size() && f < kFewerStarts; ++f)
+          for (real tau : grids[0])
+            for (u64 t = 0; t < (grids.size() > 1 ? grids[1].size() : 1); ++t) {
+              std::vector<real> theta(fewer[f].theta.begin(), fewer[f].theta.begin() + at);
+              theta.push_back(tau);
+              if (grids.size() > 1) theta.push_back(grids[1][t]);
+              theta.insert(theta.end(), fewer[f].theta.begin() + at, fewer[f].theta.end());
+              starts.push_back(std::move(theta));
+            }
+      }
+    }
+    return SeparableSearch(points, scan, starts, own.size(), fits);
+  }
+};
+
+// The automatic start values: the scan of the dispersion terms and its polish from the band
+// starts (AutomaticTermStarts, in both orders with two or more such terms, tried first) and
+// from the scan's best points. The offset and the amplitudes follow the best fit, none below
+// kSmallestShare of the largest |y| (the fit searches their logarithms); a held offset stays.
+StatusCode ScanTermStarts(u32 flags, u32 selector, u64 n, const real* x, const real* y, u64 N,
+                          const u32* kinds, real* offset, real* params) {
+  const int orders = DispersionTermCount(N, kinds) > 1 ? 2 : 1;
+  std::vector<std::vector<real>> starts;
+  for (int order = 0; order < orders; ++order) {
+    AutomaticTermStarts(selector, n, x, y, N, kinds, order == 1, params);
+    starts.push_back(ScanTheta(N, kinds, params));
+  }
+  // The points: the paramagnetic-ion terms at their starts are the fixed part; relative
+  // residuals weigh each squared deviation by 1 / y^2 (a value of 0 is left to the simplex).
+  std::vector<real> fixed(n, 0.0), weights(n, 1.0);
+  real largest = 0;
+  for (u64 i = 0; i < n; ++i) {
+    ForEachTermBlock(N, kinds, [&](u32 kind, u64 p, u64) {
+      if (kind != PROFILE_TERM_PARAMAGNETIC_IONS) return;
+      u64 index = p;
+      fixed[i] += VFProfileTerm(selector, x[i], kind, params, &index);
+    });
+    if (flags & kFitRelative) weights[i] = y[i] != 0 ? 1 / (y[i] * y[i]) : 0.0;
+    largest = std::fmax(largest, std::fabs(y[i]));
+  }
+  SeparablePoints points;
+  points.n = n;
+  points.y = y;
+  points.weights = weights.data();
+  points.fixed = fixed.data();
+  points.freeOffset = !(flags & kFitFixedOffset);
+  points.heldOffset = *offset;
+  points.positive = true;
+  std::vector<u32> dispersive;
+  ForEachTermBlock(N, kinds, [&](u32 kind, u64, u64) {
+    if (kind != PROFILE_TERM_PARAMAGNETIC_IONS) dispersive.push_back(kind);
+  });
+  TermSearch search{points, selector, x, dispersive, {}};
+  std::vector<SeparableFit> fits;
+  if (StatusCode status = search.Fits((u64{1} << dispersive.size()) - 1, starts, &fits))
+    return status;
+  if (fits.empty()) return ZQ_OK;  // the band starts stay
+  const SeparableFit& best = fits[0];
+  const real least = kSmallestShare * largest;
+  if (points.freeOffset) *offset = std::fmax(best.offset, least);
+  u64 j = 0, k = 0;
+  ForEachTermBlock(N, kinds, [&](u32 kind, u64 p, u64 count) {
+    if (kind == PROFILE_TERM_PARAMAGNETIC_IONS) return;
+    params[p] = std::exp(best.theta[j++]);
+    params[p + 1] = std::fmax(best.amplitudes[k++], least);
+    if (count > 2) params[p + 2] = ProfileScan::Third(kind, best.theta[j++]);
+  });
+  return ZQ_OK;
 }
 
 // offset + the terms at frequency x, the terms' parameters in physical units.
@@ -206,12 +430,10 @@ extern "C" QUOR_API StatusCode MultiTermFfcProfileFit(u32 flags, u32 selector, u
   ForEachTermBlock(N, kinds, [&termParams](u32, u64, u64 count) { termParams += count; });
   if (termParams > 0 && !params) return ZQ_MISSING_OUTPUT_BUFFER;
 
-  // The physical copy the target evaluates the terms from and the best fit so far (the offset,
-  // then the term parameters, in search units), allocated once for the whole fit.
+  // The physical copy the target evaluates the terms from, allocated once for the whole fit.
   u32 status = ZQ_OK;
-  OwnedReals physical, best;
-  if (!physical.Allocate(&status, termParams, 1) || !best.Allocate(&status, 1 + termParams, 1))
-    return status;
+  OwnedReals physical;
+  if (!physical.Allocate(&status, termParams, 1)) return status;
   DirectFit fit;
   status = fit.Allocate(1 + termParams);
   if (status != ZQ_OK) return status;
@@ -226,26 +448,20 @@ extern "C" QUOR_API StatusCode MultiTermFfcProfileFit(u32 flags, u32 selector, u
   d.amplitudes = physical.get();
   d.offset = offset;
 
-  // Automatic starts try the dispersion terms in their order and, with two or more, reversed,
-  // and keep the fit of the smaller target value (the first of equal ones).
-  const bool automatic = (flags & kFitAutoStart) != 0;
-  const int orders = automatic && DispersionTermCount(N, kinds) > 1 ? 2 : 1;
-  const real offsetStart = *offset > 0 ? *offset : kSmallestOffset;
-  real bestValue = 0;
-  for (int order = 0; order < orders; ++order) {
-    if (automatic) AutomaticTermStarts(selector, n, x, y, N, kinds, order == 1, params);
-    *offset = std::log(offsetStart);
-    TermsToInternal(N, kinds, params);
-    status = RunProfileFit(fit, ProfileTermsTarget);
+  // Automatic starts come from the scan of the terms and its polish.
+  if (*offset <= 0) *offset = kSmallestOffset;
+  if (flags & kFitAutoStart) {
+    try {
+      status = ScanTermStarts(flags, selector, n, x, y, N, kinds, offset, params);
+    } catch (const std::bad_alloc&) {
+      status = ZQ_NO_MEMORY;
+    }
     if (status != ZQ_OK) return status;
-    const real value = fit.minimizer().currentValue;
-    if (order > 0 && !(value < bestValue)) continue;
-    bestValue = value;
-    best.get()[0] = *offset;
-    RArrCopyItems(params, termParams, best.get() + 1);
   }
-  *offset = best.get()[0];
-  RArrCopyItems(best.get() + 1, termParams, params);
+  *offset = std::log(*offset);
+  TermsToInternal(N, kinds, params);
+  status = RunProfileFit(fit, ProfileTermsTarget);
+  if (status != ZQ_OK) return status;
 
   const real fittedOffset = std::exp(*offset);
   TermsToPhysical(N, kinds, params, params);

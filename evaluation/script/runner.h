@@ -4,6 +4,8 @@
 #ifndef QUOR_EVALUATION_SCRIPT_RUNNER_H
 #define QUOR_EVALUATION_SCRIPT_RUNNER_H
 
+#include <string>
+
 #include "data/tree/data_node.h"
 #include "evaluation/script/evp_host.h"
 #include "evaluation/steps/step_table.h"
@@ -36,12 +38,23 @@ StatusCode ReadEvpLine(char* section, EvpRecord* record, bool* runs);
 // RunEvp; ZQ_OK for an empty line, a line without mode or a line of mode 0. A line ReadEvpLine
 // refuses runs nothing; its report goes to the host as a failed step's.
 StatusCode ParseEvpLine(cZqData* node, char* section, EvpHost* host);
+// The line that ends the head of a failed step's report when the run stops at it.
+constexpr char kStopEvaluationLine[] = " Stop evaluation\n";
+
 // Runs the record's step below node (the data set), then hands its report to the host
 // (ZQ_NOTE_STEP_REPORT) when it wants reports. Mode 0 or a null record: ZQ_OK, no report.
 StatusCode RunEvp(cZqData* node, EvpRecord* record, EvpHost* host);
-// Frames the record's report with its outcome ("#NAME: completed" or the error form) and hands
-// it to the host (ZQ_NOTE_STEP_REPORT) when it wants reports; answers status.
-StatusCode ReportEvp(EvpRecord* record, StatusCode status, EvpHost* host);
+// RunEvp for a step that another step runs and goes on after, whatever its status (the zone
+// fits of FFCPROFILE): a failure's report ends its head with failed_line in place of
+// kStopEvaluationLine, and own_lines (when given) receives the step's own report lines, the
+// reason of a refusal among them, before they are framed and handed to the host.
+StatusCode RunEvpWithin(cZqData* node, EvpRecord* record, EvpHost* host, const char* failed_line,
+                        std::string* own_lines);
+// Frames the record's report with its outcome ("#NAME: completed", or the error form whose head
+// ends with failed_line) and hands it to the host (ZQ_NOTE_STEP_REPORT) when it wants reports;
+// answers status.
+StatusCode ReportEvp(EvpRecord* record, StatusCode status, EvpHost* host,
+                     const char* failed_line = kStopEvaluationLine);
 // Walks down from node (the data set) to the nodes of the record's target level, choosing
 // among a data set's children by the zone index and among a zone's by the block index, and
 // evaluates each (or its linked result node); ZQ_NOTE_RESULT_READY for every target whose step set

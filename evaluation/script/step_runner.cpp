@@ -44,15 +44,16 @@ StatusCode PrepareAndApply(const StepRow* row, cZqData* node, EvpRecord* record,
 }
 
 // Frames the record's report for the host: "#NAME" and the outcome before the step's own
-// lines, a line end after them. False when memory runs out.
-bool FrameReport(EvpRecord* record, StatusCode status) {
+// lines (a failure's ending with failed_line), a line end after them. False when memory runs
+// out.
+bool FrameReport(EvpRecord* record, StatusCode status, const char* failed_line) {
   const char* name = EvpStepName(record->stepId);
   try {
     std::string head = std::string("#") + (name ? name : "");
     if (status == ZQ_OK)
       head += (record->flags & EVP_STOPPED) ? ": stopped by the user\n" : ": completed\n";
     else
-      head += std::string("\n Error: ") + ZqErrorStringA(status) + "\n Stop evaluation\n";
+      head += std::string("\n Error: ") + ZqErrorStringA(status) + "\n" + failed_line;
     return WrapReport(record, head.c_str(), "\n") == ZQ_OK;
   } catch (const std::bad_alloc&) {
     return false;
@@ -288,15 +289,20 @@ StatusCode RunEvpOnTree(cZqData* node, EvpRecord* record, EvpHost* host) {
   return status;
 }
 
-StatusCode ReportEvp(EvpRecord* record, StatusCode status, EvpHost* host) {
+StatusCode ReportEvp(EvpRecord* record, StatusCode status, EvpHost* host, const char* failed_line) {
   if (!ReportsWanted(host)) return status;
   // Without memory for the text the host gets no report; the step's status stands.
-  if (FrameReport(record, status)) host->ReportStep(record);
+  if (FrameReport(record, status, failed_line)) host->ReportStep(record);
   MemKill(reinterpret_cast<void**>(&record->report));
   return status;
 }
 
 StatusCode RunEvp(cZqData* node, EvpRecord* record, EvpHost* host) {
+  return RunEvpWithin(node, record, host, kStopEvaluationLine, nullptr);
+}
+
+StatusCode RunEvpWithin(cZqData* node, EvpRecord* record, EvpHost* host, const char* failed_line,
+                        std::string* own_lines) {
   if (!record) return ZQ_OK;
   record->flags &= ~kStepOutcomeFlags;
   if (record->mode == 0) return ZQ_OK;
@@ -308,7 +314,8 @@ StatusCode RunEvp(cZqData* node, EvpRecord* record, EvpHost* host) {
     else if (record->stepId != EVP_NONE)
       status = RunEvpOnTree(node, record, host);
   }
-  return ReportEvp(record, status, host);
+  if (own_lines) *own_lines = record->report ? record->report : "";
+  return ReportEvp(record, status, host, failed_line);
 }
 
 }  // namespace quor

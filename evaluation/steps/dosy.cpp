@@ -12,6 +12,7 @@
 #include "evaluation/script/evp_record.h"
 #include "evaluation/steps/step_checks.h"
 #include "evaluation/steps/step_table.h"
+#include "math/physics/physical_constants.h"
 #include "quor/arrays_dosy.h"
 #include "quor/arrays_grids.h"
 #include "quor/host_services.h"
@@ -19,13 +20,14 @@
 #include "quor/os.h"
 #include "quor/signal_time_domain.h"
 #include "runtime/core/memory.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
 
 namespace {
 
 // The proton's gyromagnetic ratio in 10^6 rad s^-1 T^-1.
-constexpr real kProtonGamma = 267.5153361426958;
+constexpr real kProtonGamma = kTwoPi * kProtonGammaHzPerTesla / kHzPerMHz;
 // Threshold factor of the signal-region search.
 constexpr real kRegionFactor = 7.0;
 

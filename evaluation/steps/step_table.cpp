@@ -33,6 +33,49 @@ constexpr StepRow kSteps[] = {
     {EVP_REPORT, nullptr, EvpReport},
 };
 
+constexpr bool HasRow(u64 id) {
+  for (const StepRow& row : kSteps)
+    if (row.id == id) return true;
+  return false;
+}
+
+constexpr bool HasName(u64 id) {
+  for (const NamedIdA* name = kEvpStepNames; name->id != 0; ++name)
+    if (name->id == id) return true;
+  return false;
+}
+
+constexpr bool EveryNamedStepHasARow() {
+  for (const NamedIdA* name = kEvpStepNames; name->id != 0; ++name)
+    if (!HasRow(name->id)) return false;
+  return true;
+}
+
+constexpr bool EveryRowHasAName() {
+  for (const StepRow& row : kSteps)
+    if (row.id != EVP_NONE && !HasName(row.id)) return false;
+  return true;
+}
+
+// A step id stands once in each table: FindStep and the name look-up answer the first row of
+// an id, so a second would never be reached.
+constexpr bool NoIdTwice() {
+  constexpr size_t rows = sizeof kSteps / sizeof kSteps[0];
+  for (size_t i = 0; i < rows; ++i)
+    for (size_t j = i + 1; j < rows; ++j)
+      if (kSteps[i].id == kSteps[j].id) return false;
+  for (const NamedIdA* a = kEvpStepNames; a->id != 0; ++a)
+    for (const NamedIdA* b = a + 1; b->id != 0; ++b)
+      if (a->id == b->id) return false;
+  return true;
+}
+
+static_assert(EveryNamedStepHasARow(),
+              "a step named in kEvpStepNames (quor/evaluation.h) has no row in kSteps");
+static_assert(EveryRowHasAName(),
+              "a row of kSteps has no name in kEvpStepNames (quor/evaluation.h)");
+static_assert(NoIdTwice(), "two rows of kSteps or two names of kEvpStepNames share a step id");
+
 }  // namespace
 
 const StepRow* FindStep(u64 id) {

@@ -81,6 +81,12 @@ CONFIG = {
                          FIRST + b"Recent files:\r\n" + b"".join(b'"/f%d"5\r\n' % i for i in range(25))),
     "blank_lead.seed": (SETUP, b"x", b" \t\r\nZqApp Configuration\n\nSetup:\nold\n"),
     "no_line_end.seed": (SCRIPT, b"s", FIRST + b"Setup:\r\nlast"),
+    # Script sections whose blocks all lost their closing quotes, three kinds in turn.
+    "many_unclosed.seed": (ADD | source_type(5), b"/n.sdf",
+                           FIRST + b"".join((b'User\'s script:\r\n"F%d\r\n',
+                                             b'User\'s script:\r\n"F "%d\r\n',
+                                             b'User\'s script:\r\n"F%d\r\nI\r\n\r\n')[i % 3] % i
+                                            for i in range(150)) + b"\r\nSetup:\r\nK 1\r\n"),
 }
 
 # ---- param_expression ----

@@ -284,7 +284,9 @@ void StepWriter::Profile() {
 }
 
 void StepWriter::Report() {
-  const u64 two = c_.zones == 0 ? 0 : 2;
+  // The profiles are the data set's, one level above its zones: 2 over zones of blocks, 1 over
+  // zones that are curves.
+  const u64 dataSet = DataSetLevelOfLayout();
   switch (kind_) {
     case ZQ_PLOT_SIGNAL:
       LineToTarget(EVP_REPORT, 1, 0, Target{0, z_, b_});
@@ -299,10 +301,10 @@ void StepWriter::Report() {
       LineToTarget(EVP_REPORT, 1, 0, Target{L1(), z_, ZQ_EVERY, true});
       break;
     case ZQ_PLOT_FIELD_PROFILE:
-      LineToTarget(EVP_REPORT, 1, 0, Target{two});
+      LineToTarget(EVP_REPORT, 1, 0, Target{dataSet});
       break;
     case ZQ_PLOT_TEMPERATURE_PROFILE:
-      LineToTarget(EVP_REPORT, 1, 0, Target{two, ZQ_EVERY, ZQ_EVERY, true});
+      LineToTarget(EVP_REPORT, 1, 0, Target{dataSet, ZQ_EVERY, ZQ_EVERY, true});
       break;
     default:
       LineToTarget(EVP_REPORT, 1, 0, Target{0}, EVP_LINE_NO_TARGET);

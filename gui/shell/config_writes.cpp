@@ -1,9 +1,11 @@
 #include "gui/shell/config_writes.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_ask.H>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,14 +22,22 @@ namespace quor::gui {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How soon a write the file was busy for is tried again once the library gave up on it. The
+// library's own wait sees the file free the moment it is let go, and the next try begins at
+// once: this pause only keeps a wait made short from trying without end.
+constexpr auto kRetryPause = std::chrono::milliseconds(100);
+
 // What the interface's thread and the writer share, under the mutex.
 struct Writer {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<ConfigWrite> waiting;  // in order; the first is being sent or met a busy file
-  bool sending = false;
-  bool busy = false;  // the first waiting write met a busy file: sent again when asked
+  bool busy = false;  // the first waiting write met a busy file: it is tried again and again
+  Clock::time_point retry_at;  // when a busy write is tried again
   bool ending = false;
+  bool last_try = false;     // ending: one more try of a busy write is due
   std::vector<u32> answers;  // not shown yet
   std::thread thread;
   int wake[2] = {-1, -1};  // the writer's byte here brings the interface's thread to show them
@@ -48,6 +58,19 @@ u32 SendWrite(CommandEntry entry, ZqApp* app, const ConfigWrite& write) {
   return app->status;
 }
 
+// Whether the writer has something to do now: a write to send, a busy one whose pause is over,
+// or the end. Else it sleeps until one comes or the pause ends.
+bool WriterDue(Writer& w, std::unique_lock<std::mutex>& lock) {
+  if (w.ending) return true;
+  if (w.waiting.empty()) {
+    w.changed.wait(lock);
+    return false;
+  }
+  if (!w.busy || Clock::now() >= w.retry_at) return true;
+  w.changed.wait_until(lock, w.retry_at);
+  return false;
+}
+
 void RunWriter(CommandEntry entry) {
   Writer& w = TheWriter();
   ZqApp* app = entry(ZQ_CMD_CREATE, nullptr);
@@ -57,20 +80,28 @@ void RunWriter(CommandEntry entry) {
   }
   std::unique_lock<std::mutex> lock(w.mutex);
   for (;;) {
-    w.changed.wait(lock, [&w] { return w.ending || (!w.waiting.empty() && !w.busy); });
-    if (w.waiting.empty() || w.busy) break;  // ending, with nothing more it may send
+    while (!WriterDue(w, lock)) {
+    }
+    if (w.waiting.empty()) break;                  // ending, all sent
+    if (w.ending && w.busy && !w.last_try) break;  // the file stayed busy through the last try
+    w.last_try = false;
     const ConfigWrite next = w.waiting.front();
-    w.sending = true;
     lock.unlock();
     const u32 status = app ? SendWrite(entry, app, next) : u32{ZQ_MISSING_ARGUMENTS};
     lock.lock();
-    w.sending = false;
+    const bool still_busy = w.busy && status == ZQ_FILE_SHARING_ERROR;
     w.busy = status == ZQ_FILE_SHARING_ERROR;
-    if (!w.busy) w.waiting.pop_front();
-    w.answers.push_back(status);
-    const char byte = 0;
-    if (write(w.wake[1], &byte, 1) < 0) {
-      // A full pipe already holds a byte that brings the answers.
+    if (w.busy)
+      w.retry_at = Clock::now() + kRetryPause;
+    else
+      w.waiting.pop_front();
+    // A busy file tried again tells nothing new.
+    if (!still_busy) {
+      w.answers.push_back(status);
+      const char byte = 0;
+      if (write(w.wake[1], &byte, 1) < 0) {
+        // A full pipe already holds a byte that brings the answers.
+      }
     }
     w.changed.notify_all();
   }
@@ -78,15 +109,17 @@ void RunWriter(CommandEntry entry) {
   if (app) entry(ZQ_CMD_DESTROY, app);
 }
 
-// Shows what the writes answered, in the interface's thread.
-void ShowAnswers() {
+// Shows what the writes answered, in the interface's thread; without the busy answers when the
+// caller says more of those writes.
+void ShowAnswers(bool busy_said = false) {
   Writer& w = TheWriter();
   std::vector<u32> answers;
   {
     const std::lock_guard<std::mutex> lock(w.mutex);
     answers.swap(w.answers);
   }
-  for (const u32 status : answers) ShowConfigWriteStatus(status);
+  for (const u32 status : answers)
+    if (!busy_said || status != ZQ_FILE_SHARING_ERROR) ShowConfigWriteStatus(status);
 }
 
 void OnWriterAnswered(int fd, void*) {
@@ -105,6 +138,7 @@ bool StartWriter() {
     Fl::add_fd(w.wake[0], FL_READ, OnWriterAnswered);
   }
   w.ending = false;
+  w.last_try = false;
   w.busy = false;
   w.thread = std::thread(RunWriter, Gui().entry ? Gui().entry : LibCommand);
   return true;
@@ -144,9 +178,7 @@ void FinishConfigWrites() {
   Writer& w = TheWriter();
   {
     std::unique_lock<std::mutex> lock(w.mutex);
-    w.changed.wait(lock, [&w] {
-      return !w.thread.joinable() || (!w.sending && (w.waiting.empty() || w.busy));
-    });
+    w.changed.wait(lock, [&w] { return !w.thread.joinable() || w.waiting.empty() || w.busy; });
   }
   ShowAnswers();
 }
@@ -157,16 +189,43 @@ void EndConfigWrites() {
   {
     const std::lock_guard<std::mutex> lock(w.mutex);
     w.ending = true;
-    w.busy = false;  // one more try of what waits
+    // A busy write gets one more try that begins now (one being tried may have given up before
+    // the file became free).
+    w.last_try = true;
   }
   w.changed.notify_all();
   w.thread.join();
+  std::vector<ConfigWrite> unsent;
   {
-    // What the file stayed busy for is not sent by this writer; a new one tries it again.
     const std::lock_guard<std::mutex> lock(w.mutex);
-    w.busy = !w.waiting.empty();
+    unsent.assign(w.waiting.begin(), w.waiting.end());
+    w.waiting.clear();
+    w.busy = false;
   }
-  ShowAnswers();
+  ShowAnswers(!unsent.empty());
+  if (!unsent.empty()) {
+    fl_beep();
+    ShowMessage(ZQ_MESSAGE_WARNING, std::string(kConfigUnsavedMessage) + UnsavedChanges(unsent));
+  }
+}
+
+std::string UnsavedChanges(const std::vector<ConfigWrite>& writes) {
+  std::string lines;
+  bool setup = false, script = false;
+  for (const ConfigWrite& write : writes) {
+    if (write.code == ZQ_CMD_ADD_RECENT_FILE) {
+      lines += "- the recent file " + write.text + "\n";
+    } else if (write.code == ZQ_CMD_CLEAR_RECENT_FILES) {
+      lines += "- clearing the recent files\n";
+    } else if (write.code == ZQ_CMD_WRITE_SETUP_TEXT && !setup) {
+      lines += "- the setup\n";
+      setup = true;
+    } else if (write.code == ZQ_CMD_WRITE_USER_SCRIPT && !script) {
+      lines += "- your script\n";
+      script = true;
+    }
+  }
+  return lines;
 }
 
 }  // namespace quor::gui

@@ -27,6 +27,11 @@ constexpr char kConfigBusyMessage[] =
     "The configuration file is busy: another program holds it.\n"
     "Changes of the recent files, the setup and your script are saved once it is free again "
     "(those made when you quit while it stays busy are not).";
+// What the program says when it quits while the configuration file stays busy, before the lines
+// that name the changes not saved (UnsavedChanges, config_writes.h).
+constexpr char kConfigUnsavedMessage[] =
+    "The configuration file is still busy: another program holds it.\n"
+    "These changes are not saved:\n";
 // Shows what a write of the configuration file answered (ConfigWrite, config_writes.h): a busy
 // file is said once, and not again until a write has gone through; any other failure shows the
 // library's message for it.

@@ -55,34 +55,34 @@ enum EvpId QUOR_U32_BASE {
 
 // The step names as lines spell them, in the order a name is looked up: a line's name selects
 // the first row whose name begins it (so "Windows" selects WINDOW), and no name is the
-// beginning of another, so at most one row matches. The table ends with a row of id 0.
-static inline const NamedIdA* EvpStepNames(void) {
-  static const NamedIdA kNames[] = {
-      {EVP_FUNCTION, "FUNCTION"},
-      {EVP_WINDOW, "WINDOW"},
-      {EVP_PHASOR, "PHASOR"},
-      {EVP_QUANTIFY, "QUANTIFY"},
-      {EVP_QARRAY, "QARRAY"},
-      {EVP_FIT, "FIT"},
-      {EVP_ILT, "ILT"},
-      {EVP_FFCPROFILE, "FFCPROFILE"},
-      {EVP_DENOISING, "DENOISING"},
-      {EVP_APODIZE, "APODIZE"},
-      {EVP_NORMALIZE, "NORMALIZE"},
-      {EVP_GROUPDELAY, "GROUPDELAY"},
-      {EVP_ZEROFILL, "ZEROFILL"},
-      {EVP_FOURIER, "FOURIER"},
-      {EVP_PHASING, "PHASING"},
-      {EVP_BASELINE, "BASELINE"},
-      {EVP_DOSY, "DOSY"},
-      {EVP_DERIVATIVE, "DERIVATIVE"},
-      {EVP_CALIBPULSE, "CALIBPULSE"},
-      {EVP_EXPORT, "EXPORT"},
-      {EVP_REPORT, "REPORT"},
-      {0, NULL},
-  };
-  return kNames;
-}
+// beginning of another, so at most one row matches. The table ends with a row of id 0. The
+// library's step table (evaluation/steps/step_table.cpp) has a row for every named step, and
+// its build fails while a step has a name without a row, a row without a name, or an id twice.
+QUOR_TABLE NamedIdA kEvpStepNames[] = {
+    {EVP_FUNCTION, "FUNCTION"},
+    {EVP_WINDOW, "WINDOW"},
+    {EVP_PHASOR, "PHASOR"},
+    {EVP_QUANTIFY, "QUANTIFY"},
+    {EVP_QARRAY, "QARRAY"},
+    {EVP_FIT, "FIT"},
+    {EVP_ILT, "ILT"},
+    {EVP_FFCPROFILE, "FFCPROFILE"},
+    {EVP_DENOISING, "DENOISING"},
+    {EVP_APODIZE, "APODIZE"},
+    {EVP_NORMALIZE, "NORMALIZE"},
+    {EVP_GROUPDELAY, "GROUPDELAY"},
+    {EVP_ZEROFILL, "ZEROFILL"},
+    {EVP_FOURIER, "FOURIER"},
+    {EVP_PHASING, "PHASING"},
+    {EVP_BASELINE, "BASELINE"},
+    {EVP_DOSY, "DOSY"},
+    {EVP_DERIVATIVE, "DERIVATIVE"},
+    {EVP_CALIBPULSE, "CALIBPULSE"},
+    {EVP_EXPORT, "EXPORT"},
+    {EVP_REPORT, "REPORT"},
+    {0, NULL},
+};
+static inline const NamedIdA* EvpStepNames(void) { return kEvpStepNames; }
 
 // EvpFlags: the bits of EvpRecord.flags.
 #define EVP_ON_CHILDREN 0x1u          // run on each child of the target node

@@ -10,7 +10,9 @@
 
 #include "quor/types.h"
 
-// Who wrote a node's result values last. The FIT modes' layouts have the modes' numbers.
+// Who wrote a node's result values last. The FIT modes' layouts have the modes' numbers; the
+// layouts of other steps are numbered from 256 on, beyond any mode, so that a new mode's number
+// is free. No two rows of kZqResultSlots have one layout (the library's build checks it).
 enum ZqResultLayout QUOR_U32_BASE {
   // No fit recorded (values a caller wrote itself): read as r0 the number of components and r1
   // the offset, the components at the head of the linked result node.
@@ -26,8 +28,8 @@ enum ZqResultLayout QUOR_U32_BASE {
   ZQ_RESULTS_SOLOMON = 9,               // FIT 9
   ZQ_RESULTS_PARAMAGNETIC_IONS = 10,    // FIT 10
   ZQ_RESULTS_PROFILE_TERMS = 11,        // FIT 11
-  ZQ_RESULTS_DISCRETE_COMPONENTS = 12,  // ILT: the discrete components found before the
-                                        // distribution
+  // ILT: the discrete components found before the distribution.
+  ZQ_RESULTS_DISCRETE_COMPONENTS = 256,
 };
 
 // What one slot holds.

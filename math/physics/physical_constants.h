@@ -13,6 +13,9 @@ inline constexpr real kPlanck = 6.62606957e-34;           // h, J s
 inline constexpr real kNuclearMagneton = 5.05078353e-27;  // muN, J/T
 inline constexpr real kBohrMagneton = 9.27400968e-24;     // muB, J/T
 inline constexpr real kHzPerMHz = 1e6;
+// gamma / 2 pi of the proton in Hz/T, as the NMR calculators and the DOSY step take it (the
+// proton in water).
+inline constexpr real kProtonGammaHzPerTesla = 42576388.1;
 inline constexpr real kReducedPlanck = 1.054571726e-34;        // h / 2 pi, J s
 inline constexpr real kSpeedOfLight = 299792458;               // c, m/s
 inline constexpr real kPlanckOverC = 2.2102189008370582e-42;   // h / c, J s^2/m

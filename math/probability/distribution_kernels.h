@@ -10,13 +10,9 @@
 #define QUOR_MATH_PROBABILITY_DISTRIBUTION_KERNELS_H
 
 #include "quor/types.h"
+#include "runtime/numbers/real_constants.h"
 
 namespace quor {
-
-// sqrt(2 pi), sqrt 2 and sqrt(2/pi).
-inline constexpr real kSqrtTwoPi = 2.5066282746310002;
-inline constexpr real kSqrtTwo = 1.4142135623730951;
-inline constexpr real kSqrtTwoOverPi = 0.7978845608028654;
 
 // 0 <= p <= 1 (false for a NaN).
 inline bool IsProbability(real p) { return p >= 0 && p <= 1; }

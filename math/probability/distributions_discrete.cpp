@@ -21,7 +21,6 @@ bool IsMean(real l) { return l >= 0; }
 // (sqrt(2 pi)/z) sum_k e^(-(2k - 1)^2 pi^2/(8 z^2)), above it the alternating series; at the
 // switch each converges to the rounding with the terms taken (y^81 and u^16 are below 1e-19).
 constexpr real kKolmogorovSwitch = 1.18;
-constexpr real kPiSquaredOverEight = 1.2337005501361697;
 
 }  // namespace
 

@@ -74,12 +74,10 @@ real WeibullMomentIntegral(real s, real k) {
 
 bool ArePositive(real a, real b) { return a > 0 && b > 0; }
 
-// sqrt(ln 4), (4 - pi)/2, 2 sqrt(2/pi) and (3 pi - 8)/pi.
-constexpr real kSqrtLnFour = 1.1774100225154747;
+// (4 - pi)/2, 2 sqrt(2/pi) and (3 pi - 8)/pi.
 constexpr real kRayleighVarianceFactor = 0.42920367320510344;
 constexpr real kMaxwellMeanFactor = 1.5957691216057308;
 constexpr real kMaxwellVarianceFactor = 0.4535209105296745;
-constexpr real kPiSquaredOverThree = 3.289868133696453;
 
 }  // namespace
 

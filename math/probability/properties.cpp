@@ -21,16 +21,13 @@ using namespace quor;
 
 namespace {
 
-constexpr real kInverseSqrtTwelve = 0.28867513459481287;
 // The full width at half maximum and the interquartile half width of the standard normal
 // distribution, 2 sqrt(2 ln 2) and the quantile of 3/4.
 constexpr real kNormalHalfHeightWidth = 2.3548200450309493;
 constexpr real kNormalQuartile = 0.6744897501960817;
-// 1/2 + ln(2 pi)/2, ln(4 pi) and 1/pi.
+// 1/2 + ln(2 pi)/2 and ln(4 pi).
 constexpr real kNormalEntropy = 1.4189385332046727;
 constexpr real kCauchyEntropy = 2.5310242469692907;
-constexpr real kInversePi = 0.3183098861837907;
-constexpr real kInverseE = 0.36787944117144233;
 // tan(pi/6) = 1/sqrt(3): the Cauchy inflection points.
 constexpr real kCauchyInflex = 0.5773502691896257;
 

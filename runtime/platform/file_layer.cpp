@@ -5,13 +5,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -251,95 +247,122 @@ bool TryLockFileHandle(u64 handle, bool exclusive, bool* held) {
 
 namespace {
 
-// What a lock waiter reports through its pipe: the lock is held, or the wait failed.
-constexpr char kLockHeld = 'L';
-constexpr char kLockFailed = 'E';
+// The pauses of a lock's wait between two tries: the first after the wait begins and after
+// anything happened to the entry, doubled after each quiet one up to the longest. With a watch,
+// only a release that tells nothing (a holder that unlocks without closing, or one on another
+// machine) waits out the longest pause; without one, every release may.
+constexpr i64 kFirstPauseNs = 250000;
+constexpr i64 kLongestWatchedPauseNs = 50000000;
+constexpr i64 kLongestPauseNs = 8000000;
+constexpr i64 kNsPerMs = 1000000;
 
-// Closes every descriptor from first to last, with system calls only (as a child of a process
-// with threads may use).
-void CloseDescriptors(unsigned first, unsigned last) {
-  if (first > last) return;
-  if (syscall(SYS_close_range, first, last, 0) == 0) return;
-  rlimit limit;
-  const unsigned open_max =
-      getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? limit.rlim_cur : 65536;
-  for (unsigned d = first; d <= last && d < open_max; ++d) close(static_cast<int>(d));
+i64 MonotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<i64>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Waits for the lock in the kernel, where the waiter is woken the moment the holder lets go: a
-// child process blocks in flock() on the lock's own open file description, so that the lock it
-// gets is the handle's, reports through the pipe and ends. The child calls only what is safe
-// after a fork in a process with threads, and keeps no other descriptor of the process open (a
-// pipe's other end waiting for its close, a socket). Answers the child's id, -1 when none could
-// be made.
-pid_t StartLockWaiter(int fd, bool exclusive, int report) {
-  const pid_t parent = getpid();
-  const pid_t child = fork();
-  if (child != 0) return child;
-  // It ends with the process that waits for it, or as soon as the lock is had.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(0);
-  const unsigned low = static_cast<unsigned>(std::min(fd, report));
-  const unsigned high = static_cast<unsigned>(std::max(fd, report));
-  CloseDescriptors(kFirstOwnDescriptor, low - 1);
-  CloseDescriptors(low + 1, high - 1);
-  CloseDescriptors(high + 1, ~0u);
-  int locked;
-  while ((locked = flock(fd, exclusive ? LOCK_EX : LOCK_SH)) != 0 && errno == EINTR) {
-  }
-  const char said = locked == 0 ? kLockHeld : kLockFailed;
-  while (write(report, &said, 1) < 0 && errno == EINTR) {
-  }
-  _exit(0);
+// The entry's change time, where holders' marks show; {0, 0} when it cannot be read.
+timespec ChangeTimeOf(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return timespec{0, 0};
+  return st.st_ctim;
 }
 
-// Reads what the waiter said within ms milliseconds: kLockHeld, kLockFailed, or 0 for nothing.
-char WaiterReport(int report, u32 ms) {
-  pollfd readable = {report, POLLIN, 0};
-  int ready;
-  while ((ready = poll(&readable, 1, static_cast<int>(std::min<u32>(ms, INT_MAX)))) < 0 &&
-         errno == EINTR) {
-  }
-  char said = 0;
-  if (ready > 0)
-    while (read(report, &said, 1) < 0 && errno == EINTR) {
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// An inotify watch of a locked entry: a holder that closes its handle (and so lets go) or marks
+// its turn wakes the wait. Without one (no inotify, or no instance left) the wait only pauses.
+class LockWatch {
+ public:
+  explicit LockWatch(const std::string& path)
+      : fd_(KeepAboveStandardStreams(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))) {
+    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_CLOSE | IN_ATTRIB) < 0) {
+      close(fd_);
+      fd_ = -1;
     }
-  return said;
-}
+  }
+  ~LockWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  LockWatch(const LockWatch&) = delete;
+  LockWatch& operator=(const LockWatch&) = delete;
+
+  bool Watching() const { return fd_ >= 0; }
+
+  // Sleeps at most ns, less when something happens to the entry or a signal comes; true when
+  // something happened.
+  bool Sleep(i64 ns) {
+    const timespec pause = {static_cast<time_t>(ns / 1000000000),
+                            static_cast<long>(ns % 1000000000)};
+    if (fd_ < 0) {
+      nanosleep(&pause, nullptr);
+      return false;
+    }
+    pollfd events = {fd_, POLLIN, 0};
+    return ppoll(&events, 1, &pause, nullptr) > 0;
+  }
+
+  // Reads what has come; true when a holder marked its turn on the entry itself (its times
+  // set: IN_ATTRIB without a name), which its change time may not show when two marks fall
+  // within one tick of the file system's clock.
+  bool Marked() {
+    bool marked = false;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n;
+    while (fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0) {
+      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        // Events lost to a full queue may have held a mark.
+        if ((event->mask & (IN_ATTRIB | IN_Q_OVERFLOW)) && event->len == 0) marked = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return marked;
+  }
+
+ private:
+  int fd_;
+};
+
+// Marks the holder's turn: the entry's times become now. Where the holder may not set them
+// (another user's read-only folder), its turn goes unmarked and waiters count it as keeping the
+// lock.
+void MarkTurn(int fd) { futimens(fd, nullptr); }
 
 }  // namespace
 
-bool AdvisoryLock::WaitForLock(bool exclusive, const LockWait& wait) {
-  if (wait.rounds == 0) return true;
+bool AdvisoryLock::WaitForLock(const std::string& path, bool exclusive, const LockWait& wait,
+                               bool* held) {
+  *held = false;
   int fd;
-  int report[2];
-  if (!DescriptorOf(handle_, &fd) || pipe2(report, O_CLOEXEC) != 0) return RecordFailure();
-  const pid_t waiter = StartLockWaiter(fd, exclusive, report[1]);
-  const int err = errno;
-  close(report[1]);
-  if (waiter < 0) {
-    close(report[0]);
-    errno = err;
-    return RecordFailure();
+  if (!DescriptorOf(handle_, &fd)) return RecordFailure();
+  if (wait.bound_ms == 0) return true;
+  const i64 bound = static_cast<i64>(wait.bound_ms) * kNsPerMs;
+  LockWatch watch(path);
+  const i64 longest = watch.Watching() ? kLongestWatchedPauseNs : kLongestPauseNs;
+  timespec seen = ChangeTimeOf(fd);
+  i64 deadline = MonotonicNs() + bound;
+  i64 pause = kFirstPauseNs;
+  for (;;) {
+    ++tries_;
+    if (wait.before_try) wait.before_try(tries_);
+    if (!TryLockFileHandle(handle_, exclusive, held)) return false;
+    if (*held) return true;
+    const i64 now = MonotonicNs();
+    const timespec changed = ChangeTimeOf(fd);
+    if (watch.Marked() || !SameTime(changed, seen)) {
+      seen = changed;
+      deadline = now + bound;
+      ++turns_seen_;
+      pause = kFirstPauseNs;
+    }
+    if (now >= deadline) return true;
+    pause =
+        watch.Sleep(std::min(pause, deadline - now)) ? kFirstPauseNs : std::min(2 * pause, longest);
   }
-  char said = 0;
-  while (said == 0 && rounds_ < wait.rounds) {
-    ++rounds_;
-    if (wait.before_round) wait.before_round(rounds_);
-    said = WaiterReport(report[0], wait.round_ms);
-  }
-  // A waiter that reported ends by itself and is only collected; one that has not is still
-  // blocked (it reports before it ends) and is stopped.
-  if (said == 0) said = WaiterReport(report[0], 0);
-  if (said == 0) kill(waiter, SIGKILL);
-  while (waitpid(waiter, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  close(report[0]);
-  if (said == kLockFailed) {
-    errno = EIO;
-    return RecordFailure();
-  }
-  return true;
 }
 
 AdvisoryLock::AdvisoryLock(const std::string& path, bool exclusive, const LockWait& wait)
@@ -349,12 +372,12 @@ AdvisoryLock::AdvisoryLock(const std::string& path, bool exclusive, const LockWa
     return;
   }
   bool held = false;
-  // Tried at once; when another keeps it, waited for, and tried again after the wait: a waiter
-  // stopped just after it took the lock has left it with this handle.
   bool failed = !TryLockFileHandle(handle_, exclusive, &held);
-  if (!failed && !held)
-    failed = !WaitForLock(exclusive, wait) || !TryLockFileHandle(handle_, exclusive, &held);
-  if (held) return;
+  if (!failed && !held) failed = !WaitForLock(path, exclusive, wait, &held);
+  if (held) {
+    MarkTurn(static_cast<int>(handle_));
+    return;
+  }
   if (failed) {
     status_ = LastRecordedFileError();
   } else {

@@ -56,30 +56,43 @@ bool WriteFileAt(u64 handle, const void* data, u64 n, u64 offset);
 bool TryLockFileHandle(u64 handle, bool exclusive, bool* held);
 
 // Holds an advisory lock on path (a file or a folder that exists) while it lives, through a
-// handle of its own; every way out of the holder's scope releases it. When another holder keeps
-// the lock, it waits as wait says, in the kernel: a waiter is woken the moment the holder lets go,
-// so that it gets its turn while other writers come and go (a waiter that only tried now and then
-// would lose every turn to a writer that locks again at once).
+// handle of its own; every way out of the holder's scope releases it. A holder marks its turn
+// when it gets the lock: it sets the entry's times to now, which moves the entry's change time
+// (as every file made, renamed or removed in a folder moves the folder's), where those who wait
+// for the lock see it.
+// When another holder keeps the lock, it waits as wait says, in the calling thread: no thread,
+// process or signal handler of its own. The waiter sleeps in poll() on an inotify watch of the
+// entry, which a holder that lets go (it closes its handle) or takes its turn wakes at once, and
+// tries again; it also tries after short pauses that grow while nothing happens (a lock is let go
+// a moment after the close is told, and a holder on another machine tells nothing). Whenever the
+// entry's change time has moved since it last looked, the lock has changed hands and the bound
+// starts again; a holder that marks nothing (another program) counts as keeping it. The bound is
+// kept on the monotonic clock, so a signal that interrupts the sleep shortens nothing and
+// lengthens nothing.
 class AdvisoryLock {
  public:
   AdvisoryLock(const std::string& path, bool exclusive, const LockWait& wait = kLockWait);
   ~AdvisoryLock();
   AdvisoryLock(const AdvisoryLock&) = delete;
   AdvisoryLock& operator=(const AdvisoryLock&) = delete;
-  // ZQ_OK while the lock is held; ZQ_FILE_SHARING_ERROR when others kept it through the wait;
-  // else why it could not be had (ZQ_MISSING_FILE, or ZQ_MISSING_FOLDER when the folder above
-  // is missing too; the file layer's other statuses).
+  // ZQ_OK while the lock is held; ZQ_FILE_SHARING_ERROR when another holder kept it through the
+  // bound; else why it could not be had (ZQ_MISSING_FILE, or ZQ_MISSING_FOLDER when the folder
+  // above is missing too; the file layer's other statuses).
   StatusCode Status() const { return status_; }
-  // The rounds of the wait begun (0 when the lock was had at once or path could not be opened).
-  u32 Rounds() const { return rounds_; }
+  // The tries of the wait (0 when the lock was had at once or path could not be opened).
+  u32 Tries() const { return tries_; }
+  // How often the wait saw the lock change hands (each time its bound started again).
+  u32 TurnsSeen() const { return turns_seen_; }
 
  private:
-  // Waits for the lock that another holder keeps; false (recorded) when the wait itself failed.
-  bool WaitForLock(bool exclusive, const LockWait& wait);
+  // Waits for the lock that others keep; *held tells whether it was had. False (recorded) when
+  // the wait itself failed.
+  bool WaitForLock(const std::string& path, bool exclusive, const LockWait& wait, bool* held);
 
   u64 handle_ = kInvalidHandle;
   StatusCode status_ = ZQ_OK;
-  u32 rounds_ = 0;
+  u32 tries_ = 0;
+  u32 turns_seen_ = 0;
 };
 
 // Moves the file pointer (method 0 start, 1 pointer, 2 end); the new position in *position.

@@ -7,18 +7,19 @@
 
 namespace quor {
 
-// How long a lock that another holder keeps is waited for: at most rounds waits of at most
-// round_ms each, before_round (when set) running before each with the round's number from 1. A
-// wait ends the moment the lock is had. The wait is bounded, so that a holder that never lets go
-// (a stopped or hung process, another user's lock on a folder) holds up no one: a lock is for
-// keeping writes apart, not for stopping the program.
+// How long a lock that other holders keep is waited for. The wait gives up once the lock has
+// stayed in one holder's hands for bound_ms: each time the lock is seen to change hands the bound
+// starts again, so that a waiter waits on while other holders come and go, however long they take
+// together, and only a holder that keeps the lock (a stopped or hung process, another user's lock
+// on a folder) makes it give up: a lock is for keeping writes apart, not for stopping the program.
+// A bound of 0 gives up at once. before_try (when set) runs in the waiting thread before each try
+// of the wait, with the try's number from 1.
 struct LockWait {
-  u32 rounds;
-  u32 round_ms;
-  void (*before_round)(u32 round);
+  u32 bound_ms;
+  void (*before_try)(u32 tries);
 };
-// The usual wait: about three seconds.
-constexpr LockWait kLockWait = {1, 3000, nullptr};
+// The usual wait: about three seconds in one holder's hands.
+constexpr LockWait kLockWait = {3000, nullptr};
 
 }  // namespace quor
 

@@ -3,12 +3,16 @@
 // and ZQ_CMD_CLEAR_RECENT_FILES: the file after each command is compared with a text built here
 // from the file's layout (first line, empty line, sections in the order of their first write, each
 // header followed by its entries, lines ended by CR LF).
+#include "app/config_file.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -21,7 +25,9 @@
 #include "runtime/files/checked_file.h"
 #include "support/file_layer_support.h"
 #include "support/file_size_limit.h"
+#include "support/peak_memory.h"
 #include "support/temp_dir.h"
+#include "support/work_since.h"
 
 namespace quor_test {
 namespace app_config_file_test {
@@ -523,6 +529,170 @@ TEST_F(ConfigFileTest, AWriteIntoADamagedFileMendsItAndReadsBack) {
   }
 }
 
+// The bytes the configuration commands scan on this thread (line ends, headers, quotes).
+class ScannedBytes : public WorkSince {
+ public:
+  ScannedBytes() : WorkSince(quor::g_config_scanned_bytes) {}
+};
+
+// pattern with every '#' replaced by k.
+std::string Numbered(const std::string& pattern, int k) {
+  std::string out;
+  for (char c : pattern) out += c == '#' ? std::to_string(k) : std::string(1, c);
+  return out;
+}
+
+// A file whose script blocks have all lost their closing quotes, as a program that appends a
+// section at every start leaves it: a write mends every block in one walk over the text, so the
+// bytes it scans stay within a few times the file's size however many blocks there are, and
+// every line of every block is kept.
+TEST_F(ConfigFileTest, AWriteMendsEveryUnclosedScriptInOneWalk) {
+  constexpr int kBlocks = 2000;
+  // The walks of a write: the mend, the section's, the comparisons and the read-back's.
+  constexpr u64 kScansPerWrite = 8;
+  struct BlockCase {
+    const char* label;
+    const char* damaged;  // one section, '#' its number
+    const char* mended;
+    const char* script;  // what the first block reads back as
+  };
+  const BlockCase cases[] = {
+      {"no quote up to the next header", "User's script:\r\n\"FIT #\r\n",
+       "User's script:\r\n\"FIT #\"\r\n", "FIT 0"},
+      {"a quote with text after it", "User's script:\r\n\"FIT \"#\r\n",
+       "User's script:\r\n\"FIT \"\r\n#\r\n", "FIT "},
+      {"lines, then empty lines", "User's script:\r\n\"FIT #\r\nILT #\r\n\r\n\r\n",
+       "User's script:\r\n\"FIT #\r\nILT #\"\r\n\r\n\r\n", "FIT 0\r\nILT 0"},
+  };
+  const std::string setup = "\r\n" + SetupSection({"K 1"});
+  for (const BlockCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string damaged = ConfigText({RecentSection({{"/a", 5}})}) + "\r\n";
+    std::string mended = ConfigText({RecentSection({{"/n", 3}, {"/a", 5}})}) + "\r\n";
+    for (int k = 0; k < kBlocks; ++k) {
+      damaged += Numbered(c.damaged, k);
+      mended += Numbered(c.mended, k);
+    }
+    program.Write("config.txt", damaged + setup);
+    const ScannedBytes scanned;
+    ASSERT_EQ(Add("/n", 3), ZQ_OK);
+    EXPECT_LE(scanned.Done(), kScansPerWrite * (damaged + setup).size());
+    EXPECT_EQ(File(), mended + setup);
+    EXPECT_EQ(Read(ZQ_CMD_READ_RECENT_FILES), RecentAnswer({{"/n", 3}, {"/a", 5}}));
+    EXPECT_EQ(Read(ZQ_CMD_READ_USER_SCRIPT), c.script);
+    EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), "K 1\r\n");
+  }
+}
+
+// A file bloated with empty lines between its sections: a read or a write scans it a bounded
+// number of times and holds a bounded multiple of its size, nothing per line.
+TEST_F(ConfigFileTest, AFileOfManyEmptyLinesCostsInProportionToItsSize) {
+  constexpr u64 kEmptyLines = u64{2} << 20;
+  constexpr u64 kScansPerRead = 2;
+  constexpr u64 kScansPerWrite = 8;
+  // A read holds the text and the file's window, a write the old text, the new one and the
+  // read-back's text and window; the allowance covers the rest of the process's growth.
+  constexpr u64 kReadMemoryPerByte = 3;
+  constexpr u64 kWriteMemoryPerByte = 5;
+  constexpr u64 kMemoryAllowance = u64{4} << 20;
+  std::string empty_lines;
+  for (u64 k = 0; k < kEmptyLines; ++k) empty_lines += "\r\n";
+  const std::string head = kFirstLines + SetupSection({"K 1"}) + empty_lines;
+  const std::string text = head + RecentSection({{"/a", 5}});
+  program.Write("config.txt", text);
+  struct ReadCase {
+    u32 code;
+    std::optional<std::string> answer;
+  };
+  const ReadCase reads[] = {{ZQ_CMD_READ_RECENT_FILES, RecentAnswer({{"/a", 5}})},
+                            {ZQ_CMD_READ_USER_SCRIPT, std::nullopt},
+                            {ZQ_CMD_READ_SETUP_TEXT, "K 1\r\n"}};
+  for (const ReadCase& c : reads) {
+    SCOPED_TRACE(c.code);
+    PeakMemory memory;
+    const bool measured = memory.Start();  // where the kernel offers no reset, no figure
+    const ScannedBytes scanned;
+    EXPECT_EQ(Read(c.code), c.answer);
+    EXPECT_LE(scanned.Done(), kScansPerRead * text.size());
+    if (measured) {
+      EXPECT_LE(memory.Growth(), kReadMemoryPerByte * text.size() + kMemoryAllowance);
+    }
+  }
+  PeakMemory memory;
+  const bool measured = memory.Start();
+  const ScannedBytes scanned;
+  ASSERT_EQ(Add("/n", 3), ZQ_OK);
+  EXPECT_LE(scanned.Done(), kScansPerWrite * text.size());
+  if (measured) {
+    EXPECT_LE(memory.Growth(), kWriteMemoryPerByte * text.size() + kMemoryAllowance);
+  }
+  EXPECT_EQ(File(), head + RecentSection({{"/n", 3}, {"/a", 5}}));
+}
+
+// A file past the largest size is neither read nor written, and a write that would make one
+// changes nothing: ZQ_ILLEGAL_DATA_SIZE, the file as it was (the same file, not a copy).
+TEST_F(ConfigFileTest, AFilePastTheLargestSizeIsNeitherReadNorWritten) {
+  const std::string path = program.File("config.txt");
+  // The sections, then zero bytes up to size (a sparse file: one long line that is no header).
+  const auto make = [&](u64 size) {
+    program.Write("config.txt", ConfigText({SetupSection({"K 1"})}) + "\r\n");
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+  };
+  const auto expect_unchanged = [&](const struct stat& before) {
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(Entries(), Names{"config.txt"});
+  };
+  struct stat before;
+  const std::string script = "FIT 1";
+  const std::string setup = "K 2";
+  const struct {
+    const char* label;
+    std::function<StatusCode()> write;
+  } writes[] = {
+      {"add", [&] { return Add("/n", 3); }},
+      {"script", [&] { return Write(ZQ_CMD_WRITE_USER_SCRIPT, script.c_str()); }},
+      {"setup", [&] { return Write(ZQ_CMD_WRITE_SETUP_TEXT, setup.c_str()); }},
+      {"clear", [&] { return Send(ZQ_CMD_CLEAR_RECENT_FILES); }},
+  };
+
+  // At the largest size the file is read, but a write that makes it larger changes nothing.
+  make(quor::kMaxConfigBytes);
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  EXPECT_EQ(Read(ZQ_CMD_READ_SETUP_TEXT), "K 1\r\n");
+  EXPECT_EQ(host.app->status, ZQ_OK);
+  EXPECT_EQ(writes[0].write(), ZQ_ILLEGAL_DATA_SIZE);
+  expect_unchanged(before);
+
+  // One byte more: no reader reads it, no write touches it.
+  make(quor::kMaxConfigBytes + 1);
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  for (const u32 code :
+       {ZQ_CMD_READ_RECENT_FILES, ZQ_CMD_READ_USER_SCRIPT, ZQ_CMD_READ_SETUP_TEXT}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Read(code), std::nullopt);
+    EXPECT_EQ(host.app->status, ZQ_ILLEGAL_DATA_SIZE);
+  }
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.label);
+    EXPECT_EQ(w.write(), ZQ_ILLEGAL_DATA_SIZE);
+    expect_unchanged(before);
+  }
+
+  // A text longer than the largest file is refused before anything is made.
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  const std::string long_text(quor::kMaxConfigBytes + 1, 'x');
+  for (const u32 code : {ZQ_CMD_WRITE_USER_SCRIPT, ZQ_CMD_WRITE_SETUP_TEXT}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Write(code, long_text.c_str()), ZQ_ILLEGAL_DATA_SIZE);
+    EXPECT_EQ(Entries(), Names{});
+  }
+}
+
 TEST_F(ConfigFileTest, ReadingRecentFilesGivesTheTwentyNewestOfALongerList) {
   std::vector<Entry> stored, newest;
   for (u64 i = 1; i <= 25; ++i) stored.push_back({"/data/f" + std::to_string(i) + ".sdf", 5});
@@ -733,9 +903,10 @@ TEST_F(ConfigFileTest, TheWritesEditAWritableFileInAReadOnlyFolder) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-// Temporary files that killed writers left beside the file (and beside the file a link names)
-// are removed by the next write, which holds the folder's lock under which alone such files are
-// made; other files, and a folder of such a name, stay.
+// Temporary files that killed writers left beside the file (beside the file a link names) are
+// removed by the next write, which holds the lock of that folder, under which alone such files are
+// made there; other files, a folder of such a name, and such files in the folder of the link
+// (where a writer of a file that lives there may be making one) stay.
 TEST_F(ConfigFileTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
   const struct {
     const char* label;
@@ -758,10 +929,11 @@ TEST_F(ConfigFileTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
       std::ofstream(files + "notes.tmp", std::ios::binary) << "kept";
     }
     ASSERT_EQ(mkdir((files + ".~ZQcfgFolder.tmp").c_str(), 0755), 0);
+    if (c.link) folder.Write(".~ZQcfgOther1.tmp", "another writer's");
     ASSERT_EQ(Write(ZQ_CMD_WRITE_SETUP_TEXT, "K 2"), ZQ_OK);
     EXPECT_EQ(EntriesOf(files), (Names{"config.txt", "notes.tmp", ".~ZQcfgFolder.tmp"}));
     if (c.link) {
-      EXPECT_EQ(folder.Entries(), (Names{"config.txt", "dots"}));
+      EXPECT_EQ(folder.Entries(), (Names{"config.txt", "dots", ".~ZQcfgOther1.tmp"}));
     }
     EXPECT_EQ(ReadFile(files + "config.txt"),
               ConfigText({RecentSection({{"/d/a.sdf", 5}}), ScriptSection("FIT 1"),

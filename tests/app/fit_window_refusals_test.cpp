@@ -1,8 +1,9 @@
 // Fits on windows of as many points as they have free parameters, and of one fewer, through the
-// command entry (ZQ_CMD_RUN_SCRIPT): every FIT mode and the fits of FFCPROFILE, ILT, QUANTIFY and
-// QARRAY take the first and refuse the second with ZQ_WINDOW_TOO_SMALL, a report line naming the
-// node, the points and the parameters, and the data as they were. The automatic multi-exponential
-// search never fits more components than the window has points for.
+// command entry (ZQ_CMD_RUN_SCRIPT): every FIT mode and the fits of ILT, QUANTIFY and QARRAY take
+// the first and refuse the second with ZQ_WINDOW_TOO_SMALL, a report line naming the node, the
+// points and the parameters, and the data as they were (FFCPROFILE leaves such a zone out of its
+// profile: ffc_profile_failed_zones_test.cpp). The automatic multi-exponential search never fits
+// more components than the window has points for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,16 +120,6 @@ const Case kCases[] = {
      "# Fit, 10, 0, 2, , %llu, %llu"},
     {"FIT 11, a BPP and a stretched Lorentz term", 6, 6, "Data set", "FIT", nullptr,
      "# Fit, 11, 0, 2, , %llu, %llu, 1, 1, 0.25, 1, 4"},
-    // FFCPROFILE fits every zone's curve; a late zone's is cut to the window first, so that a
-    // refusal after the earlier zones' fits would show in their data. Zone 10's slower rate
-    // (2.7 s^-1) lies below the rates a fit of its first 8 ms can hold, zone 8's (19 s^-1) not.
-    {"FFCPROFILE, two components", 5, 5, "Zone 8", "FFCPROFILE",
-     "# Window, 1, 0, 1z7, , %llu, %llu", "# FfcProfile, 1, 0, 2, , 2", false, 0, Exact::None,
-     true},
-    // Zone 8 (19 s^-1): zone 10's rate (2.7 s^-1) lies below the rates a fit of its first 4 ms
-    // can hold, and above those of its last 1.6 s, and its fit would fail.
-    {"FFCPROFILE, the automatic search", 3, 4, "Zone 8", "FFCPROFILE",
-     "# Window, 1, 0, 1z7, , %llu, %llu", "# FfcProfile, 1, 0, 2, , -1"},
     {"ILT, its discrete components", 3, 4, "Zone 1", "ILT", nullptr,
      "# Ilt, 1, 0, 1z0, , %llu, %llu"},
     // The extrapolations fit a polynomial of order + 1 coefficients to a block's points;

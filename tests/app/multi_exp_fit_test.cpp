@@ -1,7 +1,7 @@
 // FIT mode 3 with a given number of components, through ZQ_CMD_RUN_SCRIPT: two-rate recoveries
 // on the 16 logarithmic delays of an FFC zone are fitted to their own rates or refused, never
 // answered with a wrong fit and ZQ_OK; and the NMRD profile that FFCPROFILE builds from zones of
-// such recoveries holds their rates, or the profile is refused.
+// such recoveries holds their rates, and none for a zone whose fit is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,8 +150,8 @@ std::vector<SignalZone> RecoveryZones(const std::vector<Recovery>& curves) {
 
 // FFCPROFILE with two components fits every zone as the FIT step does: a profile of zones whose
 // rates lie within the window holds each zone's two rates (before, the zones that ended at the
-// lower limit put 0.0171 s^-1 beside 10.8 .. 51.7 s^-1 into it); one zone whose fast rate lies
-// beyond it fails the whole profile, which is not stored.
+// lower limit put 0.0171 s^-1 beside 10.8 .. 51.7 s^-1 into it); a zone whose fast rate lies
+// beyond it is refused and left out of the profile, whose other zones keep their rates.
 TEST_F(GivenComponents, ProfileOfTwoRateZones) {
   const std::vector<Recovery> all = TwoRateRecoveries();
   std::vector<Recovery> curves;
@@ -175,8 +175,21 @@ TEST_F(GivenComponents, ProfileOfTwoRateZones) {
   curves.push_back(all[79]);  // q = 20, R = 60: 1200 s^-1
   ASSERT_FALSE(curves.back().WithinLimits());
   Load(RecoveryZones(curves));
-  RunFailing("# QArray, 1, 0, 1, , 0, 15\n# FFCProfile, 1, 0, 2, , 2\n", ZQ_NO_CONVERGENCE);
-  EXPECT_FALSE(Root()->HasMatrix());
+  Run("# QArray, 1, 0, 1, , 0, 15\n# FFCProfile, 1, 0, 2, , 2\n");
+  ASSERT_EQ(host.app->status, ZQ_OK) << (reports.empty() ? "" : reports.back());
+  ASSERT_EQ(Root()->Points(), curves.size());
+  for (unsigned z = 0; z < curves.size(); ++z) {
+    SCOPED_TRACE(testing::Message() << "zone " << z + 1);
+    const double* rates[] = {Root()->GetRow(1), Root()->GetRow(2)};
+    if (z + 1 == curves.size()) {
+      EXPECT_TRUE(std::isnan(rates[0][z]) && std::isnan(rates[1][z]));
+    } else {
+      EXPECT_NEAR(rates[0][z], curves[z].r1, kTolerance * curves[z].r1);
+      EXPECT_NEAR(rates[1][z], curves[z].r2, kTolerance * curves[z].r2);
+    }
+  }
+  EXPECT_NE(reports.back().find(" Fits failed in 1 of 11 zones (zone 11)"), std::string::npos)
+      << reports.back();
 }
 
 }  // namespace app_multi_exp_fit_test

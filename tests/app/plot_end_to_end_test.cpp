@@ -100,6 +100,25 @@ class PlotEndToEnd : public testing::Test {
     }
     return false;
   }
+  // The centres of the square symbols drawn, in order: four lines in a row that go round a
+  // square (cZqGw::Marker's outline).
+  std::vector<std::pair<i64, i64>> SquareCentres() const {
+    std::vector<std::pair<i64, i64>> centres;
+    const auto& p = host.primitives;
+    for (size_t k = 0; k + 3 < p.size(); ++k) {
+      const auto &a = p[k], &b = p[k + 1], &c = p[k + 2], &d = p[k + 3];
+      if (a.opcode != 21 || b.opcode != 21 || c.opcode != 21 || d.opcode != 21) continue;
+      const i64 r = (a.y2 - a.y1) / 2;
+      const bool square = r >= 0 && a.x1 == a.x2 && a.y2 == a.y1 + 2 * r && b.x1 == a.x1 &&
+                          b.y1 == a.y2 && b.x2 == a.x1 + 2 * r && b.y2 == a.y2 && c.x1 == b.x2 &&
+                          c.y1 == b.y2 && c.x2 == b.x2 && c.y2 == a.y1 && d.x1 == c.x2 &&
+                          d.y1 == a.y1 && d.x2 == a.x1 && d.y2 == a.y1;
+      if (!square) continue;
+      centres.push_back({a.x1 + r, a.y1 + r});
+      k += 3;
+    }
+    return centres;
+  }
   void ExpectAxisLine(const Mapping& m) {
     EXPECT_TRUE(HasLine(0, m.Py(0.0), kCanvas, m.Py(0.0))) << "x axis at " << m.Py(0.0);
   }
@@ -440,6 +459,35 @@ TEST_F(ProfileEndToEnd, FieldProfileWithItsDispersionFit) {
   ExpectSegments(m, lx, fit, kZones);
   ExpectSegments(m, lx, delta, kZones);
   for (unsigned i = 0; i < kZones; ++i) EXPECT_TRUE(HasSquareAt(m.Px(lx[i]), m.Py(rate[i]))) << i;
+}
+
+// A zone whose fit fails (its curve a constant, from which no rate can be told) is a point of
+// the profile without a rate: the plot leaves it out, draws one square at each other zone's
+// rate and nothing else in the plot space, and takes its range from those rates.
+TEST_F(ProfileEndToEnd, AZoneWithoutARateIsLeftOutOfThePlot) {
+  constexpr unsigned kFailed = 2;
+  cZqData* zone = host.app->dataRoot->GetChild(kFailed);
+  const std::vector<real> constant(zone->Points(), 1000.0);
+  ASSERT_EQ(zone->SetRow(constant.data(), constant.size(), 1), ZQ_OK);
+  host.Send(ZQ_CMD_RUN_SCRIPT, kFieldProfileScript);
+  ASSERT_EQ(host.app->status, ZQ_OK);
+  const real* rate = Root()->GetRow(1);
+  ASSERT_EQ(Root()->Points(), kZones);
+  ASSERT_TRUE(std::isnan(rate[kFailed]));
+  ZqDataPlot* plot = Draw(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 0, 0), 0xFF);
+  ASSERT_NE(plot, nullptr);
+  real lx[kZones];
+  Extremes y;
+  for (unsigned i = 0; i < kZones; ++i) {
+    lx[i] = std::log10(kField[i]);
+    if (i != kFailed) y.Add(rate + i, 1);
+  }
+  const Mapping m{AutoSpan(lx[0], lx[kZones - 1], 0.05, true), AutoSpan(y.lo, y.hi, 0.05, true)};
+  ExpectAxisLine(m);
+  std::vector<std::pair<i64, i64>> want;
+  for (unsigned i = 0; i < kZones; ++i)
+    if (i != kFailed) want.push_back({m.Px(lx[i]), m.Py(rate[i])});
+  EXPECT_EQ(SquareCentres(), want);
 }
 
 TEST_F(ProfileEndToEnd, RatesAgainstInverseTemperatureOnALogarithmicRateAxis) {

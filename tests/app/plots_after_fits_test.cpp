@@ -382,5 +382,19 @@ TEST_F(PlotsAfterFits, TheProfilePageDrawsTheTermsOfTheLastFitOnly) {
   }
 }
 
+// The ILT after a multi-term profile fit of the same node removes the term rows of that fit as
+// any later fit does: the VF page draws the ILT's fit and no term of the fit before it.
+TEST_F(PlotsAfterFits, TheIltAfterAProfileFitDrawsNoTermOfIt) {
+  LoadCurve(
+      25, Field, [](double x) { return 2 * Bpp(0.5 * x) + 1; }, DATA_SOURCE_TEXT_VF_PROFILE);
+  RunAll({"# Fit, 11, 0, 0, , 0, -1, 1, 1, , 1", "# ILT, 2, 0, 0, , 0, -1, 12"});
+  const quor::cZqData& profile = *Root();
+  for (u64 r = 1; r < profile.Rows(); ++r)
+    EXPECT_NE(profile.KindOfRow(r), quor::ComponentRow) << "row " << r;
+  const ZqDataPlot* plot = Plot(ZQ_PLOT_FIELD_PROFILE);
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(NamesOf(plot), (std::vector<std::string>{"x", "rate", "fit", "delta"}));
+}
+
 }  // namespace app_plots_after_fits_test
 }  // namespace quor_test

@@ -10,27 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app_script_host.h"
-#include "data/tree/data_node.h"
+#include "profile_session.h"
 #include "quor/status.h"
-#include "support/text_fixtures.h"
 #include "support/vector_table.h"
 
 namespace quor_test {
 namespace app_profile_fit_starts_test {
-
-// The Solomon dispersion of amplitude 1 at u = tau x.
-double Solomon(double u, double eta) {
-  const double a = (1 - eta) * u, b = (1 + eta) * u;
-  return 1 / (1 + a * a) + 3 / (1 + u * u) + 6 / (1 + b * b);
-}
-
-// n frequencies from a to b, evenly spaced in the logarithm.
-std::vector<double> Frequencies(int n, double a, double b) {
-  std::vector<double> x;
-  for (int i = 0; i < n; ++i) x.push_back(a * std::pow(b / a, i / (n - 1.0)));
-  return x;
-}
 
 // Relative deviation of a fitted parameter from its reference.
 double Off(double got, double want) { return std::fabs(got - want) / std::fabs(want); }
@@ -39,30 +24,21 @@ double Off(double got, double want) { return std::fabs(got - want) / std::fabs(w
 constexpr const char* kSolomonStep = "# Fit, 9, 0, 0, , 0, -1, 1";
 constexpr int kSolomonParameters = 4;
 
-class ProfileFitStarts : public ScriptCommandTest {
- protected:
-  // Loads the profile (x in MHz, y the rates) in place of the data before.
-  void LoadProfile(const std::vector<double>& x, const std::vector<double>& y) {
-    TableRows rows;
-    for (size_t i = 0; i < x.size(); ++i) rows.push_back({x[i], y[i]});
-    LoadTable(rows, DATA_SOURCE_TEXT_VF_PROFILE);
-  }
-  // The node's fit row.
-  const double* FitRow() const {
-    const quor::cZqData& node = *Root();
-    for (u64 r = 1; r < node.Rows(); ++r)
-      if (node.KindOfRow(r) == quor::FitRow) return node.GetRow(r);
-    ADD_FAILURE() << "no fit row";
-    return nullptr;
-  }
-};
+using ProfileFitStarts = ProfileSession;
 
 // The profiles are made from the model with known parameters (c = 1, offset 1), so those
 // parameters are the reference. Every profile of more points than the fit has free parameters
 // gives them back. Four points (as many as the parameters) may be passed through by several
 // sets of parameters; where the search finds more than one, the fit fails with
-// ZQ_WINDOW_TOO_SMALL. None is a wrong fit that says "completed".
+// ZQ_WINDOW_TOO_SMALL. So may five: those of eta 50, tau 0.5 from 0.1 to 100 MHz are met within
+// 2.1e-10 of their range by kOtherSet, whose outer dispersions at u = 1/52.4 and 1/50.4 carry the
+// weights that those of eta 50 at 1/49 and 1/51 carry the other way round (the least-squares
+// point of that valley: Gauss-Newton in mpmath at 40 digits from scipy's least_squares near eta
+// -51.4). None is a wrong fit that says "completed".
 TEST_F(ProfileFitStarts, SolomonProfilesGiveTheirParametersOrFail) {
+  // offset, c, tau, eta
+  constexpr double kOtherSet[] = {1.0000000013337700369, 1.0000002159884790663,
+                                  0.50000006872083139733, -51.427902553595083418};
   const int counts[] = {4, 5, 6, 8, 12, 16};
   const double ranges[][2] = {{0.1, 10}, {0.01, 40}, {0.1, 100}};
   const double models[][2] = {{50, 0.5}, {10, 0.5}, {3, 1}};  // eta, tau
@@ -73,14 +49,25 @@ TEST_F(ProfileFitStarts, SolomonProfilesGiveTheirParametersOrFail) {
         const double eta = model[0], tau = model[1];
         SCOPED_TRACE(testing::Message() << n << " points, " << range[0] << " - " << range[1]
                                         << " MHz, eta " << eta << ", tau " << tau);
-        const std::vector<double> x = Frequencies(n, range[0], range[1]);
+        const std::vector<double> x = LogFrequencies(n, range[0], range[1]);
         std::vector<double> y;
-        for (double v : x) y.push_back(Solomon(tau * v, eta) + 1);
+        for (double v : x) y.push_back(SolomonShape(tau * v, eta) + 1);
         LoadProfile(x, y);
         Run(kSolomonStep);
         if (host.app->status != ZQ_OK) {
           EXPECT_EQ(host.app->status, ZQ_WINDOW_TOO_SMALL);
-          EXPECT_EQ(n, kSolomonParameters);
+          if (n == kSolomonParameters) continue;
+          // Only the five points kOtherSet meets are refused beside four.
+          EXPECT_EQ(n, kSolomonParameters + 1);
+          EXPECT_EQ(eta, 50);
+          EXPECT_EQ(range[1], 100);
+          double worst = 0;
+          for (size_t i = 0; i < x.size(); ++i)
+            worst = std::fmax(
+                worst,
+                std::fabs(kOtherSet[0] +
+                          kOtherSet[1] * SolomonShape(kOtherSet[2] * x[i], kOtherSet[3]) - y[i]));
+          EXPECT_LT(worst, 1e-9 * (y.front() - y.back()));
           continue;
         }
         const double* r = Root()->Results();
@@ -99,13 +86,13 @@ TEST_F(ProfileFitStarts, SolomonProfilesGiveTheirParametersOrFail) {
 // them (1, 1, 1, 3) and (1.000000256712218706, 1.4757864454414955077, 1.1192880934188103271,
 // 9.0339964176400975716). The points cannot decide, and the fit says so.
 TEST_F(ProfileFitStarts, PointsThatTwoSolomonProfilesPassThroughAreRefused) {
-  const std::vector<double> x = Frequencies(4, 0.1, 100);
+  const std::vector<double> x = LogFrequencies(4, 0.1, 100);
   std::vector<double> y;
-  for (double v : x) y.push_back(Solomon(v, 3) + 1);
+  for (double v : x) y.push_back(SolomonShape(v, 3) + 1);
   for (size_t i = 0; i < x.size(); ++i) {
     const double other =
         1.000000256712218706 +
-        1.4757864454414955077 * Solomon(1.1192880934188103271 * x[i], 9.0339964176400975716);
+        1.4757864454414955077 * SolomonShape(1.1192880934188103271 * x[i], 9.0339964176400975716);
     ASSERT_NEAR(other, y[i], 1e-14 * y[i]) << i;
   }
   LoadProfile(x, y);

@@ -14,6 +14,7 @@
 #include "app/app_test_support.h"
 #include "data/formats/stelar/stelar_files.h"
 #include "quor/app.h"
+#include "quor/status.h"
 #include "support/temp_dir.h"
 
 namespace app_spectrum_plot_axis_test {

@@ -2,7 +2,8 @@
 // entry (ZQ_CMD_RUN_SCRIPT): a Bruker series whose block delays stand in a list the reader does not
 // read, relaxation curves with one undefined point, blocks whose window holds one, zones without
 // their field. The steps refuse with a status that names what is missing, the run is taken
-// back, and the report names the zone (and block) and the point.
+// back, and the report names the zone (and block) and the point; the line and the profile fits
+// leave such a point out instead.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,6 +42,8 @@ TEST_F(UndefinedInput, FitsOfACurveWithAnUndefinedPoint) {
     u64 row;  // the row of zone 2 whose point 5 is planted
     double value;
     const char* line;
+    bool leftOut = false;  // the fit's report says the point is left out
+    u64 rows = 4;          // of zone 2 after the fit: its fit row, and the term's row of FIT 11
   };
   const Case cases[] = {
       {"# Fit, 3, 0, 1, , 0, -1", 0, kNaN, " Zone 2: point 5 has x = NaN\n"},
@@ -49,16 +52,19 @@ TEST_F(UndefinedInput, FitsOfACurveWithAnUndefinedPoint) {
       {"# Fit, 4, 0, 1, , 0, -1, 1", 2, -kInf, " Zone 2: point 5 has the imaginary value = -INF\n"},
       {"# Fit, 5, 0, 1, , 0, -1", 0, kInf, " Zone 2: point 5 has x = +INF\n"},
       {"# Fit, 6, 0, 1, , 0, -1", 1, kNaN, " Zone 2: point 5 has y = NaN\n"},
-      {"# Fit, 7, 0, 1, , 0, -1, 1", 1, kNaN, " Zone 2: point 5 has y = NaN\n"},
-      // The profile models explain nothing of zone 1's recovery: zone 2 alone.
-      {"# Fit, 10, 0, 1z1, , 0, -1, 1", 0, kNaN, " Zone 2: point 5 has x = NaN\n"},
-      {"# Fit, 11, 0, 1z1, , 0, -1, 1, 1, 0.5, 1", 1, kNaN, " Zone 2: point 5 has y = NaN\n"},
       {"# ILT, 1, 0, 1, , 0, -1", 1, kNaN, " Zone 2: point 5 has y = NaN\n"},
       {"# ILT, 2, 0, 1, , 0, -1", 0, kInf, " Zone 2: point 5 has x = +INF\n"},
       // The point lies outside the window: zone 2 is fitted like the others.
       {"# Fit, 3, 0, 1, , 6, -1, 1", 1, kNaN, nullptr},
       // The line takes only the points whose x and y are both numbers.
       {"# Fit, 1, 0, 1, , 0, -1", 1, kNaN, nullptr},
+      // So do the profile models, which say so: the undefined rates of a profile are points left
+      // out. The paramagnetic-ion model and the profile terms explain nothing of zone 1's
+      // recovery: zone 2 alone, and its rise by a stretched-Lorentz term (a falling one, such as
+      // BPP's, with the amplitude above 0 the multi-term fit keeps, leaves nothing to fit).
+      {"# Fit, 7, 0, 1, , 0, -1, 1", 1, kNaN, nullptr, true},
+      {"# Fit, 10, 0, 1z1, , 0, -1, 1", 0, kNaN, nullptr, true},
+      {"# Fit, 11, 0, 1z1, , 0, -1, 1, 1, 0.5, 4", 1, kNaN, nullptr, true, 5},
   };
   LoadCurves();
   for (const Case& c : cases) {
@@ -71,7 +77,12 @@ TEST_F(UndefinedInput, FitsOfACurveWithAnUndefinedPoint) {
     } else {
       Run(c.script);
       EXPECT_EQ(host.app->status, ZQ_OK);
-      EXPECT_EQ(Root()->GetChild(1)->Rows(), 4u);  // the fit row
+      EXPECT_EQ(Root()->GetChild(1)->Rows(), c.rows);
+      ASSERT_FALSE(reports.empty());
+      EXPECT_EQ(
+          reports.back().find(" Points left out: 1 of 16 (not numbers)\n") != std::string::npos,
+          c.leftOut)
+          << reports.back();
       host.Send(ZQ_CMD_UNDO);
       ASSERT_EQ(host.app->status, ZQ_OK);
     }

@@ -3,6 +3,7 @@
 #ifndef QUOR_TEST_CODES_WITHOUT_ROWS_H
 #define QUOR_TEST_CODES_WITHOUT_ROWS_H
 
+#include "quor/evaluation.h"
 #include "quor/plot_kinds.h"
 #include "quor/source_types.h"
 #include "quor/types.h"
@@ -17,6 +18,16 @@ static_assert(!ZqPlotKindRowOf(kKindWithoutRow), "the plot kind without a row ha
 // asks it for the type's name).
 constexpr u64 kSourceTypeWithoutRow = 1000;
 static_assert(!ZqSourceTypeRowOf(kSourceTypeWithoutRow), "the source type without a row has one");
+
+// A step id without a name in kEvpStepNames (nor a row in the library's step table, whose build
+// holds the two alike).
+constexpr u64 kStepIdWithoutRow = 1000;
+constexpr bool IsNamedStep(u64 id) {
+  for (const NamedIdA* row = kEvpStepNames; row->id != 0; ++row)
+    if (row->id == id) return true;
+  return false;
+}
+static_assert(!IsNamedStep(kStepIdWithoutRow), "the step id without a row has one");
 
 }  // namespace quor_test
 

@@ -33,6 +33,12 @@ constexpr u32 kWrites = 30;
 constexpr size_t kShownBytes = 60;
 constexpr char16_t kHostName[] = u"WinQuor";
 
+u32 AnswerHostName(u32 code, ZqApp* app) {
+  if (code == ZQ_NOTE_HOST_NAME)
+    app->result = static_cast<u64>(reinterpret_cast<uintptr_t>(kHostName));
+  return 0;
+}
+
 std::string RecentPath(char tag, u32 i) {
   return kPathStart + std::string(1, tag) + "_" + std::to_string(i) + kPathEnd;
 }
@@ -85,44 +91,6 @@ std::string Difference(const std::string& text, const std::string& expected) {
          "\" for \"" + Shown(expected, k) + "\"";
 }
 
-u32 AnswerHostName(u32 code, ZqApp* app) {
-  if (code == ZQ_NOTE_HOST_NAME)
-    app->result = static_cast<u64>(reinterpret_cast<uintptr_t>(kHostName));
-  return 0;
-}
-
-// An application object of its own, for one thread at a time.
-class WriterHost {
- public:
-  WriterHost() : app_(LibCommand(ZQ_CMD_CREATE, nullptr)) {
-    if (app_) app_->hostCallback = AnswerHostName;
-  }
-  ~WriterHost() {
-    if (app_) LibCommand(ZQ_CMD_DESTROY, app_);
-  }
-  WriterHost(const WriterHost&) = delete;
-  WriterHost& operator=(const WriterHost&) = delete;
-
-  bool Made() const { return app_ != nullptr; }
-  StatusCode Send(u32 code, const void* argument) {
-    app_->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(argument));
-    LibCommand(code, app_);
-    return app_->status;
-  }
-  // What a reader answers, nullopt for null; the text is released with ZQ_CMD_FREE_RESULT.
-  std::optional<std::string> Read(u32 code) {
-    Send(code, nullptr);
-    char* text = reinterpret_cast<char*>(static_cast<uintptr_t>(app_->result));
-    if (!text) return std::nullopt;
-    std::string answer = text;
-    Send(ZQ_CMD_FREE_RESULT, &text);
-    return answer;
-  }
-
- private:
-  ZqApp* app_;
-};
-
 class Failures {
  public:
   void Add(const std::string& what) {
@@ -153,6 +121,29 @@ std::optional<std::pair<char, u32>> EntryOf(const std::string& line,
 }
 
 }  // namespace
+
+WriterHost::WriterHost() : app_(LibCommand(ZQ_CMD_CREATE, nullptr)) {
+  if (app_) app_->hostCallback = AnswerHostName;
+}
+
+WriterHost::~WriterHost() {
+  if (app_) LibCommand(ZQ_CMD_DESTROY, app_);
+}
+
+StatusCode WriterHost::Send(u32 code, const void* argument) {
+  app_->argument = static_cast<u64>(reinterpret_cast<uintptr_t>(argument));
+  LibCommand(code, app_);
+  return app_->status;
+}
+
+std::optional<std::string> WriterHost::Read(u32 code) {
+  Send(code, nullptr);
+  char* text = reinterpret_cast<char*>(static_cast<uintptr_t>(app_->result));
+  if (!text) return std::nullopt;
+  std::string answer = text;
+  Send(ZQ_CMD_FREE_RESULT, &text);
+  return answer;
+}
 
 std::vector<ConfigRound> ConfigRounds() {
   const std::vector<ConfigWriter> two_lists = {{ConfigWrites::kRecentFiles, 'A', kWrites, false},

@@ -5,9 +5,12 @@
 #ifndef QUOR_TEST_CONFIG_WRITERS_H
 #define QUOR_TEST_CONFIG_WRITERS_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "quor/app.h"
+#include "quor/status.h"
 #include "quor/types.h"
 
 namespace quor_test {
@@ -25,6 +28,25 @@ struct ConfigWriter {
 };
 
 constexpr char kConfigFileName[] = "WinQuor.config";
+
+// An application object of its own that answers the host name "WinQuor", for one thread at a
+// time.
+class WriterHost {
+ public:
+  WriterHost();
+  ~WriterHost();
+  WriterHost(const WriterHost&) = delete;
+  WriterHost& operator=(const WriterHost&) = delete;
+
+  bool Made() const { return app_ != nullptr; }
+  // Places argument and sends code; answers the status.
+  StatusCode Send(u32 code, const void* argument);
+  // What a reader answers, nullopt for null; the text is released with ZQ_CMD_FREE_RESULT.
+  std::optional<std::string> Read(u32 code);
+
+ private:
+  ZqApp* app_;
+};
 
 // Two writers at once, and the checked file's rewrite limit: with in_place it is 0, under which
 // the checked file's own edits move a file's bytes in place, as for files above the limit. The

@@ -2,10 +2,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "runtime/platform/file_layer.h"
 
 namespace quor_test {
 
@@ -28,23 +32,54 @@ void WriteByte(int fd, char byte) {
   }
 }
 
-// The child: takes the lock, tells, keeps it until the command pipe closes or the longest hold
-// has passed, lets go and tells. Only calls that are safe after a fork.
-[[noreturn]] void Hold(const char* path, bool exclusive, int command, int answer) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) _exit(1);
-  WriteByte(answer, kTaken);
+// Keeps a lock that is held until the command pipe closes or the longest hold has passed.
+void KeepUntilLetGo(int command) {
   pollfd until = {command, POLLIN, 0};
   while (poll(&until, 1, kLongestHoldMs) < 0 && errno == EINTR) {
   }
-  close(fd);
+}
+
+// Closes every descriptor above the standard streams but keep and keep_too: the child keeps
+// nothing of the test's (a lock it made meanwhile on a description the child shared would stay
+// held while the child lives).
+void CloseOthers(int keep, int keep_too) {
+  const int low = keep < keep_too ? keep : keep_too;
+  const int high = keep < keep_too ? keep_too : keep;
+  const int ranges[][2] = {{3, low - 1}, {low + 1, high - 1}, {high + 1, INT_MAX}};
+  for (const auto& range : ranges) {
+    if (range[0] > range[1]) continue;
+    if (syscall(SYS_close_range, range[0], range[1], 0) == 0) continue;
+    for (int fd = range[0]; fd <= range[1] && fd < 65536; ++fd) close(fd);
+  }
+}
+
+// The child: takes the lock, tells, keeps it until let go, lets go and tells. Only calls that
+// are safe after a fork (the library's lock, on a path made before it, allocates nothing when it
+// is had at once).
+[[noreturn]] void Hold(const std::string& path, bool exclusive, Holder holder, int command,
+                       int answer) {
+  CloseOthers(command, answer);
+  if (holder == Holder::kLibrary) {
+    {
+      const quor::AdvisoryLock lock(path, exclusive, quor::LockWait{0, nullptr});
+      if (lock.Status() != ZQ_OK) _exit(1);
+      WriteByte(answer, kTaken);
+      KeepUntilLetGo(command);
+    }
+  } else {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) _exit(1);
+    WriteByte(answer, kTaken);
+    KeepUntilLetGo(command);
+    close(fd);
+  }
   WriteByte(answer, kLetGo);
   _exit(0);
 }
 
 }  // namespace
 
-LockHolder::LockHolder(const std::string& path, bool exclusive) {
+LockHolder::LockHolder(const std::string& path, bool exclusive, Holder holder) {
   int command[2], answer[2];
   if (pipe2(command, O_CLOEXEC) != 0) return;
   if (pipe2(answer, O_CLOEXEC) != 0) {
@@ -52,12 +87,11 @@ LockHolder::LockHolder(const std::string& path, bool exclusive) {
     close(command[1]);
     return;
   }
-  const char* name = path.c_str();
   pid_ = fork();
   if (pid_ == 0) {
     close(command[1]);
     close(answer[0]);
-    Hold(name, exclusive, command[0], answer[1]);
+    Hold(path, exclusive, holder, command[0], answer[1]);
   }
   close(command[0]);
   close(answer[1]);

@@ -1,5 +1,9 @@
 // The growth of the process's peak resident memory over a stretch of a test, from the kernel's
-// own counters (/proc/self/clear_refs resets the peak, /proc/self/status reports it).
+// own counters (/proc/self/clear_refs resets the peak, /proc/self/status reports it). In builds
+// with AddressSanitizer, whose shadow memory and quarantine make the resident memory say little
+// about the code's, it is the growth of the peak of the bytes allocated and not yet freed, from
+// the sanitizer allocator's hooks (memory freed during the stretch that was allocated before it
+// lowers the count).
 #ifndef QUOR_TEST_PEAK_MEMORY_H
 #define QUOR_TEST_PEAK_MEMORY_H
 
@@ -9,7 +13,8 @@ namespace quor_test {
 
 class PeakMemory {
  public:
-  // Resets the peak to the memory resident now; false when the kernel offers no reset.
+  // Resets the peak to the memory resident (allocated) now; false when the kernel (the
+  // sanitizer) offers no reset (no hooks).
   bool Start();
   // Bytes by which the peak has risen above the memory resident at Start.
   uint64_t Growth() const;

@@ -1,12 +1,15 @@
 // FFCPROFILE: the NMRD profile of a data set, made of its zones' relaxation rates (each zone's
 // curve fitted by a multi-exponential FIT step) against their field or temperature, sorted by
-// the abscissa and stored as rows of kind ROW_PROFILE.
+// the abscissa and stored as rows of kind ROW_PROFILE. A zone whose fit fails stays in the
+// profile without rates (undefined), and the report names it with the fit's reason; the step
+// fails only when no zone could be fitted.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "evaluation/script/evp_record.h"
@@ -81,27 +84,63 @@ StatusCode MakeZoneFit(u64 z, u64 K, EvpRecord* fit) {
   return ZQ_OK;
 }
 
-// What the fit of zone z would refuse before it fits (a curve of fewer points than its
-// parameters, values that are not numbers), with the fit's line in the profile's report.
-StatusCode CheckZoneFit(cZqData* zone, u64 z, u64 K, EvpRecord* record) {
-  ScopedEvpRecord scoped;
-  EvpRecord* fit = &scoped.record;
-  StatusCode status = MakeZoneFit(z, K, fit);
-  if (!status) status = CheckFitStep(zone, fit);
-  if (status && fit->report) AppendReport(record, "%s", fit->report);
-  return status;
+// The line that ends the head of a failed zone fit's report: the profile goes on without it.
+constexpr char kZoneLeftOutLine[] = " Zone left out of the NMRD profile\n";
+
+// At most this many zone numbers in a message box; the report names every one.
+constexpr u64 kMostZonesInMessage = 10;
+
+// What a chosen zone gave the profile: its abscissa and, when its fit failed, the fit's status
+// and its reason (the fit's own report lines, without the zone's name, joined by "; ").
+struct ZonePoint {
+  const cZqData* zone = nullptr;
+  u64 z = 0;
+  real abscissa = ___NAN;
+  StatusCode status = ZQ_OK;
+  std::string why;
+};
+
+// The fit's own lines as one text: each without its leading blanks, its line end and the name
+// of the zone it refers to ("Zone 3: "), joined by "; ".
+std::string ReasonOf(const std::string& lines, u64 z) {
+  const std::string own = "Zone " + std::to_string(z + 1) + ": ";
+  std::string why;
+  u64 begin = 0;
+  while (begin < lines.size()) {
+    u64 end = lines.find('\n', begin);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(begin, end - begin);
+    begin = end + 1;
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.compare(0, own.size(), own) == 0) line.erase(0, own.size());
+    if (line.empty()) continue;
+    if (!why.empty()) why += "; ";
+    why += line;
+  }
+  return why;
 }
 
-// Fits the relaxation curve of zone, child z of set.
-StatusCode FitZone(cZqData* set, cZqData* zone, u64 z, u64 K, EvpHost* host) {
+// Fits the relaxation curve of zone, child z of set, with K components (unset: as many as the
+// data support). Its report goes to the host as any step's; a failure there says that the
+// profile goes on without the zone, and its reason is kept in point->why. Only a zone of level
+// 1 is the node its fit reaches: any other zone's fit is left to the walk from the data set and
+// never counts as the zone's.
+StatusCode FitZone(cZqData* set, cZqData* zone, u64 K, EvpHost* host, ZonePoint* point) {
   ScopedEvpRecord scoped;
   EvpRecord* fit = &scoped.record;
-  if (StatusCode status = MakeZoneFit(z, K, fit)) return status;
+  if (StatusCode status = MakeZoneFit(point->z, K, fit)) return status;
   // A zone of level 1 is the node the walk from the data set reaches for zone z (the data set
   // is then higher than its zones): the run starts there, so that no fit walks the whole data
-  // set. Any other zone leaves the walk to decide, as for any record.
-  cZqData* start = HasHeight(*zone, fit->targetLevel) ? zone : set;
-  return RunEvp(start, fit, host);
+  // set.
+  const bool own_level = HasHeight(*zone, fit->targetLevel);
+  std::string lines;
+  StatusCode status = RunEvpWithin(own_level ? zone : set, fit, host, kZoneLeftOutLine, &lines);
+  if (status == ZQ_OK && !own_level) {
+    status = kMissingTargetStatus;
+    lines = " the zone is no node of level 1\n";
+  }
+  if (status != ZQ_OK) point->why = ReasonOf(lines, point->z);
+  return status;
 }
 
 // The rates, ascending, that the multi-exponential fit of the zone left in its result values
@@ -112,9 +151,17 @@ ResultRun ZoneRates(const cZqData* zone) {
   return zone->FindResultRun(ZQ_SLOT_RATE);
 }
 
-}  // namespace
+// "zone 3" or "zones 2, 5, 7" (numbers counted from 1), naming at most `most` of them and how
+// many more there are.
+std::string ZoneList(const std::vector<u64>& numbers, u64 most) {
+  std::string text = numbers.size() == 1 ? "zone " : "zones ";
+  for (u64 k = 0; k < numbers.size() && k < most; ++k)
+    text += (k ? ", " : "") + std::to_string(numbers[k]);
+  if (numbers.size() > most) text += " and " + std::to_string(numbers.size() - most) + " more";
+  return text;
+}
 
-StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
+StatusCode BuildProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
   const u64 zones = set->GetChildCount();
   u64 K = GetEvpParameterAsQword(record, 0);
   if (zones == 0 || K == 0) return ZQ_OK;
@@ -132,8 +179,8 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
   const char* abscissa = mode == kFieldProfile         ? "BRLX"
                          : mode == kTemperatureProfile ? "TEMP"
                                                        : nullptr;
-  // Every chosen zone needs its curve, one its fit can take, and for a field or temperature
-  // profile its field or temperature, before the first one is fitted.
+  // Every chosen zone needs its curve, and for a field or temperature profile its field or
+  // temperature, before the first one is fitted.
   u64 z = 0;
   for (cZqData* zone = set->FirstChild(); zone; zone = zone->NextSibling(), ++z) {
     if (!chosen[z]) continue;
@@ -145,45 +192,71 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
     const real v = abscissa ? zone->parameters.GetReal(abscissa) : 0.0;
     if (!std::isfinite(v))
       return RefuseOnNode(record, *zone, ZQ_MISSING_PARAMETERS, "%s is %g", abscissa, v);
-    if ((status = CheckZoneFit(zone, z, K, record))) return status;
   }
-  std::vector<real> profile;  // K + 1 rows of P points
-  u64 point = 0;
+
+  // Every zone is fitted; one whose fit fails is left out (its rates undefined), and the count
+  // of components not given is that of the first zone fitted.
+  std::vector<ZonePoint> points;
+  std::vector<u64> failed;  // zone numbers, counted from 1
   z = 0;
   for (cZqData* zone = set->FirstChild(); zone; zone = zone->NextSibling(), ++z) {
     if (!chosen[z]) continue;
-    status = FitZone(set, zone, z, K, host);
-    if (status != ZQ_OK) return status;
-    if (point == 0) {
-      if (K == EVP_QWORD_NOT_GIVEN) K = ZoneRates(zone).count;
-      if (K == 0) return ZQ_MISSING_INPUT;
-      try {
-        profile.assign(P * (K + 1), ___NAN);
-      } catch (const std::bad_alloc&) {
-        return ZQ_NO_MEMORY;
-      }
-      AppendReport(record, " Components: %u\n", static_cast<unsigned>(K));
-      if (mode == kFieldProfile) AppendReport(record, " # BRLX [MHz]  Rates [1/s]\n");
-      if (mode == kTemperatureProfile) AppendReport(record, " # T [K]  Rates [1/s]\n");
+    ZonePoint point;
+    point.zone = zone;
+    point.z = z;
+    point.abscissa = abscissa ? zone->parameters.GetReal(abscissa) : ___NAN;
+    point.status = FitZone(set, zone, K, host, &point);
+    if (point.status == ZQ_NO_MEMORY) return point.status;
+    if (point.status == ZQ_OK && ZoneRates(zone).count == 0) {
+      point.status = ZQ_MISSING_INPUT;
+      point.why = "the fit left no rates";
     }
-    const real v = abscissa ? zone->parameters.GetReal(abscissa) : ___NAN;
-    profile[point] = v;
-    AppendReport(record, " %3u %10.5g", static_cast<unsigned>(z + 1), v);
+    if (point.status == ZQ_OK && K == EVP_QWORD_NOT_GIVEN) K = ZoneRates(zone).count;
+    if (point.status != ZQ_OK) failed.push_back(z + 1);
+    points.push_back(std::move(point));
+  }
+
+  if (K != EVP_QWORD_NOT_GIVEN) AppendReport(record, " Components: %u\n", static_cast<unsigned>(K));
+  if (mode == kFieldProfile) AppendReport(record, " # BRLX [MHz]  Rates [1/s]\n");
+  if (mode == kTemperatureProfile) AppendReport(record, " # T [K]  Rates [1/s]\n");
+  const u64 rows = K == EVP_QWORD_NOT_GIVEN ? 0 : K;
+  std::vector<real> profile(P * (rows + 1), ___NAN);  // K + 1 rows of P points
+  for (u64 point = 0; point < P; ++point) {
+    const ZonePoint& p = points[point];
+    profile[point] = p.abscissa;
+    AppendReport(record, " %3u %10.5g", static_cast<unsigned>(p.z + 1), p.abscissa);
+    if (p.status != ZQ_OK) {
+      AppendReport(record, "  fit failed: %s%s%s\n", ZqErrorStringA(p.status),
+                   p.why.empty() ? "" : "; ", p.why.c_str());
+      continue;
+    }
     // Rates beyond the zone's own components stay undefined.
-    const ResultRun rates = ZoneRates(zone);
-    for (u64 c = 0; c < K; ++c) {
-      const real rate = c < rates.count ? zone->Results()[rates.first + c] : ___NAN;
+    const ResultRun rates = ZoneRates(p.zone);
+    for (u64 c = 0; c < rows; ++c) {
+      const real rate = c < rates.count ? p.zone->Results()[rates.first + c] : ___NAN;
       profile[(c + 1) * P + point] = rate;
       AppendReport(record, " %10g", rate);
     }
     AppendReport(record, "\n");
-    ++point;
   }
+  if (failed.size() == P) {
+    const std::string named = ZoneList(failed, kMostZonesInMessage);
+    AppendReport(record, " Fits failed in %llu of %llu zones (%s): no NMRD profile\n",
+                 static_cast<unsigned long long>(failed.size()), static_cast<unsigned long long>(P),
+                 ZoneList(failed, failed.size()).c_str());
+    OsMessagefA(ZQ_MESSAGE_ERROR, "No NMRD profile: the %s of %s failed", P == 1 ? "fit" : "fits",
+                named.c_str());
+    return points[0].status;
+  }
+  if (!failed.empty())
+    AppendReport(record, " Fits failed in %llu of %llu zones (%s): their rates are undefined\n",
+                 static_cast<unsigned long long>(failed.size()), static_cast<unsigned long long>(P),
+                 ZoneList(failed, failed.size()).c_str());
 
   // Row 0 sorted ascending, every rate row reordered with it.
   real* x = profile.data();
   std::vector<real> unsorted(x, x + P);
-  for (u64 c = 1; c <= K; ++c) {
+  for (u64 c = 1; c <= rows; ++c) {
     std::copy(unsorted.begin(), unsorted.end(), x);
     RArrHeapSortR(x, P, x + c * P, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
@@ -193,13 +266,23 @@ StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
     if (!set->LinkedResult()) set->SetLinkedResult(new cZqData(0));
     target = set->LinkedResult();
   }
-  status = target->SetData(P, K + 1, 0, x[0], x[P - 1]);
+  status = target->SetData(P, rows + 1, 0, x[0], x[P - 1]);
   if (status != ZQ_OK) return status;
-  for (u64 r = 0; r <= K; ++r) target->SetRow(x + r * P, P, r);
-  for (u64 r = 0; r <= K; ++r)
+  for (u64 r = 0; r <= rows; ++r) target->SetRow(x + r * P, P, r);
+  for (u64 r = 0; r <= rows; ++r)
     if ((status = target->SetKindOfRow(r, ROW_PROFILE)) != ZQ_OK) return status;
   SetEvpFlags(record, EVP_RESULT_READY);
   return ZQ_OK;
+}
+
+}  // namespace
+
+StatusCode EvpFfcProfile(cZqData* set, EvpRecord* record, EvpHost* host) {
+  try {
+    return BuildProfile(set, record, host);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
 }
 
 }  // namespace quor

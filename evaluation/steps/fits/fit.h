@@ -5,10 +5,11 @@
 // and checks the mode's settings and tells how many parameters its fit has free, so that the
 // frame refuses a window of fewer points before anything changes; and the fit, which fits and
 // hands the frame a FitOutcome: the fitted curve and the residuals, the result values, the
-// components and the report lines. The frame refuses values and residuals that are not numbers,
-// and a fit that explains nothing of the values (RefuseFlatFit in fit.cpp), and then stores the
-// outcome, once: it takes the node's writable result values before it changes the node, so that
-// running out of memory for them (std::bad_alloc) leaves the node as it was.
+// components and the report lines. The frame refuses values (the profile modes: leaves them out
+// and says so), residuals and result values that are not numbers, and a fit that explains
+// nothing of the values (RefuseFlatFit in fit.cpp), and then stores the outcome, once: it takes
+// the node's writable result values before it changes the node, so that running out of memory
+// for them (std::bad_alloc) leaves the node as it was.
 #ifndef QUOR_EVALUATION_STEPS_FITS_FIT_H
 #define QUOR_EVALUATION_STEPS_FITS_FIT_H
 
@@ -18,6 +19,7 @@
 #include "data/tree/data_node.h"
 #include "evaluation/script/evp_host.h"
 #include "quor/evaluation.h"
+#include "quor/result_slots.h"
 
 namespace quor {
 
@@ -39,7 +41,10 @@ enum class FitStepMode : u64 {
 };
 
 // What a mode fits: rows 0 and 1 of node (whole rows; the window is first..last, count points,
-// count > 0, last < node->Points()). host may be null.
+// count > 0, last < node->Points()). host may be null. The points the fit takes are taken of
+// them, in the window's order: every point of the window, or, for a mode that leaves out
+// undefined points, those whose abscissa and value are both numbers (tx, ty; at their places
+// in the node, null when they are first, first + 1, ...).
 struct FitTarget {
   cZqData* node;
   EvpRecord* record;
@@ -49,6 +54,12 @@ struct FitTarget {
   u64 count;
   const real* x;
   const real* y;
+  u64 taken = 0;
+  const real* tx = nullptr;
+  const real* ty = nullptr;
+  const u64* at = nullptr;
+  // The place in the node of taken point j.
+  u64 Place(u64 j) const { return at ? at[j] : first + j; }
 };
 
 // What a mode's fit has free, as its settings decide: the frame checks the window against it.
@@ -97,7 +108,7 @@ class FitArray {
 // data's units.
 class ScaledWindow {
  public:
-  // Copies the window of t in units of xUnit (a length of the data's abscissae, > 0) and, for
+  // Copies the taken points of t in units of xUnit (a length of the data's abscissae, > 0) and, for
   // the values, of their range (largest minus smallest; the largest magnitude when they are
   // all equal, 1 when they are all 0) from the value farthest from x = 0 (from 0 when the
   // model's offset is held there, keepZero). ZQ_NO_MEMORY when the copies cannot be had.
@@ -136,6 +147,58 @@ class FitReport {
   StatusCode status_ = ZQ_OK;
 };
 
+// The result values of a fit, handed by role (ZqSlotRole): the frame places them in the slots
+// that the mode's row of kZqResultSlots gives the role, the k-th run of a role handed into the
+// row's k-th run of that role, so that the row alone says where a result goes. The number of a
+// run of one slot per count is that of the row's count (a longer run keeps its head where the
+// slots end). A run of the row left without values, values of a role it has no run for, or a run
+// of another length than the row's, is the mode's error: the frame refuses the fit with
+// ZQ_INTERNAL_ERROR, naming the mode and the role.
+class FitResults {
+ public:
+  // Hands n values of role (the whole count of a run; the first kResultCount are kept).
+  void Put(ZqSlotRole role, const real* values, u64 n);
+  void Put(ZqSlotRole role, real value) { Put(role, &value, 1); }
+  // The count of the row's ZQ_SLOT_COUNT slot, handed as that slot's value.
+  void PutCount(u64 n) { Put(ZQ_SLOT_COUNT, static_cast<real>(n)); }
+
+  // One handed run: its role, its place among the kept values and its whole count.
+  struct Run {
+    u32 role;
+    u64 first;
+    u64 count;
+  };
+  u64 Runs() const { return runs_; }
+  const Run& RunAt(u64 i) const { return run_[i]; }
+  const real* Values() const { return values_; }
+  // More runs were handed than a row has.
+  bool Overflowed() const { return overflowed_; }
+
+ private:
+  Run run_[ZQ_MOST_SLOT_RUNS] = {};
+  u64 runs_ = 0;
+  real values_[ZQ_MOST_SLOT_RUNS * kResultCount] = {};
+  u64 kept_ = 0;
+  bool overflowed_ = false;
+};
+
+// The free parameters a search started from and ended at.
+class FitSearch {
+ public:
+  // Records count free parameters: their start values and where the search left them.
+  // ZQ_NO_MEMORY when they cannot be kept.
+  StatusCode Record(const real* starts, const real* fitted, u64 count);
+  bool Recorded() const { return recorded_; }
+  const real* Starts() const { return starts_.Data(); }
+  const real* Fitted() const { return fitted_.Data(); }
+  u64 Count() const { return count_; }
+
+ private:
+  FitArray starts_, fitted_;
+  u64 count_ = 0;
+  bool recorded_ = false;
+};
+
 // What a mode's fit hands the frame to check and store. The frame makes the curve and the
 // residuals, undefined throughout, before the fit runs; the mode fills the rest.
 struct FitOutcome {
@@ -144,14 +207,15 @@ struct FitOutcome {
   // The fitted curve: channels rows of the node's points, undefined outside the window. It
   // becomes the node's fit row (the complex mode: its two fit rows).
   FitArray curve;
-  // The residuals of the window's points, channels runs of the window's count, as the fit
+  // The residuals of the taken points, channels runs of the target's taken count, as the fit
   // gives them (model minus data or data minus model). One that is not a number refuses the
   // fit (for the line only at the points that take part).
   FitArray residuals;
-  // Result values r0, r1, ... by slot, where the mode's row of kZqResultSlots places them; the
-  // node keeps no value of an earlier fit in the slots not set (they read undefined).
-  real results[kResultCount] = {};
-  u32 resultsSet = 0;  // bit k: slot k is set
+  // The result values by role; the frame places them by the mode's row of kZqResultSlots.
+  FitResults results;
+  // The free parameters the fit's search started from and ended at (the fit's own start, in the
+  // units it searched in), which the frame compares for a mode whose row says it searches.
+  FitSearch search;
   // The line hands the record the address of the node's result values.
   bool recordTakesResults = false;
   // The discrete components of a relaxation curve (rates ascending, their amplitudes): a zone
@@ -165,18 +229,13 @@ struct FitOutcome {
   bool termRowsGiven = false;
   FitReport report;
 
-  // Sets result slot k; a slot beyond the node's result values is not kept, so a longer list
-  // keeps its head.
-  void SetResult(u64 k, real value);
   // The curve at the window's points from model(x), and the residuals model minus data.
   template <class Model>
   void Evaluate(const FitTarget& t, Model model) {
-    for (u64 i = t.first; i <= t.last; ++i) {
-      curve[i] = model(t.x[i]);
-      residuals[i - t.first] = curve[i] - t.y[i];
-    }
+    for (u64 i = t.first; i <= t.last; ++i) curve[i] = model(t.x[i]);
+    for (u64 j = 0; j < t.taken; ++j) residuals[j] = curve[t.Place(j)] - t.y[t.Place(j)];
   }
-  // The curve at the window's points of every channel from the data (rows 1 and 2) and the
+  // The curve at the taken points of every channel from the data (rows 1 and 2) and the
   // residuals, which the fit gave as data minus model or model minus data.
   enum class Residuals { DataMinusModel, ModelMinusData };
   void CurveFromResiduals(const FitTarget& t, Residuals given);
@@ -193,17 +252,18 @@ constexpr real kRangeResolution = 1.4901161193847656e-8;  // 2^-26
 constexpr real kRoundingMargin = 1024;
 bool FitsEveryPoint(const FitTarget& t, real rms, u64 channels = 1);
 
-// A fit whose count free parameters (count > 0) all came back exactly at their start values
-// found nothing better than its start: unless the start already fits every point (FitsEveryPoint),
-// ZQ_NO_CONVERGENCE with a report line naming the node.
-StatusCode RefuseUnmovedFit(const FitTarget& t, const FitOutcome& out, const real* starts,
-                            const real* fitted, u64 count);
-
 // A mode's plan reads and checks its settings (a refusal returns before anything changes) and
 // fills the plan; its fit runs only after the plan and the frame accepted them, and fills the
 // outcome (a refusal or a failure returns before the frame stores anything).
 using FitPlanFunction = StatusCode (*)(FitTarget& target, FitPlan* plan);
 using FitModeFunction = StatusCode (*)(FitTarget& target, FitOutcome* outcome);
+
+// Stores a fit that is no FIT mode's (the ILT's discrete components) as the FIT step stores a
+// mode's: the result values handed by role placed by slots and refused when one is not a finite
+// number, the fit row (channel 1 of the outcome's curve, when it has one) in place of an earlier
+// one, the term rows of an earlier fit removed, the report lines appended. The caller keeps the
+// components.
+StatusCode StoreFitResults(const FitTarget& t, const ZqResultSlots& slots, const FitOutcome& out);
 
 // The apply pass of the FIT step (EVP_FIT) on one target node.
 StatusCode ApplyFitStep(cZqData* node, EvpRecord* record, EvpHost* host);

@@ -130,8 +130,8 @@ StatusCode FitLinear(FitTarget& t, FitOutcome* out) {
     total += (t.y[i] - mean) * (t.y[i] - mean);
     residual += r * r;
   }
-  out->SetResult(0, a);
-  out->SetResult(1, b);
+  out->results.Put(ZQ_SLOT_SLOPE, a);
+  out->results.Put(ZQ_SLOT_INTERCEPT, b);
   out->recordTakesResults = true;
   out->report.Add(" Mode: Linear\n y = a * x + b\n a: %15.4g\n b: %15.4g\n R^2: %13.4g\n", a, b,
                   1.0 - residual / total);
@@ -156,8 +156,8 @@ StatusCode FitPolynomial(FitTarget& t, FitOutcome* out) {
     for (u64 k = 0; k < m; ++k) sum += a[k] * ruPower(x, k);
     return sum;
   });
-  out->SetResult(0, static_cast<real>(m));
-  for (u64 k = 0; k < m; ++k) out->SetResult(1 + k, a[k]);
+  out->results.PutCount(m);
+  out->results.Put(ZQ_SLOT_COEFFICIENT, a.Data(), m);
   out->report.Add(" Mode: Polynomial\n y = Sum_k (a_k * x^k)\n Order %llu\n",
                   static_cast<unsigned long long>(degree));
   for (u64 k = 0; k < m; ++k)
@@ -374,9 +374,9 @@ StatusCode FitMultiExponential(FitTarget& t, FitOutcome* out) {
   out->rates.Swap(fit.rates);
   const real offset = fit.offset, rms = fit.rms;
   out->components = n;
-  out->SetResult(0, static_cast<real>(n));
-  out->SetResult(1, offset);
-  for (u64 k = 0; k < n && k < kMostComponents; ++k) out->SetResult(2 + k, rates[k]);
+  out->results.PutCount(n);
+  out->results.Put(ZQ_SLOT_OFFSET, offset);
+  out->results.Put(ZQ_SLOT_RATE, rates, n);
   const real s = PercentScale(n, amplitudes);
   // Components that carry nothing of the curve have no weights to give (residuals that are not
   // numbers are the frame's to refuse).
@@ -418,10 +418,10 @@ StatusCode FitComplexMultiExponential(FitTarget& t, FitOutcome* out) {
   if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
   if (status) return status;
   out->CurveFromResiduals(t, FitOutcome::Residuals::DataMinusModel);
-  out->SetResult(0, static_cast<real>(n));
-  out->SetResult(1, offset[0]);
-  out->SetResult(2, offset[1]);
-  out->SetResult(3, phase);
+  out->results.PutCount(n);
+  out->results.Put(ZQ_SLOT_OFFSET, offset[0]);
+  out->results.Put(ZQ_SLOT_IMAGINARY_OFFSET, offset[1]);
+  out->results.Put(ZQ_SLOT_PHASE, phase);
   const real s = PercentScale(n, amplitudes.Data());
   out->report.Add(
       " Mode: Complex Multi Exponential\n Components: %u\n"
@@ -444,9 +444,9 @@ StatusCode FitGaussian(FitTarget& t, FitOutcome* out) {
   if (StatusCode status = MonoGaus3ParFit(t.x, t.y, t.first, t.last, &p, &error, &a, &b, &runs))
     return status;
   out->Evaluate(t, [&](real x) { return a * rExp(-p * x * x) + b; });
-  out->SetResult(0, b);
-  out->SetResult(1, a);
-  out->SetResult(2, p);
+  out->results.Put(ZQ_SLOT_OFFSET, b);
+  out->results.Put(ZQ_SLOT_AMPLITUDE, a);
+  out->results.Put(ZQ_SLOT_SQUARED_RATE, p);
   out->report.Add(
       " Mode: Gaussian\n A*exp(-(R*x)^2)+B\n A: %20.4g\n R: %20.4g\n B: %20.4g\n"
       " RMS of residues: %10.4g\n",
@@ -495,12 +495,12 @@ StatusCode FitGaussianExponential(FitTarget& t, FitOutcome* out) {
                      w.Rate(fitted[3]), w.Offset(fitted[4])};
   const real ag = p[0], rg = p[1], ae = p[2], re = p[3], b = p[4];
   out->Evaluate(t, [&](real x) { return model(p, x); });
-  if (StatusCode status = RefuseUnmovedFit(t, *out, starts, fitted, 5)) return status;
-  out->SetResult(0, b);
-  out->SetResult(1, ag);
-  out->SetResult(2, rg);
-  out->SetResult(3, ae);
-  out->SetResult(4, re);
+  if (StatusCode status = out->search.Record(starts, fitted, 5)) return status;
+  out->results.Put(ZQ_SLOT_OFFSET, b);
+  out->results.Put(ZQ_SLOT_AMPLITUDE, ag);
+  out->results.Put(ZQ_SLOT_RATE, rg);
+  out->results.Put(ZQ_SLOT_AMPLITUDE, ae);
+  out->results.Put(ZQ_SLOT_RATE, re);
   out->report.Add(
       " Mode: Gaussian + Exponential\n Ag*exp(-(Rg*x)^2) + Ae*exp(-Re*x) + B\n"
       " Ag: %20.4g\n Rg: %20.4g\n Ae: %20.4g\n Re: %20.4g\n B:  %20.4g\n"

@@ -10,6 +10,7 @@
 
 #include "arrays/profiles/profile_terms.h"
 #include "evaluation/fitting/fit_data.h"
+#include "evaluation/fitting/separable_scan.h"
 #include "evaluation/steps/step_checks.h"
 #include "quor/arrays_search.h"
 #include "quor/fits.h"
@@ -31,6 +32,10 @@ constexpr u64 kItemFirstKind = 5;
 constexpr u64 kMaxProfileTerms = 19;
 // The terms of modes 7 to 9 start this many times apart in tau.
 constexpr real kComponentSpread = 10.0;
+// A fit of more terms also starts from the kFewerStarts best fits of one term fewer, the new
+// term at the places of the scan's grid of tau kAddedPlacements times as dense.
+constexpr u64 kFewerStarts = 2;
+constexpr real kAddedPlacements = 0.25;
 // A fit of modes 7 to 9 passes through every point when its mean squared residual, in units
 // of the values' range, is at most kExactSquares; two such fits are the same when each
 // parameter agrees to kSameParameter of its size (or of 1).
@@ -44,50 +49,73 @@ constexpr real kHighestBound = std::numeric_limits<real>::max();
 constexpr u32 kParamagneticContributions =
     kParamagneticDipolar | kParamagneticScalar | kParamagneticOuterSphere;
 
-// The term kind of MultiTermFunctionFit, the largest number of components, the starts of the
-// common extra parameter of modes 7 to 9 (none: no extra parameter; the first is the model's
-// own start, the others are tried beside it), how many places the terms are tried at
-// (DispersionPlace) and the report's model lines.
+// The term kind of MultiTermFunctionFit, the largest number of components, the common extra
+// parameter of modes 8 and 9 (its starts, the model's own first; the units the search moves it
+// in, eta itself or, for Solomon's, which runs over decades of both signs, asinh eta on the grid
+// AppendSolomonEtaGrid makes; the reach and spacing of its grid otherwise), how many places the
+// terms start at (the term's own halfway, or u = 1 where the middle one of the Solomon term's
+// three dispersions falls), the argument u where the term's shape disperses beside u = 1 (0:
+// none) and the report's model lines.
 constexpr u64 kMostExtraStarts = 7;
 struct DispersionMode {
   u64 mode;
   u32 termKind;
   u64 maxComponents;
   const char* tooMany;
+  bool extra;
   u64 extraStarts;
   real extraStart[kMostExtraStarts];
   u64 places;
+  bool extraOverDecades;
+  real extraReach, extraSpacing;
+  real otherDispersion;
   const char* model;
 };
 
-// Solomon's eta, the ratio of the two Larmor frequencies, is tried over decades, negative too
+// Solomon's eta, the ratio of the two Larmor frequencies, is scanned over decades, negative too
 // (a partner of negative gyromagnetic ratio, such as 15N beside 1H, swaps the weights of the
-// outer dispersions), and the term at each of its dispersions: from one start alone the search
-// ends in a local minimum whenever the dispersions lie far from where it puts them.
+// outer dispersions); the stretching exponent of the stretched Lorentz term up to 5, and with a
+// held offset from -5 (a negative one rises with the field; with a free offset the terms of
+// -eta are those of eta with c, offset - c, StretchedMirror).
 const DispersionMode kDispersionModes[] = {
     {7,
      6,
      9,
      "Too many components for BPP",
+     false,
      0,
      {},
      1,
+     false,
+     0.0,
+     0.0,
+     0.5,
      " Model: BPP\n Sum [c*(1/(1+(v*tau)^2) + 4/(1+4(v*tau)^2))] + offset\n"},
     {8,
      7,
      6,
      "Too many components",
+     true,
      1,
      {2.0},
      1,
+     false,
+     5.0,
+     0.3,
+     0.0,
      " Model: stretched Lorentz\n Sum_i [c_i/(1+(v*tau_i)^eta)] + offset\n"},
     {9,
      8,
      6,
      "Too many components",
+     true,
      7,
      {100.0, 0.3, 1.0, 3.0, 10.0, -3.0, -10.0},
      2,
+     true,
+     0.0,
+     0.0,
+     0.0,
      " Model: Solomon\n Sum c*[1/(1+((1-eta)*v*tau)^2)\n   + 3/(1+(v*tau)^2)\n"
      "   + 6/(1+((1+eta)*v*tau)^2)] + offset\n"},
 };
@@ -184,15 +212,7 @@ u64 CollectDispersionParameters(bool heldOffset, u64 N, real offset, const real*
   return n;
 }
 
-// Where a term of modes 7 to 9 starts: the u that the values' halfway abscissa stands for.
-// Place 0 is the term's own halfway; place 1 is u = 1, where the middle one of the Solomon
-// term's three dispersions falls, for values whose window shows little of the others.
-real DispersionPlace(u64 mode, u64 place, real eta) {
-  if (place == 1) return 1.0;
-  return FitHalfwayArgument([mode, eta](real u) { return DispersionTerm(mode, u, eta); });
-}
-
-// One fit of modes 7 to 9 in a window's units, from one start.
+// One fit of modes 7 to 9 in a window's units.
 struct DispersionFit {
   u64 N = 0;
   real offset = 0, eta = 0;
@@ -202,38 +222,130 @@ struct DispersionFit {
   real squares = 0;  // of the residuals, in the window's units
 };
 
-// Fits from eta's start and the place of the terms: the terms share the fall of the values
-// from the nearest end to the offset (the value farthest from x = 0, or 0 when held) and start
-// kComponentSpread times apart around that place.
-StatusCode FitDispersionStart(const FitTarget& t, const DispersionMode& m, const ScaledWindow& w,
-                              u64 N, real etaStart, u64 place, DispersionFit* f) {
-  const bool held = OffsetFlags(t.record) != 0;
-  const u64 extras = m.extraStarts != 0 ? 1 : 0;
-  real* eta = extras ? &f->eta : nullptr;
-  f->N = N;
-  f->offset = held ? 0.0 : w.Farthest();
-  f->eta = etaStart;
-  const real top = DispersionTerm(m.mode, 0.0, f->eta);
-  const real tau0 = DispersionPlace(m.mode, place, f->eta) / w.Halfway();
-  u32 kinds[9];
-  for (u64 k = 0; k < N; ++k) {
-    kinds[k] = m.termKind;
-    f->c[k] = (w.Nearest() - f->offset) / top / static_cast<real>(N);
-    f->tau[k] = tau0 * std::pow(kComponentSpread, static_cast<real>(k) - (N - 1) / 2.0);
+// The sum of squared residuals of the fit in the window's units.
+real DispersionSquares(const DispersionMode& m, const ScaledWindow& w, u64 n,
+                       const DispersionFit& f) {
+  real squares = 0;
+  for (u64 i = 0; i < n; ++i) {
+    const real r = DispersionModel(m.mode, f.N, f.c, f.tau, f.offset, f.eta, w.X()[i]) - w.Y()[i];
+    squares += r * r;
   }
-  f->count = CollectDispersionParameters(held, N, f->offset, f->c, f->tau, eta, f->starts);
+  return squares;
+}
+
+// MultiTermFunctionFit from the values f holds (its offset held unless item 3 frees it); f
+// takes the fitted values and keeps its start values in `starts`.
+StatusCode PolishDispersion(const FitTarget& t, const DispersionMode& m, const ScaledWindow& w,
+                            DispersionFit* f) {
+  const bool held = OffsetFlags(t.record) != 0;
+  const u64 extras = m.extra ? 1 : 0;
+  real* eta = extras ? &f->eta : nullptr;
+  u32 kinds[9];
+  for (u64 k = 0; k < f->N; ++k) kinds[k] = m.termKind;
+  f->count = CollectDispersionParameters(held, f->N, f->offset, f->c, f->tau, eta, f->starts);
   const u32 extraFree[] = {1};
   const StatusCode status =
-      MultiTermFunctionFit(OffsetFlags(t.record), t.count, w.X(), w.Y(), N, kinds, f->c, f->tau,
+      MultiTermFunctionFit(OffsetFlags(t.record), t.taken, w.X(), w.Y(), f->N, kinds, f->c, f->tau,
                            &f->offset, extras, eta, extras ? extraFree : nullptr);
   if (status != ZQ_OK) return status;
-  CollectDispersionParameters(held, N, f->offset, f->c, f->tau, eta, f->fitted);
-  f->squares = 0;
-  for (u64 i = 0; i < t.count; ++i) {
-    const real r = DispersionModel(m.mode, N, f->c, f->tau, f->offset, f->eta, w.X()[i]) - w.Y()[i];
-    f->squares += r * r;
-  }
+  CollectDispersionParameters(held, f->N, f->offset, f->c, f->tau, eta, f->fitted);
+  f->squares = DispersionSquares(m, w, t.taken, *f);
   return ZQ_OK;
+}
+
+// The scan of modes 7 to 9 in the window's units: theta is the extra parameter of modes 8 and
+// 9 (in the units of its grid), then ln tau of every term. The grid of tau places the term's
+// dispersions at every abscissa of the scan: u = 1 (the whole shape of the stretched Lorentz
+// term), u = 1/2 beside it for BPP, and for Solomon also the outer ones at u = 1/|1 - eta| and
+// 1/|1 + eta| of the scan's eta.
+class DispersionScan : public SeparableModel {
+ public:
+  DispersionScan(const DispersionMode& m, u64 N, const ScaledWindow& w, u64 n, bool held)
+      : m_(m), N_(N), w_(w), n_(n), held_(held) {}
+  u64 Terms() const override { return N_; }
+  u64 Shared() const override { return m_.extra ? 1 : 0; }
+  u64 Own(u64) const override { return 1; }
+  real Eta(const real* shared) const {
+    if (!m_.extra) return 0;
+    return m_.extraOverDecades ? std::sinh(shared[0]) : shared[0];
+  }
+  real Searched(real eta) const { return m_.extraOverDecades ? std::asinh(eta) : eta; }
+  // The term of amplitude 1 (the squares of BPP and Solomon as products, the power of the
+  // stretched Lorentz term by rPow as the model has it).
+  void Column(u64, const real* shared, const real* own, real* column) const override {
+    const real eta = Eta(shared), tau = std::exp(own[0]);
+    const real* x = w_.X();
+    if (m_.mode == 7) {
+      for (u64 i = 0; i < n_; ++i) {
+        const real u = tau * x[i];
+        column[i] = 1 / (u * u + 1) + 1 / (u * u + 0.25);
+      }
+    } else if (m_.mode == 8) {
+      for (u64 i = 0; i < n_; ++i) column[i] = 1 / (rPow(tau * x[i], eta) + 1);
+    } else {
+      for (u64 i = 0; i < n_; ++i) {
+        const real u = tau * x[i], a = (1 - eta) * u, b = (1 + eta) * u;
+        column[i] = 1 / (a * a + 1) + 3 / (u * u + 1) + 6 / (b * b + 1);
+      }
+    }
+  }
+  void Grid(u64 j, const real* shared, real density, std::vector<real>* values) const override {
+    if (j < Shared() && m_.extraOverDecades)
+      AppendSolomonEtaGrid(density, values);
+    else if (j < Shared() && held_)
+      AppendUniform(-m_.extraReach, m_.extraReach, m_.extraSpacing, density, values);
+    else if (j < Shared())
+      AppendUniform(m_.extraSpacing, m_.extraReach, m_.extraSpacing, density, values);
+    else
+      AppendTimeGrid(w_.X(), n_, 1.0, Positions(shared), density, values);
+  }
+  bool Alike(u64, u64) const override { return true; }
+  // The arguments u where the term disperses for the shared parameters.
+  std::vector<real> Positions(const real* shared) const {
+    std::vector<real> positions = {1.0};
+    if (m_.otherDispersion > 0) positions.push_back(m_.otherDispersion);
+    if (m_.mode == 9) {
+      const real eta = Eta(shared);
+      positions.push_back(1 / std::fabs(1 - eta));
+      positions.push_back(1 / std::fabs(1 + eta));
+    }
+    return positions;
+  }
+
+ private:
+  const DispersionMode& m_;
+  u64 N_;
+  const ScaledWindow& w_;
+  u64 n_;
+  bool held_;
+};
+
+// With a free offset, stretched-Lorentz terms of exponent -eta are those of eta with their
+// amplitudes negated and the offset raised by them: c / (1 + u^-eta) = c - c / (1 + u^eta). The
+// fit is told in the form of a positive eta.
+void StretchedMirror(const DispersionMode& m, bool held, DispersionFit* f) {
+  if (m.mode != 8 || held || !(f->eta < 0)) return;
+  f->eta = -f->eta;
+  for (u64 k = 0; k < f->N; ++k) {
+    f->offset += f->c[k];
+    f->c[k] = -f->c[k];
+  }
+}
+
+// The fit of a polished scan point: the terms with their tau positive, in the window's units.
+DispersionFit FromScan(const DispersionScan& scan, const DispersionMode& m, bool held, u64 N,
+                       const SeparableFit& s) {
+  DispersionFit f;
+  f.N = N;
+  f.offset = s.offset;
+  f.eta = scan.Eta(s.theta.data());
+  for (u64 k = 0; k < N; ++k) {
+    f.c[k] = s.amplitudes[k];
+    f.tau[k] = std::exp(s.theta[scan.Shared() + k]);
+  }
+  f.squares = s.squares;
+  StretchedMirror(m, held, &f);
+  return f;
 }
 
 // True when two fits that both pass through every point have different parameters: the
@@ -258,6 +370,116 @@ bool DifferentExactFits(const DispersionFit& a, const DispersionFit& b) {
   return false;
 }
 
+// The polished fits of N terms (the best first): from the mode's own start, tried first; for
+// more than one term also from the best fits of one term fewer with the new term placed over the
+// window (kAddedPlacements); and from the scan.
+StatusCode ScanDispersion(const FitTarget& t, const DispersionMode& m, const ScaledWindow& w, u64 N,
+                          std::vector<SeparableFit>* fits) {
+  const bool held = OffsetFlags(t.record) != 0;
+  DispersionScan scan(m, N, w, t.taken, held);
+  // The mode's own starts, its first tried first: eta at each of its starts, the terms
+  // kComponentSpread times apart around the tau that puts the term's halfway (or, place 1, u = 1)
+  // where the values pass theirs.
+  std::vector<std::vector<real>> starts;
+  for (u64 e = 0; e < (m.extra ? m.extraStarts : 1); ++e)
+    for (u64 place = 0; place < m.places; ++place) {
+      const real eta = m.extra ? m.extraStart[e] : 0.0;
+      starts.emplace_back();
+      if (m.extra) starts.back().push_back(scan.Searched(eta));
+      const real u = place == 1 ? 1.0 : FitHalfwayArgument([&m, eta](real v) {
+        return DispersionTerm(m.mode, v, eta);
+      });
+      for (u64 k = 0; k < N; ++k)
+        starts.back().push_back(std::log(u / w.Halfway()) +
+                                std::log(kComponentSpread) *
+                                    (static_cast<real>(k) - (static_cast<real>(N) - 1) / 2));
+    }
+  const u64 own = starts.size();
+  if (N > 1) {
+    std::vector<SeparableFit> fewer;
+    if (StatusCode status = ScanDispersion(t, m, w, N - 1, &fewer)) return status;
+    std::vector<real> placements;
+    for (u64 f = 0; f < fewer.size() && f < kFewerStarts; ++f) {
+      placements.clear();
+      scan.Grid(scan.Shared(), fewer[f].theta.data(), kAddedPlacements, &placements);
+      for (real added : placements) {
+        starts.push_back(fewer[f].theta);
+        starts.back().push_back(added);
+      }
+    }
+  }
+  SeparablePoints points;
+  points.n = t.taken;
+  points.y = w.Y();
+  points.freeOffset = !held;
+  return SeparableSearch(points, scan, starts, own, fits);
+}
+
+// The fit of modes 7 to 9 from the scan and its polish. Every polished fit that passes
+// through every point is compared with the best one: points that two sets of parameters pass
+// through leave the parameters undecided, and are refused. The best then starts the mode's own
+// search (MultiTermFunctionFit), whose result is kept unless that search fails.
+StatusCode SearchDispersion(const FitTarget& t, const DispersionMode& m, const ScaledWindow& w,
+                            u64 N, DispersionFit* best) {
+  const bool held = OffsetFlags(t.record) != 0;
+  DispersionScan scan(m, N, w, t.taken, held);
+  std::vector<SeparableFit> fits;
+  if (StatusCode status = ScanDispersion(t, m, w, N, &fits)) return status;
+  if (fits.empty()) return ZQ_NO_CONVERGENCE;
+  *best = FromScan(scan, m, held, N, fits[0]);
+  const real exact = kExactSquares * static_cast<real>(t.taken);
+  if (best->squares <= exact)
+    for (const SeparableFit& other : fits)
+      if (other.squares <= exact && DifferentExactFits(*best, FromScan(scan, m, held, N, other)))
+        return RefuseOnNode(t.record, *t.node, ZQ_WINDOW_TOO_SMALL,
+                            "%llu points fit more than one set of the %llu free parameters",
+                            static_cast<unsigned long long>(t.taken),
+                            static_cast<unsigned long long>(2 * N + (m.extra ? 1 : 0) + !held));
+  DispersionFit polished = *best;
+  const StatusCode status = PolishDispersion(t, m, w, &polished);
+  if (status != ZQ_OK && status != ZQ_TOO_MANY_CALLS) return status;
+  if (status == ZQ_OK && polished.squares <= best->squares) *best = polished;
+  StretchedMirror(m, held, best);
+  return ZQ_OK;
+}
+
+// A term that changes by no more than what a least-squares search resolves of the values
+// (kRangeResolution of their range) over the points the fit takes adds nothing the offset does
+// not: its parameters ran off where the points cannot follow them (a tau so short that the term
+// is flat, so long that it is gone, or no amplitude). value(i) is term k (of terms) at taken
+// point i.
+template <class Term>
+StatusCode RefuseIdleTerm(const FitTarget& t, u64 k, u64 terms, real range, Term value) {
+  real low = INFINITY, high = -INFINITY;
+  for (u64 i = 0; i < t.taken; ++i) {
+    const real v = value(i);
+    low = std::fmin(low, v);
+    high = std::fmax(high, v);
+  }
+  if (high - low > kRangeResolution * range) return ZQ_OK;
+  return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
+                      "term %llu of %llu does not change over the points fitted",
+                      static_cast<unsigned long long>(k + 1),
+                      static_cast<unsigned long long>(terms));
+}
+
+// The parameters of terms of one dispersion kind (1 to 6) by tau ascending, in the places of
+// those terms, so that the terms a search may leave in either order are told in one.
+void SortAlikeTerms(u64 terms, const u32* kinds, real* params) {
+  std::vector<u64> at(terms);
+  for (u64 j = 0, p = 0; j < terms; p += ProfileTermParamCount(kinds[j]), ++j) at[j] = p;
+  for (u64 k = 0; k < terms; ++k) {
+    if (kinds[k] == PROFILE_TERM_PARAMAGNETIC_IONS) continue;
+    // The shortest tau among the terms of kind k from k on takes place k.
+    u64 shortest = k;
+    for (u64 j = k + 1; j < terms; ++j)
+      if (kinds[j] == kinds[k] && params[at[j]] < params[at[shortest]]) shortest = j;
+    if (shortest != k)
+      for (u64 i = 0; i < ProfileTermParamCount(kinds[k]); ++i)
+        std::swap(params[at[k] + i], params[at[shortest] + i]);
+  }
+}
+
 }  // namespace
 
 StatusCode PlanDispersionTerms(FitTarget& t, FitPlan* plan) {
@@ -269,7 +491,7 @@ StatusCode PlanDispersionTerms(FitTarget& t, FitPlan* plan) {
     return ZQ_ILLEGAL_PARAMETERS;
   }
   // c and tau of every term, the common eta of modes 8 and 9, and the offset unless held.
-  plan->parameters = 2 * N + (m->extraStarts != 0 ? 1 : 0) + FreeOffset(t.record);
+  plan->parameters = 2 * N + (m->extra ? 1 : 0) + FreeOffset(t.record);
   plan->freeConstant = FreeOffset(t.record) != 0 && N > 0;  // no term: the constant alone
   return ZQ_OK;
 }
@@ -278,45 +500,33 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
   const DispersionMode* m = FindDispersionMode(t.record->mode);
   const u64 N = DispersionComponents(t.record);
   const bool held = OffsetFlags(t.record) != 0;
-  const u64 extras = m->extraStarts != 0 ? 1 : 0;
   // Fitted in the window's units: x over the abscissa where the values pass halfway between
   // their ends, y from the value farthest from x = 0 (from 0 when the offset is held there) over
-  // their range. Every start of the extra parameter and every place of the terms gives a fit;
-  // the one of the smallest sum of squares is kept (the first of equal ones). A search that
-  // spends its budget fails on its own, and another start may still converge.
+  // their range.
   ScaledWindow w;
-  if (StatusCode status =
-          w.Take(t, FitHalfwayAbscissa(t.x + t.first, t.y + t.first, t.count), held))
-    return status;
-  DispersionFit best, exact, run;
-  bool fitted = false, exactSeen = false;
-  StatusCode failure = ZQ_OK;
-  for (u64 e = 0; e < (extras ? m->extraStarts : 1); ++e) {
-    for (u64 place = 0; place < m->places; ++place) {
-      const StatusCode status =
-          FitDispersionStart(t, *m, w, N, extras ? m->extraStart[e] : 0.0, place, &run);
-      if (status == ZQ_TOO_MANY_CALLS) {
-        failure = status;
-        continue;
-      }
-      if (status != ZQ_OK) return status;
-      // Points that more than one set of parameters passes through exactly leave the
-      // parameters undecided.
-      if (run.squares <= kExactSquares * static_cast<real>(t.count)) {
-        if (exactSeen && DifferentExactFits(exact, run))
-          return RefuseOnNode(t.record, *t.node, ZQ_WINDOW_TOO_SMALL,
-                              "%llu points fit more than one set of the %llu free parameters",
-                              static_cast<unsigned long long>(t.count),
-                              static_cast<unsigned long long>(run.count));
-        exact = run;
-        exactSeen = true;
-      }
-      if (fitted && !(run.squares < best.squares)) continue;
-      best = run;
-      fitted = true;
-    }
+  if (StatusCode status = w.Take(t, FitHalfwayAbscissa(t.tx, t.ty, t.taken), held)) return status;
+  DispersionFit best;
+  if (N > 0) {
+    if (StatusCode status = SearchDispersion(t, *m, w, N, &best)) return status;
+    // In the window's units the values' range is 1.
+    for (u64 k = 0; k < N; ++k)
+      if (StatusCode refused = RefuseIdleTerm(t, k, N, 1.0, [&](u64 i) {
+            return best.c[k] * DispersionTerm(m->mode, best.tau[k] * w.X()[i], best.eta);
+          }))
+        return refused;
+  } else {
+    // Without a term only the offset and eta are free: the mode's own search from its start,
+    // which fails when nothing moves.
+    best.offset = held ? 0.0 : w.Farthest();
+    best.eta = m->extraStart[0];
+    if (StatusCode status = PolishDispersion(t, *m, w, &best)) return status;
   }
-  if (!fitted) return failure;
+  // The terms by |tau| ascending, whatever order the search left them in.
+  for (u64 k = 1; k < N; ++k)
+    for (u64 j = k; j > 0 && std::fabs(best.tau[j]) < std::fabs(best.tau[j - 1]); --j) {
+      std::swap(best.tau[j], best.tau[j - 1]);
+      std::swap(best.c[j], best.c[j - 1]);
+    }
   real offset = best.offset, eta = best.eta;
   real* c = best.c;
   real* tau = best.tau;
@@ -327,27 +537,26 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
     tau[k] = w.Rate(tau[k]);
   }
   out->Evaluate(t, [&](real x) { return DispersionModel(m->mode, N, c, tau, offset, eta, x); });
-  if (StatusCode refused = RefuseUnmovedFit(t, *out, best.starts, best.fitted, best.count))
-    return refused;
+  // Without a term nothing is scanned: the search started from the data's own values.
+  if (N == 0)
+    if (StatusCode status = out->search.Record(best.starts, best.fitted, best.count)) return status;
 
   FitReport& report = out->report;
   report.Add("%s", m->model);
   report.Add(" Components: %llu\n", static_cast<unsigned long long>(N));
   report.Add(" Offset: %g\n", offset);
-  if (extras) report.Add(" Eta: %g\n", eta);
+  if (m->extra) report.Add(" Eta: %g\n", eta);
   for (u64 k = 0; k < N; ++k)
     report.Add(" tau%llu: %g c%llu: %g\n", static_cast<unsigned long long>(k), std::fabs(tau[k]),
                static_cast<unsigned long long>(k), c[k]);
   report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
 
-  out->SetResult(0, static_cast<real>(N));
-  out->SetResult(1, offset);
-  u64 next = 2;
-  if (extras) out->SetResult(next++, eta);
-  for (u64 k = 0; k < N; ++k) {
-    out->SetResult(next + k, std::fabs(tau[k]));
-    out->SetResult(next + N + k, c[k]);
-  }
+  for (u64 k = 0; k < N; ++k) tau[k] = std::fabs(tau[k]);
+  out->results.PutCount(N);
+  out->results.Put(ZQ_SLOT_OFFSET, offset);
+  if (m->extra) out->results.Put(ZQ_SLOT_EXPONENT, eta);
+  out->results.Put(ZQ_SLOT_CORRELATION_TIME, tau, N);
+  out->results.Put(ZQ_SLOT_AMPLITUDE, c, N);
   return ZQ_OK;
 }
 
@@ -373,19 +582,20 @@ StatusCode FitParamagneticIons(FitTarget& t, FitOutcome* out) {
     upper[j] = kHighestBound;
   }
   const StatusCode status =
-      AquaionsFfcProfileFit(0, kParamagneticContributions | kind, t.count, t.x + t.first,
-                            t.y + t.first, p, free, lower, upper, out->residuals.Data());
+      AquaionsFfcProfileFit(0, kParamagneticContributions | kind, t.taken, t.tx, t.ty, p, free,
+                            lower, upper, out->residuals.Data());
   if (status != ZQ_OK) return status;
   out->CurveFromResiduals(t, FitOutcome::Residuals::DataMinusModel);
   // The model's rates are those of its physical units: values far from them (rates in other
   // units) leave the search nowhere to go. (The fit's unit factors give these starts back
   // exactly.)
-  if (StatusCode refused = RefuseUnmovedFit(t, *out, starts + 1, p + 1, 9)) return refused;
+  if (StatusCode status = out->search.Record(starts + 1, p + 1, 9)) return status;
 
   out->report.Add(" Model: Paramagnetic ions\n");
   for (u64 j = 0; j < 10; ++j) out->report.Add(kParamagneticLines[j], p[j]);
   out->report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
-  for (u64 j = 0; j < 10; ++j) out->SetResult(j, p[j]);
+  out->results.Put(ZQ_SLOT_OFFSET, p[0]);
+  out->results.Put(ZQ_SLOT_PARAMETER, p + 1, 9);
   return ZQ_OK;
 }
 
@@ -409,8 +619,8 @@ StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
   real offset = GetEvpParameterAsReal(record, kItemOffsetStart);
   if (!std::isfinite(offset)) {
     u64 farthest;
-    RArrAbsMax(t.count, t.x + t.first, &farthest);
-    offset = t.y[t.first + farthest];
+    RArrAbsMax(t.taken, t.tx, &farthest);
+    offset = t.ty[farthest];
   }
   u32 kinds[kMaxProfileTerms];
   u64 terms;
@@ -437,12 +647,23 @@ StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
     if (kinds[j] == PROFILE_TERM_PARAMAGNETIC_IONS)
       for (u64 i = 0; i < kParamagneticParamCount; ++i) params[p + i] = kIonTermStarts[i];
 
-  status =
-      MultiTermFfcProfileFit(kProfileFitFlags | OffsetFlags(record), selector, t.count,
-                             t.x + t.first, t.y + t.first, terms, kinds, &offset, params.Data(),
-                             free.data(), lower.Data(), upper.Data(), out->residuals.Data());
+  status = MultiTermFfcProfileFit(kProfileFitFlags | OffsetFlags(record), selector, t.taken, t.tx,
+                                  t.ty, terms, kinds, &offset, params.Data(), free.data(),
+                                  lower.Data(), upper.Data(), out->residuals.Data());
   if (status != ZQ_OK) return status;
   out->CurveFromResiduals(t, FitOutcome::Residuals::DataMinusModel);
+  SortAlikeTerms(terms, kinds, params.Data());
+  // Every dispersion term shapes the fit.
+  u64 lowest, highest;
+  const real range = RArrRangeMinMax(t.taken, t.ty, &lowest, &highest);
+  for (u64 j = 0, p = 0; j < terms; p += ProfileTermParamCount(kinds[j]), ++j) {
+    if (kinds[j] == PROFILE_TERM_PARAMAGNETIC_IONS) continue;
+    if (StatusCode refused = RefuseIdleTerm(t, j, terms, range, [&](u64 i) {
+          u64 index = p;
+          return VFProfileTerm(selector, t.tx[i], kinds[j], params.Data(), &index);
+        }))
+      return refused;
+  }
 
   // One component row per term over every point of the node.
   const u64 n = t.node->Points();
@@ -475,9 +696,9 @@ StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
   }
   report.Add(" Residuals RMS: %g\n", out->ResidualRms(t));
 
-  out->SetResult(0, static_cast<real>(terms));
-  out->SetResult(1, offset);
-  for (u64 j = 0; j < P; ++j) out->SetResult(2 + j, params[j]);
+  out->results.PutCount(terms);
+  out->results.Put(ZQ_SLOT_OFFSET, offset);
+  out->results.Put(ZQ_SLOT_PARAMETER, params.Data(), P);
   return ZQ_OK;
 }
 

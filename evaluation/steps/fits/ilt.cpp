@@ -156,12 +156,22 @@ StatusCode EvpIlt(cZqData* node, EvpRecord* record, EvpHost* host) {
                                 component_amplitudes, component_rates, &offset, &rms, nullptr,
                                 nullptr, nullptr)))
     return status;
-  // The values are taken before anything changes (std::bad_alloc leaves the node as it was).
-  node->WritableResults();
+
+  // The discrete components' count and offset are stored as any fit's results (an earlier fit's
+  // term rows go), before the distribution is fitted: the host draws each distribution the fit
+  // reports after these components.
+  FitTarget target{node, record, host, first, s.last, n, node->GetRow(0), node->GetRow(1)};
+  target.taken = n;
+  target.tx = target.x + first;
+  target.ty = target.y + first;
+  FitOutcome components;
+  components.results.PutCount(K);
+  components.results.Put(ZQ_SLOT_OFFSET, offset);
+  if ((status =
+           StoreFitResults(target, *ZqResultSlotsOf(ZQ_RESULTS_DISCRETE_COMPONENTS), components)))
+    return status;
   if (K > 0 && (status = node->SetResultComponents(component_rates, component_amplitudes, K)))
     return status;
-  const real values[2] = {static_cast<real>(K), offset};
-  node->StoreResults(ZQ_RESULTS_DISCRETE_COMPONENTS, values, 0x3);
 
   real* a = amplitudes.Data();
   BudgetWatch watch{host, node};

@@ -20,8 +20,6 @@ namespace quor {
 
 namespace {
 
-constexpr real kInversePi = 0.3183098861837907;
-
 // Steps of Steed's continued fraction at most; from x = 2 on it settles in about 60.
 constexpr int kSteedMaxSteps = 1000;
 

@@ -41,7 +41,6 @@ constexpr u64 kExactEulerBelow = 26;
 constexpr u64 kHighestFiniteEuler = 186;
 // Beyond the highest finite Euler number |E_n|/n! = 2 (2/pi)^(n+1) beta(n + 1), with the
 // Dirichlet beta function 1 - 3^-(n+1) + ... equal to 1 within far less than a rounding.
-constexpr real kTwoOverPi = 0.6366197723675814;
 // The tangent numbers pass the largest double from n = 187 on; from this index on even their
 // Bernoulli factor has, so the answer is +infinity without forming it.
 constexpr u64 kTangentOverflowFrom = 1024;

@@ -399,10 +399,73 @@ TEST(ResultSlots, StoredValuesReplaceEveryEarlierOne) {
   }
 }
 
-// Where each fit's values stand, as the FIT step and the ILT step store them: r0 the count,
-// r1 the offset, then per mode (first slot, number of slots) of each role, the runs of one
-// value per component cut at r19.
-TEST(ResultSlots, RunsStandWhereEachFitStoresThem) {
+// How the runs of a layout are laid out from r0 on, the one rule by which the fits store their
+// values and every reader reads them (each layout's own runs are its row of kZqResultSlots):
+// one after the other, a run of one slot per count as long as the count its row's count slot
+// holds (none for a count that is not a whole number of at least 1), every run cut at r19, a run
+// to the last taking what is left.
+TEST(ResultSlots, RunsAreLaidOutOneAfterTheOtherAndCutAtTheLastSlot) {
+  const ZqResultSlots counted = {0,
+                                 0,
+                                 {{ZQ_SLOT_COUNT, 1},
+                                  {ZQ_SLOT_OFFSET, 1},
+                                  {ZQ_SLOT_RATE, ZQ_SLOTS_PER_COUNT},
+                                  {ZQ_SLOT_AMPLITUDE, ZQ_SLOTS_PER_COUNT},
+                                  {ZQ_SLOT_END, 0}}};
+  const ZqResultSlots fixed = {0,
+                               0,
+                               {{ZQ_SLOT_OFFSET, 1},
+                                {ZQ_SLOT_AMPLITUDE, 1},
+                                {ZQ_SLOT_RATE, 1},
+                                {ZQ_SLOT_AMPLITUDE, 1},
+                                {ZQ_SLOT_RATE, 1},
+                                {ZQ_SLOT_END, 0}}};
+  const ZqResultSlots to_last = {
+      0, 0, {{ZQ_SLOT_COUNT, 1}, {ZQ_SLOT_PARAMETER, ZQ_SLOTS_TO_LAST}, {ZQ_SLOT_END, 0}}};
+  struct Case {
+    const char* what;
+    const ZqResultSlots* slots;
+    u64 count;  // what the count slot holds
+    std::vector<quor::ResultRun> places;
+  };
+  const Case cases[] = {
+      {"two per count", &counted, 2, {{0, 1}, {1, 1}, {2, 2}, {4, 2}}},
+      {"nine per count fill r2 .. r19", &counted, 9, {{0, 1}, {1, 1}, {2, 9}, {11, 9}}},
+      {"ten per count are cut at r19", &counted, 10, {{0, 1}, {1, 1}, {2, 10}, {12, 8}}},
+      {"nineteen: the second run has no slot left",
+       &counted,
+       19,
+       {{0, 1}, {1, 1}, {2, 18}, {20, 0}}},
+      {"no count", &counted, 0, {{0, 1}, {1, 1}, {2, 0}, {2, 0}}},
+      {"a role twice", &fixed, 0, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+      {"to the last", &to_last, 3, {{0, 1}, {1, 19}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quor::ResultRun places[ZQ_MOST_SLOT_RUNS];
+    u64 asked_at = ~0ull;
+    const u64 runs = quor::LayOutResultRuns(
+        *c.slots,
+        [&](u64 at) {
+          asked_at = at;
+          return c.count;
+        },
+        places);
+    ASSERT_EQ(runs, c.places.size());
+    for (u64 i = 0; i < runs; ++i) {
+      EXPECT_EQ(places[i].first, c.places[i].first) << "run " << i;
+      EXPECT_EQ(places[i].count, c.places[i].count) << "run " << i;
+    }
+    if (c.slots != &fixed) {
+      EXPECT_EQ(asked_at, 0u) << "the count is read at its own slot";
+    }
+  }
+}
+
+// A node reads its values by the layout its fit stored with them: the count from its slot (a
+// count that is not a whole number of at least 1 makes a run per count empty), the nth run of a
+// role, and a role the layout does not hold as no run.
+TEST(ResultSlots, ANodeFindsTheRunsOfItsLayout) {
   struct Case {
     u32 layout;
     real r0;
@@ -411,36 +474,13 @@ TEST(ResultSlots, RunsStandWhereEachFitStoresThem) {
     u64 first, count;
   };
   const Case cases[] = {
-      {ZQ_RESULTS_LINE, 1, ZQ_SLOT_SLOPE, 0, 0, 1},
-      {ZQ_RESULTS_LINE, 1, ZQ_SLOT_INTERCEPT, 0, 1, 1},
-      {ZQ_RESULTS_LINE, 1, ZQ_SLOT_COUNT, 0, 0, 0},
-      {ZQ_RESULTS_POLYNOMIAL, 3, ZQ_SLOT_COEFFICIENT, 0, 1, 3},
-      {ZQ_RESULTS_POLYNOMIAL, 26, ZQ_SLOT_COEFFICIENT, 0, 1, 19},
-      {ZQ_RESULTS_EXPONENTIALS, 2, ZQ_SLOT_OFFSET, 0, 1, 1},
       {ZQ_RESULTS_EXPONENTIALS, 2, ZQ_SLOT_RATE, 0, 2, 2},
-      {ZQ_RESULTS_EXPONENTIALS, 18, ZQ_SLOT_RATE, 0, 2, 18},
+      {ZQ_RESULTS_EXPONENTIALS, 26, ZQ_SLOT_RATE, 0, 2, 18},
       {ZQ_RESULTS_EXPONENTIALS, ___NAN, ZQ_SLOT_RATE, 0, 2, 0},
-      {ZQ_RESULTS_COMPLEX_EXPONENTIALS, 2, ZQ_SLOT_IMAGINARY_OFFSET, 0, 2, 1},
-      {ZQ_RESULTS_COMPLEX_EXPONENTIALS, 2, ZQ_SLOT_PHASE, 0, 3, 1},
-      {ZQ_RESULTS_GAUSSIAN, 2, ZQ_SLOT_OFFSET, 0, 0, 1},
-      {ZQ_RESULTS_GAUSSIAN, 2, ZQ_SLOT_AMPLITUDE, 0, 1, 1},
-      {ZQ_RESULTS_GAUSSIAN, 2, ZQ_SLOT_SQUARED_RATE, 0, 2, 1},
-      {ZQ_RESULTS_GAUSSIAN, 2, ZQ_SLOT_COUNT, 0, 0, 0},
-      {ZQ_RESULTS_GAUSSIAN_EXPONENTIAL, 2, ZQ_SLOT_RATE, 0, 2, 1},
-      {ZQ_RESULTS_GAUSSIAN_EXPONENTIAL, 2, ZQ_SLOT_AMPLITUDE, 1, 3, 1},
+      {ZQ_RESULTS_EXPONENTIALS, 0.5, ZQ_SLOT_RATE, 0, 2, 0},
       {ZQ_RESULTS_GAUSSIAN_EXPONENTIAL, 2, ZQ_SLOT_RATE, 1, 4, 1},
-      {ZQ_RESULTS_BPP, 9, ZQ_SLOT_CORRELATION_TIME, 0, 2, 9},
-      {ZQ_RESULTS_BPP, 9, ZQ_SLOT_AMPLITUDE, 0, 11, 9},
-      {ZQ_RESULTS_STRETCHED_LORENTZ, 2, ZQ_SLOT_EXPONENT, 0, 2, 1},
-      {ZQ_RESULTS_STRETCHED_LORENTZ, 2, ZQ_SLOT_AMPLITUDE, 0, 5, 2},
-      {ZQ_RESULTS_SOLOMON, 6, ZQ_SLOT_CORRELATION_TIME, 0, 3, 6},
-      {ZQ_RESULTS_SOLOMON, 6, ZQ_SLOT_AMPLITUDE, 0, 9, 6},
-      {ZQ_RESULTS_PARAMAGNETIC_IONS, 2, ZQ_SLOT_OFFSET, 0, 0, 1},
-      {ZQ_RESULTS_PARAMAGNETIC_IONS, 2, ZQ_SLOT_PARAMETER, 0, 1, 9},
-      {ZQ_RESULTS_PROFILE_TERMS, 3, ZQ_SLOT_PARAMETER, 0, 2, 18},
-      {ZQ_RESULTS_DISCRETE_COMPONENTS, 3, ZQ_SLOT_OFFSET, 0, 1, 1},
+      {ZQ_RESULTS_GAUSSIAN, 2, ZQ_SLOT_COUNT, 0, 0, 0},
       {ZQ_RESULTS_DISCRETE_COMPONENTS, 3, ZQ_SLOT_RATE, 0, 0, 0},
-      {ZQ_RESULTS_UNRECORDED, 3, ZQ_SLOT_OFFSET, 0, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()

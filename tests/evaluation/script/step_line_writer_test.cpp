@@ -10,6 +10,7 @@
 #include "evaluation/script/evp_record.h"
 #include "evaluation/script/runner.h"
 #include "quor/evaluation.h"
+#include "support/codes_without_rows.h"
 
 namespace evaluation_script_step_line_writer_test {
 
@@ -141,7 +142,8 @@ TEST(StepLineWriter, ParametersWithoutASelectorKeepAnEmptySelectorField) {
 
 TEST(StepLineWriter, NothingIsWrittenForARecordWithoutAStepName) {
   EvpRecord r = OnZone3(EVP_UNKNOWN);
-  for (const u64 id : {u64{EVP_UNKNOWN}, kAll, u64{EVP_NONE}, u64{30}, u64{0x100000001ull}}) {
+  for (const u64 id :
+       {u64{EVP_UNKNOWN}, kAll, u64{EVP_NONE}, quor_test::kStepIdWithoutRow, u64{0x100000001ull}}) {
     r.stepId = id;
     char buffer[16] = "unchanged";
     EXPECT_EQ(EvpLineToBuffer(&r, EVP_LINE_CRLF, buffer, sizeof buffer), 0u) << id;

@@ -84,19 +84,25 @@ TEST(FfcProfileScale, TheProfileCostsWhatItsZoneFitsCost) {
 
 TEST(FfcProfileScale, AZoneWithoutBlocksIsLeftToTheWalk) {
   // Zone 1 has no blocks: it is no node of level 1, and the walk from the data set to it finds
-  // no target, which stops the step at that zone.
+  // no target, which fails that zone's fit; the profile goes on without it.
   auto set = std::make_unique<cZqData>(0);
   for (u64 z = 0; z < 3; ++z)
     ASSERT_EQ(set->AppendChild(RecoveryZone(z, 3, z == 1 ? 0 : 2)), ZQ_OK);
   StepHost host;
   StepRecord r(EVP_FFCPROFILE, 1, 0, 2, "1");
-  EXPECT_EQ(quor::RunEvp(set.get(), &r.r, &host.evp), quor::kMissingTargetStatus);
-  ASSERT_EQ(host.texts.size(), 3u);
+  EXPECT_EQ(quor::RunEvp(set.get(), &r.r, &host.evp), ZQ_OK);
+  ASSERT_EQ(host.texts.size(), 4u);
   EXPECT_EQ(host.texts[1],
             "#FIT\n Error: " + std::string(ZqErrorStringA(quor::kMissingTargetStatus)) +
-                "\n Stop evaluation\n Target 1z1: no node of level 1\n\n");
-  EXPECT_FALSE(set->HasMatrix());
-  EXPECT_EQ(set->GetChild(0)->Results()[0], 1.0);
+                "\n Zone left out of the NMRD profile\n Target 1z1: no node of level 1\n\n");
+  EXPECT_NE(host.texts[3].find(" Fits failed in 1 of 3 zones (zone 2): their rates are undefined"),
+            std::string::npos)
+      << host.texts[3];
+  // Fields 3, 2 and 1 MHz: the profile reverses the zones, zone 1 without a rate.
+  ASSERT_EQ(set->Points(), 3u);
+  EXPECT_NEAR(set->GetRow(1)[0], ZoneRate(2), 1e-4 * ZoneRate(2));
+  EXPECT_TRUE(std::isnan(set->GetRow(1)[1]));
+  EXPECT_NEAR(set->GetRow(1)[2], ZoneRate(0), 1e-4 * ZoneRate(0));
   EXPECT_TRUE(std::isnan(set->GetChild(1)->Results()[0]));
 }
 

@@ -8,12 +8,14 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "data/tree/data_node.h"
+#include "graphics/data_plot.h"
 #include "gui/dialogs/script_writer.h"
 #include "gui/dialogs/setup_dialog.h"
 #include "gui/dialogs/simulation_dialog.h"
@@ -24,6 +26,9 @@
 #include "gui/pages/zone_pages.h"
 #include "gui/shell/main_window.h"
 #include "support/text_fixtures.h"
+
+// After GoogleTest: FLTK's drawing header brings X11's macros.
+#include "gui/canvas_pixels.h"
 
 namespace gui_dialogs_script_automation_test {
 
@@ -173,6 +178,111 @@ TEST_F(ScriptRuns, PlainAndProfileBuildsTheProfilesPage) {
                      EXPECT_NE(FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 2, 0)), nullptr);
                      auto* root = reinterpret_cast<quor::cZqData*>(Gui().app->dataRoot);
                      EXPECT_EQ(root->Points(), 2u);
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(RecordingEntry), 0);
+}
+
+// Relaxation zones of 16 blocks on delays from 1 ms to 2 s, recovering from zero with the rates
+// (1/s) given; a rate of 0 makes a zone recovered fully before its first delay, a constant
+// from which no fit can tell a rate (exp(-50) < 2^-53 at 50000 s^-1).
+std::string WriteRecoveries(const quor_test::TempDir& dir, const std::vector<double>& rates) {
+  return quor_test::WriteStelarZonesWith(
+      dir, "recoveries.sdf", static_cast<unsigned>(rates.size()),
+      [&rates](unsigned z, quor_test::SignalZone& zone) {
+        zone.nblk = 16;
+        zone.bs = 8;
+        zone.bini_s = 1e-3;
+        zone.bend_s = 2.0;
+        zone.log_grid = true;
+        const double rate = rates[z - 1] > 0 ? rates[z - 1] : 50.0 / zone.bini_s;
+        const quor_test::SignalZone delays = zone;
+        zone.signal = [rate, delays](unsigned k, unsigned, bool imag) {
+          return imag ? 0.0 : 1000.0 * (1 - std::exp(-rate * delays.Delay(k)));
+        };
+        zone.values["EXP"] = "NP/S";
+      });
+}
+
+// "Plain + Profile" on a file of which two zones cannot be fitted (the first among them): the
+// profile of every zone is built and shown on the Profiles page, with no rate at the two zones
+// (left out of the plot's range); its report, on the Profiles page, names them; no alert comes
+// and nothing is taken back.
+TEST_F(ScriptRuns, PlainAndProfileShowsTheProfileWithoutTheZonesThatFailed) {
+  const std::vector<double> rates = {0, 30, 12, 0, 3};
+  const std::string path = WriteRecoveries(dir, rates);
+  GuiSession session;
+  session.steps = {
+      [&] {
+        ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
+        SetChecks({kDoBuildRelax});
+        CheckAllAutomationZones();
+        const size_t alerts = session.host.messages.size();
+        ASSERT_TRUE(quor_test::PickMenu("&Automation/@>> Plain + Profile"));
+        ASSERT_EQ(g_scripts.size(), 1u);
+        EXPECT_TRUE(EndsWith(g_scripts[0], "#FFCPROFILE, 1, 0, 2, , -1")) << g_scripts[0];
+        EXPECT_EQ(Gui().app->status, ZQ_OK);
+        EXPECT_EQ(session.host.messages.size(), alerts);
+        ASSERT_NE(Gui().profilesPage, nullptr);
+        cCanvas* vf = FindCanvas(ZQ_CANVAS_ID(ZQ_PLOT_FIELD_PROFILE, 5, 0));
+        ASSERT_NE(vf, nullptr);
+        // Fields 5 z MHz: the profile in zone order, the rates of zones 1 and 4 undefined.
+        auto* root = reinterpret_cast<quor::cZqData*>(Gui().app->dataRoot);
+        ASSERT_EQ(root->Points(), 5u);
+        ASSERT_EQ(root->Rows(), 2u);
+        for (u64 i = 0; i < 5; ++i) {
+          EXPECT_EQ(root->GetRow(0)[i], 5.0 * (i + 1)) << i;
+          if (rates[i] == 0) {
+            EXPECT_TRUE(std::isnan(root->GetRow(1)[i])) << i;
+          } else {
+            EXPECT_NEAR(root->GetRow(1)[i], rates[i], 1e-6 * rates[i]) << i;
+          }
+        }
+        const std::string report = quor_test::ReportText(5);
+        EXPECT_NE(report.find("#FFCPROFILE: completed"), std::string::npos) << report;
+        EXPECT_NE(report.find(" Fits failed in 2 of 5 zones (zones 1, 4): their rates are "
+                              "undefined\n"),
+                  std::string::npos)
+            << report;
+        // Each failed zone's page has its fit's reason, and nothing was taken back.
+        for (u64 i : {0, 3}) {
+          const std::string zone = quor_test::ReportText(i);
+          EXPECT_NE(zone.find("#FIT\n Error: No convergence\n Zone left out of the NMRD "
+                              "profile\n"),
+                    std::string::npos)
+              << zone;
+          EXPECT_EQ(zone.find("rolled back"), std::string::npos) << zone;
+        }
+        quor_test::WaitForPlot(vf);
+        auto* plot = reinterpret_cast<quor::cZqDataPlot*>(vf->plot);
+        ASSERT_NE(plot, nullptr);
+        // The range holds the rates (3 to 30, zones 5 and 2) and a margin, never stretched by
+        // the undefined ones.
+        EXPECT_TRUE(plot->y_min <= root->GetRow(1)[4] && plot->y_min > -10.0) << plot->y_min;
+        EXPECT_TRUE(plot->y_max >= root->GetRow(1)[1] && plot->y_max < 45.0) << plot->y_max;
+        session.Checked();
+      },
+      session.QuitStep()};
+  EXPECT_EQ(session.Run(RecordingEntry), 0);
+}
+
+// When no zone can be fitted the run fails and is taken back; the one alert names the zones.
+TEST_F(ScriptRuns, PlainAndProfileWithoutAZoneToFitNamesTheZonesInItsAlert) {
+  const std::string path = WriteRecoveries(dir, {0, 0, 0});
+  GuiSession session;
+  session.steps = {[&] {
+                     ASSERT_EQ(LoadData(DATA_SOURCE_STELAR, &path), 0u);
+                     SetChecks({kDoBuildRelax});
+                     CheckAllAutomationZones();
+                     const size_t alerts = session.host.messages.size();
+                     ASSERT_TRUE(quor_test::PickMenu("&Automation/@>> Plain + Profile"));
+                     EXPECT_EQ(Gui().app->status, ZQ_NO_CONVERGENCE);
+                     ASSERT_EQ(session.host.messages.size(), alerts + 1);
+                     EXPECT_EQ(session.host.messages.back().text,
+                               "No NMRD profile: the fits of zones 1, 2, 3 failed");
+                     EXPECT_EQ(Result(ZQ_CMD_BLOCK_POINT_COUNT, 0), 8u);  // blocks, no curve
+                     EXPECT_NE(quor_test::ReportText(0).find("rolled back"), std::string::npos);
                      session.Checked();
                    },
                    session.QuitStep()};

@@ -14,9 +14,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "evaluation/script/evp_record.h"
+#include "evaluation/script/runner.h"
 #include "gui/dialogs/script_writer.h"
 #include "gui/dialogs/setup_values.h"
 #include "gui/gui_fixtures.h"
@@ -240,6 +243,11 @@ const PanelControls kDescribedPanels[] = {
     {ZQ_PANEL_TEMPERATURE_PROFILE, {" Rebuild Profile", " Fit", " Report data"}, {}},
 };
 
+// Where a difference in a panel's controls comes from.
+constexpr char kPanelAgainst[] =
+    "the controls of the panel: BuildPlotPanel (gui/pages/canvas_panel.cpp) against "
+    "kDescribedPanels (tests/gui/pages/zone_pages_test.cpp)";
+
 const PanelControls* DescribedPanel(u32 panel) {
   for (const PanelControls& p : kDescribedPanels)
     if (p.panel == panel) return &p;
@@ -254,130 +262,266 @@ const PanelControls* DescribedPanel(u32 panel) {
 TEST_F(ZonePages, EveryPageKindHasItsLabelledPageWithTheControlsOfItsRow) {
   const std::string path = quor_test::WriteStelarZones(dir, "z.sdf", 1, 3);
   GuiSession session;
-  session.steps = {[&] {
-                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
-                     quor::gui::BuildProfilesPage();
-                     for (const ZqPlotKindRow& row : kZqPlotKinds) {
-                       SCOPED_TRACE(row.kind);
-                       const u64 page = quor::gui::IsProfilesKind(row.kind) ? 1 : 0;
-                       const u64 id = ZQ_CANVAS_ID(row.kind, page, 0);
-                       if (!row.pageLabel) {
-                         EXPECT_EQ(quor::gui::AddPlotPage(id), nullptr);
-                         EXPECT_EQ(FindCanvas(id), nullptr);
-                         continue;
-                       }
-                       // The pages a zone of three blocks shows once loaded are the program's
-                       // own (BuildZoneTabs); the others are added as a result would add them.
-                       bool onLoad = false;
-                       for (const PageOnLoad& p : kPagesOnLoad)
-                         onLoad = onLoad || (p.kind == row.kind && ShownOnLoad(p, 3) && page == 0);
-                       if (onLoad) {
-                         EXPECT_NE(FindCanvas(id), nullptr)
-                             << "the zone's page of kind " << row.kind
-                             << " was not made as the zone was loaded (BuildZoneTabs, "
-                                "gui/pages/zone_pages.cpp)";
-                       } else {
-                         EXPECT_EQ(FindCanvas(id), nullptr) << "made before it was asked for";
-                         EXPECT_NE(quor::gui::AddPlotPage(id), nullptr);
-                       }
-                       quor::gui::cCanvas* canvas = FindCanvas(id);
-                       ASSERT_NE(canvas, nullptr);
-                       EXPECT_EQ(canvas->id, id);
-                       EXPECT_STREQ(canvas->parent()->label(), row.pageLabel);
-                       const std::vector<std::string> tabs = PlotTabLabels(page);
-                       EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.pageLabel), 1);
-                       EXPECT_EQ(canvas->flags, row.pageView);
-                       const PanelControls* panel = DescribedPanel(row.panel);
-                       ASSERT_NE(panel, nullptr) << "no description of the row's panel";
-                       EXPECT_EQ(MenuLabels(canvas->menu), panel->menu);
-                       EXPECT_EQ(ControlLabels<Fl_Round_Button>(canvas), panel->toggles);
-                       EXPECT_EQ(HasCounter(canvas), (row.flags & ZQ_PLOT_SHOWS_BLOCK) != 0);
-                       const u32 x = row.pageView & (ZQ_VIEW_X_LINEAR | ZQ_VIEW_X_LOG);
-                       EXPECT_EQ(XScale(canvas), x == 0 ? "" : x == ZQ_VIEW_X_LOG ? "Log" : "Lin");
-                     }
-                     session.Checked();
-                   },
-                   session.QuitStep()};
-  EXPECT_EQ(session.Run(), 0);
-}
-
-// The target a report of the plot of canvas id (kind, page i, block b) names, for a data set of
-// zones of blocks: the node the kind's row reads, as the step language writes targets.
-std::string ReportTarget(const ZqPlotKindRow& row, u64 i, u64 b) {
-  const std::string zone = "z" + std::to_string(i), block = "b" + std::to_string(b);
-  switch (row.source) {
-    case ZQ_PLOT_OF_BLOCKS:
-      return row.flags & ZQ_PLOT_SHOWS_BLOCK ? "0" + zone + block : "1" + zone;
-    case ZQ_PLOT_OF_SPECTRA:
-      return "0" + zone + block + "e";
-    case ZQ_PLOT_OF_ZONE:
-    case ZQ_PLOT_OF_QUANTITIES:
-      return "1" + zone;
-    case ZQ_PLOT_OF_ZONE_RESULT:
-      return "1" + zone + "e";
-    case ZQ_PLOT_OF_DATA_SET:
-      return "2";
-    case ZQ_PLOT_OF_DATA_SET_RESULT:
-      return "2e";
-    default:
-      return "no node";
-  }
-}
-
-// The target of a step line "#NAME, mode, flags, target[, selector, ...]", without blanks.
-std::string TargetOf(const std::string& line) {
-  std::string field;
-  int commas = 0;
-  for (char c : line) {
-    if (c == ',') {
-      if (++commas > 3) break;
-    } else if (commas == 3 && c != ' ' && c != '\r' && c != '\n') {
-      field += c;
-    }
-  }
-  return field;
-}
-
-// Every step on the popup menu of every page kind's canvas is written for that kind: none
-// answers "Not implemented.", and "Report data" reports the node the kind's plot reads, not
-// the whole data set.
-TEST_F(ZonePages, EveryPageKindsMenuStepsAreWrittenForItsKind) {
-  const std::string path = quor_test::WriteStelarZones(dir, "z.sdf", 1, 3);
-  GuiSession session;
   session.steps = {
       [&] {
         ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &path), 0u);
         quor::gui::BuildProfilesPage();
-        const quor::gui::SetupSnapshot setup = quor::gui::DefaultSetupSnapshot();
         for (const ZqPlotKindRow& row : kZqPlotKinds) {
-          if (!row.pageLabel) continue;
-          SCOPED_TRACE(row.pageLabel);
+          SCOPED_TRACE(row.kind);
           const u64 page = quor::gui::IsProfilesKind(row.kind) ? 1 : 0;
           const u64 id = ZQ_CANVAS_ID(row.kind, page, 0);
-          quor::gui::cCanvas* canvas = FindCanvas(id);
-          if (!canvas) canvas = quor::gui::AddPlotPage(id);
-          ASSERT_NE(canvas, nullptr);
-          ASSERT_NE(canvas->menu, nullptr);
-          const quor::gui::ScriptContext context = quor::gui::LiveScriptContext(setup, id);
-          for (int k = 0; k < canvas->menu->size(); ++k) {
-            const Fl_Menu_Item& item = canvas->menu->menu()[k];
-            if (!item.label() || !item.active() || !item.visible() || item.submenu()) continue;
-            const auto code = static_cast<u32>(reinterpret_cast<uintptr_t>(item.user_data()));
-            const quor::gui::ScriptStepText step = quor::gui::ComposeScriptStep(context, id, code);
-            EXPECT_EQ(step.alert.rfind("Not implemented", 0), std::string::npos)
-                << "StepWriter (gui/dialogs/script_writer.cpp) writes no step of \"" << item.label()
-                << "\" for plot kind " << row.kind;
-            if (code == quor::gui::kStepReport) {
-              EXPECT_EQ(TargetOf(step.text), ReportTarget(row, page, 0))
-                  << step.text << ": StepWriter::Report (gui/dialogs/script_writer.cpp) reports "
-                  << "another node than plot kind " << row.kind << " reads";
-            }
+          if (!row.pageLabel) {
+            EXPECT_EQ(quor::gui::AddPlotPage(id), nullptr);
+            EXPECT_EQ(FindCanvas(id), nullptr);
+            continue;
           }
+          // The pages a zone of three blocks shows once loaded are the program's
+          // own (BuildZoneTabs); the others are added as a result would add them.
+          bool onLoad = false;
+          for (const PageOnLoad& p : kPagesOnLoad)
+            onLoad = onLoad || (p.kind == row.kind && ShownOnLoad(p, 3) && page == 0);
+          if (onLoad) {
+            EXPECT_NE(FindCanvas(id), nullptr)
+                << "the zone's page of kind " << row.kind
+                << " was not made as the zone was loaded (BuildZoneTabs, "
+                   "gui/pages/zone_pages.cpp)";
+          } else {
+            EXPECT_EQ(FindCanvas(id), nullptr) << "made before it was asked for";
+            EXPECT_NE(quor::gui::AddPlotPage(id), nullptr);
+          }
+          quor::gui::cCanvas* canvas = FindCanvas(id);
+          ASSERT_NE(canvas, nullptr);
+          EXPECT_EQ(canvas->id, id);
+          EXPECT_STREQ(canvas->parent()->label(), row.pageLabel);
+          const std::vector<std::string> tabs = PlotTabLabels(page);
+          EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.pageLabel), 1);
+          EXPECT_EQ(canvas->flags, row.pageView);
+          const PanelControls* panel = DescribedPanel(row.panel);
+          ASSERT_NE(panel, nullptr) << "no description of the row's panel in kDescribedPanels";
+          EXPECT_EQ(MenuLabels(canvas->menu), panel->menu) << kPanelAgainst;
+          EXPECT_EQ(ControlLabels<Fl_Round_Button>(canvas), panel->toggles) << kPanelAgainst;
+          EXPECT_EQ(HasCounter(canvas), (row.flags & ZQ_PLOT_SHOWS_BLOCK) != 0);
+          const u32 x = row.pageView & (ZQ_VIEW_X_LINEAR | ZQ_VIEW_X_LOG);
+          EXPECT_EQ(XScale(canvas), x == 0 ? "" : x == ZQ_VIEW_X_LOG ? "Log" : "Lin");
         }
         session.Checked();
       },
       session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
+}
+
+// A node of the data tree as the target of a step line names it: its level, its zone and
+// block (ZQ_EVERY: every one) and whether the step works on its linked result node.
+struct Node {
+  u64 level;
+  u64 zone = ZQ_EVERY;
+  u64 block = ZQ_EVERY;
+  bool result = false;
+};
+
+// The node as the step language writes a target, "1z0", "0z2b1e", "2".
+std::string TargetText(const Node& n) {
+  std::string text = std::to_string(n.level);
+  if (n.zone != ZQ_EVERY) text += "z" + std::to_string(n.zone);
+  if (n.block != ZQ_EVERY) text += "b" + std::to_string(n.block);
+  return n.result ? text + "e" : text;
+}
+
+// The levels of a loaded data set's nodes: a zone is level 1 above its blocks, level 0 when it
+// is itself a relaxation curve; the data set is one level above its zones.
+struct Levels {
+  const char* what;
+  u64 zone;
+  u64 dataSet;
+};
+
+// What a step of a page's menu works on, relative to the node the page kind's row says its plot
+// reads. The target of each line a step writes follows from it, the row and the levels.
+enum class Reach {
+  kShown,    // the node the plot reads, the block shown where the row shows one
+  kData,     // the data the plot shows, alike in every block of the zone: the node the plot
+             // reads without a block (the point, filter, scale, phase and transform steps)
+  kZone,     // the zone whose relaxation curve the step builds or reads, whichever of its nodes
+             // the plot shows
+  kDataSet,  // the data set, whose profile the step builds, scales or fits
+  kNoLine,   // a command of the program, which writes no step line
+};
+
+struct StepReach {
+  u32 code;  // ScriptStepCode
+  Reach reach;
+};
+
+constexpr StepReach kStepReaches[] = {
+    {quor::gui::kStepRemoveFirstPoint, Reach::kData},
+    {quor::gui::kStepCut, Reach::kData},
+    {quor::gui::kStepReduction, Reach::kData},
+    {quor::gui::kStepZeroFill, Reach::kData},
+    {quor::gui::kStepInterpolation, Reach::kData},
+    {quor::gui::kStepGroupDelay, Reach::kData},
+    {quor::gui::kStepNormalize, Reach::kData},
+    {quor::gui::kStepApodization, Reach::kData},
+    {quor::gui::kStepPhasing, Reach::kData},
+    {quor::gui::kStepDenoising, Reach::kData},
+    {quor::gui::kStepDerivative, Reach::kData},
+    {quor::gui::kStepFourier, Reach::kData},
+    {quor::gui::kStepBuildRelax, Reach::kZone},
+    {quor::gui::kStepCalibratePulses, Reach::kZone},
+    {quor::gui::kStepContinuousIlt, Reach::kZone},
+    {quor::gui::kStepDiscreteIlt, Reach::kZone},
+    {quor::gui::kStepSignalFit, Reach::kShown},
+    {quor::gui::kStepReport, Reach::kShown},
+    {quor::gui::kStepProfileFit, Reach::kDataSet},
+    {quor::gui::kStepProfile, Reach::kDataSet},
+    {quor::gui::kStepMultiplyByOmega, Reach::kDataSet},
+    {quor::gui::kStepExtractBlock, Reach::kNoLine},
+};
+
+const StepReach* ReachOf(u32 code) {
+  for (const StepReach& r : kStepReaches)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+// The node a step of reach r names on the page of row for zone i showing block b: the one rule
+// of the targets of menu steps.
+Node Target(const ZqPlotKindRow& row, Reach r, u64 i, u64 b, const Levels& levels) {
+  const bool shown = r == Reach::kShown && (row.flags & ZQ_PLOT_SHOWS_BLOCK);
+  const u64 block = shown ? b : ZQ_EVERY;
+  if (r == Reach::kZone) return {levels.zone, i};
+  if (r == Reach::kDataSet) return {levels.dataSet};
+  switch (row.source) {
+    case ZQ_PLOT_OF_BLOCKS:
+      // The zone, which holds the blocks: a report names it, a step on the data works in each
+      // block.
+      return r == Reach::kShown && !shown ? Node{levels.zone, i} : Node{0, i, block};
+    case ZQ_PLOT_OF_SPECTRA:
+      return {0, i, block, true};
+    case ZQ_PLOT_OF_ZONE:
+    case ZQ_PLOT_OF_QUANTITIES:
+      return {levels.zone, i};
+    case ZQ_PLOT_OF_ZONE_RESULT:
+      return {levels.zone, i, ZQ_EVERY, true};
+    case ZQ_PLOT_OF_DATA_SET:
+      return {levels.dataSet};
+    case ZQ_PLOT_OF_DATA_SET_RESULT:
+      return {levels.dataSet, ZQ_EVERY, ZQ_EVERY, true};
+    default:
+      return {~0ull};
+  }
+}
+
+// The nodes the step line (the text of its section after the "#") reaches, as the library's
+// script reader reads it: the target, or with EVP_ON_CHILDREN its children.
+std::string ReachedTarget(const std::string& section) {
+  std::string text = section;
+  quor::ScopedEvpRecord scoped;
+  EvpRecord& r = scoped.record;
+  bool runs = false;
+  if (quor::ReadEvpLine(&text[0], &r, &runs) != ZQ_OK || !runs) return "a line that runs nothing";
+  Node n{r.targetLevel, r.zoneIndex, r.blockIndex, r.resultNode != 0};
+  if ((r.flags & EVP_ON_CHILDREN) && n.level > 0 && n.block == ZQ_EVERY) --n.level;
+  return TargetText(n);
+}
+
+// The setups the steps are written with: every option a step writes a line for set, and the
+// other phase corrections.
+std::vector<quor::gui::SetupSnapshot> SetupsForEveryLine() {
+  using namespace quor::gui;
+  SetupSnapshot every = DefaultSetupSnapshot();
+  for (SetupKey key : {kDoApoVesk, kDoApoExp, kDoApoGauss, kDoApoSinc}) every.text[key] = "1";
+  every.text[kZeroFillPar] = "2";
+  std::vector<SetupSnapshot> setups{every};
+  for (const char* mode : {"1", "2"}) {
+    setups.push_back(every);
+    setups.back().text[kPhasorMode] = mode;
+  }
+  setups.push_back(every);
+  setups.back().text[kPhasorRef] = "0";
+  return setups;
+}
+
+// Writes every step on the popup menu of the page of every kind whose row names a page (but the
+// kinds whose node the data lack: blocks in a data set of curves) and checks each line's target
+// against the node the rule above gives: none answers "Not implemented.", every other step
+// writes its lines or says why it does not, and every line works on the node of its reach. The
+// findings are gathered, so that each is reported once however many setups and data meet it.
+void FindMenuStepsOffTheirNodes(const Levels& levels, std::set<std::string>* findings) {
+  const bool blocks = levels.zone > 0;
+  for (const quor::gui::SetupSnapshot& setup : SetupsForEveryLine()) {
+    for (const ZqPlotKindRow& row : kZqPlotKinds) {
+      const bool readsBlocks = row.source == ZQ_PLOT_OF_BLOCKS || row.source == ZQ_PLOT_OF_SPECTRA;
+      if (!row.pageLabel || (readsBlocks && !blocks)) continue;
+      // The zone's page, or the profiles page after the zone's.
+      const u64 page = quor::gui::IsProfilesKind(row.kind) ? quor::gui::QueryZoneCount() : 0;
+      const u64 id = ZQ_CANVAS_ID(row.kind, page, 0);
+      quor::gui::cCanvas* canvas = FindCanvas(id);
+      if (!canvas) canvas = quor::gui::AddPlotPage(id);
+      ASSERT_NE(canvas, nullptr) << row.pageLabel;
+      ASSERT_NE(canvas->menu, nullptr) << row.pageLabel;
+      // A kind that shows a block is written for its second block.
+      const u64 shown = row.flags & ZQ_PLOT_SHOWS_BLOCK ? 1 : 0;
+      const u64 written = ZQ_CANVAS_ID(row.kind, page, shown);
+      const quor::gui::ScriptContext context = quor::gui::LiveScriptContext(setup, written);
+      for (int k = 0; k < canvas->menu->size(); ++k) {
+        const Fl_Menu_Item& item = canvas->menu->menu()[k];
+        if (!item.label() || !item.active() || !item.visible() || item.submenu()) continue;
+        const auto code = static_cast<u32>(reinterpret_cast<uintptr_t>(item.user_data()));
+        const std::string where = std::string(row.pageLabel) + " page, \"" + item.label() + "\"";
+        const StepReach* reach = ReachOf(code);
+        if (!reach) {
+          findings->insert(where + ": step code " + std::to_string(code) +
+                           " has no reach in kStepReaches (tests/gui/pages/zone_pages_test.cpp)");
+          continue;
+        }
+        if (reach->reach == Reach::kNoLine) continue;
+        const quor::gui::ScriptStepText step = quor::gui::ComposeScriptStep(context, written, code);
+        const std::string writer = where + " of plot kind " + std::to_string(row.kind) +
+                                   ": StepWriter (gui/dialogs/script_writer.cpp) ";
+        if (step.alert.rfind("Not implemented", 0) == 0)
+          findings->insert(writer + "writes no step (\"" + step.alert + "\")");
+        if (!step.alert.empty()) continue;
+        if (step.text.empty()) findings->insert(writer + "writes no line and no alert");
+        const std::string expected = TargetText(Target(row, reach->reach, page, shown, levels));
+        for (size_t at = step.text.find('#'); at != std::string::npos;) {
+          const size_t next = step.text.find('#', at + 1);
+          std::string section = step.text.substr(at + 1, next - at - 1);
+          const std::string reached = ReachedTarget(section);
+          while (!section.empty() && (section.back() == '\n' || section.back() == '\r'))
+            section.pop_back();
+          if (reached != expected)
+            findings->insert(writer + "writes \"#" + section + "\" for " + reached + " over " +
+                             levels.what + ", where the node its row reads gives " + expected);
+          at = next;
+        }
+      }
+    }
+  }
+}
+
+// Every step on the popup menu of every page kind's canvas is written for that kind and works
+// on the node its row reads, over zones of blocks and over zones that are relaxation curves.
+TEST_F(ZonePages, EveryPageKindsMenuStepsWorkOnTheNodeOfItsRow) {
+  const std::string blocks = quor_test::WriteStelarZones(dir, "z.sdf", 1, 3);
+  dir.Write("relax.txt", quor_test::TextTable(quor_test::DecayRows(12, 2, 1e-3, 1e-3, 5.0)));
+  const std::string curves = dir.File("relax.txt");
+  std::set<std::string> findings;
+  GuiSession session;
+  session.steps = {[&] {
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_STELAR, &blocks), 0u);
+                     quor::gui::BuildProfilesPage();
+                     FindMenuStepsOffTheirNodes({"zones of blocks", 1, 2}, &findings);
+                     session.Checked();
+                   },
+                   [&] {
+                     ASSERT_EQ(quor::gui::LoadData(DATA_SOURCE_TEXT_RELAXATION, &curves), 0u);
+                     quor::gui::BuildProfilesPage();
+                     FindMenuStepsOffTheirNodes({"a zone that is a curve", 0, 1}, &findings);
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+  for (const std::string& finding : findings) ADD_FAILURE() << finding;
 }
 
 TEST_F(ZonePages, ProfileDataWithoutZonesShowOnlyTheProfilesTab) {

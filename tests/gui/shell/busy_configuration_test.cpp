@@ -3,13 +3,16 @@
 // writes (a loaded file's recent entry, clearing the list, the setup, the user's script) wait for
 // the file in a thread of their own, so the window stays live meanwhile; one the library gives up
 // on is said once (again only after a write has gone through in between) and kept with every
-// write after it, and they all reach the file in order at the next write once the file is free,
-// or at the exit, so that the file ends as the session showed it.
+// write after it, and they all reach the file in order as soon as the file is free, without
+// waiting for another write or the exit, so that the file ends as the session showed it. A
+// program that quits while the file stays busy names the changes it could not save.
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,19 +35,23 @@ using quor_test::LockHolder;
 using quor_test::PickMenu;
 using quor_test::RecentPaths;
 
-// The rounds of the library's wait, counted.
-u32 g_rounds = 0;
-void CountingRound(u32) { ++g_rounds; }
-constexpr u32 kRounds = 4;
+// The waits of the library for the file, counted (in the program's writing thread).
+std::atomic<u32> g_waits{0};
+void CountingTry(u32 tries) {
+  if (tries == 1) ++g_waits;
+}
 // A wait that gives up at once, and one that outlasts anything the test does while it waits.
-constexpr quor::LockWait kGivingUp = {kRounds, 1, CountingRound};
-constexpr quor::LockWait kWaiting = {1, 60000, CountingRound};
+constexpr quor::LockWait kGivingUp = {1, CountingTry};
+constexpr quor::LockWait kWaiting = {60000, CountingTry};
+// How long a test waits for the program's writer to bring something into the file: far beyond
+// what it needs on a loaded machine (a writer that never does shows as this wait running out).
+constexpr auto kWriterWatchdog = std::chrono::seconds(120);
 
 class BusyConfiguration : public quor_test::FreshConfigTest {
  protected:
   void SetUp() override {
     FreshConfigTest::SetUp();
-    g_rounds = 0;
+    g_waits = 0;
   }
   void TearDown() override {
     quor::SetConfigLockWait(saved_wait_);
@@ -98,6 +105,18 @@ std::string EditorText(const char* text = nullptr) {
 }
 constexpr char kScript[] = "#WINDOW, 1, 0, 0z0, , 1, -1";
 
+// The user saves the setup in its dialog, and kScript in the script editor.
+void SaveSetupInDialog() {
+  quor::gui::ShowSetupDialog(nullptr, nullptr);
+  quor::gui::SaveSetup(nullptr, nullptr);
+}
+void SaveScriptInEditor() {
+  quor::gui::ShowUserScript(nullptr, nullptr);
+  EditorText(kScript);
+  PressInUserScript("Save");
+  PressInUserScript("Close");
+}
+
 // What a reader of the configuration file answers, once the program's writes are done ("" for
 // null).
 std::string Stored(u32 code) {
@@ -129,7 +148,7 @@ TEST_F(BusyConfiguration, TheProgramSaysOnceThatTheFileIsBusyAndWritesWhatItKept
                      EXPECT_NE(quor::gui::Gui().mainWindow, nullptr);
                      EXPECT_EQ(RecentPaths(), std::vector<std::string>{old_file});
                      EXPECT_EQ(Shown(session), std::vector<std::string>{});
-                     EXPECT_EQ(g_rounds, 0u);
+                     EXPECT_EQ(g_waits, 0u);
                      session.Checked();
                    },
                    [&] {
@@ -141,31 +160,22 @@ TEST_F(BusyConfiguration, TheProgramSaysOnceThatTheFileIsBusyAndWritesWhatItKept
                      EXPECT_EQ(RecentPaths(), (std::vector<std::string>{two, old_file}));
                      ASSERT_EQ(Shown(session), busy);
                      EXPECT_EQ(session.host.messages[0].kind, u32{ZQ_MESSAGE_WARNING});
-                     EXPECT_EQ(g_rounds, kRounds);
+                     EXPECT_GE(g_waits, 1u);
                      session.Checked();
                    },
                    [&] {
                      // Every other change meets the busy file too (each one tries the kept writes
-                     // again), and nothing more is said.
+                     // again at once), and nothing more is said.
                      const std::vector<std::function<void()>> changes = {
-                         [] { ASSERT_TRUE(PickMenu("&Data/Stelar")); },
-                         [] {
-                           quor::gui::ShowSetupDialog(nullptr, nullptr);
-                           quor::gui::SaveSetup(nullptr, nullptr);
-                         },
-                         [] {
-                           quor::gui::ShowUserScript(nullptr, nullptr);
-                           EditorText(kScript);
-                           PressInUserScript("Save");
-                           PressInUserScript("Close");
-                         },
+                         [] { ASSERT_TRUE(PickMenu("&Data/Stelar")); }, SaveSetupInDialog,
+                         SaveScriptInEditor,
                          [] { ASSERT_TRUE(PickMenu("&Data/Recent files/Clear recents")); }};
                      for (const auto& change : changes) {
                        change();
                        quor::gui::FinishConfigWrites();
                      }
                      EXPECT_EQ(Shown(session), busy);
-                     EXPECT_EQ(g_rounds, 5 * kRounds);
+                     EXPECT_GE(g_waits, 5u);
                      EXPECT_TRUE(other->HeldThroughout());
                      EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), config);
                      // What the session shows of them, the file not yet.
@@ -175,8 +185,8 @@ TEST_F(BusyConfiguration, TheProgramSaysOnceThatTheFileIsBusyAndWritesWhatItKept
                      session.Checked();
                    },
                    [&] {
-                     // Once the other lets go, the next change sends what was kept, in order,
-                     // silently: the file holds what the session shows.
+                     // Once the other lets go, what was kept goes in order, silently, before or
+                     // with the next change: the file holds what the session shows.
                      other.reset();
                      ASSERT_TRUE(PickMenu("&Data/Stelar"));
                      EXPECT_EQ(RecentPaths(), std::vector<std::string>{two});
@@ -198,7 +208,7 @@ TEST_F(BusyConfiguration, TheProgramSaysOnceThatTheFileIsBusyAndWritesWhatItKept
                      session.Checked();
                    },
                    [&] {
-                     // The other lets go before the program ends: the exit sends what was kept.
+                     // The other lets go before the program ends: what was kept is sent.
                      other.reset();
                      last_menu = RecentPaths();
                      EXPECT_EQ(last_menu, (std::vector<std::string>{three, two}));
@@ -216,7 +226,7 @@ TEST_F(BusyConfiguration, TheProgramSaysOnceThatTheFileIsBusyAndWritesWhatItKept
 // While a write waits for the file (a wait longer than the test), the program goes on: its
 // timeouts run, a menu opens the About window and it closes again, all while the other still
 // holds the lock and the write has not reached the file; once the other lets go, the write goes
-// through within the one round it was waiting in, and nothing is said.
+// through within the one wait it was in, and nothing is said.
 TEST_F(BusyConfiguration, TheWindowStaysLiveWhileAWriteWaitsForTheFile) {
   ASSERT_NO_FATAL_FAILURE(Start(kWaiting));
   static u32 ticks = 0;
@@ -243,18 +253,91 @@ TEST_F(BusyConfiguration, TheWindowStaysLiveWhileAWriteWaitsForTheFile) {
                      quor::gui::CloseAbout(nullptr, nullptr);
                      EXPECT_TRUE(other->HeldThroughout());
                      EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), config);
-                     EXPECT_EQ(g_rounds, 1u);
+                     EXPECT_EQ(g_waits, 1u);
                      session.Checked();
                    },
                    [&] {
                      other.reset();
                      EXPECT_EQ(StoredRecentPaths(), (std::vector<std::string>{two, old_file}));
-                     EXPECT_EQ(g_rounds, 1u);
+                     EXPECT_EQ(g_waits, 1u);
                      EXPECT_EQ(Shown(session), std::vector<std::string>{});
                      session.Checked();
                    },
                    session.QuitStep()};
   EXPECT_EQ(session.Run(), 0);
+}
+
+// Runs FLTK's events until the configuration file holds text, or the writer watchdog has passed;
+// whether it does.
+bool FileComesToHold(const std::string& text) {
+  const auto until = std::chrono::steady_clock::now() + kWriterWatchdog;
+  while (quor_test::ReadFileText(quor_test::ConfigPath()) != text) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    Fl::wait(0.01);
+  }
+  return true;
+}
+
+// The file stays busy past a change; the moment the other program lets go, what was kept reaches
+// the file, without another change and without the exit (a program killed afterwards has saved
+// it), and nothing more is said.
+TEST_F(BusyConfiguration, KeptChangesReachTheFileOnceItIsFreeWithoutAnotherWrite) {
+  ASSERT_NO_FATAL_FAILURE(Start(kGivingUp));
+  const std::vector<std::string> busy = {quor::gui::kConfigBusyMessage};
+  GuiSession session;
+  session.host.file_answers = {two};
+  session.steps = {[&] {
+                     ASSERT_TRUE(PickMenu("&Data/Stelar"));
+                     quor::gui::FinishConfigWrites();
+                     EXPECT_EQ(Shown(session), busy);
+                     EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), config);
+                     session.Checked();
+                   },
+                   [&] {
+                     other.reset();
+                     EXPECT_TRUE(FileComesToHold(quor_test::RecentFilesConfig({two, old_file})));
+                     EXPECT_EQ(Shown(session), busy);
+                     session.Checked();
+                   },
+                   session.QuitStep()};
+  EXPECT_EQ(session.Run(), 0);
+}
+
+// The program quits while the file stays busy: it gives the kept writes one more try and then
+// says which changes are not saved (each recent file, the setup and the script), and the file is
+// as it was.
+TEST_F(BusyConfiguration, QuittingWhileTheFileStaysBusyNamesTheChangesNotSaved) {
+  ASSERT_NO_FATAL_FAILURE(Start(kGivingUp));
+  const std::string three = quor_test::WriteStelarZones(dir, "three.sdf", 3);
+  GuiSession session;
+  session.host.file_answers = {two, three};
+  session.steps = {
+      [&] {
+        ASSERT_TRUE(PickMenu("&Data/Stelar"));
+        ASSERT_TRUE(PickMenu("&Data/Stelar"));
+        SaveSetupInDialog();
+        SaveSetupInDialog();
+        SaveScriptInEditor();
+        quor::gui::FinishConfigWrites();
+        EXPECT_EQ(Shown(session), std::vector<std::string>{quor::gui::kConfigBusyMessage});
+        session.Checked();
+      },
+      [&] {
+        const size_t asked = session.host.messages.size();
+        session.host.message_answers.push_back(1);
+        quor::gui::ConfirmExit(nullptr, nullptr);
+        EXPECT_EQ(quor::gui::Gui().mainWindow, nullptr);
+        ASSERT_EQ(session.host.messages.size(), asked + 2);
+        EXPECT_EQ(session.host.messages[asked].text, "Are you sure you want to quit?");
+        EXPECT_EQ(session.host.messages[asked + 1].kind, u32{ZQ_MESSAGE_WARNING});
+        EXPECT_EQ(session.host.messages[asked + 1].text,
+                  std::string(quor::gui::kConfigUnsavedMessage) + "- the recent file " + two +
+                      "\n- the recent file " + three + "\n- the setup\n- your script\n");
+        session.Checked();
+      }};
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_TRUE(other->HeldThroughout());
+  EXPECT_EQ(quor_test::ReadFileText(quor_test::ConfigPath()), config);
 }
 
 }  // namespace gui_shell_busy_configuration_test

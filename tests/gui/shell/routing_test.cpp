@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/pages/canvas.h"
@@ -131,11 +134,13 @@ TEST(RefreshPlots, TheTableOfCanvasesAStepResultRefreshes) {
 
 // Every kind whose row of quor/plot_kinds.h names a plot page is refreshed by some step result
 // (over every step id, level, zone, mode and result node, on zones of blocks, of curves and
-// without zones), and on its own page: the profiles page for the data set's kinds.
+// without zones), and on its own page: the profiles page for the data set's kinds. A finding is
+// reported once per kind, with the first step that meets it.
 TEST(RefreshPlots, EveryPageKindIsRefreshedOnItsPageBySomeStepResult) {
   using namespace quor::gui;
   const ZoneLayout layouts[] = {{{3, 3}, true}, {{0, 0}, true}, {{}, true}};
   std::set<u32> refreshed;
+  std::map<std::pair<u32, int>, std::string> findings;  // by kind and finding: the first
   for (const ZoneLayout& layout : layouts)
     for (u64 id = 0; id <= EVP_REPORT; ++id)
       for (u64 level = 0; level <= 2; ++level)
@@ -145,14 +150,22 @@ TEST(RefreshPlots, EveryPageKindIsRefreshedOnItsPageBySomeStepResult) {
               for (u64 result : {u64{0}, u64{1}})
                 for (const CanvasRefresh& r :
                      PlanRefresh(layout, Record(id, level, zone, mode, flags, result)).canvases) {
-                  EXPECT_EQ(r.page == layout.Zones(), IsProfilesKind(r.kind))
-                      << "kind " << r.kind << " on page " << r.page << " of step " << id;
-                  EXPECT_TRUE(IsPageKind(r.kind))
-                      << "PlanRefresh refreshes kind " << r.kind
-                      << ", whose row in kZqPlotKinds (include/quor/plot_kinds.h) is missing or "
-                         "names no page";
+                  const std::string step = " (first for step " + std::to_string(id) + " of level " +
+                                           std::to_string(level) + ")";
+                  if ((r.page == layout.Zones()) != IsProfilesKind(r.kind))
+                    findings.emplace(std::make_pair(r.kind, 0),
+                                     "PlanRefresh refreshes kind " + std::to_string(r.kind) +
+                                         " on page " + std::to_string(r.page) + ", not on its own" +
+                                         step);
+                  if (!IsPageKind(r.kind))
+                    findings.emplace(std::make_pair(r.kind, 1),
+                                     "PlanRefresh refreshes kind " + std::to_string(r.kind) +
+                                         ", whose row in kZqPlotKinds (include/quor/plot_kinds.h) "
+                                         "is missing or names no page" +
+                                         step);
                   refreshed.insert(r.kind);
                 }
+  for (const auto& finding : findings) ADD_FAILURE() << finding.second;
   for (const ZqPlotKindRow& row : kZqPlotKinds)
     EXPECT_EQ(refreshed.count(row.kind), row.pageLabel ? 1u : 0u)
         << "kind " << row.kind << ": its page is refreshed by no step result (PlanRefresh)";

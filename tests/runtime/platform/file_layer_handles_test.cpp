@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "quor/status.h"
 #include "runtime/platform/file_layer.h"
@@ -386,92 +388,101 @@ TEST_F(FileHandles, AnAdvisoryLockKeepsOthersOutUntilItEnds) {
   }
 }
 
-// The rounds of a lock's wait, counted; before round release_at the other holder lets go.
-u32 g_rounds = 0;
-u32 g_release_at = 0;  // 0: never
-quor_test::LockHolder* g_holder = nullptr;
-void CountingRound(u32 round) {
-  ++g_rounds;
-  if (round == g_release_at) g_holder->Release();
+// What the holders of a lock's wait do before its tries: before each of the first hand_overs
+// tries, once the bound has passed, the holder lets go and a new one of the same kind takes the
+// lock at once (before the waiter can); before the try after them (0: never) the holder lets go.
+struct HandOvers {
+  u32 hand_overs = 0;
+  u32 release_at = 0;
+  quor_test::Holder holder = quor_test::Holder::kOtherProgram;
+  u32 bound_ms = 0;
+  std::string path;
+  std::unique_ptr<quor_test::LockHolder> other;
+};
+HandOvers g_turns;
+void TakeTurns(u32 tries) {
+  if (tries <= g_turns.hand_overs) {
+    // Well past the bound of the wait since the last turn it could see.
+    usleep(2 * 1000 * g_turns.bound_ms);
+    g_turns.other.reset();
+    g_turns.other = std::make_unique<quor_test::LockHolder>(g_turns.path, true, g_turns.holder);
+  } else if (tries == g_turns.release_at) {
+    g_turns.other->Release();
+  }
 }
-// Far longer than a woken waiter needs: a round that ends only by it would show as a hang.
-constexpr u32 kLongRoundMs = 60000;
+// Far longer than a woken waiter needs: a wait that ends only by it would show as a hang.
+constexpr u32 kLongBoundMs = 60000;
+constexpr u32 kShortBoundMs = 20;
 
-// Another process holds the lock: a lock that others keep is waited for a bounded number of
-// rounds, then given up with ZQ_FILE_SHARING_ERROR, however long the other holds it; a shared lock
-// goes with another shared one at once. One that the other lets go during the wait is had: within
-// that round when it is long (a round that ran out instead would take a minute), or at the end
-// of the wait when the other lets go before its last round, however short that is.
-TEST_F(FileHandles, AnAdvisoryLockWaitsABoundedNumberOfRounds) {
-  constexpr u32 kRounds = 5;
+// Another process holds the lock. A lock that one holder keeps through the bound is given up
+// with ZQ_FILE_SHARING_ERROR, however long that holder goes on keeping it; a shared lock goes with
+// another shared one at once. A lock that changes hands is waited for on and on, each holder of
+// this library marking its turn, although the whole wait lasts far longer than its bound; one
+// whose holders mark nothing (another program, an older build) counts as kept. The lock the other
+// lets go is had, within the try after it.
+TEST_F(FileHandles, AnAdvisoryLockGivesUpOnlyAHolderThatKeepsIt) {
+  using quor_test::Holder;
+  constexpr u32 kHandOvers = 4;
   const struct {
     const char* label;
     bool other_exclusive, exclusive;
-    u32 release_at;  // the round before which the other lets go, 0: never
-    LockWait wait;
+    u32 bound_ms;
+    u32 hand_overs;
+    u32 release_at;  // the try before which the last holder lets go, 0: never
+    Holder holder;   // who takes the lock at each hand-over
     StatusCode status;
-    u32 rounds;
+    u32 tries;  // 0: not counted (the tries of a wait that runs out depend on the clock)
+    u32 turns_seen;
   } rows[] = {
-      {"exclusive against exclusive",
-       true,
-       true,
-       0,
-       {kRounds, 1, CountingRound},
-       ZQ_FILE_SHARING_ERROR,
-       kRounds},
-      {"shared against exclusive",
-       true,
-       false,
-       0,
-       {kRounds, 1, CountingRound},
-       ZQ_FILE_SHARING_ERROR,
-       kRounds},
-      {"exclusive against shared",
-       false,
-       true,
-       0,
-       {kRounds, 1, CountingRound},
-       ZQ_FILE_SHARING_ERROR,
-       kRounds},
-      {"shared beside shared", false, false, 0, {kRounds, 1, CountingRound}, ZQ_OK, 0},
-      {"the other lets go in a long round",
-       true,
-       true,
-       1,
-       {kRounds, kLongRoundMs, CountingRound},
-       ZQ_OK,
-       1},
-      {"the other lets go before the last round", true, true, 3, {3, 1, CountingRound}, ZQ_OK, 3},
+      {"exclusive against exclusive", true, true, kShortBoundMs, 0, 0, Holder::kOtherProgram,
+       ZQ_FILE_SHARING_ERROR, 0, 0},
+      {"shared against exclusive", true, false, kShortBoundMs, 0, 0, Holder::kOtherProgram,
+       ZQ_FILE_SHARING_ERROR, 0, 0},
+      {"exclusive against shared", false, true, kShortBoundMs, 0, 0, Holder::kOtherProgram,
+       ZQ_FILE_SHARING_ERROR, 0, 0},
+      {"shared beside shared", false, false, kShortBoundMs, 0, 0, Holder::kOtherProgram, ZQ_OK, 0,
+       0},
+      {"the other lets go", true, true, kLongBoundMs, 0, 1, Holder::kOtherProgram, ZQ_OK, 1, 0},
+      {"holders of the library take turns", true, true, kShortBoundMs, kHandOvers, kHandOvers + 1,
+       Holder::kLibrary, ZQ_OK, kHandOvers + 1, kHandOvers},
+      {"other programs take turns", true, true, kShortBoundMs, kHandOvers, 0, Holder::kOtherProgram,
+       ZQ_FILE_SHARING_ERROR, 1, 0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
-    quor_test::LockHolder other(dir.path(), r.other_exclusive);
-    ASSERT_TRUE(other.Took());
-    g_holder = &other;
-    g_release_at = r.release_at;
-    g_rounds = 0;
+    g_turns.other = std::make_unique<quor_test::LockHolder>(dir.path(), r.other_exclusive);
+    ASSERT_TRUE(g_turns.other->Took());
+    g_turns.hand_overs = r.hand_overs;
+    g_turns.release_at = r.release_at;
+    g_turns.holder = r.holder;
+    g_turns.bound_ms = r.bound_ms;
+    g_turns.path = dir.path();
     {
-      const AdvisoryLock lock(dir.path(), r.exclusive, r.wait);
+      const AdvisoryLock lock(dir.path(), r.exclusive, {r.bound_ms, TakeTurns});
       EXPECT_EQ(lock.Status(), r.status);
-      EXPECT_EQ(lock.Rounds(), r.rounds);
-      EXPECT_EQ(g_rounds, r.rounds);
+      if (r.tries || r.status == ZQ_OK) {
+        EXPECT_EQ(lock.Tries(), r.tries);
+      } else {
+        EXPECT_GE(lock.Tries(), 1u);
+      }
+      EXPECT_EQ(lock.TurnsSeen(), r.turns_seen);
       if (r.status) {
         EXPECT_EQ(ErrorSlot(), u32{r.status});
       }
       if (r.release_at == 0) {
-        EXPECT_TRUE(other.HeldThroughout());
+        EXPECT_TRUE(g_turns.other->HeldThroughout());
       }
       // A lock that was given up holds nothing: the other's release frees the folder.
-      other.Release();
+      g_turns.other->Release();
       if (r.status) {
         EXPECT_TRUE(OthersGet(dir.path(), LOCK_EX));
       } else if (r.exclusive) {
-        EXPECT_FALSE(OthersGet(dir.path(), LOCK_SH));  // held by this lock, not by a waiter
+        EXPECT_FALSE(OthersGet(dir.path(), LOCK_SH));  // held by this lock
       }
     }
     EXPECT_TRUE(OthersGet(dir.path(), LOCK_EX));  // and let go with it
   }
-  g_holder = nullptr;
+  g_turns = HandOvers();
 }
 
 }  // namespace runtime_platform_file_layer_handles_test

@@ -88,38 +88,66 @@ std::unique_ptr<cZqData> RecoveringZones(bool threeRates) {
   return set;
 }
 
+// The profile's column of each zone, in field order: the rates of the zone's own fit of K
+// components; undefined throughout for a zone whose fit failed, which keeps the one rate of an
+// earlier fit (a count of 1).
+void ExpectZoneColumns(const cZqData& set, const u64 (&order)[3], u64 K) {
+  for (u64 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "zone " << order[i]);
+    const cZqData& zone = *set.GetChild(order[i]);
+    EXPECT_NEAR(set.GetRow(0)[i], zone.parameters.GetReal("BRLX"), 0.0);
+    const bool failed = zone.Results()[0] == 1.0;
+    if (!failed) {
+      EXPECT_EQ(zone.Results()[0], static_cast<double>(K));
+    }
+    for (u64 c = 0; c < K; ++c) {
+      if (failed) {
+        EXPECT_TRUE(std::isnan(set.GetRow(1 + c)[i])) << c;
+      } else {
+        EXPECT_EQ(set.GetRow(1 + c)[i], zone.Results()[2 + c]) << c;
+      }
+    }
+  }
+}
+
+// The zones whose fit failed, as the report's last line counts them.
+u64 FailedCount(const cZqData& set, const u64 (&order)[3]) {
+  u64 failed = 0;
+  for (const u64 z : order) failed += set.GetChild(z)->Results()[0] == 1.0;
+  return failed;
+}
+
 TEST(FfcProfile, AutomaticComponentCountFromTheFirstZone) {
   // The number of rates comes from zone 0's automatic fit, and every later zone is fitted with
-  // as many; each gives its own rates. Zones of one rate cannot give three: their fits fail,
-  // and so does the profile.
+  // as many; each gives its own rates. Zones of one rate cannot always give three: a zone whose
+  // fit fails stays in the profile without rates, never with the one rate an earlier fit of one
+  // component left in it, and the profile holds the others.
   auto failing = RecoveringZones(false);
-  StepRecord refused(EVP_FFCPROFILE, 1, 0, 2, "-1, 0, 1, 2");
-  EXPECT_EQ(quor::EvpFfcProfile(failing.get(), &refused.r, nullptr), ZQ_NO_CONVERGENCE);
-  EXPECT_FALSE(failing->HasMatrix());
+  StepRecord earlier(EVP_FIT, 3, 0, 1, "0, -1, 1");
+  ASSERT_EQ(quor::RunEvp(failing.get(), &earlier.r, nullptr), ZQ_OK);
+  StepRecord partly(EVP_FFCPROFILE, 1, 0, 2, "-1, 0, 1, 2");
+  ASSERT_EQ(quor::EvpFfcProfile(failing.get(), &partly.r, nullptr), ZQ_OK) << partly.Report();
+  const u64 order[] = {1, 2, 0};  // sorted by field: 0.5, 3 and 20 MHz
+  const u64 K = static_cast<u64>(failing->GetChild(0)->Results()[0]);
+  ASSERT_GE(K, 2u);
+  ASSERT_EQ(failing->Rows(), K + 1);
+  ASSERT_EQ(failing->Points(), 3u);
+  ExpectZoneColumns(*failing, order, K);
+  const u64 failed = FailedCount(*failing, order);
+  if (failed > 0) {
+    const std::string count = " Fits failed in " + std::to_string(failed) + " of 3 zones";
+    EXPECT_NE(partly.Report().find(count), std::string::npos) << partly.Report();
+  }
 
   auto set = RecoveringZones(true);
   StepRecord r(EVP_FFCPROFILE, 1, 0, 2, "-1, 0, 1, 2");
   ASSERT_EQ(quor::EvpFfcProfile(set.get(), &r.r, nullptr), ZQ_OK) << r.Report();
-  const u64 K = static_cast<u64>(set->GetChild(0)->Results()[0]);
-  ASSERT_GE(K, 2u);
+  ASSERT_EQ(static_cast<u64>(set->GetChild(0)->Results()[0]), K);
   ASSERT_EQ(set->Rows(), K + 1);
   ASSERT_EQ(set->Points(), 3u);
   for (u64 row = 0; row <= K; ++row) EXPECT_EQ(set->RowKinds()[row], quor::ROW_PROFILE);
-  // Sorted by field: zone 1 (0.5 MHz), zone 2 (3 MHz), zone 0 (20 MHz).
-  const u64 order[] = {1, 2, 0};
-  for (u64 i = 0; i < 3; ++i) {
-    const cZqData& zone = *set->GetChild(order[i]);
-    EXPECT_NEAR(set->GetRow(0)[i], zone.parameters.GetReal("BRLX"), 0.0) << i;
-    const u64 own = static_cast<u64>(zone.Results()[0]);
-    for (u64 c = 0; c < K; ++c) {
-      const double rate = set->GetRow(1 + c)[i];
-      if (c < own) {
-        EXPECT_EQ(rate, zone.Results()[2 + c]) << i << " " << c;
-      } else {
-        EXPECT_TRUE(std::isnan(rate)) << i << " " << c;
-      }
-    }
-  }
+  EXPECT_EQ(r.Report().find("fit failed"), std::string::npos) << r.Report();
+  ExpectZoneColumns(*set, order, K);
   EXPECT_TRUE(r.r.flags & EVP_RESULT_READY);
 }
 

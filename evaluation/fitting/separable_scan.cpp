@@ -1,0 +1,912 @@
+// The scan and the polish of separable models: linear least squares (non-negative where asked)
+// at every point of the nonlinear parameters, a scan over their grids within a budget, and the
+// simplex in the nonlinear parameters from the best points of distinct valleys.
+#include "evaluation/fitting/separable_scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+#include "evaluation/fitting/fit_data.h"
+#include "evaluation/fitting/minimizer.h"
+
+namespace quor {
+namespace {
+
+// Points the scan scores at most (over every point of the shared parameters); the grids thin
+// out by kThinning until the scan stays within it, and no further than kSparsest.
+constexpr real kScanBudget = 10000;
+constexpr real kThinning = 0.85;
+constexpr real kSparsest = 0.05;
+// The scan points polished after the starts: the kSurveyed best of those that no neighbour
+// lowers are polished briefly (kQuickCalls, kQuickTolerance), and the kPolished best of what that
+// gives to the end.
+constexpr u64 kSurveyed = 16;
+constexpr u64 kPolished = 3;
+constexpr u64 kQuickCalls = 25;
+constexpr real kQuickTolerance = 1e-2;
+constexpr real kSameSquares = 1e-7;
+// Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
+constexpr u64 kWholeNeighbourhood = 2;
+// Scores of up to this many scan points stand in an array.
+constexpr u64 kDenseScores = u64{1} << 16;
+// With shared parameters, each shared point's kRowMinima best points on the terms' grids are
+// polished in the terms' parameters for up to kRowCalls calls per parameter and one.
+constexpr u64 kRowMinima = 2;
+constexpr u64 kRowCalls = 10;
+// A column whose part that the columns before it do not hold is below this part of its length
+// adds nothing to them.
+constexpr real kDependent = 1e-9;
+// The same on the normal equations, whose pivots carry the square of a column's part and the
+// rounding of their products: a pivot below this part of its diagonal.
+constexpr real kGramDependent = 1e-13;
+// The simplex in the nonlinear parameters: its first steps, tolerance and budget.
+constexpr real kPolishStep = 0.5;
+constexpr real kPolishTolerance = 1e-6;
+constexpr u64 kPolishCalls = 4000;
+
+real Dot(u64 n, const real* a, const real* b) {
+  real s = 0;
+  for (u64 i = 0; i < n; ++i) s += a[i] * b[i];
+  return s;
+}
+
+// Least squares of the weighted values by the weighted columns (the offset's first when it is
+// free), in work arrays made once per search.
+class LinearSolver {
+ public:
+  LinearSolver(const SeparablePoints& points, u64 terms)
+      : pts_(points), n_(points.n), p_(terms + (points.freeOffset ? 1 : 0)) {
+    root_.resize(n_);
+    b_.resize(n_);
+    for (u64 i = 0; i < n_; ++i) {
+      const real w = pts_.weights ? pts_.weights[i] : 1.0;
+      root_[i] = w > 0 ? std::sqrt(w) : 0.0;
+      const real held = pts_.freeOffset ? 0.0 : pts_.heldOffset;
+      b_[i] = root_[i] * (pts_.y[i] - held - (pts_.fixed ? pts_.fixed[i] : 0.0));
+    }
+    bb_ = Dot(n_, b_.data(), b_.data());
+    for (u64 i = 0; i < n_; ++i) {
+      weightSum_ += root_[i] * root_[i];
+      offsetValues_ += root_[i] * b_[i];
+    }
+    a_.resize(n_ * p_);
+    q_.resize(n_ * p_);
+    r_.resize(p_ * p_);
+    x_.resize(p_);
+    z_.resize(p_);
+    g_.resize(p_);
+    kept_.resize(p_);
+    gram_.resize(p_ * p_);
+    l_.resize(p_ * p_);
+    rhs_.resize(p_);
+    in_.resize(p_);
+    blocked_.resize(p_);
+    residual_.resize(n_);
+  }
+
+  // A term's column weighted as the points are (into weighted) and its products with the
+  // offset's column, itself and the values: what GramSquares takes. Not finite when the column
+  // is not.
+  struct Moments {
+    real offset, self, values;
+  };
+  Moments Weigh(const real* column, real* weighted) const {
+    Moments m{0, 0, 0};
+    for (u64 i = 0; i < n_; ++i) {
+      weighted[i] = root_[i] * column[i];
+      m.offset += root_[i] * weighted[i];
+      m.self += weighted[i] * weighted[i];
+      m.values += weighted[i] * b_[i];
+    }
+    if (!std::isfinite(m.self) || !std::isfinite(m.offset) || !std::isfinite(m.values))
+      m.self = INFINITY;
+    return m;
+  }
+
+  // The sum of squares for the terms' weighted columns and their moments with the coefficients
+  // of the normal equations: as fast as the scan needs it, and as exact as its ranking of points
+  // needs.
+  real GramSquares(const real* const* weighted, const Moments* const* moments) {
+    const u64 off = pts_.freeOffset ? 1 : 0;
+    if (off) {
+      gram_[0] = weightSum_;
+      rhs_[0] = offsetValues_;
+    }
+    for (u64 k = 0; off + k < p_; ++k) {
+      const u64 j = off + k;
+      const Moments& m = *moments[k];
+      if (!std::isfinite(m.self)) return INFINITY;
+      if (off) gram_[j] = gram_[j * p_] = m.offset;
+      gram_[j * p_ + j] = m.self;
+      rhs_[j] = m.values;
+      for (u64 l = 0; l < k; ++l)
+        gram_[j * p_ + off + l] = gram_[(off + l) * p_ + j] = Dot(n_, weighted[k], weighted[l]);
+    }
+    std::fill(in_.begin(), in_.end(), 1);
+    OnGram(x_.data());
+    if (pts_.positive && std::any_of(x_.begin(), x_.end(), [](real v) { return v < 0; }))
+      NonNegativeGram();
+    // The residuals themselves: their sum of squares never falls below what the coefficients
+    // reach.
+    real squares = 0;
+    for (u64 i = 0; i < n_; ++i) {
+      real r = b_[i] - (off ? x_[0] * root_[i] : 0.0);
+      for (u64 k = 0; off + k < p_; ++k) r -= x_[off + k] * weighted[k][i];
+      squares += r * r;
+    }
+    return squares;
+  }
+
+  // The sum of weighted squared residuals and the coefficients for the given columns.
+  real Solve(const real* const* columns, real* offset, real* amplitudes) {
+    const u64 terms = p_ - (pts_.freeOffset ? 1 : 0);
+    u64 j = 0;
+    if (pts_.freeOffset) {
+      std::copy(root_.begin(), root_.end(), a_.begin());
+      ++j;
+    }
+    bool finite = true;
+    for (u64 k = 0; k < terms; ++k, ++j) {
+      real* a = &a_[j * n_];
+      for (u64 i = 0; i < n_; ++i) {
+        a[i] = root_[i] * columns[k][i];
+        finite = finite && std::isfinite(a[i]);
+      }
+    }
+    std::fill(x_.begin(), x_.end(), 0.0);
+    real squares = std::numeric_limits<real>::infinity();
+    if (finite) {
+      // Unconstrained first: coefficients all at or above 0 need no more.
+      std::fill(in_.begin(), in_.end(), 1);
+      if (p_ == 2 && pts_.freeOffset) {
+        OffsetAndOne();
+      } else if (p_ < 3) {
+        OnColumns(x_.data());
+      } else {
+        FillGram();
+        OnGram(x_.data());
+        RefineOnGram();
+      }
+      if (pts_.positive && std::any_of(x_.begin(), x_.end(), [](real v) { return v < 0; }))
+        NonNegative();
+      squares = Residual();
+    }
+    j = 0;
+    *offset = pts_.freeOffset ? x_[j++] : pts_.heldOffset;
+    for (u64 k = 0; k < terms; ++k) amplitudes[k] = x_[j++];
+    return squares;
+  }
+
+ private:
+  // Unconstrained least squares on the columns in_ marks, by modified Gram-Schmidt twice over;
+  // the others, and those that add nothing, get 0.
+  void OnColumns(real* x) {
+    u64 m = 0;
+    for (u64 j = 0; j < p_; ++j) {
+      x[j] = 0;
+      if (!in_[j]) continue;
+      const real* a = &a_[j * n_];
+      real* v = &q_[m * n_];
+      std::copy(a, a + n_, v);
+      const real length = std::sqrt(Dot(n_, a, a));
+      if (!(length > 0)) continue;
+      for (u64 c = 0; c <= m; ++c) r_[c + m * p_] = 0;
+      for (int pass = 0; pass < 2; ++pass)
+        for (u64 c = 0; c < m; ++c) {
+          const real* q = &q_[c * n_];
+          const real d = Dot(n_, q, v);
+          r_[c + m * p_] += d;
+          for (u64 i = 0; i < n_; ++i) v[i] -= d * q[i];
+        }
+      const real rest = std::sqrt(Dot(n_, v, v));
+      if (!(rest > kDependent * length)) continue;
+      for (u64 i = 0; i < n_; ++i) v[i] /= rest;
+      r_[m + m * p_] = rest;
+      kept_[m++] = j;
+    }
+    for (u64 c = 0; c < m; ++c) g_[c] = Dot(n_, &q_[c * n_], b_.data());
+    for (u64 c = m; c-- > 0;) {
+      real s = g_[c];
+      for (u64 d = c + 1; d < m; ++d) s -= r_[c + d * p_] * g_[d];
+      g_[c] = s / r_[c + c * p_];
+      x[kept_[c]] = g_[c];
+    }
+  }
+
+  // The offset and one amplitude in closed form: the column and the values about their weighted
+  // means (the offset's column is the root of the weights). A column that does not change gets
+  // no amplitude.
+  void OffsetAndOne() {
+    const real* r = root_.data();
+    const real* a = &a_[n_];
+    real weight = 0, meanA = 0, meanB = 0;
+    for (u64 i = 0; i < n_; ++i) {
+      weight += r[i] * r[i];
+      meanA += r[i] * a[i];
+      meanB += r[i] * b_[i];
+    }
+    if (!(weight > 0)) return;
+    meanA /= weight;
+    meanB /= weight;
+    real aa = 0, ab = 0, length = 0;
+    for (u64 i = 0; i < n_; ++i) {
+      const real da = a[i] - meanA * r[i];
+      aa += da * da;
+      ab += da * (b_[i] - meanB * r[i]);
+      length += a[i] * a[i];
+    }
+    const real slope = aa > kDependent * kDependent * length ? ab / aa : 0.0;
+    x_[1] = slope;
+    x_[0] = meanB - slope * meanA;
+  }
+
+  // b minus the columns times x_, and its square sum.
+  real Residual() {
+    for (u64 i = 0; i < n_; ++i) residual_[i] = b_[i];
+    for (u64 j = 0; j < p_; ++j)
+      if (x_[j] != 0)
+        for (u64 i = 0; i < n_; ++i) residual_[i] -= x_[j] * a_[j * n_ + i];
+    return Dot(n_, residual_.data(), residual_.data());
+  }
+
+  // Least squares on the columns in_ marks from the normal equations (Cholesky of their part of
+  // the Gram matrix gram_ against rhs_), a column whose pivot is below kGramDependent of its
+  // diagonal dropped.
+  void OnGram(real* x) {
+    u64 m = 0;
+    for (u64 j = 0; j < p_; ++j) {
+      x[j] = 0;
+      if (!in_[j]) continue;
+      // Row m of the factor L (l_ row-major, kept_ the columns taken).
+      real pivot = gram_[j * p_ + j];
+      for (u64 c = 0; c < m; ++c) {
+        real v = gram_[j * p_ + kept_[c]];
+        for (u64 d = 0; d < c; ++d) v -= l_[m * p_ + d] * l_[c * p_ + d];
+        l_[m * p_ + c] = v / l_[c * p_ + c];
+        pivot -= l_[m * p_ + c] * l_[m * p_ + c];
+      }
+      if (!(pivot > kGramDependent * gram_[j * p_ + j])) continue;
+      l_[m * p_ + m] = std::sqrt(pivot);
+      kept_[m++] = j;
+    }
+    for (u64 c = 0; c < m; ++c) {
+      real v = rhs_[kept_[c]];
+      for (u64 d = 0; d < c; ++d) v -= l_[c * p_ + d] * g_[d];
+      g_[c] = v / l_[c * p_ + c];
+    }
+    for (u64 c = m; c-- > 0;) {
+      real v = g_[c];
+      for (u64 d = c + 1; d < m; ++d) v -= l_[d * p_ + c] * g_[d];
+      g_[c] = v / l_[c * p_ + c];
+      x[kept_[c]] = g_[c];
+    }
+  }
+
+  // Lawson and Hanson's active-set least squares with every coefficient at or above 0, on the
+  // normal equations: a column whose gradient pulls its coefficient up joins the free set, and a
+  // free coefficient that the unconstrained solve would take below 0 stops at 0 and leaves it. A
+  // column that joins and is let go at once (it adds nothing) is not taken again until another
+  // column moves. The free set found is solved anew from the columns themselves.
+  void NonNegative() {
+    FillGram();
+    NonNegativeGram();
+    RefineOnGram();
+    for (u64 j = 0; j < p_; ++j) x_[j] = in_[j] && x_[j] > 0 ? x_[j] : 0.0;
+  }
+
+  // The Gram matrix of the weighted columns and their products with the weighted values.
+  void FillGram() {
+    for (u64 j = 0; j < p_; ++j) {
+      rhs_[j] = Dot(n_, &a_[j * n_], b_.data());
+      for (u64 k = 0; k <= j; ++k)
+        gram_[j * p_ + k] = gram_[k * p_ + j] = Dot(n_, &a_[j * n_], &a_[k * n_]);
+    }
+  }
+
+  // One step of iterative refinement of x_ on the columns in_ marks: the normal equations of
+  // the residual x_ leaves, which takes the error of the first solve from the square of the
+  // columns' condition towards its fourth power.
+  void RefineOnGram() {
+    Residual();
+    std::vector<real>& saved = g2_;
+    saved = rhs_;
+    for (u64 j = 0; j < p_; ++j) rhs_[j] = in_[j] ? Dot(n_, &a_[j * n_], residual_.data()) : 0.0;
+    OnGram(z_.data());
+    for (u64 j = 0; j < p_; ++j)
+      if (in_[j]) x_[j] += z_[j];
+    rhs_ = saved;
+  }
+
+  // The active-set search of NonNegative on gram_ and rhs_ alone: in_ marks the free set, x_ its
+  // coefficients.
+  void NonNegativeGram() {
+    std::fill(x_.begin(), x_.end(), 0.0);
+    std::fill(in_.begin(), in_.end(), 0);
+    std::fill(blocked_.begin(), blocked_.end(), 0);
+    const real scale = std::sqrt(bb_);
+    for (u64 round = 0; round < 3 * p_ + 3; ++round) {
+      u64 t = p_;
+      real pull = 0;
+      for (u64 j = 0; j < p_; ++j) {
+        if (in_[j] || blocked_[j]) continue;
+        real g = rhs_[j];
+        for (u64 k = 0; k < p_; ++k) g -= gram_[j * p_ + k] * x_[k];
+        if (g > 1e-12 * scale * std::sqrt(gram_[j * p_ + j]) && g > pull) {
+          pull = g;
+          t = j;
+        }
+      }
+      if (t == p_) break;
+      in_[t] = 1;
+      for (u64 inner = 0; inner < 3 * p_ + 3; ++inner) {
+        OnGram(z_.data());
+        bool inside = true;
+        real step = 1;
+        for (u64 j = 0; j < p_; ++j)
+          if (in_[j] && !(z_[j] > 0)) {
+            inside = false;
+            const real gap = x_[j] - z_[j];
+            step = std::fmin(step, gap > 0 ? x_[j] / gap : 0.0);
+          }
+        if (inside) {
+          x_ = z_;
+          break;
+        }
+        for (u64 j = 0; j < p_; ++j) {
+          if (!in_[j]) continue;
+          x_[j] += step * (z_[j] - x_[j]);
+          if (!(x_[j] > 0)) {
+            x_[j] = 0;
+            in_[j] = 0;
+          }
+        }
+      }
+      if (in_[t]) {
+        std::fill(blocked_.begin(), blocked_.end(), 0);
+      } else {
+        blocked_[t] = 1;
+      }
+    }
+  }
+
+  const SeparablePoints& pts_;
+  u64 n_, p_;
+  std::vector<real> root_, b_, a_, q_, r_, x_, z_, g_, g2_, residual_, gram_, l_, rhs_;
+  real bb_ = 0, weightSum_ = 0, offsetValues_ = 0;
+  std::vector<u64> kept_;
+  std::vector<char> in_, blocked_;
+};
+
+// Sums of squares of scan points by an index: in an array while there are few indices, else in
+// a hash map.
+class ScoreTable {
+ public:
+  void Reset(u64 indices) {
+    dense_ = indices <= kDenseScores;
+    if (dense_)
+      values_.assign(indices, NAN);
+    else
+      map_.clear();
+  }
+  void Set(u64 index, real value) {
+    if (dense_)
+      values_[index] = value;
+    else
+      map_[index] = value;
+  }
+  // False when the index has no value.
+  bool Get(u64 index, real* value) const {
+    if (dense_) {
+      *value = values_[index];
+      return !std::isnan(*value);
+    }
+    const auto found = map_.find(index);
+    if (found == map_.end()) return false;
+    *value = found->second;
+    return true;
+  }
+
+ private:
+  bool dense_ = true;
+  std::vector<real> values_;
+  std::unordered_map<u64, real> map_;
+};
+
+// One scan point kept for the polish.
+struct Kept {
+  real squares;
+  std::vector<real> theta;
+};
+
+class Search {
+ public:
+  Search(const SeparablePoints& points, const SeparableModel& model)
+      : pts_(points), model_(model), terms_(model.Terms()), solver_(points, model.Terms()) {
+    shared_ = model.Shared();
+    dims_ = shared_;
+    for (u64 k = 0; k < terms_; ++k) {
+      at_.push_back(dims_);
+      dims_ += model.Own(k);
+      // The first term alike to k (k when none).
+      u64 leader = k;
+      for (u64 j = 0; j < k && leader == k; ++j)
+        if (model.Alike(j, k)) leader = j;
+      leader_.push_back(leader);
+    }
+    columns_.resize(terms_ * pts_.n);
+    for (u64 k = 0; k < terms_; ++k) pointers_.push_back(&columns_[k * pts_.n]);
+    index_.resize(dims_);
+    moved_.resize(dims_);
+    neighbour_.resize(shared_ + terms_);
+    amplitudes_.resize(terms_);
+    theta_.resize(dims_);
+  }
+
+  StatusCode Run(const std::vector<std::vector<real>>& starts, u64 primary,
+                 std::vector<SeparableFit>* fits) {
+    fits->clear();
+    std::vector<Kept> kept, others;
+    for (u64 i = 0; i < starts.size(); ++i)
+      if (starts[i].size() == dims_)
+        (i < primary ? kept : others).push_back(Kept{Score(starts[i].data()), starts[i]});
+    std::stable_sort(others.begin(), others.end(),
+                     [](const Kept& a, const Kept& b) { return a.squares < b.squares; });
+    if (others.size() > kSurveyed) others.resize(kSurveyed);
+    kept.insert(kept.end(), others.begin(), others.end());
+    if (terms_ > 0) Scan(&kept);
+    if (StatusCode status = Survey(&kept)) return status;
+    for (Kept& k : kept) {
+      if (StatusCode status = PolishFrom(k.theta, fits)) return status;
+    }
+    auto order = [](const SeparableFit& a, const SeparableFit& b) { return a.squares < b.squares; };
+    std::stable_sort(fits->begin(), fits->end(), order);
+    return ZQ_OK;
+  }
+
+  // The sum of squares at theta, with the offset and amplitudes solved (in offset_ and
+  // amplitudes_).
+  real Score(const real* theta) {
+    for (u64 k = 0; k < terms_; ++k) model_.Column(k, theta, theta + at_[k], pointers_[k]);
+    return solver_.Solve(pointers_.data(), &offset_, amplitudes_.data());
+  }
+
+  real* Theta() { return theta_.data(); }
+
+ private:
+  // The fit data the simplex hands its target: the search it polishes for.
+  struct PolishRun {
+    FitData data;  // first member: the minimiser hands back its address
+    Search* search;
+  };
+
+  static u32 PolishTarget(FitMinimizer* m) {
+    Search* s = reinterpret_cast<PolishRun*>(m->fitData)->search;
+    m->currentValue = s->Score(s->Theta());
+    return ZQ_OK;
+  }
+
+  // The simplex in theta_ to the tolerance or the budget; the minimizer's status otherwise.
+  StatusCode Simplex(real tolerance, u64 calls, u64 from = 0) {
+    if (dims_ <= from) return ZQ_OK;
+    PolishRun run;
+    FitDataInit(&run.data);
+    run.search = this;
+    std::vector<real*> values(dims_);
+    for (u64 j = 0; j < dims_; ++j) values[j] = &theta_[j];
+    FitMinimizer m;
+    MinimizerInit(&m, 0, nullptr, &run.data);
+    std::vector<real*> free = values;
+    for (u64 j = 0; j < from; ++j) free[j] = nullptr;
+    StatusCode status = MinimizerSetup(&m, 0, dims_, values.data(), free.data(), PolishTarget);
+    m.initialStep = kPolishStep;
+    m.tolerance = tolerance;
+    m.maxCalls = calls;
+    if (status == ZQ_OK) status = MinimizerRun(&m, kMinimizerSimplex);
+    MinimizerFree(&m);
+    return status == ZQ_TOO_MANY_CALLS ? ZQ_OK : status;
+  }
+
+  // The starts and the scan's points polished briefly, the kPolished best of them kept in their
+  // order (the first of equal ones first); points that reach the same sum of squares (to
+  // kSameSquares) are taken for one.
+  StatusCode Survey(std::vector<Kept>* kept) {
+    for (Kept& point : *kept) {
+      if (!std::isfinite(point.squares)) continue;
+      theta_ = point.theta;
+      if (StatusCode status = Simplex(kQuickTolerance, kQuickCalls * (1 + dims_))) return status;
+      point.theta = theta_;
+      point.squares = Score(theta_.data());
+    }
+    std::stable_sort(kept->begin(), kept->end(),
+                     [](const Kept& a, const Kept& b) { return a.squares < b.squares; });
+    std::vector<Kept> distinct;
+    for (const Kept& point : *kept) {
+      if (distinct.size() == kPolished) break;
+      if (distinct.empty() ||
+          !(point.squares - distinct.back().squares <= kSameSquares * point.squares))
+        distinct.push_back(point);
+    }
+    kept->swap(distinct);
+    return ZQ_OK;
+  }
+
+  // The simplex in theta from start; the fit it ends at joins the list.
+  StatusCode PolishFrom(const std::vector<real>& start, std::vector<SeparableFit>* fits) {
+    if (start.size() != dims_) return ZQ_OK;
+    theta_ = start;
+    if (!std::isfinite(Score(theta_.data()))) return ZQ_OK;
+    if (StatusCode status = Simplex(kPolishTolerance, kPolishCalls + 200 * dims_)) return status;
+    SeparableFit fit;
+    fit.squares = Score(theta_.data());
+    fit.theta = theta_;
+    fit.offset = offset_;
+    fit.amplitudes = amplitudes_;
+    if (std::isfinite(fit.squares)) fits->push_back(std::move(fit));
+    return ZQ_OK;
+  }
+
+  // The grids of the shared parameters at a density, grids_[j] for j below shared_.
+  void MakeSharedGrids(real density) {
+    grids_.assign(dims_, {});
+    for (u64 j = 0; j < shared_; ++j) model_.Grid(j, nullptr, density, &grids_[j]);
+  }
+
+  // The grids of the terms' own parameters at the shared point and a density; a term's own
+  // points are numbered across its grids (the last one running fastest), ownPoints_[k] of them.
+  void MakeOwnGrids(const real* shared, real density) {
+    for (u64 j = shared_; j < dims_; ++j) {
+      grids_[j].clear();
+      model_.Grid(j, shared, density, &grids_[j]);
+    }
+    ownPoints_.assign(terms_, 1);
+    ownProduct_ = 1;
+    for (u64 k = 0; k < terms_; ++k) {
+      for (u64 j = at_[k]; j < at_[k] + model_.Own(k); ++j) ownPoints_[k] *= grids_[j].size();
+      ownProduct_ *= ownPoints_[k];
+    }
+  }
+
+  // The points of the scan at a density: at every shared point, every choice of a point per
+  // term, the points of alike terms ascending (C(points, m) choices for m alike terms).
+  real ScanSize(real density) {
+    MakeSharedGrids(density);
+    std::vector<u64> digits(shared_, 0);
+    std::vector<real> shared(shared_);
+    real total = 0;
+    for (bool more = true; more;) {
+      for (u64 j = 0; j < shared_; ++j) shared[j] = grids_[j][digits[j]];
+      MakeOwnGrids(shared.data(), density);
+      real choices = 1;
+      for (u64 k = 0; k < terms_; ++k) {
+        u64 m = 0;
+        for (u64 j = 0; j <= k; ++j) m += leader_[j] == leader_[k];
+        choices *= std::fmax(static_cast<real>(ownPoints_[k]) - static_cast<real>(m - 1), 0.0);
+        choices /= static_cast<real>(m);
+      }
+      total += choices;
+      more = Next(&digits);
+    }
+    return total;
+  }
+
+  // The next shared point (the last index running fastest); false after the last.
+  bool Next(std::vector<u64>* digits) const {
+    for (u64 j = shared_; j-- > 0;) {
+      if (++(*digits)[j] < grids_[j].size()) return true;
+      (*digits)[j] = 0;
+    }
+    return false;
+  }
+
+  // Term k's own parameters at its point f.
+  void OwnAt(u64 k, u64 f, real* own) const {
+    for (u64 j = at_[k] + model_.Own(k); j-- > at_[k];) {
+      const u64 size = grids_[j].size();
+      own[j - at_[k]] = grids_[j][f % size];
+      f /= size;
+    }
+  }
+
+  // The index of a scan point among the shared points (its shared grid indices in mixed
+  // radix), and among the choices of the terms' points at its shared point.
+  u64 SharedIndex(const std::vector<u64>& digits) const {
+    u64 index = 0;
+    for (u64 j = 0; j < shared_; ++j) index = index * grids_[j].size() + digits[j];
+    return index;
+  }
+  u64 OwnIndex(const std::vector<u64>& digits) const {
+    u64 index = 0;
+    for (u64 k = 0; k < terms_; ++k) index = index * ownPoints_[k] + digits[shared_ + k];
+    return index;
+  }
+
+  // Puts the points of alike terms in ascending order; false when two coincide.
+  bool Canonical(std::vector<u64>* digits) {
+    for (u64 k = 0; k < terms_; ++k) {
+      if (leader_[k] != k) continue;
+      std::vector<u64>& group = group_;
+      group.clear();
+      for (u64 j = k; j < terms_; ++j)
+        if (leader_[j] == k) group.push_back((*digits)[shared_ + j]);
+      std::sort(group.begin(), group.end());
+      if (std::adjacent_find(group.begin(), group.end()) != group.end()) return false;
+      u64 next = 0;
+      for (u64 j = k; j < terms_; ++j)
+        if (leader_[j] == k) (*digits)[shared_ + j] = group[next++];
+    }
+    return true;
+  }
+
+  // Whether the scored point (its index key in the scores: SharedIndex over the shared grids,
+  // else OwnIndex) is lowest among its neighbours on the grids of parameters from..to of theta
+  // (among equal values the one of the smallest index) in the scores: the points whose
+  // indices differ by at most one on every one of these grids, or, beyond kWholeNeighbourhood
+  // grids, by one on one grid.
+  bool LocalMinimum(u64 key, real squares, const std::vector<u64>& digits, u64 from, u64 to,
+                    const ScoreTable& scores) {
+    std::vector<u64>& index = index_;
+    std::vector<u64>& moved = moved_;
+    std::vector<u64>& d = neighbour_;
+    for (u64 j = 0; j < shared_; ++j) index[j] = digits[j];
+    for (u64 k = 0; k < terms_; ++k) {
+      u64 f = digits[shared_ + k];
+      for (u64 j = at_[k] + model_.Own(k); j-- > at_[k];) {
+        index[j] = f % grids_[j].size();
+        f /= grids_[j].size();
+      }
+    }
+    const u64 axes = to - from;
+    const bool whole = axes <= kWholeNeighbourhood;
+    u64 count = 2 * axes;
+    if (whole)
+      for (u64 j = 0, c = 1; j < axes; ++j) count = c *= 3;
+    for (u64 c = 0; c < count; ++c) {
+      bool moves = false, inside = true;
+      moved = index;
+      for (u64 a = 0, rest = c; a < axes; ++a, rest /= 3) {
+        const u64 j = from + a;
+        const int step =
+            whole ? static_cast<int>(rest % 3) - 1 : (c / 2 == a ? (c % 2 ? 1 : -1) : 0);
+        moves = moves || step != 0;
+        inside = inside && !(step < 0 && index[j] == 0) &&
+                 !(step > 0 && index[j] + 1 >= grids_[j].size());
+        moved[j] = index[j] + step;
+      }
+      if (!moves || !inside) continue;
+      for (u64 j = 0; j < shared_; ++j) d[j] = moved[j];
+      for (u64 k = 0; k < terms_; ++k) {
+        u64 f = 0;
+        for (u64 j = at_[k]; j < at_[k] + model_.Own(k); ++j) f = f * grids_[j].size() + moved[j];
+        d[shared_ + k] = f;
+      }
+      if (!Canonical(&d)) continue;
+      const u64 other = from < shared_ ? SharedIndex(d) : OwnIndex(d);
+      real value;
+      if (scores.Get(other, &value) && (value < squares || (value == squares && other < key)))
+        return false;
+    }
+    return true;
+  }
+
+  // The terms' digits of an OwnIndex, and the shared digits of a SharedIndex.
+  void OwnDigits(u64 index, std::vector<u64>* digits) const {
+    for (u64 k = terms_; k-- > 0;) {
+      (*digits)[shared_ + k] = index % ownPoints_[k];
+      index /= ownPoints_[k];
+    }
+  }
+  void SharedDigits(u64 index, std::vector<u64>* digits) const {
+    for (u64 j = shared_; j-- > 0;) {
+      (*digits)[j] = index % grids_[j].size();
+      index /= grids_[j].size();
+    }
+  }
+
+  // The theta of a scan point.
+  std::vector<real> ThetaAt(const std::vector<u64>& digits) const {
+    std::vector<real> theta(dims_);
+    for (u64 j = 0; j < shared_; ++j) theta[j] = grids_[j][digits[j]];
+    for (u64 k = 0; k < terms_; ++k) OwnAt(k, digits[shared_ + k], &theta[at_[k]]);
+    return theta;
+  }
+
+  void Scan(std::vector<Kept>* kept) {
+    real density = 1;
+    while (density > kSparsest && ScanSize(density) > kScanBudget) density *= kThinning;
+    MakeSharedGrids(density);
+    for (u64 j = 0; j < shared_; ++j)
+      if (grids_[j].empty()) return;
+    std::vector<u64> digits(shared_ + terms_, 0), sharedDigits(shared_, 0);
+    std::vector<real> shared(shared_), own(dims_);
+    std::vector<std::vector<real>> table(terms_);
+    std::vector<std::vector<LinearSolver::Moments>> moments(terms_);
+    std::vector<real> column(pts_.n);
+    std::vector<const real*> columns(terms_);
+    std::vector<const LinearSolver::Moments*> sums(terms_);
+    std::vector<std::pair<u64, real>> scored;
+    u64 sharedPoints = 1;
+    for (u64 j = 0; j < shared_; ++j) sharedPoints *= grids_[j].size();
+    ScoreTable profileScores;
+    profileScores.Reset(sharedPoints);
+    std::unordered_map<u64, std::vector<real>> profileTheta;
+    std::vector<std::pair<u64, real>> profile;
+    // Every shared point, its first index running slowest, with the terms' grids it gives them.
+    for (bool more = true; more; more = Next(&sharedDigits)) {
+      for (u64 j = 0; j < shared_; ++j) digits[j] = sharedDigits[j];
+      for (u64 j = 0; j < shared_; ++j) shared[j] = grids_[j][digits[j]];
+      MakeOwnGrids(shared.data(), density);
+      bool empty = false;
+      for (u64 j = shared_; j < dims_; ++j) empty = empty || grids_[j].empty();
+      if (empty) continue;
+      scores_.Reset(ownProduct_);
+      scored.clear();
+      // The columns of every point of each group of alike terms, once.
+      for (u64 k = 0; k < terms_; ++k) {
+        if (leader_[k] != k) continue;
+        table[k].resize(ownPoints_[k] * pts_.n);
+        moments[k].resize(ownPoints_[k]);
+        for (u64 f = 0; f < ownPoints_[k]; ++f) {
+          OwnAt(k, f, own.data());
+          model_.Column(k, shared.data(), own.data(), column.data());
+          moments[k][f] = solver_.Weigh(column.data(), &table[k][f * pts_.n]);
+        }
+      }
+      // Every choice of a point per term, depth first; an alike term's point after that of the
+      // term of its group before it.
+      u64 k = 0;
+      auto firstPoint = [&](u64 term) {
+        for (u64 j = term; j-- > 0;)
+          if (leader_[j] == leader_[term]) return digits[shared_ + j] + 1;
+        return u64{0};
+      };
+      digits[shared_] = 0;
+      while (terms_ > 0) {
+        if (digits[shared_ + k] >= ownPoints_[k]) {
+          if (k == 0) break;
+          --k;
+          ++digits[shared_ + k];
+          continue;
+        }
+        columns[k] = &table[leader_[k]][digits[shared_ + k] * pts_.n];
+        sums[k] = &moments[leader_[k]][digits[shared_ + k]];
+        if (k + 1 < terms_) {
+          ++k;
+          digits[shared_ + k] = firstPoint(k);
+          continue;
+        }
+        const real squares = solver_.GramSquares(columns.data(), sums.data());
+        if (std::isfinite(squares)) {
+          const u64 index = OwnIndex(digits);
+          scores_.Set(index, squares);
+          scored.emplace_back(index, squares);
+        }
+        ++digits[shared_ + k];
+      }
+      // The lowest points of the terms' grids for this shared point: without shared parameters
+      // the kSurveyed best; else the best of the kRowMinima best, its terms polished briefly
+      // (kRowCalls), stands for the shared point in the profile.
+      std::vector<std::pair<real, u64>> minima;
+      for (const auto& point : scored) {
+        OwnDigits(point.first, &digits);
+        if (LocalMinimum(point.first, point.second, digits, shared_, dims_, scores_))
+          minima.emplace_back(point.second, point.first);
+      }
+      std::sort(minima.begin(), minima.end());
+      if (shared_ == 0) {
+        if (minima.size() > kSurveyed) minima.resize(kSurveyed);
+        for (const auto& m : minima) {
+          OwnDigits(m.second, &digits);
+          kept->push_back(Kept{m.first, ThetaAt(digits)});
+        }
+        return;
+      }
+      if (minima.size() > kRowMinima) minima.resize(kRowMinima);
+      real rowBest = INFINITY;
+      std::vector<real> rowTheta;
+      for (const auto& m : minima) {
+        OwnDigits(m.second, &digits);
+        theta_ = ThetaAt(digits);
+        if (Simplex(kQuickTolerance, kRowCalls * (1 + dims_ - shared_), shared_) != ZQ_OK) continue;
+        const real squares = Score(theta_.data());
+        if (squares < rowBest) {
+          rowBest = squares;
+          rowTheta = theta_;
+        }
+      }
+      if (std::isfinite(rowBest)) {
+        const u64 index = SharedIndex(digits);
+        profileScores.Set(index, rowBest);
+        profileTheta[index] = rowTheta;
+        profile.emplace_back(index, rowBest);
+      }
+    }
+    // The profile over the shared parameters: its lowest points, the kSurveyed best.
+    std::vector<std::pair<real, u64>> minima;
+    for (const auto& point : profile) {
+      SharedDigits(point.first, &digits);
+      if (LocalMinimum(point.first, point.second, digits, 0, shared_, profileScores))
+        minima.emplace_back(point.second, point.first);
+    }
+    std::sort(minima.begin(), minima.end());
+    if (minima.size() > kSurveyed) minima.resize(kSurveyed);
+    for (const auto& m : minima) kept->push_back(Kept{m.first, profileTheta[m.second]});
+  }
+
+  const SeparablePoints& pts_;
+  const SeparableModel& model_;
+  u64 terms_, shared_ = 0, dims_ = 0;
+  LinearSolver solver_;
+  std::vector<u64> at_, leader_, ownPoints_;
+  std::vector<std::vector<real>> grids_;
+  ScoreTable scores_;
+  u64 ownProduct_ = 1;
+  std::vector<u64> index_, moved_, neighbour_, group_;
+  std::vector<real> columns_, amplitudes_, theta_;
+  std::vector<real*> pointers_;
+  real offset_ = 0;
+};
+
+}  // namespace
+
+void AppendTimeGrid(const real* x, u64 n, real scale, const std::vector<real>& positions,
+                    real density, std::vector<real>* values) {
+  real low = std::numeric_limits<real>::infinity(), high = 0;
+  for (u64 i = 0; i < n; ++i) {
+    const real a = std::fabs(x[i]);
+    if (a > 0 && std::isfinite(a)) {
+      low = std::fmin(low, a);
+      high = std::fmax(high, a);
+    }
+  }
+  real first = std::numeric_limits<real>::infinity(), last = -first;
+  for (real u : positions) {
+    if (!(u > 0) || !std::isfinite(u) || !(high > 0)) continue;
+    first = std::fmin(first, std::log(u / (scale * high * kScanBeyond)));
+    last = std::fmax(last, std::log(u * kScanBeyond / (scale * low)));
+  }
+  if (!(first <= last) || !std::isfinite(last - first)) return;
+  AppendUniform(first, last, kScanTimeSpacing, density, values);
+}
+
+void AppendSolomonEtaGrid(real density, std::vector<real>* values) {
+  // Each dispersion on a grid of its own in ln |1 -+ eta| (both sides of its pole), merged;
+  // points that differ by less than half a step in both and in asinh eta are one.
+  const real step = kScanTimeSpacing / density;
+  std::vector<real> etas;
+  for (real v = std::log(kScanNearPole); v <= std::log(kScanSplitting); v += step)
+    for (real pole : {-1.0, 1.0})
+      for (real side : {-1.0, 1.0}) etas.push_back(pole + side * std::exp(v));
+  std::sort(etas.begin(), etas.end());
+  real last = NAN;
+  for (real eta : etas) {
+    const bool same = std::fabs(std::log(std::fabs(1 + eta) / std::fabs(1 + last))) < step / 2 &&
+                      std::fabs(std::log(std::fabs(1 - eta) / std::fabs(1 - last))) < step / 2 &&
+                      std::fabs(std::asinh(eta) - std::asinh(last)) < step / 2;
+    if (same) continue;
+    values->push_back(std::asinh(eta));
+    last = eta;
+  }
+}
+
+void AppendUniform(real low, real high, real spacing, real density, std::vector<real>* list) {
+  const real step = spacing / density, middle = (low + high) / 2;
+  const i64 half = static_cast<i64>(std::floor((high - low) / 2 / step + 1e-9));
+  for (i64 j = -half; j <= half; ++j) list->push_back(middle + static_cast<real>(j) * step);
+}
+
+StatusCode SeparableSearch(const SeparablePoints& points, const SeparableModel& model,
+                           const std::vector<std::vector<real>>& starts, u64 primary,
+                           std::vector<SeparableFit>* fits) {
+  try {
+    Search search(points, model);
+    return search.Run(starts, primary, fits);
+  } catch (const std::bad_alloc&) {
+    return ZQ_NO_MEMORY;
+  }
+}
+
+}  // namespace quor
