@@ -61,6 +61,6 @@ for name in "$@"; do
     }
     END {
       if (calls == 0) { printf "%-28s %12s\n", name, "not called"; exit }
-      printf "%-28s %12d %16d %14.1f\n", name, calls, total, total / calls
+      printf "%-28s %12d %16.0f %14.1f\n", name, calls, total, total / calls
     }' <<<"$tree"
 done

@@ -3,8 +3,9 @@
 // component (every zone's multi-exponential fit and the profile) and FIT mode 11 with one BPP
 // term on the profile, the command's undo copy included. The reference in the same run is the
 // load alone. BM_ProfileRoadPerZone runs the same script on 10, 100 and 1,000 small zones and
-// gives its time per zone. A second pair times one mode-11 fit of a translation term on 40
-// points.
+// gives its time per zone. BM_FfcProfileMeasured runs FFCPROFILE alone on a file of 41 zones
+// recorded as a relaxometer records them, with noise, every zone's relaxation curve made before
+// the timing. A second pair times one mode-11 fit of a translation term on 40 points.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -156,6 +157,59 @@ void BM_ProfileRoadPerZone(benchmark::State& state) {
       zones, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ProfileRoadPerZone)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// ---- FFCPROFILE on a measured file ----
+// The 41 zones of WriteMeasuredFile (16 blocks of 256 points), with a second component of
+// state.range(1) % of the magnetisation: each iteration loads the file and makes every zone's
+// relaxation curve outside the timing, then FFCPROFILE fits every zone with state.range(0)
+// components (-1: the automatic search) and builds the profile.
+
+constexpr int kMeasuredZones = 41;
+constexpr int kMeasuredBlocks = 16;
+constexpr int kMeasuredPoints = 256;
+
+void BM_FfcProfileMeasured(benchmark::State& state) {
+  const quor_bench::SilentHost silent;
+  const double share = static_cast<double>(state.range(1)) / 100;
+  const quor_bench::StelarFile file("measured.sdf", [share](const std::string& path) {
+    quor_bench::WriteMeasuredFile(path, kMeasuredZones, kMeasuredBlocks, kMeasuredPoints, share);
+  });
+  char profile[64];
+  std::snprintf(profile, sizeof profile, "# FFCProfile, 1, 0, 2, , %d\n",
+                static_cast<int>(state.range(0)));
+  ZqApp* app = LibCommand(ZQ_CMD_CREATE, nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* root = new quor::cZqData(0);
+    bool done = LoadZqDataEx(root, DATA_SOURCE_STELAR, file.Path()) == ZQ_OK &&
+                root->GetChildCount() == kMeasuredZones;
+    app->dataRoot = root;
+    app->argument = reinterpret_cast<u64>("# QArray, 1, 0, 1, , 0, 15\n");
+    if (done) LibCommand(ZQ_CMD_RUN_SCRIPT, app);
+    done = done && app->status == ZQ_OK;
+    state.ResumeTiming();
+    if (done) {
+      app->argument = reinterpret_cast<u64>(profile);
+      LibCommand(ZQ_CMD_RUN_SCRIPT, app);
+      done = app->status == ZQ_OK && app->dataRoot->Points() == kMeasuredZones;
+    }
+    state.PauseTiming();
+    delete app->dataRoot;
+    app->dataRoot = nullptr;
+    state.ResumeTiming();
+    if (!done) {
+      state.SkipWithError("the profile was not built");
+      break;
+    }
+  }
+  LibCommand(ZQ_CMD_DESTROY, app);
+}
+BENCHMARK(BM_FfcProfileMeasured)
+    ->Args({1, 0})
+    ->Args({-1, 0})
+    ->Args({2, 30})
+    ->Args({-1, 30})
+    ->Unit(benchmark::kMillisecond);
 
 // One mode-11 fit (automatic starts, relative residuals) of offset + a translation term.
 void BM_TranslationProfileFit_40(benchmark::State& state) {

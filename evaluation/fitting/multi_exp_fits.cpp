@@ -151,6 +151,19 @@ void ComplexModel(real x, u64 N, const real* A, const real* R, const real* F, co
   }
 }
 
+// Puts a component after the k >= 1 in amplitudes and rates (at index k), as the automatic
+// search adds one: a third of the smallest amplitude at three times the largest rate.
+void AddMultiExpComponent(u64 k, real* amplitudes, real* rates) {
+  u64 j = 0;
+  real fastest = rates[0];
+  for (u64 i = 1; i < k; ++i) {
+    if (std::fabs(amplitudes[i]) < std::fabs(amplitudes[j])) j = i;
+    if (rates[i] > fastest) fastest = rates[i];
+  }
+  amplitudes[k] = 0.33 * amplitudes[j];
+  rates[k] = 3 * fastest;
+}
+
 // Saves and restores the result of one fit inside MultiExpAutoFit.
 struct SavedFit {
   real rms = 0, offset = 0;
@@ -162,17 +175,6 @@ struct SavedFit {
 void MultiExpRateLimits(const real* x, u64 n, real* lowest, real* highest) {
   *lowest = -std::log(0.95) / x[n - 1];
   *highest = -std::log(0.05) / x[2];
-}
-
-void AddMultiExpComponent(u64 k, real* amplitudes, real* rates) {
-  u64 j = 0;
-  real fastest = rates[0];
-  for (u64 i = 1; i < k; ++i) {
-    if (std::fabs(amplitudes[i]) < std::fabs(amplitudes[j])) j = i;
-    if (rates[i] > fastest) fastest = rates[i];
-  }
-  amplitudes[k] = 0.33 * amplitudes[j];
-  rates[k] = 3 * fastest;
 }
 
 u64 MultiExpCallBudget(u64 components) {
@@ -223,7 +225,8 @@ extern "C" QUOR_API StatusCode MultiExpFit(u32 flags, u64 n, const real* x, cons
     fit.Set(1 + k, &amplitudes[k], false);
     fit.Set(1 + N + k, &rates[k], false);
   }
-  status = fit.Run(n, x, y, s, MultiExpTarget, MultiExpCallBudget(N), 0.001, 0.2);
+  status =
+      fit.Run(n, x, y, s, MultiExpTarget, MultiExpCallBudget(N), kMultiExpTolerance, kMultiExpStep);
   if (status != ZQ_OK) return status;
 
   *offset = (flags & kFitFixedOffset) ? heldOffset : *offset * s;
@@ -278,7 +281,7 @@ extern "C" QUOR_API StatusCode MultiExpAutoFit(u32 flags, u64 n, const real* x, 
       *N = 0;
       return status;
     }
-    if (k >= maximum || *rms > 0.85 * saved.rms) break;
+    if (k >= maximum || *rms > kMultiExpFewerRms * saved.rms) break;
   }
   --k;
   status = MultiExpFit(flags, n, x, y, k, amplitudes, rates, offset, rms, residuals, callback);

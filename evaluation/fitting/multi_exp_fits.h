@@ -6,6 +6,17 @@
 
 namespace quor {
 
+// The simplex of MultiExpFit: its first step and its tolerance. It stops once its steps have
+// stayed below their product, kMultiExpResolution, in units of its parameters (the log-rates,
+// and the offset and amplitudes in units of the values' scale): nearer than that, its last
+// steps decide where a parameter ends.
+constexpr real kMultiExpStep = 0.2;
+constexpr real kMultiExpTolerance = 0.001;
+constexpr real kMultiExpResolution = kMultiExpStep * kMultiExpTolerance;
+// MultiExpAutoFit keeps a component it adds only when that takes the RMS below this part of
+// the RMS of the fit without it.
+constexpr real kMultiExpFewerRms = 0.85;
+
 // The call budget of MultiExpFit with N components: P (P (35 P + 30) + 25) with P = 2N + 1,
 // saturating at the largest u64 where the product does not fit.
 u64 MultiExpCallBudget(u64 components);
@@ -14,10 +25,6 @@ u64 MultiExpCallBudget(u64 components);
 // abscissae x: the rate that falls by only 5 % at the last abscissa, and the one that falls to
 // 5 % at the third.
 void MultiExpRateLimits(const real* x, u64 n, real* lowest, real* highest);
-
-// Puts a component after the k >= 1 in amplitudes and rates (at index k), as the automatic
-// search adds one: a third of the smallest amplitude at three times the largest rate.
-void AddMultiExpComponent(u64 k, real* amplitudes, real* rates);
 
 }  // namespace quor
 

@@ -346,5 +346,56 @@ TEST_F(FailedZones, AZoneWithAValueThatIsNotANumberIsLeftOut) {
   for (unsigned z = 0; z < specs.size(); ++z) ExpectRates(z + 1, specs[z], z == 1, 2);
 }
 
+// The profile fits on a profile whose low-field zones could not be fitted: FFCPROFILE with one
+// component on zones at 11 fields from 0.01 to 20 MHz recovering with R1(v) = 1.5 + 10 [1/(1+v^2)
+// + 4/(1+4 v^2)] (v in MHz), the first three too fast for the first delay, then BPP (FIT 7),
+// Solomon (FIT 9) and the multi-term fit with one BPP term (FIT 11) on the profile. Each leaves
+// out the three undefined rates, says so, and gives the parameters that scipy's least-squares
+// fit of the eight defined points gives (tests/fixtures/fits/gen_failed_zone_profile_fits.py,
+// Levenberg-Marquardt from a grid of tau and eta; unique optimum):
+//   FIT 7:  offset 1.5, c 10, tau 1 (the profile itself);
+//   FIT 9:  offset 1.4973623904662055, c 5.002578125885814, tau 1.4905805264944307,
+//           eta 0.4212503275867297 (RMS 0.0069211741572803905);
+//   FIT 11: offset 1.5, c 10, tau 1e-6 s (relative residuals; the profile itself).
+// The zone fits' rates are those of exact curves; the fits agree within 1e-6 (moved by 1e-6 of
+// each rate, the Solomon optimum moves by less than 1e-5 of its parameters).
+TEST_F(FailedZones, ProfileFitsLeaveOutTheZonesThatFailed) {
+  const double fields[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20};
+  std::vector<Spec> specs;
+  for (unsigned z = 0; z < 11; ++z) {
+    const double u = fields[z];
+    specs.push_back(z < 3 ? Flat(fields[z])
+                          : Mono(fields[z], 1.5 + 10 * (1 / (1 + u * u) + 4 / (1 + 4 * u * u))));
+  }
+  struct Case {
+    const char* step;
+    std::vector<double> results;  // r1, r2, ... (FIT 9: offset, eta, tau, c; else offset, tau, c)
+  };
+  const Case cases[] = {
+      {"# Fit, 7, 0, 2, , 0, -1, 1", {1.5, 1.0, 10.0}},
+      {"# Fit, 9, 0, 2, , 0, -1, 1",
+       {1.4973623904662055, 0.4212503275867297, 1.4905805264944307, 5.002578125885814}},
+      {"# Fit, 11, 0, 2, , 0, -1, 1, 1, 0.25, 1", {1.5, 1e-6, 10.0}},
+  };
+  Load(Zones(specs));
+  RunProfile("1");
+  ASSERT_EQ(host.app->status, ZQ_OK) << ProfileReport();
+  ASSERT_EQ(FailedInReport(), (std::vector<unsigned>{1, 2, 3})) << ProfileReport();
+  ASSERT_NO_FATAL_FAILURE(ExpectPoints(specs, 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    Forget();
+    Run(c.step);
+    ASSERT_EQ(host.app->status, ZQ_OK) << ProfileReport();
+    EXPECT_TRUE(Contains(ProfileReport(), " Points left out: 3 of 11 (not numbers)\n"))
+        << ProfileReport();
+    const double* r = Root()->Results();
+    for (size_t k = 0; k < c.results.size(); ++k)
+      EXPECT_NEAR(r[1 + k], c.results[k], 1e-6 * std::fabs(c.results[k])) << "r" << 1 + k;
+    // The profile's rates stay as FFCPROFILE made them.
+    for (unsigned z = 0; z < specs.size(); ++z) ExpectRates(z + 1, specs[z], z < 3, 1);
+  }
+}
+
 }  // namespace app_ffc_profile_failed_zones_test
 }  // namespace quor_test

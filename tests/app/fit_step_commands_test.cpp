@@ -147,7 +147,7 @@ TEST_F(FitCommands, TheHostsCallbackFollowsTheMultiExponentialFit) {
     every += e == 62;
     best += e == 63;
   }
-  EXPECT_GE(runs, 2u);
+  EXPECT_GE(runs, 1u);
   EXPECT_GT(every, 0u);
   EXPECT_GT(best, 0u);
   // Only the fitted zone changed.

@@ -51,6 +51,9 @@ struct Case {
   bool from_end = false;   // the window ends at the last point (else it starts at the first)
   u64 refused_points = 0;  // the points the fit sees in the refused window (0: needed - 1)
   Exact exact = Exact::None;
+  // The zones recover with two rates (TwoRateRecoveryZones), which a fit of two components
+  // tells apart; else with one (RecoveryZones), of which two components are refused.
+  bool two_rates = false;
 };
 
 std::string Text(const char* format, u64 first, u64 last) {
@@ -92,8 +95,8 @@ const Case kCases[] = {
      Exact::FitRowThroughThePoints},
     {"FIT 2, a cubic", 4, 4, "Zone 1", "FIT", nullptr, "# Fit, 2, 0, 1z0, , %llu, %llu, 3", false,
      0, Exact::FitRowThroughThePoints},
-    {"FIT 3, two exponentials", 5, 5, "Zone 1", "FIT", nullptr,
-     "# Fit, 3, 0, 1z0, , %llu, %llu, 2"},
+    {"FIT 3, two exponentials", 5, 5, "Zone 1", "FIT", nullptr, "# Fit, 3, 0, 1z0, , %llu, %llu, 2",
+     false, 0, Exact::None, true},
     // One component has 3 parameters, but the mode takes no fewer than 4 points.
     {"FIT 3, the automatic search", 3, 4, "Zone 1", "FIT", nullptr,
      "# Fit, 3, 0, 1z0, , %llu, %llu"},
@@ -152,7 +155,7 @@ TEST_F(FitWindows, AsManyPointsAsFreeParametersAndOneFewer) {
     // Loads the zones, makes every zone's relaxation curve of 16 points and the data set's
     // profile of one rate, runs the case's setup and answers the window of n points.
     auto prepare = [&](u64 n, u64* first, u64* last) {
-      Load(RecoveryZones());
+      Load(c.two_rates ? TwoRateRecoveryZones() : RecoveryZones());
       Run("# QArray, 1, 0, 1, , 0, 15\n# FfcProfile, 1, 0, 2, , 1");
       ASSERT_EQ(host.app->status, ZQ_OK);
       Window(c, n, first, last);
@@ -236,6 +239,13 @@ TEST_F(FitWindows, TheAutomaticSearchStaysWithinTheWindow) {
       std::snprintf(script, sizeof script, "# %s, 0, 1z0, , 0, %llu", step,
                     static_cast<unsigned long long>(n - 1));
       Run(script);
+      // A fit whose components the window does not tell apart (here the slowest rate at the
+      // window's lower limit) is refused, naming the component.
+      if (host.app->status == ZQ_NO_CONVERGENCE) {
+        EXPECT_NE(reports.back().find("ends at the rate limit"), std::string::npos)
+            << reports.back();
+        continue;
+      }
       ASSERT_EQ(host.app->status, ZQ_OK);
       // Every run makes a new version of the data set.
       const double k = Root()->GetChild(0)->Results()[0];

@@ -44,6 +44,24 @@ inline std::vector<SignalZone> RecoveryZones(unsigned stride = 1) {
   return zones;
 }
 
+// The zones of RecoveryZones without noise, the magnetisation recovering with two rates: 60 % at
+// the rate of the field and 40 % at 8 times it. Two components fit any window of them that
+// holds both rates exactly.
+inline std::vector<SignalZone> TwoRateRecoveryZones() {
+  std::vector<SignalZone> zones = RecoveryZones();
+  for (SignalZone& zone : zones) {
+    zone.noise = 0;
+    const SignalZone axes = zone;
+    zone.signal = [axes](unsigned k, unsigned, bool imag) {
+      const double tau = axes.Delay(k);
+      return imag ? 0.0
+                  : axes.amplitude *
+                        (1 - 0.6 * std::exp(-axes.r1 * tau) - 0.4 * std::exp(-8 * axes.r1 * tau));
+    };
+  }
+  return zones;
+}
+
 }  // namespace quor_test
 
 #endif

@@ -5,8 +5,10 @@
 
 #include "evaluation/fitting/fit_data.h"
 #include "evaluation/fitting/multi_exp_fits.h"
+#include "evaluation/fitting/multi_exp_rates.h"
 #include "evaluation/steps/fits/fit.h"
 #include "evaluation/steps/step_checks.h"
+#include "quor/arrays_search.h"
 #include "quor/arrays_sort.h"
 #include "quor/arrays_sums.h"
 #include "quor/fits.h"
@@ -33,8 +35,9 @@ constexpr u64 kMostComponents = 18;
 constexpr u64 kItemComponents = 2;  // also the degree of the polynomial
 // The complex oscillations take at least this many points.
 constexpr u64 kLeastComplexPoints = 6;
-// A fitted rate within this part (in its logarithm) of a limit of the search is at the limit.
-constexpr real kRateLimitTolerance = 1e-9;
+// The rate search's fit replaces a fit of mode 3 when its RMS is lower by more than this part
+// of the fit's, more than the simplex's last steps could leave.
+constexpr real kBetterRms = 1e-6;
 // How much faster and slower than the halfway passage the two terms of mode 6 also start.
 constexpr real kGaussianSpread = 3.0;
 
@@ -165,9 +168,11 @@ StatusCode FitPolynomial(FitTarget& t, FitOutcome* out) {
 
 namespace {
 
-// One fit of mode 3: its components, offset, RMS and residuals (model minus data).
+// One fit of mode 3: its n components (rates ascending), offset, RMS and residuals (model minus
+// data).
 struct ComponentFit {
   FitArray amplitudes, rates, residuals;
+  u64 n = 0;
   real offset = 0, rms = 0;
   StatusCode Allocate(u64 components, u64 points) {
     StatusCode status = amplitudes.Allocate(components, 0.0);
@@ -178,77 +183,167 @@ struct ComponentFit {
     amplitudes.Swap(other.amplitudes);
     rates.Swap(other.rates);
     residuals.Swap(other.residuals);
+    std::swap(n, other.n);
     std::swap(offset, other.offset);
     std::swap(rms, other.rms);
   }
+  // The fit's status; on success the rates put in ascending order with their amplitudes.
+  StatusCode Sorted(StatusCode status) {
+    if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
+    if (!status)
+      RArrHeapSortR(rates.Data(), n, amplitudes.Data(), nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    return status;
+  }
 };
 
-// Brings the k components of a fit to n as a start for n: the n of the largest amplitudes, or
-// further ones as the automatic search adds them (AddMultiExpComponent).
-void ComponentsAsStart(u64 k, u64 n, real* amplitudes, real* rates) {
-  // Largest amplitude first (a recovery's amplitudes are all negative).
-  for (u64 i = 0; i < k; ++i) {
-    u64 largest = i;
-    for (u64 j = i + 1; j < k; ++j)
-      if (std::fabs(amplitudes[j]) > std::fabs(amplitudes[largest])) largest = j;
-    std::swap(amplitudes[i], amplitudes[largest]);
-    std::swap(rates[i], rates[largest]);
-  }
-  for (; k < n; ++k) AddMultiExpComponent(k, amplitudes, rates);
-}
+// What keeps a fit's components from being the data's: a component that ends at a rate limit
+// of the window or without amplitude, or two that end at one rate. Each is judged at the
+// precision MultiExpFit works to (kMultiExpResolution): a log-rate within it of a limit or of
+// another's, an amplitude within it of 0 in units of the values' range. Nearer than that, the
+// search's last steps decide on which side a component ends.
+struct ComponentFlaw {
+  enum Kind { None, WithoutAmplitude, AtLimit, OneRate } kind = None;
+  u64 k = 0;       // the component (the first of the two at one rate)
+  real limit = 0;  // the limit it ends at
+};
 
-// A component that the search left at a limit of its rate or without amplitude is one that the
-// data did not tell apart: unless the fit meets every point (FitsEveryPoint), ZQ_NO_CONVERGENCE.
-// rates ascending.
-StatusCode RefuseBoundComponents(const FitTarget& t, u64 n, const real* amplitudes,
-                                 const real* rates, real rms) {
-  // (Residuals that are not numbers are the frame's to refuse.)
-  if (!std::isfinite(rms) || FitsEveryPoint(t, rms)) return ZQ_OK;
+ComponentFlaw FindFlaw(const FitTarget& t, const ComponentFit& f) {
   real lowest, highest;
   MultiExpRateLimits(t.x + t.first, t.count, &lowest, &highest);
-  for (u64 k = 0; k < n; ++k) {
-    const unsigned long long c = k + 1, of = n;
-    if (amplitudes[k] == 0)
+  u64 low, high;
+  const real range = RArrRangeMinMax(t.count, t.y + t.first, &low, &high);
+  ComponentFlaw flaw;
+  for (u64 k = 0; k < f.n && flaw.kind == ComponentFlaw::None; ++k) {
+    flaw.k = k;
+    if (!(std::fabs(f.amplitudes[k]) > kMultiExpResolution * range)) {
+      flaw.kind = ComponentFlaw::WithoutAmplitude;
+    } else if (k + 1 < f.n && std::log(f.rates[k + 1] / f.rates[k]) <= kMultiExpResolution) {
+      flaw.kind = ComponentFlaw::OneRate;
+    } else {
+      for (const real limit : {lowest, highest})
+        if (std::fabs(std::log(f.rates[k] / limit)) <= kMultiExpResolution) {
+          flaw.kind = ComponentFlaw::AtLimit;
+          flaw.limit = limit;
+        }
+    }
+  }
+  return flaw;
+}
+
+// The components of a fit that the data did not tell apart: ZQ_NO_CONVERGENCE with the report
+// line of the flaw.
+StatusCode RefuseFlaw(const FitTarget& t, const ComponentFit& f, const ComponentFlaw& flaw) {
+  const unsigned long long c = flaw.k + 1, of = f.n;
+  switch (flaw.kind) {
+    case ComponentFlaw::WithoutAmplitude:
       return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
                           "component %llu of %llu ends without amplitude (RMS of residues %.4g)", c,
-                          of, rms);
-    for (const real limit : {lowest, highest})
-      if (std::fabs(std::log(rates[k] / limit)) <= kRateLimitTolerance)
-        return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
-                            "component %llu of %llu ends at the rate limit %g of the window (RMS "
-                            "of residues %.4g)",
-                            c, of, limit, rms);
+                          of, f.rms);
+    case ComponentFlaw::AtLimit:
+      return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
+                          "component %llu of %llu ends at the rate limit %g of the window (RMS "
+                          "of residues %.4g)",
+                          c, of, flaw.limit, f.rms);
+    case ComponentFlaw::OneRate:
+      return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE,
+                          "components %llu and %llu of %llu end at one rate %g (RMS of residues "
+                          "%.4g)",
+                          c, c + 1, of, f.rates[flaw.k], f.rms);
+    case ComponentFlaw::None:
+      break;
   }
   return ZQ_OK;
 }
 
-// Mode 3 with n given components, fitted from every start the count admits, the best kept: the
-// fit's own start from the data, and the components of the automatic search brought to n. The
-// host's callback follows every run.
-StatusCode FitGivenComponents(const FitTarget& t, u64 n, MinimizerCallback callback,
-                              ComponentFit* best) {
-  const real* x = t.x + t.first;
-  const real* y = t.y + t.first;
-  auto fit = [&](u32 flags, ComponentFit* f) {
-    const StatusCode status =
-        MultiExpFit(flags, t.count, x, y, n, f->amplitudes.Data(), f->rates.Data(), &f->offset,
-                    &f->rms, f->residuals.Data(), callback);
-    return status == ZQ_TOO_MANY_CALLS ? ZQ_OK : status;
-  };
-  StatusCode status = fit(kMultiExpFlags, best);
-  if (status) return status;
-  u64 k = AutomaticComponents(t.count);
+// MultiExpFit of f's n components over the window, from its values (with kFitAutoStart from the
+// data's); the rates then ascending. The host's callback follows the run.
+StatusCode FitComponents(const FitTarget& t, u32 flags, MinimizerCallback callback,
+                         ComponentFit* f) {
+  return f->Sorted(MultiExpFit(flags, t.count, t.x + t.first, t.y + t.first, f->n,
+                               f->amplitudes.Data(), f->rates.Data(), &f->offset, &f->rms,
+                               f->residuals.Data(), callback));
+}
+
+// The fit of f's n components that the rate search finds (MultiExpRateSearch), and when it is
+// better than f by more than kBetterRms of f's RMS, or f is flawed, MultiExpFit from it; that
+// replaces f when its RMS is lower.
+StatusCode SearchComponents(const FitTarget& t, MinimizerCallback callback, bool flawed,
+                            MultiExpRateSearch* search, ComponentFit* f) {
   ComponentFit trial;
-  if ((status = trial.Allocate(std::max(k, n), t.count))) return status;
-  status =
-      MultiExpAutoFit(kMultiExpFlags, t.count, x, y, &k, trial.amplitudes.Data(),
-                      trial.rates.Data(), &trial.offset, &trial.rms, nullptr, callback, nullptr);
-  if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
+  StatusCode status = trial.Allocate(f->n, t.count);
   if (status) return status;
-  ComponentsAsStart(k, n, trial.amplitudes.Data(), trial.rates.Data());
-  if ((status = fit(kMultiExpFlags & ~u32{kFitAutoStart}, &trial))) return status;
-  if (trial.rms < best->rms) best->Swap(trial);
+  trial.n = f->n;
+  search->Find(f->n, trial.amplitudes.Data(), trial.rates.Data(), &trial.offset, &trial.rms);
+  if (!flawed && !(trial.rms < f->rms * (1 - kBetterRms))) return ZQ_OK;
+  if ((status = FitComponents(t, kMultiExpFlags & ~u32{kFitAutoStart}, callback, &trial)))
+    return status;
+  if (trial.rms < f->rms) f->Swap(trial);
   return ZQ_OK;
+}
+
+// The fit of one component fewer than f, without the flawed component or with the two at one
+// rate taken as one (their amplitudes added, at the rate of their weighted logarithm), fitted
+// from the others.
+StatusCode FitFewerComponents(const FitTarget& t, MinimizerCallback callback, const ComponentFit& f,
+                              const ComponentFlaw& flaw, ComponentFit* fewer) {
+  StatusCode status = fewer->Allocate(f.n - 1, t.count);
+  if (status) return status;
+  fewer->n = f.n - 1;
+  fewer->offset = f.offset;
+  for (u64 k = 0, j = 0; k < f.n; ++k) {
+    if (k == flaw.k) continue;
+    fewer->amplitudes[j] = f.amplitudes[k];
+    fewer->rates[j] = f.rates[k];
+    if (flaw.kind == ComponentFlaw::OneRate && k == flaw.k + 1) {
+      const real a = f.amplitudes[k - 1], b = f.amplitudes[k];
+      const real w = a + b != 0 ? a / (a + b) : 0.5;
+      fewer->amplitudes[j] = a + b;
+      fewer->rates[j] = std::exp(w * std::log(f.rates[k - 1]) + (1 - w) * std::log(f.rates[k]));
+    }
+    ++j;
+  }
+  return FitComponents(t, kMultiExpFlags & ~u32{kFitAutoStart}, callback, fewer);
+}
+
+// Brings the fit to components the data tell apart. Every fit that does not meet every point
+// (FitsEveryPoint) is set beside the rate search's (MultiExpRateSearch), which solves the
+// offset and the amplitudes exactly for each set of rates it tries and so costs a small part of
+// one MultiExpFit; where that finds a better fit, or the fit is flawed (FindFlaw), MultiExpFit
+// runs again from the search's fit, once for each count of components. The automatic search
+// then drops a flawed component when the fit of one fewer fits as well: it meets every point,
+// or the component it leaves out does not take the RMS below kMultiExpFewerRms of that fit's,
+// as the automatic search asks of every component it adds. A fit still flawed fails, unless it
+// meets every point.
+StatusCode SettleComponents(const FitTarget& t, bool automatic, MinimizerCallback callback,
+                            ComponentFit* fit) {
+  MultiExpRateSearch search;
+  bool taken = false, searched = false;
+  for (;;) {
+    // (Residuals that are not numbers are the frame's to refuse.)
+    if (!std::isfinite(fit->rms)) return ZQ_OK;
+    const ComponentFlaw flaw = FindFlaw(t, *fit);
+    const bool flawed = flaw.kind != ComponentFlaw::None;
+    const bool meetsEveryPoint = FitsEveryPoint(t, fit->rms);
+    if (!flawed && (searched || meetsEveryPoint)) return ZQ_OK;
+    StatusCode status;
+    if (flawed && automatic && fit->n > 1) {
+      ComponentFit fewer;
+      if ((status = FitFewerComponents(t, callback, *fit, flaw, &fewer))) return status;
+      if (FitsEveryPoint(t, fewer.rms) || fewer.rms * kMultiExpFewerRms <= fit->rms) {
+        fit->Swap(fewer);
+        searched = false;
+        continue;
+      }
+    }
+    if (searched) return meetsEveryPoint ? ZQ_OK : RefuseFlaw(t, *fit, flaw);
+    if (!taken && (status = search.Take(t.count, t.x + t.first, t.y + t.first,
+                                        automatic ? AutomaticComponents(t.count) : fit->n)))
+      return status;
+    taken = true;
+    searched = true;
+    if ((status = SearchComponents(t, callback, flawed, &search, fit))) return status;
+  }
 }
 
 }  // namespace
@@ -256,28 +351,25 @@ StatusCode FitGivenComponents(const FitTarget& t, u64 n, MinimizerCallback callb
 StatusCode FitMultiExponential(FitTarget& t, FitOutcome* out) {
   const u64 given = GetEvpParameterAsQword(t.record, kItemComponents);
   const bool automatic = given == EVP_QWORD_NOT_GIVEN;
-  u64 n = automatic ? AutomaticComponents(t.count) : given;
   ComponentFit fit;
-  StatusCode status = fit.Allocate(n, t.count);
+  fit.n = automatic ? AutomaticComponents(t.count) : given;
+  StatusCode status = fit.Allocate(fit.n, t.count);
   if (status) return status;
   if (t.host) t.host->NoteFittedSibling(t.node->SiblingIndex());
   const auto callback = reinterpret_cast<MinimizerCallback>(t.record->fitOptions);
   if (automatic) {
-    status = MultiExpAutoFit(kMultiExpFlags, t.count, t.x + t.first, t.y + t.first, &n,
-                             fit.amplitudes.Data(), fit.rates.Data(), &fit.offset, &fit.rms,
-                             fit.residuals.Data(), callback, nullptr);
-    if (status == ZQ_TOO_MANY_CALLS) status = ZQ_OK;
+    status = fit.Sorted(MultiExpAutoFit(
+        kMultiExpFlags, t.count, t.x + t.first, t.y + t.first, &fit.n, fit.amplitudes.Data(),
+        fit.rates.Data(), &fit.offset, &fit.rms, fit.residuals.Data(), callback, nullptr));
   } else {
-    status = FitGivenComponents(t, n, callback, &fit);
+    status = FitComponents(t, kMultiExpFlags, callback, &fit);
   }
-  if (status) return status;
+  if (status || (status = SettleComponents(t, automatic, callback, &fit))) return status;
+  const u64 n = fit.n;
   real* amplitudes = fit.amplitudes.Data();
   real* rates = fit.rates.Data();
-  RArrHeapSortR(rates, n, amplitudes, nullptr, nullptr, nullptr, nullptr, nullptr);
   std::copy(fit.residuals.Data(), fit.residuals.Data() + t.count, out->residuals.Data());
   out->CurveFromResiduals(t, FitOutcome::Residuals::ModelMinusData);
-  if (!automatic && (status = RefuseBoundComponents(t, n, amplitudes, rates, fit.rms)))
-    return status;
   out->amplitudes.Swap(fit.amplitudes);
   out->rates.Swap(fit.rates);
   const real offset = fit.offset, rms = fit.rms;
