@@ -3,8 +3,9 @@
 // component the data do not tell apart (one at a rate limit of the window, one without
 // amplitude, two at one rate), never ZQ_OK with such a component, whether the count is given or
 // found by the automatic search. Exact curves are checked against their own rates (closed
-// forms). The NMRD profile that FFCPROFILE builds from zones of two-rate recoveries holds their
-// rates, and none for a zone whose fit is refused.
+// forms), noisy ones against the least-squares fit of an independent solver
+// (tests/fixtures/fits/multi_exp_optima.txt). The NMRD profile that FFCPROFILE builds from
+// zones of two-rate recoveries holds their rates, and none for a zone whose fit is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "quor/status.h"
 #include "support/normal_noise.h"
 #include "support/text_fixtures.h"
+#include "support/vector_table.h"
 
 namespace quor_test {
 namespace app_multi_exp_fit_test {
@@ -348,6 +350,70 @@ TEST_F(MultiExpAnswers, ExactCurvesOfThreeRatesGiveTheirRates) {
   }
   // The clause for ill-conditioned curves holds only a few of them.
   EXPECT_GE(exact, 9 * close);
+}
+
+// The noisy curves of the table: sums of 1 to 3 decays or recoveries with 0.2 % or 1 % noise,
+// some of whose rates lie beyond the window, on 16 delays from 1 ms to 3 s and on the 8 points
+// above. For each the table holds the least-squares fit of 1, 2 and 3 components that
+// scipy.optimize.least_squares (trf and dogbox, the same bounds as the fit: rates between the
+// window's limits, amplitudes in the fit's scale at or above 0) reaches from every set of K of 8
+// rates spread from the lower limit to the upper, and from its best fit of K - 1 components with
+// a small K-th put at each of those rates (tests/fixtures/fits/gen_multi_exp_optima.py, numpy
+// default_rng(20270117)), and what that fit is: the components the data hold (kind 0), or one
+// at a limit, one without amplitude, two at one rate, or no better than one component fewer
+// (kinds 1 to 4).
+// - A given count whose least-squares fit holds the data's components is not refused, and
+//   where it is no larger than the curve's own count it reaches that fit (its RMS within 1 %,
+//   its rates within the reach of a 1e-4 rise of the squares where the data decide them).
+// - A given count whose least-squares fit does not is refused, naming the component, unless a
+//   fit without such a component comes within 1 % of it.
+// - The automatic count holds only components the data tell apart, or is refused naming one.
+// Every ZQ_OK holds only components apart from the limits and each other, with amplitude.
+TEST_F(MultiExpAnswers, NoisyCurvesGiveTheLeastSquaresComponentsOrFail) {
+  const std::vector<VectorCase> table = ReadVectorTable("fits/multi_exp_optima.txt");
+  ASSERT_FALSE(table.empty());
+  int reached = 0, refused = 0;
+  for (const VectorCase& c : table) {
+    const std::vector<double>& x = c.Field("x");
+    const std::vector<double>& y = c.Field("y");
+    const Limits limits = LimitsOf(x);
+    const double range = RangeOf(y);
+    const size_t own = (c.Field("truth").size() - 2) / 2;
+    for (int K = 0; K <= 3; ++K) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << K << " components (0: automatic)");
+      const std::string step =
+          "# Fit, 3, 0, 0z0, , 0, -1" + (K > 0 ? ", " + std::to_string(K) : std::string());
+      const Answer a = Fit(x, y, step.c_str());
+      if (a.status != ZQ_OK) {
+        EXPECT_EQ(a.status, ZQ_NO_CONVERGENCE);
+        EXPECT_TRUE(NamesAComponent(a.report)) << a.report;
+      } else {
+        ExpectComponentsApart(a, limits, range);
+      }
+      const size_t k = K > 0 ? K : a.rates.size();
+      if (k == 0 || k > 3) continue;
+      const std::string key = std::to_string(k);
+      const double best = c.Field("rms" + key)[0];
+      const int kind = static_cast<int>(c.Field("kind" + key)[0]);
+      if (a.status == ZQ_OK && (kind != 0 || k <= own)) {
+        EXPECT_LE(a.rms, 1.01 * best);
+        EXPECT_GE(a.rms, (1 - 1e-9) * best);
+      }
+      if (K == 0) continue;
+      if (kind == 0) {
+        EXPECT_EQ(a.status, ZQ_OK) << a.report;
+        if (a.status == ZQ_OK && k <= own) ++reached;
+        if (a.status != ZQ_OK || k > own || !c.Has("width" + key)) continue;
+        for (size_t j = 0; j < k; ++j)
+          EXPECT_NEAR(a.rates[j], c.Field("rates" + key)[j], c.Field("width" + key)[j])
+              << "rate " << j + 1;
+      } else if (kind <= 4) {
+        refused += a.status != ZQ_OK;
+      }
+    }
+  }
+  EXPECT_GT(reached, 0);
+  EXPECT_GT(refused, 0);
 }
 
 // Curves whose rate lies beyond a limit of the window (a recovery 1 - exp(-R x) on the 16 delays
