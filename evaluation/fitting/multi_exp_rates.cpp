@@ -7,6 +7,7 @@
 
 #include "evaluation/fitting/fit_data.h"
 #include "evaluation/fitting/multi_exp_fits.h"
+#include "evaluation/fitting/normal_equations.h"
 #include "quor/status.h"
 
 namespace quor {
@@ -84,7 +85,6 @@ StatusCode MultiExpRateSearch::Take(u64 count, const real* x, const real* y, u64
     return ZQ_ILLEGAL_ARGUMENT;
   count_ = count;
   x_ = x;
-  solves_ = 0;
   products_ = false;
   scale_ = FitNormalizationScale(kFitNormalize, y, count);
   MultiExpRateLimits(x, count, &lowest_, &highest_);
@@ -156,122 +156,6 @@ void MultiExpRateSearch::TakeProducts() {
   products_ = true;
 }
 
-// Cholesky's factor (in factor_) of the normal equations of the m columns `set` (indices into
-// gram, of leading dimension ld). False when a column's part independent of those before it
-// holds less than kDependentColumn of its spread. The values less their mean and the columns
-// less theirs leave the offset free: it is the values' mean less the amplitudes' share of the
-// columns' means.
-bool MultiExpRateSearch::Factor(const real* gram, u64 ld, const u64* set, u64 m) {
-  ++solves_;
-  real* l = factor_.get();  // m x m, row-major lower triangle
-  for (u64 i = 0; i < m; ++i)
-    for (u64 j = 0; j <= i; ++j) {
-      real s = gram[set[i] * ld + set[j]];
-      for (u64 q = 0; q < j; ++q) s -= l[i * m + q] * l[j * m + q];
-      if (i == j) {
-        if (!(s > kDependentColumn * gram[set[i] * ld + set[i]])) return false;
-        l[i * m + i] = std::sqrt(s);
-      } else {
-        l[i * m + j] = s / l[j * m + j];
-      }
-    }
-  return true;
-}
-
-// z (m) solves the factored equations with the right-hand side rhs (m); *explained = rhs . z.
-void MultiExpRateSearch::Substitute(u64 m, const real* rhs, real* z, real* explained) const {
-  const real* l = factor_.get();
-  real* v = factor_.get() + m * m;
-  for (u64 i = 0; i < m; ++i) {
-    real s = rhs[i];
-    for (u64 q = 0; q < i; ++q) s -= l[i * m + q] * v[q];
-    v[i] = s / l[i * m + i];
-  }
-  *explained = 0;
-  for (u64 i = 0; i < m; ++i) *explained += v[i] * v[i];
-  for (u64 i = m; i-- > 0;) {
-    real s = v[i];
-    for (u64 q = i + 1; q < m; ++q) s -= l[q * m + i] * z[q];
-    z[i] = s / l[i * m + i];
-  }
-}
-
-// The normal equations of the m columns `set` with the right-hand side t (indexed like gram)
-// solved into z; false as Factor.
-bool MultiExpRateSearch::SolveNormal(const real* gram, u64 ld, const real* t, const u64* set, u64 m,
-                                     real* z, real* explained) {
-  if (!Factor(gram, ld, set, m)) return false;
-  real* rhs = factor_.get() + m * m + m;
-  for (u64 i = 0; i < m; ++i) rhs[i] = t[set[i]];
-  Substitute(m, rhs, z, explained);
-  return true;
-}
-
-// The amplitudes a >= 0 of the k columns whose normal equations are gram (leading dimension
-// ld) and t that fit best, by Lawson and Hanson's active set: the column whose amplitude would
-// lower the squares most comes in; where a solve then gives an amplitude that is not positive,
-// the amplitudes move toward that solve only as far as they stay at or above 0, and those that
-// reach 0 leave. A column that repeats those in the set stays out. Most rates the search tries
-// give every amplitude above 0 at once.
-void MultiExpRateSearch::NonNegative(u64 k, const real* gram, u64 ld, const real* t, real* a) {
-  u64 set[kMostScanRates] = {}, in = 0;
-  bool inSet[kMostScanRates] = {}, blocked[kMostScanRates] = {};
-  real* z = factor_.get() + k * k + 2 * k;
-  real explained;
-  for (u64 j = 0; j < k; ++j) set[j] = j;
-  bool positive = SolveNormal(gram, ld, t, set, k, z, &explained);
-  for (u64 j = 0; j < k && positive; ++j) positive = z[j] > 0;
-  for (u64 j = 0; j < k; ++j) a[j] = positive ? z[j] : 0.0;
-  if (positive) return;
-  for (u64 round = 0; round < 3 * k + 3; ++round) {
-    // The gradient of the squares' half along each column out of the set.
-    u64 best = k;
-    real gain = 0;
-    for (u64 j = 0; j < k; ++j) {
-      if (inSet[j] || blocked[j]) continue;
-      real w = t[j];
-      for (u64 q = 0; q < k; ++q) w -= gram[j * ld + q] * a[q];
-      if (w > gain && w * w > kDependentColumn * gram[j * ld + j] * yySquares_) {
-        gain = w;
-        best = j;
-      }
-    }
-    if (best == k) return;
-    set[in++] = best;
-    inSet[best] = true;
-    // Each round of the inner loop takes at least one amplitude out of the set.
-    for (u64 inner = 0; inner <= k; ++inner) {
-      if (!SolveNormal(gram, ld, t, set, in, z, &explained)) {
-        inSet[set[--in]] = false;
-        blocked[best] = true;
-        break;
-      }
-      real step = 1;
-      u64 stop = in;  // the amplitude that reaches 0 first
-      for (u64 q = 0; q < in; ++q) {
-        const real now = a[set[q]], next = z[q];
-        if (next <= 0 && !(now / (now - next) >= step)) {
-          step = now > 0 ? now / (now - next) : 0.0;
-          stop = q;
-        }
-      }
-      for (u64 q = 0; q < in; ++q) a[set[q]] += step * (z[q] - a[set[q]]);
-      if (stop == in) break;
-      a[set[stop]] = 0;
-      u64 kept = 0;
-      for (u64 q = 0; q < in; ++q) {
-        if (a[set[q]] > 0) {
-          set[kept++] = set[q];
-        } else {
-          a[set[q]] = 0;
-          inSet[set[q]] = false;
-        }
-      }
-      in = kept;
-    }
-  }
-}
-
 void MultiExpRateSearch::SetColumn(u64 j, real rate) {
   real* c = columns_.get() + j * count_;
   real mean = 0;
@@ -315,7 +199,14 @@ real MultiExpRateSearch::SolveColumns(u64 k, real* amplitudes, real* offset) {
       gram[j * k + q] = gram[q * k + j] = g;
     }
   }
-  NonNegative(k, gram, k, t, a);
+  // The values less their mean and the columns less theirs leave the offset free: it is the
+  // values' mean less the amplitudes' share of the columns' means.
+  u64 set[kMostScanRates];
+  unsigned char marks[kMostScanRates];
+  const NonNegativeScratch work{factor_.get(), factor_.get() + k * k, set, marks};
+  if (!SolvePositive(gram, k, t, k, kDependentColumn, work, a))
+    NonNegativeNormal(gram, k, t, k, std::sqrt(kDependentColumn * yySquares_), kDependentColumn,
+                      work, a);
   // The squares summed over the residuals themselves: amplitudes that carry the rounding of the
   // normal equations change them only to second order.
   real b = yMean_;
@@ -334,9 +225,10 @@ real MultiExpRateSearch::SolveColumns(u64 k, real* amplitudes, real* offset) {
 // The sum of squares of the fit of the scan's rates `index` (k of them); infinite where an
 // amplitude would not be positive or the columns repeat.
 real MultiExpRateSearch::GridSquares(u64 k, const u64* index) {
-  real* z = factor_.get() + k * k + 2 * k;
-  real explained;
-  if (!SolveNormal(gram_.get(), grid_, ty_.get(), index, k, z, &explained)) return INFINITY;
+  real* l = factor_.get();
+  real* z = l + k * k;
+  if (!FactorColumns(gram_.get(), grid_, index, k, kDependentColumn, l, k)) return INFINITY;
+  const real explained = SubstituteFactor(l, k, k, ty_.get(), index, z, z);
   for (u64 j = 0; j < k; ++j)
     if (!(z[j] > 0)) return INFINITY;
   return yySquares_ - explained;
@@ -464,7 +356,8 @@ void MultiExpRateSearch::Polish(u64 k, real* logRates, real* amplitudes, real* o
     u64 active[kMostScanRates], kept = 0, moving[kMostScanRates], m = 0;
     for (u64 j = 0; j < k; ++j)
       if (a[j] > 0) active[kept++] = j;
-    if (kept > 0 && !Factor(gram, k, active, kept)) break;
+    real* factor = factor_.get();
+    if (kept > 0 && !FactorColumns(gram, k, active, kept, kDependentColumn, factor, kept)) break;
     // Column q of the Jacobian of the residuals of the solved fit, as Golub and Pereyra give it
     // (sign aside): the model's change with log-rate j, a_j dcol_j / dlogR_j = -a_j R_j x col_j,
     // less its projection on the offset and the columns with amplitude (the change that the
@@ -487,16 +380,16 @@ void MultiExpRateSearch::Polish(u64 k, real* logRates, real* amplitudes, real* o
         mean += d[i];
       }
       mean /= static_cast<real>(n);
-      real rhs[kMostScanRates], z[kMostScanRates], share[kMostScanRates], unused;
+      real rhs[kMostScanRates], z[kMostScanRates], share[kMostScanRates];
       for (u64 p = 0; p < kept; ++p) {
         const u64 c = active[p];
         real t = 0;
         for (u64 i = 0; i < n; ++i) t += (columns[c * n + i] - means[c]) * (d[i] - mean);
         rhs[p] = t;
       }
-      Substitute(kept, rhs, z, &unused);
+      SubstituteFactor(factor, kept, kept, rhs, nullptr, z, z);
       for (u64 p = 0; p < kept; ++p) rhs[p] = p == q ? 1.0 : 0.0;
-      Substitute(kept, rhs, share, &unused);
+      SubstituteFactor(factor, kept, kept, rhs, nullptr, share, share);
       for (u64 p = 0; p < kept; ++p) z[p] -= along * share[p];
       real g = 0;
       for (u64 i = 0; i < n; ++i) {
@@ -522,14 +415,7 @@ void MultiExpRateSearch::Polish(u64 k, real* logRates, real* amplitudes, real* o
     bool taken = false;
     real previous = *squares;
     while (!taken && damping <= kMostDamping) {
-      u64 all[kMostScanRates];
-      for (u64 p = 0; p < m; ++p) {
-        all[p] = p;
-        for (u64 q = 0; q < m; ++q)
-          raised[p * m + q] = normal[p * m + q] * (p == q ? 1 + damping : 1.0);
-      }
-      real explained;
-      if (!SolveNormal(raised, m, gradient, all, m, step, &explained)) {
+      if (!DampedStep(normal, gradient, m, damping, 0.0, kDependentColumn, raised, step)) {
         damping *= kDampingFactor;
         continue;
       }

@@ -28,17 +28,10 @@ class MultiExpRateSearch {
   // The least sum of squared residuals, in the fit's scale, of the fits of the k rates (within
   // the limits, k <= most): the offset and the amplitudes of that fit, in the data's units.
   real Solve(u64 k, const real* rates, real* amplitudes, real* offset);
-  // The least-squares solves since Take, for the tests' bound on the search's work.
-  u64 Solves() const { return solves_; }
 
  private:
   struct Start;
   void TakeProducts();
-  bool Factor(const real* gram, u64 ld, const u64* set, u64 m);
-  void Substitute(u64 m, const real* rhs, real* z, real* explained) const;
-  bool SolveNormal(const real* gram, u64 ld, const real* t, const u64* set, u64 m, real* z,
-                   real* explained);
-  void NonNegative(u64 k, const real* gram, u64 ld, const real* t, real* a);
   void SetColumn(u64 j, real rate);
   void SetScanColumn(u64 j, u64 g);
   real SolveColumns(u64 k, real* amplitudes, real* offset);
@@ -49,7 +42,7 @@ class MultiExpRateSearch {
   void Polish(u64 k, real* logRates, real* amplitudes, real* offset, real* squares);
   bool Rescan(u64 k, real* logRates, real* squares);
 
-  u64 count_ = 0, grid_ = 0, solves_ = 0;
+  u64 count_ = 0, grid_ = 0;
   const real* x_ = nullptr;
   real scale_ = 1, lowest_ = 0, highest_ = 0, yMean_ = 0, yySquares_ = 0;
   bool products_ = false;

@@ -13,6 +13,7 @@
 
 #include "evaluation/fitting/fit_data.h"
 #include "evaluation/fitting/minimizer.h"
+#include "evaluation/fitting/normal_equations.h"
 
 namespace quor {
 namespace {
@@ -77,6 +78,9 @@ constexpr real kDependent = 1e-9;
 // The same on the normal equations, whose pivots carry the square of a column's part and the
 // rounding of their products: a pivot below this part of its diagonal.
 constexpr real kGramDependent = 1e-13;
+// The non-negative solve takes a column in while the squares fall along it by more than this
+// part of the values' root times the column's.
+constexpr real kNonNegativeEntry = 1e-12;
 // The simplex in the nonlinear parameters: its first steps, tolerance and budget.
 constexpr real kPolishStep = 0.5;
 constexpr real kPolishTolerance = 1e-6;
@@ -121,7 +125,7 @@ class LinearSolver {
     l_.resize(p_ * p_);
     rhs_.resize(p_);
     in_.resize(p_);
-    blocked_.resize(p_);
+    marks_.resize(p_);
     residual_.resize(n_);
     finite_.assign(p_, 0);
     dirty_.assign(p_, 1);
@@ -313,29 +317,11 @@ class LinearSolver {
     for (u64 j = 0; j < p_; ++j) {
       x[j] = 0;
       if (!in_[j]) continue;
-      // Row m of the factor L (l_ row-major, kept_ the columns taken).
-      real pivot = gram_[j * p_ + j];
-      for (u64 c = 0; c < m; ++c) {
-        real v = gram_[j * p_ + kept_[c]];
-        for (u64 d = 0; d < c; ++d) v -= l_[m * p_ + d] * l_[c * p_ + d];
-        l_[m * p_ + c] = v / l_[c * p_ + c];
-        pivot -= l_[m * p_ + c] * l_[m * p_ + c];
-      }
-      if (!(pivot > kGramDependent * gram_[j * p_ + j])) continue;
-      l_[m * p_ + m] = std::sqrt(pivot);
-      kept_[m++] = j;
+      kept_[m] = j;
+      if (FactorRow(gram_.data(), p_, kept_.data(), m, kGramDependent, l_.data(), p_)) ++m;
     }
-    for (u64 c = 0; c < m; ++c) {
-      real v = rhs_[kept_[c]];
-      for (u64 d = 0; d < c; ++d) v -= l_[c * p_ + d] * g_[d];
-      g_[c] = v / l_[c * p_ + c];
-    }
-    for (u64 c = m; c-- > 0;) {
-      real v = g_[c];
-      for (u64 d = c + 1; d < m; ++d) v -= l_[d * p_ + c] * g_[d];
-      g_[c] = v / l_[c * p_ + c];
-      x[kept_[c]] = g_[c];
-    }
+    SubstituteFactor(l_.data(), p_, m, rhs_.data(), kept_.data(), g_.data(), g_.data());
+    for (u64 c = 0; c < m; ++c) x[kept_[c]] = g_[c];
   }
 
   // Lawson and Hanson's active-set least squares with every coefficient at or above 0, on the
@@ -391,56 +377,13 @@ class LinearSolver {
     rhs_ = saved;
   }
 
-  // The active-set search of NonNegative on gram_ and rhs_ alone: in_ marks the free set, x_ its
-  // coefficients.
+  // The active-set search of NonNegative on gram_ and rhs_ alone: x_ its coefficients, in_
+  // marks those above 0 (the free set).
   void NonNegativeGram() {
-    std::fill(x_.begin(), x_.end(), 0.0);
-    std::fill(in_.begin(), in_.end(), 0);
-    std::fill(blocked_.begin(), blocked_.end(), 0);
-    const real scale = std::sqrt(bb_);
-    for (u64 round = 0; round < 3 * p_ + 3; ++round) {
-      u64 t = p_;
-      real pull = 0;
-      for (u64 j = 0; j < p_; ++j) {
-        if (in_[j] || blocked_[j]) continue;
-        real g = rhs_[j];
-        for (u64 k = 0; k < p_; ++k) g -= gram_[j * p_ + k] * x_[k];
-        if (g > 1e-12 * scale * std::sqrt(gram_[j * p_ + j]) && g > pull) {
-          pull = g;
-          t = j;
-        }
-      }
-      if (t == p_) break;
-      in_[t] = 1;
-      for (u64 inner = 0; inner < 3 * p_ + 3; ++inner) {
-        OnGram(z_.data());
-        bool inside = true;
-        real step = 1;
-        for (u64 j = 0; j < p_; ++j)
-          if (in_[j] && !(z_[j] > 0)) {
-            inside = false;
-            const real gap = x_[j] - z_[j];
-            step = std::fmin(step, gap > 0 ? x_[j] / gap : 0.0);
-          }
-        if (inside) {
-          x_ = z_;
-          break;
-        }
-        for (u64 j = 0; j < p_; ++j) {
-          if (!in_[j]) continue;
-          x_[j] += step * (z_[j] - x_[j]);
-          if (!(x_[j] > 0)) {
-            x_[j] = 0;
-            in_[j] = 0;
-          }
-        }
-      }
-      if (in_[t]) {
-        std::fill(blocked_.begin(), blocked_.end(), 0);
-      } else {
-        blocked_[t] = 1;
-      }
-    }
+    const NonNegativeScratch work{l_.data(), z_.data(), kept_.data(), marks_.data()};
+    NonNegativeNormal(gram_.data(), p_, rhs_.data(), p_, kNonNegativeEntry * std::sqrt(bb_),
+                      kGramDependent, work, x_.data());
+    for (u64 j = 0; j < p_; ++j) in_[j] = x_[j] > 0;
   }
 
   const SeparablePoints& pts_;
@@ -448,7 +391,8 @@ class LinearSolver {
   std::vector<real> root_, b_, a_, q_, r_, x_, z_, g_, g2_, residual_, gram_, l_, rhs_;
   real bb_ = 0, weightSum_ = 0, offsetValues_ = 0;
   std::vector<u64> kept_;
-  std::vector<char> in_, blocked_, finite_, dirty_;
+  std::vector<char> in_, finite_, dirty_;
+  std::vector<unsigned char> marks_;
   bool gramValid_ = false;
 };
 
@@ -640,17 +584,14 @@ class Search {
       bool moved = false;
       real gain = 0;
       for (u64 attempt = 0; attempt < kDampingTries && !moved; ++attempt) {
-        M = A;
-        for (u64 c = 0; c < m; ++c)
-          M[c * m + c] += damping * std::fmax(A[c * m + c], kDampingFloor * top);
-        if (!Factor(m, &M)) {
+        // The Gauss-Newton step, taken with the minus sign (theta - step), shortened to
+        // kLargestStep in every parameter.
+        if (!DampedStep(A.data(), g.data(), m, damping, kDampingFloor * top, 0.0, M.data(),
+                        step.data())) {
           damping *= raise;
           raise *= 2;
           continue;
         }
-        // The Gauss-Newton step, taken with the minus sign (theta - step), shortened to
-        // kLargestStep in every parameter.
-        FactorSolve(m, M, g, &step);
         real longest = 0;
         for (u64 c = 0; c < m; ++c) longest = std::fmax(longest, std::fabs(step[c]));
         const real shorten = longest > kLargestStep ? kLargestStep / longest : 1.0;
@@ -683,38 +624,6 @@ class Search {
       if (!moved || gain <= kSettled * (f + gain)) break;
     }
     return Score(theta_.data());
-  }
-
-  // Cholesky's factor of the symmetric positive definite m x m matrix in place (its lower
-  // triangle); false when a pivot is not positive.
-  static bool Factor(u64 m, std::vector<real>* matrix) {
-    std::vector<real>& L = *matrix;
-    for (u64 c = 0; c < m; ++c)
-      for (u64 d = 0; d <= c; ++d) {
-        real v = L[c * m + d];
-        for (u64 e = 0; e < d; ++e) v -= L[c * m + e] * L[d * m + e];
-        if (c == d) {
-          if (!(v > 0)) return false;
-          L[c * m + c] = std::sqrt(v);
-        } else {
-          L[c * m + d] = v / L[d * m + d];
-        }
-      }
-    return true;
-  }
-  // x solving L L^T x = b for the factor of Factor.
-  static void FactorSolve(u64 m, const std::vector<real>& L, const std::vector<real>& b,
-                          std::vector<real>* x) {
-    for (u64 c = 0; c < m; ++c) {
-      real v = b[c];
-      for (u64 e = 0; e < c; ++e) v -= L[c * m + e] * (*x)[e];
-      (*x)[c] = v / L[c * m + c];
-    }
-    for (u64 c = m; c-- > 0;) {
-      real v = (*x)[c];
-      for (u64 e = c + 1; e < m; ++e) v -= L[e * m + c] * (*x)[e];
-      (*x)[c] = v / L[c * m + c];
-    }
   }
 
  private:
