@@ -24,13 +24,27 @@ constexpr real kScanBudget = 20000;
 constexpr real kThinning = 0.85;
 constexpr real kSparsest = 0.05;
 // The scan points polished after the starts: the kSurveyed best of those that no neighbour
-// lowers are polished briefly (kQuickCalls, kQuickTolerance), and the kPolished best of what that
-// gives to the end.
+// lowers are polished briefly, each twice: by the simplex (kQuickCalls, kQuickTolerance) and
+// then kSettleIterations steps of Levenberg-Marquardt, and by kQuickIterations steps of
+// Levenberg-Marquardt alone (which leaves the start's valley more readily, the simplex less).
+// The kPolished best of the distinct valleys that gives are polished to the end by
+// Levenberg-Marquardt, and the kRefined best of those by the simplex and Levenberg-Marquardt
+// again. Starts that are not scan points take part, and points and fits count as distinct, when
+// their sums of squares differ by more than kSameStart (a term added where it changes nothing
+// leaves the rest's sum alike; a term that runs along a flat valley leaves it alike too).
 constexpr u64 kSurveyed = 16;
-constexpr u64 kPolished = 3;
+constexpr u64 kPolished = 8;
+constexpr u64 kRefined = 2;
 constexpr u64 kQuickCalls = 25;
 constexpr real kQuickTolerance = 1e-2;
+constexpr u64 kSettleIterations = 5;
+constexpr u64 kQuickIterations = 10;
+constexpr real kSameStart = 1e-4;
 constexpr real kSameSquares = 1e-7;
+// Two points are in one valley when no parameter of theta (alike terms in one order) differs by
+// more than kSameValley; two fits are one when none differs by more than kSameFit.
+constexpr real kSameValley = 0.5;
+constexpr real kSameFit = 1e-3;
 // Levenberg-Marquardt in the nonlinear parameters: the forward difference of the Jacobian (of a
 // parameter's size, or of 1), the first damping, the least one and the tries to find a lower
 // point, the floor of the scaling diagonal (of its largest entry), the longest step in any
@@ -458,19 +472,37 @@ class Search {
         (i < primary ? kept : others).push_back(Kept{Score(starts[i].data()), starts[i]});
     std::stable_sort(others.begin(), others.end(),
                      [](const Kept& a, const Kept& b) { return a.squares < b.squares; });
-    if (others.size() > kSurveyed) others.resize(kSurveyed);
+    u64 taken = 0;
+    for (u64 i = 0; i < others.size() && taken < kSurveyed; ++i) {
+      bool same = false;
+      for (u64 t = 0; t < taken && !same; ++t)
+        same = std::fabs(others[i].squares - others[t].squares) <= kSameStart * others[i].squares;
+      if (same) continue;
+      if (i != taken) others[taken] = std::move(others[i]);
+      ++taken;
+    }
+    others.resize(taken);
     kept.insert(kept.end(), others.begin(), others.end());
     if (terms_ > 0) Scan(&kept);
     if (StatusCode status = Survey(&kept)) return status;
-    for (Kept& k : kept) {
-      if (StatusCode status = PolishFrom(k.theta, fits)) return status;
-    }
     auto order = [](const SeparableFit& a, const SeparableFit& b) { return a.squares < b.squares; };
+    for (Kept& k : kept) {
+      theta_ = k.theta;
+      const real squares = Levenberg(kLevenbergIterations);
+      if (std::isfinite(squares)) fits->push_back(Current(squares));
+    }
     std::stable_sort(fits->begin(), fits->end(), order);
-    // The terms of the kRelocatedFits best fits moved one at a time, each over its own grids.
+    const std::vector<u64> refined = DistinctFits(*fits, kRefined);
+    for (u64 i : refined) {
+      const std::vector<real> start = (*fits)[i].theta;
+      if (StatusCode status = PolishFrom(start, fits)) return status;
+    }
+    std::stable_sort(fits->begin(), fits->end(), order);
+    // The terms of the kRelocatedFits best distinct fits moved one at a time, each over its own
+    // grids.
     if (terms_ > 1) {
       std::vector<SeparableFit> moved;
-      for (u64 i = 0; i < fits->size() && i < kRelocatedFits; ++i) {
+      for (u64 i : DistinctFits(*fits, kRelocatedFits)) {
         SeparableFit fit = (*fits)[i];
         if (Relocate(&fit)) moved.push_back(std::move(fit));
       }
@@ -628,42 +660,87 @@ class Search {
     return status == ZQ_TOO_MANY_CALLS ? ZQ_OK : status;
   }
 
-  // The starts and the scan's points polished briefly, the kPolished best of them kept in their
-  // order (the first of equal ones first); points that reach the same sum of squares (to
-  // kSameSquares) are taken for one.
+  // The starts and the scan's points polished briefly, each by the simplex and by
+  // Levenberg-Marquardt, the kPolished best of what that gives kept in their order (the first of
+  // equal ones first); points that reach the same sum of squares (to kSameStart) or lie in one
+  // valley (kSameValley) are taken for one.
   StatusCode Survey(std::vector<Kept>* kept) {
+    std::vector<Kept> quick;
     for (Kept& point : *kept) {
       if (!std::isfinite(point.squares)) continue;
       theta_ = point.theta;
+      const real squares = Levenberg(kQuickIterations);
+      quick.push_back(Kept{squares, theta_});
+      theta_ = point.theta;
       if (StatusCode status = Simplex(kQuickTolerance, kQuickCalls * (1 + dims_))) return status;
+      point.squares = Levenberg(kSettleIterations);
       point.theta = theta_;
-      point.squares = Score(theta_.data());
     }
+    kept->insert(kept->end(), quick.begin(), quick.end());
     std::stable_sort(kept->begin(), kept->end(),
                      [](const Kept& a, const Kept& b) { return a.squares < b.squares; });
     std::vector<Kept> distinct;
-    for (const Kept& point : *kept) {
-      if (distinct.size() == kPolished) break;
-      if (distinct.empty() ||
-          !(point.squares - distinct.back().squares <= kSameSquares * point.squares))
-        distinct.push_back(point);
+    for (Kept& point : *kept) {
+      if (distinct.size() == kPolished || !std::isfinite(point.squares)) break;
+      OrderAlike(&point.theta);
+      bool same = false;
+      for (u64 d = 0; d < distinct.size() && !same; ++d)
+        same = point.squares - distinct[d].squares <= kSameStart * point.squares ||
+               Apart(point.theta, distinct[d].theta) <= kSameValley;
+      if (!same) distinct.push_back(point);
     }
     kept->swap(distinct);
     return ZQ_OK;
   }
 
-  // The simplex in theta from start; the fit it ends at joins the list.
+  // The largest difference of a parameter between two theta in which alike terms are in one
+  // order.
+  real Apart(const std::vector<real>& a, const std::vector<real>& b) const {
+    real apart = 0;
+    for (u64 j = 0; j < dims_; ++j) apart = std::fmax(apart, std::fabs(a[j] - b[j]));
+    return apart;
+  }
+
+  // Alike terms in theta by their first own parameter ascending.
+  void OrderAlike(std::vector<real>* theta) const {
+    for (u64 k = 0; k < terms_; ++k)
+      for (u64 l = k + 1; l < terms_; ++l) {
+        if (leader_[l] != leader_[k] || !((*theta)[at_[l]] < (*theta)[at_[k]])) continue;
+        for (u64 j = 0; j < model_.Own(k); ++j)
+          std::swap((*theta)[at_[k] + j], (*theta)[at_[l] + j]);
+      }
+  }
+
+  // The indices of the first `count` fits of the list that are not one with a fit before them:
+  // their sums of squares within kSameStart, or their parameters within kSameFit.
+  std::vector<u64> DistinctFits(const std::vector<SeparableFit>& fits, u64 count) const {
+    std::vector<u64> chosen;
+    std::vector<std::vector<real>> thetas;
+    for (u64 i = 0; i < fits.size() && chosen.size() < count; ++i) {
+      std::vector<real> theta = fits[i].theta;
+      OrderAlike(&theta);
+      bool same = false;
+      for (u64 c = 0; c < chosen.size() && !same; ++c) {
+        const real a = fits[i].squares, b = fits[chosen[c]].squares;
+        same =
+            std::fabs(a - b) <= kSameStart * std::fmax(a, b) || Apart(theta, thetas[c]) <= kSameFit;
+      }
+      if (same) continue;
+      chosen.push_back(i);
+      thetas.push_back(std::move(theta));
+    }
+    return chosen;
+  }
+
+  // The simplex in theta from start, then Levenberg-Marquardt; the fit they end at joins the
+  // list.
   StatusCode PolishFrom(const std::vector<real>& start, std::vector<SeparableFit>* fits) {
     if (start.size() != dims_) return ZQ_OK;
     theta_ = start;
     if (!std::isfinite(Score(theta_.data()))) return ZQ_OK;
     if (StatusCode status = Simplex(kPolishTolerance, kPolishCalls + 200 * dims_)) return status;
-    SeparableFit fit;
-    fit.squares = Score(theta_.data());
-    fit.theta = theta_;
-    fit.offset = offset_;
-    fit.amplitudes = amplitudes_;
-    if (std::isfinite(fit.squares)) fits->push_back(std::move(fit));
+    const real squares = Levenberg(kLevenbergIterations);
+    if (std::isfinite(squares)) fits->push_back(Current(squares));
     return ZQ_OK;
   }
 

@@ -77,9 +77,10 @@ void AppendUniform(real low, real high, real spacing, real density, std::vector<
 // The fits of the model from its starts (vectors of theta) and a scan. The first `primary`
 // starts are polished briefly in their order, beside the best of the other starts and the best
 // points of the scan that no neighbour on the grids lowers (none when the model has no terms);
-// the best of those are polished to the end. With more than one term, each term of those fits is
-// then moved over its own grids (the others held) and polished again wherever that lowers the
-// sum of squares. At every theta the offset and the amplitudes are those of least squares
+// the best distinct valleys of those are polished to the end (Levenberg-Marquardt, the best of
+// them also the simplex). With more than one term, each term of the best distinct fits is then
+// moved over its own grids (the others held) and polished again wherever that lowers the sum of
+// squares. At every theta the offset and the amplitudes are those of least squares
 // (non-negative ones with points.positive; a term whose column adds nothing to the others' gets
 // 0), and a column that is not finite rules theta out. *fits receives every fit polished to the
 // end and every fit the moves bettered, ordered by their sums of squares (the first of equal ones
