@@ -70,8 +70,9 @@ constexpr u64 kWholeNeighbourhood = 2;
 constexpr u64 kDenseScores = u64{1} << 16;
 // With shared parameters, each shared point's kRowMinima best points on the terms' grids are
 // polished in the terms' parameters by kRowIterations steps of Levenberg-Marquardt. Where the
-// budget thinned the shared grids, the best of them is also polished as long with the shared
-// parameters free, since the valley of the best fit may lie between two shared points.
+// budget thinned the shared grids, the valley of the best fit may lie between two shared points:
+// those points are then also polished as long with the shared parameters free, and so is the
+// best of the first polish.
 constexpr u64 kRowMinima = 2;
 constexpr u64 kRowIterations = 6;
 // A column whose part that the columns before it do not hold is below this part of its length
@@ -1086,7 +1087,8 @@ class Search {
     std::vector<std::pair<u64, real>> scored;
     u64 sharedPoints = 1;
     for (u64 j = 0; j < shared_; ++j) sharedPoints *= grids_[j].size();
-    Profile profiles[2];
+    const bool thinned = density < 1;
+    Profile profiles[3];
     for (Profile& p : profiles) p.scores.Reset(sharedPoints);
     // Every shared point, its first index running slowest, with the terms' grids it gives them.
     for (bool more = true; more; more = Next(&sharedDigits)) {
@@ -1142,8 +1144,9 @@ class Search {
       }
       // The lowest points of the terms' grids for this shared point: without shared parameters
       // the kSurveyed best; else the best of the kRowMinima best, its terms polished briefly
-      // (kRowIterations), stands for the shared point in the profile, and on thinned grids that
-      // point polished with the shared parameters free stands for it in a second profile.
+      // (kRowIterations), stands for the shared point in the profile, and on thinned grids the
+      // best of them polished with the shared parameters free, and that point polished so, stand
+      // for it in two more.
       std::vector<std::pair<real, u64>> minima;
       for (const auto& point : scored) {
         OwnDigits(point.first, &digits);
@@ -1160,8 +1163,8 @@ class Search {
         return;
       }
       if (minima.size() > kRowMinima) minima.resize(kRowMinima);
-      real rowBest = INFINITY;
-      std::vector<real> rowTheta;
+      real rowBest = INFINITY, freeBest = INFINITY;
+      std::vector<real> rowTheta, freeTheta;
       for (const auto& m : minima) {
         OwnDigits(m.second, &digits);
         theta_ = ThetaAt(digits);
@@ -1170,15 +1173,22 @@ class Search {
           rowBest = squares;
           rowTheta = theta_;
         }
-      }
-      if (std::isfinite(rowBest)) {
-        const u64 index = SharedIndex(digits);
-        profiles[0].Add(index, rowBest, rowTheta);
-        if (density < 1) {
-          theta_ = rowTheta;
+        if (thinned) {
+          theta_ = ThetaAt(digits);
           const real free = Levenberg(kRowIterations);
-          if (std::isfinite(free)) profiles[1].Add(index, free, theta_);
+          if (free < freeBest) {
+            freeBest = free;
+            freeTheta = theta_;
+          }
         }
+      }
+      const u64 index = SharedIndex(digits);
+      if (std::isfinite(rowBest)) profiles[0].Add(index, rowBest, rowTheta);
+      if (std::isfinite(freeBest)) profiles[1].Add(index, freeBest, freeTheta);
+      if (thinned && std::isfinite(rowBest)) {
+        theta_ = rowTheta;
+        const real free = Levenberg(kRowIterations);
+        if (std::isfinite(free)) profiles[2].Add(index, free, theta_);
       }
     }
     // The profiles over the shared parameters: the kSurveyed best of the lowest points of each.
