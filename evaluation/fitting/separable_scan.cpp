@@ -69,7 +69,10 @@ constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
 constexpr u64 kDenseScores = u64{1} << 16;
 // With shared parameters, each shared point's kRowMinima best points on the terms' grids are
-// polished in the terms' parameters by kRowIterations steps of Levenberg-Marquardt.
+// polished in the terms' parameters by kRowIterations steps of Levenberg-Marquardt. Where the
+// budget thinned the shared grids, the valley of the best fit may lie between two shared points:
+// those points are then also polished as long with the shared parameters free, and so is the
+// best of the first polish.
 constexpr u64 kRowMinima = 2;
 constexpr u64 kRowIterations = 6;
 // A column whose part that the columns before it do not hold is below this part of its length
@@ -429,6 +432,19 @@ class ScoreTable {
   bool dense_ = true;
   std::vector<real> values_;
   std::unordered_map<u64, real> map_;
+};
+
+// A profile over the shared parameters: at each shared point the scan scored (by its
+// SharedIndex), the best point of the terms' grids, polished, and its sum of squares.
+struct Profile {
+  ScoreTable scores;
+  std::unordered_map<u64, std::vector<real>> theta;
+  std::vector<std::pair<u64, real>> points;
+  void Add(u64 index, real squares, const std::vector<real>& at) {
+    scores.Set(index, squares);
+    theta[index] = at;
+    points.emplace_back(index, squares);
+  }
 };
 
 // One scan point kept for the polish.
@@ -1071,10 +1087,9 @@ class Search {
     std::vector<std::pair<u64, real>> scored;
     u64 sharedPoints = 1;
     for (u64 j = 0; j < shared_; ++j) sharedPoints *= grids_[j].size();
-    ScoreTable profileScores;
-    profileScores.Reset(sharedPoints);
-    std::unordered_map<u64, std::vector<real>> profileTheta;
-    std::vector<std::pair<u64, real>> profile;
+    const bool thinned = density < 1;
+    Profile profiles[3];
+    for (Profile& p : profiles) p.scores.Reset(sharedPoints);
     // Every shared point, its first index running slowest, with the terms' grids it gives them.
     for (bool more = true; more; more = Next(&sharedDigits)) {
       for (u64 j = 0; j < shared_; ++j) digits[j] = sharedDigits[j];
@@ -1129,7 +1144,9 @@ class Search {
       }
       // The lowest points of the terms' grids for this shared point: without shared parameters
       // the kSurveyed best; else the best of the kRowMinima best, its terms polished briefly
-      // (kRowIterations), stands for the shared point in the profile.
+      // (kRowIterations), stands for the shared point in the profile, and on thinned grids the
+      // best of them polished with the shared parameters free, and that point polished so, stand
+      // for it in two more.
       std::vector<std::pair<real, u64>> minima;
       for (const auto& point : scored) {
         OwnDigits(point.first, &digits);
@@ -1146,8 +1163,8 @@ class Search {
         return;
       }
       if (minima.size() > kRowMinima) minima.resize(kRowMinima);
-      real rowBest = INFINITY;
-      std::vector<real> rowTheta;
+      real rowBest = INFINITY, freeBest = INFINITY;
+      std::vector<real> rowTheta, freeTheta;
       for (const auto& m : minima) {
         OwnDigits(m.second, &digits);
         theta_ = ThetaAt(digits);
@@ -1156,24 +1173,36 @@ class Search {
           rowBest = squares;
           rowTheta = theta_;
         }
+        if (thinned) {
+          theta_ = ThetaAt(digits);
+          const real free = Levenberg(kRowIterations);
+          if (free < freeBest) {
+            freeBest = free;
+            freeTheta = theta_;
+          }
+        }
       }
-      if (std::isfinite(rowBest)) {
-        const u64 index = SharedIndex(digits);
-        profileScores.Set(index, rowBest);
-        profileTheta[index] = rowTheta;
-        profile.emplace_back(index, rowBest);
+      const u64 index = SharedIndex(digits);
+      if (std::isfinite(rowBest)) profiles[0].Add(index, rowBest, rowTheta);
+      if (std::isfinite(freeBest)) profiles[1].Add(index, freeBest, freeTheta);
+      if (thinned && std::isfinite(rowBest)) {
+        theta_ = rowTheta;
+        const real free = Levenberg(kRowIterations);
+        if (std::isfinite(free)) profiles[2].Add(index, free, theta_);
       }
     }
-    // The profile over the shared parameters: its lowest points, the kSurveyed best.
-    std::vector<std::pair<real, u64>> minima;
-    for (const auto& point : profile) {
-      SharedDigits(point.first, &digits);
-      if (LocalMinimum(point.first, point.second, digits, 0, shared_, profileScores))
-        minima.emplace_back(point.second, point.first);
+    // The profiles over the shared parameters: the kSurveyed best of the lowest points of each.
+    for (Profile& p : profiles) {
+      std::vector<std::pair<real, u64>> minima;
+      for (const auto& point : p.points) {
+        SharedDigits(point.first, &digits);
+        if (LocalMinimum(point.first, point.second, digits, 0, shared_, p.scores))
+          minima.emplace_back(point.second, point.first);
+      }
+      std::sort(minima.begin(), minima.end());
+      if (minima.size() > kSurveyed) minima.resize(kSurveyed);
+      for (const auto& m : minima) kept->push_back(Kept{m.first, p.theta[m.second]});
     }
-    std::sort(minima.begin(), minima.end());
-    if (minima.size() > kSurveyed) minima.resize(kSurveyed);
-    for (const auto& m : minima) kept->push_back(Kept{m.first, profileTheta[m.second]});
   }
 
   const SeparablePoints& pts_;
