@@ -1,5 +1,6 @@
 // One NMRD-profile fit of the FIT step (ApplyFitStep on a profile node of 20 to 40 points): BPP,
-// Solomon and the multi-term profile fit of two and three terms, on noisy profiles made here
+// Solomon of one, two and three terms sharing eta, and the multi-term profile fit of two and
+// three terms, on noisy profiles made here
 // from a fixed formula. The counts of interest are the instructions of ApplyFitStep
 // (bench/callgrind_counts.sh), which do not depend on the machine's load.
 #include <benchmark/benchmark.h>
@@ -39,7 +40,8 @@ struct Profile {
 };
 
 // The profiles: a weak BPP dispersion (1 % of the offset, 3 % noise); a Solomon term of eta 4
-// with noise of 1 % of the range; a Lorentz and a stretched-Lorentz term (kinds 3 and 4) with
+// with noise of 1 % of the range; two and three Solomon terms of eta 0.4 at dispersions a
+// decade or more apart, likewise; a Lorentz and a stretched-Lorentz term (kinds 3 and 4) with
 // 1 % relative noise; a BPP, a Lorentz and a stretched-Lorentz term (kinds 1, 3 and 4) likewise.
 Profile Make(int which, int n) {
   Profile p;
@@ -54,6 +56,13 @@ Profile Make(int which, int n) {
       case 9:
         y = 1 + 0.5 * Solomon(0.5 * v, 4) + 0.05 * Noise(i);
         break;
+      case 92:
+        y = 1 + 0.5 * Solomon(0.5 * v, 0.4) + 0.3 * Solomon(8 * v, 0.4) + 0.05 * Noise(i);
+        break;
+      case 93:
+        y = 1 + 0.5 * Solomon(0.1 * v, 0.4) + 0.3 * Solomon(2 * v, 0.4) +
+            0.2 * Solomon(30 * v, 0.4) + 0.05 * Noise(i);
+        break;
       case 112:
         y = (0.5 + 3 / (1 + std::pow(2 * v, 2)) + 1 / (1 + std::pow(0.05 * v, 1.2))) *
             (1 + 0.01 * Noise(i));
@@ -65,9 +74,11 @@ Profile Make(int which, int n) {
     }
     p.y.push_back(y);
   }
-  p.mode = which > 100 ? 11 : which;
+  p.mode = which > 100 ? 11 : which > 90 ? 9 : which;
   p.parameters = which == 7     ? "0, -1, 1"
                  : which == 9   ? "0, -1, 1"
+                 : which == 92  ? "0, -1, 2"
+                 : which == 93  ? "0, -1, 3"
                  : which == 112 ? "0, -1, 1, 1, , 3, 4"
                                 : "0, -1, 1, 1, , 1, 3, 4";
   return p;
@@ -95,6 +106,8 @@ void FitProfile(benchmark::State& state, int which, int n) {
 BENCHMARK_CAPTURE(FitProfile, Bpp_20, 7, 20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FitProfile, Solomon_20, 9, 20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FitProfile, Solomon_40, 9, 40)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FitProfile, SolomonTwoTerms_30, 92, 30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FitProfile, SolomonThreeTerms_40, 93, 40)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FitProfile, TwoTerms_30, 112, 30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FitProfile, ThreeTerms_40, 113, 40)->Unit(benchmark::kMillisecond);
 
