@@ -92,6 +92,31 @@ constexpr u64 kPolishCalls = 4000;
 // values' own.
 constexpr real kExactFromGram = 1e-4;
 
+// The neighbours of a grid point over `axes` axes: up to kWholeNeighbourhood axes every point
+// around it, diagonals too, else the two along each axis.
+u64 NeighbourCount(u64 axes) {
+  if (axes > kWholeNeighbourhood) return 2 * axes;
+  u64 count = 1;
+  for (u64 a = 0; a < axes; ++a) count *= 3;
+  return count;
+}
+
+// Neighbour c (below NeighbourCount(axes)) of the point whose index on axis a is at[a], on
+// grids of size(a) points: its indices into moved[0..axes). False for the point itself and for
+// a neighbour off the grids.
+template <typename Size>
+bool Neighbour(u64 c, u64 axes, const u64* at, Size size, u64* moved) {
+  const bool whole = axes <= kWholeNeighbourhood;
+  bool moves = false, inside = true;
+  for (u64 a = 0, rest = c; a < axes; ++a, rest /= 3) {
+    const int step = whole ? static_cast<int>(rest % 3) - 1 : (c / 2 == a ? (c % 2 ? 1 : -1) : 0);
+    moves = moves || step != 0;
+    inside = inside && !(step < 0 && at[a] == 0) && !(step > 0 && at[a] + 1 >= size(a));
+    moved[a] = at[a] + step;
+  }
+  return moves && inside;
+}
+
 real Dot(u64 n, const real* a, const real* b) {
   real s = 0;
   for (u64 i = 0; i < n; ++i) s += a[i] * b[i];
@@ -859,12 +884,8 @@ class Search {
       sums = solver_.Weigh(column.data(), table.data());
       squares[index] = solver_.GramSquares(wp.data(), mp.data());
     }
-    const bool whole = axes.size() <= kWholeNeighbourhood;
-    u64 around = 2 * axes.size();
-    if (whole) {
-      around = 1;
-      for (u64 c = 0; c < axes.size(); ++c) around *= 3;
-    }
+    const u64 around = NeighbourCount(axes.size());
+    const auto size = [&](u64 c) { return axes[c].grid.size(); };
     std::vector<std::pair<real, u64>> minima;
     for (u64 index = 0; index < total; ++index) {
       if (!std::isfinite(squares[index])) continue;
@@ -875,16 +896,7 @@ class Search {
       if (near) continue;
       bool lowest = true;
       for (u64 m = 0; m < around && lowest; ++m) {
-        bool inside = true, moves = false;
-        other = at;
-        for (u64 c = 0, rest = m; c < axes.size(); ++c, rest /= 3) {
-          const int s =
-              whole ? static_cast<int>(rest % 3) - 1 : (m / 2 == c ? (m % 2 ? 1 : -1) : 0);
-          moves = moves || s != 0;
-          if ((s < 0 && at[c] == 0) || (s > 0 && at[c] + 1 >= axes[c].grid.size())) inside = false;
-          other[c] = at[c] + s;
-        }
-        if (!moves || !inside) continue;
+        if (!Neighbour(m, axes.size(), at.data(), size, other.data())) continue;
         const u64 o = join(other);
         if (squares[o] < squares[index] || (squares[o] == squares[index] && o < index))
           lowest = false;
@@ -1017,23 +1029,10 @@ class Search {
       }
     }
     const u64 axes = to - from;
-    const bool whole = axes <= kWholeNeighbourhood;
-    u64 count = 2 * axes;
-    if (whole)
-      for (u64 j = 0, c = 1; j < axes; ++j) count = c *= 3;
-    for (u64 c = 0; c < count; ++c) {
-      bool moves = false, inside = true;
+    const auto size = [&](u64 a) { return grids_[from + a].size(); };
+    for (u64 c = 0, count = NeighbourCount(axes); c < count; ++c) {
       moved = index;
-      for (u64 a = 0, rest = c; a < axes; ++a, rest /= 3) {
-        const u64 j = from + a;
-        const int step =
-            whole ? static_cast<int>(rest % 3) - 1 : (c / 2 == a ? (c % 2 ? 1 : -1) : 0);
-        moves = moves || step != 0;
-        inside = inside && !(step < 0 && index[j] == 0) &&
-                 !(step > 0 && index[j] + 1 >= grids_[j].size());
-        moved[j] = index[j] + step;
-      }
-      if (!moves || !inside) continue;
+      if (!Neighbour(c, axes, index.data() + from, size, moved.data() + from)) continue;
       for (u64 j = 0; j < shared_; ++j) d[j] = moved[j];
       for (u64 k = 0; k < terms_; ++k) {
         u64 f = 0;
