@@ -68,12 +68,15 @@ constexpr u64 kRelocationRounds = 3;
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
 constexpr u64 kDenseScores = u64{1} << 16;
-// With shared parameters, each shared point's kRowMinima best points on the terms' grids are
-// polished in the terms' parameters by kRowIterations steps of Levenberg-Marquardt. Where the
-// budget thinned the shared grids, the valley of the best fit may lie between two shared points:
-// those points are then also polished as long with the shared parameters free, and so is the
-// best of the first polish.
+// With shared parameters, each shared point's kRowMinima best points on the terms' grids that no
+// neighbour lowers are polished in the terms' parameters by kRowIterations steps of
+// Levenberg-Marquardt. Where the budget thinned the grids, the valley of the best fit may lie
+// between two shared points, and the thinned grids of the terms rank their points too coarsely
+// to tell which of their valleys leads to it (with several terms the best fit often starts from
+// a point far down the row): there the kThinnedRowMinima best points are polished as long with
+// every parameter free instead.
 constexpr u64 kRowMinima = 2;
+constexpr u64 kThinnedRowMinima = 12;
 constexpr u64 kRowIterations = 6;
 // A column whose part that the columns before it do not hold is below this part of its length
 // adds nothing to them.
@@ -1087,8 +1090,8 @@ class Search {
     u64 sharedPoints = 1;
     for (u64 j = 0; j < shared_; ++j) sharedPoints *= grids_[j].size();
     const bool thinned = density < 1;
-    Profile profiles[3];
-    for (Profile& p : profiles) p.scores.Reset(sharedPoints);
+    Profile profile;
+    profile.scores.Reset(sharedPoints);
     // Every shared point, its first index running slowest, with the terms' grids it gives them.
     for (bool more = true; more; more = Next(&sharedDigits)) {
       for (u64 j = 0; j < shared_; ++j) digits[j] = sharedDigits[j];
@@ -1144,8 +1147,7 @@ class Search {
       // The lowest points of the terms' grids for this shared point: without shared parameters
       // the kSurveyed best; else the best of the kRowMinima best, its terms polished briefly
       // (kRowIterations), stands for the shared point in the profile, and on thinned grids the
-      // best of them polished with the shared parameters free, and that point polished so, stand
-      // for it in two more.
+      // best of the kThinnedRowMinima best, each polished as briefly with every parameter free.
       std::vector<std::pair<real, u64>> minima;
       for (const auto& point : scored) {
         OwnDigits(point.first, &digits);
@@ -1161,47 +1163,31 @@ class Search {
         }
         return;
       }
-      if (minima.size() > kRowMinima) minima.resize(kRowMinima);
-      real rowBest = INFINITY, freeBest = INFINITY;
-      std::vector<real> rowTheta, freeTheta;
+      const u64 polished = thinned ? kThinnedRowMinima : kRowMinima;
+      if (minima.size() > polished) minima.resize(polished);
+      real rowBest = INFINITY;
+      std::vector<real> rowTheta;
       for (const auto& m : minima) {
         OwnDigits(m.second, &digits);
         theta_ = ThetaAt(digits);
-        const real squares = Levenberg(kRowIterations, shared_);
+        const real squares = Levenberg(kRowIterations, thinned ? 0 : shared_);
         if (squares < rowBest) {
           rowBest = squares;
           rowTheta = theta_;
         }
-        if (thinned) {
-          theta_ = ThetaAt(digits);
-          const real free = Levenberg(kRowIterations);
-          if (free < freeBest) {
-            freeBest = free;
-            freeTheta = theta_;
-          }
-        }
       }
-      const u64 index = SharedIndex(digits);
-      if (std::isfinite(rowBest)) profiles[0].Add(index, rowBest, rowTheta);
-      if (std::isfinite(freeBest)) profiles[1].Add(index, freeBest, freeTheta);
-      if (thinned && std::isfinite(rowBest)) {
-        theta_ = rowTheta;
-        const real free = Levenberg(kRowIterations);
-        if (std::isfinite(free)) profiles[2].Add(index, free, theta_);
-      }
+      if (std::isfinite(rowBest)) profile.Add(SharedIndex(digits), rowBest, rowTheta);
     }
-    // The profiles over the shared parameters: the kSurveyed best of the lowest points of each.
-    for (Profile& p : profiles) {
-      std::vector<std::pair<real, u64>> minima;
-      for (const auto& point : p.points) {
-        SharedDigits(point.first, &digits);
-        if (LocalMinimum(point.first, point.second, digits, 0, shared_, p.scores))
-          minima.emplace_back(point.second, point.first);
-      }
-      std::sort(minima.begin(), minima.end());
-      if (minima.size() > kSurveyed) minima.resize(kSurveyed);
-      for (const auto& m : minima) kept->push_back(Kept{m.first, p.theta[m.second]});
+    // The profile over the shared parameters: the kSurveyed best of its lowest points.
+    std::vector<std::pair<real, u64>> minima;
+    for (const auto& point : profile.points) {
+      SharedDigits(point.first, &digits);
+      if (LocalMinimum(point.first, point.second, digits, 0, shared_, profile.scores))
+        minima.emplace_back(point.second, point.first);
     }
+    std::sort(minima.begin(), minima.end());
+    if (minima.size() > kSurveyed) minima.resize(kSurveyed);
+    for (const auto& m : minima) kept->push_back(Kept{m.first, profile.theta[m.second]});
   }
 
   const SeparablePoints& pts_;
