@@ -74,9 +74,11 @@ constexpr u64 kDenseScores = u64{1} << 16;
 // between two shared points, and the thinned grids of the terms rank their points too coarsely
 // to tell which of their valleys leads to it (with several terms the best fit often starts from
 // a point far down the row): there the kThinnedRowMinima best points are polished as long with
-// every parameter free instead.
+// every parameter free, and the best point alone in the terms' parameters, for a profile of its
+// own (its valleys over the shared grid still lead to fits that the free polishes leave, an
+// exact profile's among them).
 constexpr u64 kRowMinima = 2;
-constexpr u64 kThinnedRowMinima = 12;
+constexpr u64 kThinnedRowMinima = 10;
 constexpr u64 kRowIterations = 6;
 // A column whose part that the columns before it do not hold is below this part of its length
 // adds nothing to them.
@@ -1090,8 +1092,8 @@ class Search {
     u64 sharedPoints = 1;
     for (u64 j = 0; j < shared_; ++j) sharedPoints *= grids_[j].size();
     const bool thinned = density < 1;
-    Profile profile;
-    profile.scores.Reset(sharedPoints);
+    Profile profiles[2];
+    for (Profile& p : profiles) p.scores.Reset(sharedPoints);
     // Every shared point, its first index running slowest, with the terms' grids it gives them.
     for (bool more = true; more; more = Next(&sharedDigits)) {
       for (u64 j = 0; j < shared_; ++j) digits[j] = sharedDigits[j];
@@ -1146,8 +1148,9 @@ class Search {
       }
       // The lowest points of the terms' grids for this shared point: without shared parameters
       // the kSurveyed best; else the best of the kRowMinima best, its terms polished briefly
-      // (kRowIterations), stands for the shared point in the profile, and on thinned grids the
-      // best of the kThinnedRowMinima best, each polished as briefly with every parameter free.
+      // (kRowIterations), stands for the shared point in the first profile; on thinned grids the
+      // best of the kThinnedRowMinima best, each polished as briefly with every parameter free,
+      // does, and the best point with its terms polished stands for it in the second.
       std::vector<std::pair<real, u64>> minima;
       for (const auto& point : scored) {
         OwnDigits(point.first, &digits);
@@ -1165,29 +1168,41 @@ class Search {
       }
       const u64 polished = thinned ? kThinnedRowMinima : kRowMinima;
       if (minima.size() > polished) minima.resize(polished);
-      real rowBest = INFINITY;
-      std::vector<real> rowTheta;
-      for (const auto& m : minima) {
-        OwnDigits(m.second, &digits);
+      real best[2] = {INFINITY, INFINITY};
+      std::vector<real> at[2];
+      // The point polished from parameter `from` on, for profile p.
+      auto polish = [&](u64 from, u64 p) {
         theta_ = ThetaAt(digits);
-        const real squares = Levenberg(kRowIterations, thinned ? 0 : shared_);
-        if (squares < rowBest) {
-          rowBest = squares;
-          rowTheta = theta_;
+        const real squares = Levenberg(kRowIterations, from);
+        if (squares < best[p]) {
+          best[p] = squares;
+          at[p] = theta_;
         }
+      };
+      for (u64 i = 0; i < minima.size(); ++i) {
+        OwnDigits(minima[i].second, &digits);
+        if (!thinned) {
+          polish(shared_, 0);
+          continue;
+        }
+        polish(0, 0);
+        if (i == 0) polish(shared_, 1);
       }
-      if (std::isfinite(rowBest)) profile.Add(SharedIndex(digits), rowBest, rowTheta);
+      for (u64 p = 0; p < 2; ++p)
+        if (std::isfinite(best[p])) profiles[p].Add(SharedIndex(digits), best[p], at[p]);
     }
-    // The profile over the shared parameters: the kSurveyed best of its lowest points.
-    std::vector<std::pair<real, u64>> minima;
-    for (const auto& point : profile.points) {
-      SharedDigits(point.first, &digits);
-      if (LocalMinimum(point.first, point.second, digits, 0, shared_, profile.scores))
-        minima.emplace_back(point.second, point.first);
+    // The profiles over the shared parameters: the kSurveyed best of the lowest points of each.
+    for (Profile& p : profiles) {
+      std::vector<std::pair<real, u64>> minima;
+      for (const auto& point : p.points) {
+        SharedDigits(point.first, &digits);
+        if (LocalMinimum(point.first, point.second, digits, 0, shared_, p.scores))
+          minima.emplace_back(point.second, point.first);
+      }
+      std::sort(minima.begin(), minima.end());
+      if (minima.size() > kSurveyed) minima.resize(kSurveyed);
+      for (const auto& m : minima) kept->push_back(Kept{m.first, p.theta[m.second]});
     }
-    std::sort(minima.begin(), minima.end());
-    if (minima.size() > kSurveyed) minima.resize(kSurveyed);
-    for (const auto& m : minima) kept->push_back(Kept{m.first, profile.theta[m.second]});
   }
 
   const SeparablePoints& pts_;
