@@ -68,12 +68,17 @@ constexpr u64 kRelocationRounds = 3;
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
 constexpr u64 kDenseScores = u64{1} << 16;
-// With shared parameters, each shared point's kRowMinima best points on the terms' grids are
-// polished in the terms' parameters by kRowIterations steps of Levenberg-Marquardt. Where the
-// budget thinned the shared grids, the valley of the best fit may lie between two shared points:
-// those points are then also polished as long with the shared parameters free, and so is the
-// best of the first polish.
+// With shared parameters, each shared point's kRowMinima best points on the terms' grids that no
+// neighbour lowers are polished in the terms' parameters by kRowIterations steps of
+// Levenberg-Marquardt. Where the budget thinned the grids, the valley of the best fit may lie
+// between two shared points, and the thinned grids of the terms rank their points too coarsely
+// to tell which of their valleys leads to it (with several terms the best fit often starts from
+// a point far down the row): there the kThinnedRowMinima best points are polished as long with
+// every parameter free, and the best point alone in the terms' parameters, for a profile of its
+// own (its valleys over the shared grid still lead to fits that the free polishes leave, an
+// exact profile's among them).
 constexpr u64 kRowMinima = 2;
+constexpr u64 kThinnedRowMinima = 10;
 constexpr u64 kRowIterations = 6;
 // A column whose part that the columns before it do not hold is below this part of its length
 // adds nothing to them.
@@ -1087,7 +1092,7 @@ class Search {
     u64 sharedPoints = 1;
     for (u64 j = 0; j < shared_; ++j) sharedPoints *= grids_[j].size();
     const bool thinned = density < 1;
-    Profile profiles[3];
+    Profile profiles[2];
     for (Profile& p : profiles) p.scores.Reset(sharedPoints);
     // Every shared point, its first index running slowest, with the terms' grids it gives them.
     for (bool more = true; more; more = Next(&sharedDigits)) {
@@ -1143,9 +1148,9 @@ class Search {
       }
       // The lowest points of the terms' grids for this shared point: without shared parameters
       // the kSurveyed best; else the best of the kRowMinima best, its terms polished briefly
-      // (kRowIterations), stands for the shared point in the profile, and on thinned grids the
-      // best of them polished with the shared parameters free, and that point polished so, stand
-      // for it in two more.
+      // (kRowIterations), stands for the shared point in the first profile; on thinned grids the
+      // best of the kThinnedRowMinima best, each polished as briefly with every parameter free,
+      // does, and the best point with its terms polished stands for it in the second.
       std::vector<std::pair<real, u64>> minima;
       for (const auto& point : scored) {
         OwnDigits(point.first, &digits);
@@ -1161,34 +1166,30 @@ class Search {
         }
         return;
       }
-      if (minima.size() > kRowMinima) minima.resize(kRowMinima);
-      real rowBest = INFINITY, freeBest = INFINITY;
-      std::vector<real> rowTheta, freeTheta;
-      for (const auto& m : minima) {
-        OwnDigits(m.second, &digits);
+      const u64 polished = thinned ? kThinnedRowMinima : kRowMinima;
+      if (minima.size() > polished) minima.resize(polished);
+      real best[2] = {INFINITY, INFINITY};
+      std::vector<real> at[2];
+      // The point polished from parameter `from` on, for profile p.
+      auto polish = [&](u64 from, u64 p) {
         theta_ = ThetaAt(digits);
-        const real squares = Levenberg(kRowIterations, shared_);
-        if (squares < rowBest) {
-          rowBest = squares;
-          rowTheta = theta_;
+        const real squares = Levenberg(kRowIterations, from);
+        if (squares < best[p]) {
+          best[p] = squares;
+          at[p] = theta_;
         }
-        if (thinned) {
-          theta_ = ThetaAt(digits);
-          const real free = Levenberg(kRowIterations);
-          if (free < freeBest) {
-            freeBest = free;
-            freeTheta = theta_;
-          }
+      };
+      for (u64 i = 0; i < minima.size(); ++i) {
+        OwnDigits(minima[i].second, &digits);
+        if (!thinned) {
+          polish(shared_, 0);
+          continue;
         }
+        polish(0, 0);
+        if (i == 0) polish(shared_, 1);
       }
-      const u64 index = SharedIndex(digits);
-      if (std::isfinite(rowBest)) profiles[0].Add(index, rowBest, rowTheta);
-      if (std::isfinite(freeBest)) profiles[1].Add(index, freeBest, freeTheta);
-      if (thinned && std::isfinite(rowBest)) {
-        theta_ = rowTheta;
-        const real free = Levenberg(kRowIterations);
-        if (std::isfinite(free)) profiles[2].Add(index, free, theta_);
-      }
+      for (u64 p = 0; p < 2; ++p)
+        if (std::isfinite(best[p])) profiles[p].Add(SharedIndex(digits), best[p], at[p]);
     }
     // The profiles over the shared parameters: the kSurveyed best of the lowest points of each.
     for (Profile& p : profiles) {
