@@ -42,9 +42,14 @@ constexpr u64 kQuickIterations = 10;
 constexpr real kSameStart = 1e-4;
 constexpr real kSameSquares = 1e-7;
 // Two points are in one valley when no parameter of theta (alike terms in one order) differs by
-// more than kSameValley; two fits are one when none differs by more than kSameFit.
+// more than kSameValley; two fits are one when none differs by more than kSameFit. Without shared
+// parameters and with kOneTermApart terms or more, points whose parameters differ so in one term
+// alone are in one valley too: the moves of one term explore those from the best fits, and the
+// points of a valley where a term is loosely held (its place differing from point to point) no
+// longer take every place of the polish.
 constexpr real kSameValley = 0.5;
 constexpr real kSameFit = 1e-3;
+constexpr u64 kOneTermApart = 3;
 // Levenberg-Marquardt in the nonlinear parameters: the forward difference of the Jacobian (of a
 // parameter's size, or of 1), the first damping, the least one and the tries to find a lower
 // point, the floor of the scaling diagonal (of its largest entry), the longest step in any
@@ -59,11 +64,13 @@ constexpr real kSettled = 1e-10;
 constexpr u64 kLevenbergIterations = 200;
 // Moves of one term of each of the kRelocatedFits best fits: its grids kRelocationDensity as
 // dense as the scan's finest, the kRelocations best points polished, kRelocationRounds sweeps
-// over the terms at most.
+// over the terms at most. After two terms traded their correlation times (in the first sweep),
+// each of them that has other parameters moves too, its kTradedRelocations best points polished.
 constexpr u64 kRelocatedFits = 3;
 constexpr real kRelocationDensity = 0.5;
 constexpr u64 kRelocations = 2;
 constexpr u64 kRelocationRounds = 3;
+constexpr u64 kTradedRelocations = 1;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -732,7 +739,7 @@ class Search {
       bool same = false;
       for (u64 d = 0; d < distinct.size() && !same; ++d)
         same = point.squares - distinct[d].squares <= kSameStart * point.squares ||
-               Apart(point.theta, distinct[d].theta) <= kSameValley;
+               OneValley(point.theta, distinct[d].theta);
       if (!same) distinct.push_back(point);
     }
     kept->swap(distinct);
@@ -745,6 +752,21 @@ class Search {
     real apart = 0;
     for (u64 j = 0; j < dims_; ++j) apart = std::fmax(apart, std::fabs(a[j] - b[j]));
     return apart;
+  }
+
+  // Whether two theta in which alike terms are in one order lie in one valley: no parameter
+  // apart by more than kSameValley, or, from kOneTermApart terms on without shared parameters,
+  // no parameter apart so but those of one term.
+  bool OneValley(const std::vector<real>& a, const std::vector<real>& b) const {
+    if (shared_ > 0 || terms_ < kOneTermApart) return Apart(a, b) <= kSameValley;
+    u64 apart = 0;
+    for (u64 k = 0; k < terms_; ++k)
+      for (u64 j = at_[k]; j < at_[k] + model_.Own(k); ++j)
+        if (std::fabs(a[j] - b[j]) > kSameValley) {
+          ++apart;
+          break;
+        }
+    return apart <= 1;
   }
 
   // Alike terms in theta by their first own parameter ascending.
@@ -811,15 +833,22 @@ class Search {
       bool moved = false;
       for (u64 k = 0; k < terms_; ++k)
         if (MoveTerm(fit, k)) moved = movedAny = true;
-      // Terms of different shapes trade their correlation times.
+      // Terms of different shapes trade their correlation times. Their other parameters stay
+      // with each term, shaped for its former place: in the first sweep, where the polish does
+      // not better the fit, each of the two terms that has other parameters is then moved over
+      // its own grids, about its new place too.
       for (u64 k = 0; k < terms_; ++k)
         for (u64 l = k + 1; l < terms_; ++l) {
           if (leader_[k] == leader_[l]) continue;
           theta_ = fit->theta;
           std::swap(theta_[at_[k]], theta_[at_[l]]);
-          const real s = Levenberg(kLevenbergIterations);
-          if (s < fit->squares * (1 - kSameSquares)) {
-            *fit = Current(s);
+          SeparableFit traded = Current(Levenberg(kLevenbergIterations));
+          if (round == 0 && !(traded.squares < fit->squares * (1 - kSameSquares)) &&
+              std::isfinite(traded.squares))
+            for (u64 t : {k, l})
+              if (model_.Own(t) > 1) MoveTerm(&traded, t, true);
+          if (traded.squares < fit->squares * (1 - kSameSquares)) {
+            *fit = std::move(traded);
             moved = movedAny = true;
           }
         }
@@ -831,8 +860,9 @@ class Search {
   // Term k over its own grids (kRelocationDensity of the scan's finest), the other terms held
   // where the fit has them, each point scored with the linear parameters solved; the
   // kRelocations best points of those grids that no neighbour lowers, away from the term's place
-  // in the fit, polished with every parameter free. True when that bettered the fit.
-  bool MoveTerm(SeparableFit* fit, u64 k) {
+  // in the fit, polished with every parameter free (after a trade: the kTradedRelocations best,
+  // near its place too). True when that bettered the fit.
+  bool MoveTerm(SeparableFit* fit, u64 k, bool traded = false) {
     const u64 n = pts_.n;
     const real* theta = fit->theta.data();
     std::vector<std::vector<real>> weighted(terms_, std::vector<real>(n));
@@ -898,7 +928,7 @@ class Search {
       bool near = true;
       for (u64 c = 0; c < axes.size(); ++c)
         near = near && at[c] + 1 >= axes[c].place && at[c] <= axes[c].place + 1;
-      if (near) continue;
+      if (near && !traded) continue;
       bool lowest = true;
       for (u64 m = 0; m < around && lowest; ++m) {
         if (!Neighbour(m, axes.size(), at.data(), size, other.data())) continue;
@@ -909,7 +939,8 @@ class Search {
       if (lowest) minima.emplace_back(squares[index], index);
     }
     std::sort(minima.begin(), minima.end());
-    if (minima.size() > kRelocations) minima.resize(kRelocations);
+    const u64 polished = traded ? kTradedRelocations : kRelocations;
+    if (minima.size() > polished) minima.resize(polished);
     for (const auto& point : minima) {
       split(point.second, &at);
       theta_ = fit->theta;

@@ -47,7 +47,7 @@ class ProfileFitOptimum : public ProfileSession {
 // 15 of one to three multi-term profile terms (BPP, Lorentz, stretched Lorentz, Solomon,
 // Cole-Cole), exact or with 0.5 % to 3 % noise, |eta| from 0.1 to 5000 of both signs, the
 // dispersions from a tenth of the first frequency to ten times the last, 5 to 40 points over
-// 1.3 to 4 decades, in four pairs of units of x and y, some with the offset held; then 25 of a
+// 1.3 to 4 decades, in four pairs of units of x and y, some with the offset held; then 27 of a
 // wider sweep whose optimum a search easily misses for another valley (one to three Solomon
 // terms, two and three multi-term profile terms). Their optimum comes from
 // scipy.optimize.least_squares on the residuals with the offset and amplitudes projected out
@@ -60,7 +60,7 @@ class ProfileFitOptimum : public ProfileSession {
 // within 1 %, or, on an exact profile, within 1e-6 of the values' range (relative: 1e-6).
 TEST_F(ProfileFitOptimum, EveryProfileReachesTheLeastSquaresOptimum) {
   const std::vector<VectorCase> table = ReadVectorTable("fits/profile_fit_optima.txt");
-  ASSERT_EQ(table.size(), 76u);
+  ASSERT_EQ(table.size(), 78u);
   for (const VectorCase& c : table) {
     const int mode = static_cast<int>(c.Field("mode")[0]);
     const int terms = static_cast<int>(c.Field("terms")[0]);
