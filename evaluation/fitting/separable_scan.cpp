@@ -66,11 +66,14 @@ constexpr u64 kLevenbergIterations = 200;
 // dense as the scan's finest, the kRelocations best points polished, kRelocationRounds sweeps
 // over the terms at most. After two terms traded their correlation times (in the first sweep),
 // each of them that has other parameters moves too, its kTradedRelocations best points polished.
+// Where the model gives a term's parameters values beyond the scan's grids (FarGrid), the moves
+// take those too, and the kFarRelocations best points among them are polished besides.
 constexpr u64 kRelocatedFits = 3;
 constexpr real kRelocationDensity = 0.5;
 constexpr u64 kRelocations = 2;
 constexpr u64 kRelocationRounds = 3;
 constexpr u64 kTradedRelocations = 1;
+constexpr u64 kFarRelocations = 1;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -552,8 +555,8 @@ class Search {
     }
     std::stable_sort(fits->begin(), fits->end(), order);
     // The terms of the kRelocatedFits best distinct fits moved one at a time, each over its own
-    // grids.
-    if (terms_ > 1) {
+    // grids; a single term only where the model gives it values beyond the scan's grids.
+    if (terms_ > 1 || (terms_ == 1 && !fits->empty() && HasFarValues(fits->front().theta))) {
       std::vector<SeparableFit> moved;
       for (u64 i : DistinctFits(*fits, kRelocatedFits)) {
         SeparableFit fit = (*fits)[i];
@@ -563,6 +566,15 @@ class Search {
       std::stable_sort(fits->begin(), fits->end(), order);
     }
     return ZQ_OK;
+  }
+
+  // True when the model gives a term's parameter values beyond the scan's grids (at theta's
+  // shared parameters).
+  bool HasFarValues(const std::vector<real>& theta) const {
+    std::vector<real> far;
+    for (u64 j = shared_; j < dims_ && far.empty(); ++j)
+      model_.FarGrid(j, theta.data(), kRelocationDensity, &far);
+    return !far.empty();
   }
 
   // The sum of squares at theta, with the offset and amplitudes solved (in offset_ and
@@ -861,7 +873,8 @@ class Search {
   // where the fit has them, each point scored with the linear parameters solved; the
   // kRelocations best points of those grids that no neighbour lowers, away from the term's place
   // in the fit, polished with every parameter free (after a trade: the kTradedRelocations best,
-  // near its place too). True when that bettered the fit.
+  // near its place too), and the kFarRelocations best of those at values beyond the scan's grids
+  // (none after a trade). True when that bettered the fit.
   bool MoveTerm(SeparableFit* fit, u64 k, bool traded = false) {
     const u64 n = pts_.n;
     const real* theta = fit->theta.data();
@@ -879,17 +892,30 @@ class Search {
     }
     // The axes: every own parameter of the term, each with its grid and the index on it nearest
     // to the fit's place; a point of the term is its indices in mixed radix, the last fastest.
+    // Values beyond the scan's grids (the model's FarGrid) are marked far.
     struct Axis {
       u64 j;
       std::vector<real> grid;
       u64 place;
+      std::vector<bool> far;
     };
     std::vector<Axis> axes;
     u64 total = 1;
     for (u64 j = at_[k]; j < at_[k] + model_.Own(k); ++j) {
-      Axis a{j, {}, 0};
+      Axis a{j, {}, 0, {}};
       model_.Grid(j, theta, kRelocationDensity, &a.grid);
       if (a.grid.empty()) return false;
+      std::vector<real> far;
+      model_.FarGrid(j, theta, kRelocationDensity, &far);
+      std::vector<std::pair<real, bool>> merged;
+      for (real v : a.grid) merged.emplace_back(v, false);
+      for (real v : far) merged.emplace_back(v, true);
+      std::sort(merged.begin(), merged.end());
+      a.grid.clear();
+      for (const auto& m : merged) {
+        a.grid.push_back(m.first);
+        a.far.push_back(m.second);
+      }
       const auto at = std::lower_bound(a.grid.begin(), a.grid.end(), theta[j]);
       a.place = static_cast<u64>(at - a.grid.begin());
       if (a.place == a.grid.size() ||
@@ -921,7 +947,7 @@ class Search {
     }
     const u64 around = NeighbourCount(axes.size());
     const auto size = [&](u64 c) { return axes[c].grid.size(); };
-    std::vector<std::pair<real, u64>> minima;
+    std::vector<std::pair<real, u64>> minima, farMinima;
     for (u64 index = 0; index < total; ++index) {
       if (!std::isfinite(squares[index])) continue;
       split(index, &at);
@@ -936,11 +962,18 @@ class Search {
         if (squares[o] < squares[index] || (squares[o] == squares[index] && o < index))
           lowest = false;
       }
-      if (lowest) minima.emplace_back(squares[index], index);
+      if (!lowest) continue;
+      bool far = false;
+      for (u64 c = 0; c < axes.size(); ++c) far = far || axes[c].far[at[c]];
+      (far ? farMinima : minima).emplace_back(squares[index], index);
     }
     std::sort(minima.begin(), minima.end());
+    std::sort(farMinima.begin(), farMinima.end());
     const u64 polished = traded ? kTradedRelocations : kRelocations;
     if (minima.size() > polished) minima.resize(polished);
+    const u64 farPolished = traded ? 0 : kFarRelocations;
+    if (farMinima.size() > farPolished) farMinima.resize(farPolished);
+    minima.insert(minima.end(), farMinima.begin(), farMinima.end());
     for (const auto& point : minima) {
       split(point.second, &at);
       theta_ = fit->theta;

@@ -33,6 +33,12 @@ constexpr real kSmallestOffset = 1e-15;
 constexpr real kSmallestShare = 1e-12;
 constexpr real kHertzPerMegahertz = 1e6;
 constexpr real kAutoStartThird = 2.0;
+// The grid of Cole-Cole's alpha: kAlphaSpacing apart from 0.2 to 2 in the scan; the moves of one
+// term take it on to kFarAlpha too, past the poles of its shape at 4 and 12 (where alpha = 4 mod 8
+// makes it 1 / (1 - (u tau)^(alpha / 2))), about which it peaks sharply at its correlation time
+// and a profile's optimum may lie, beyond what the scan can afford.
+constexpr real kFarAlpha[] = {2.0, 14.0};
+constexpr real kAlphaSpacing = 0.3;
 
 // Walks the terms' parameter blocks: f(kind, block start, parameter count) for every term of a
 // kind 1 to 7 (other kinds have no parameters).
@@ -184,6 +190,11 @@ class ProfileScan : public SeparableModel {
       AppendThirdGrid(kinds_[k], density, values);
     }
   }
+  // The moves of one term take Cole-Cole's alpha on to kFarAlpha.
+  void FarGrid(u64 j, const real*, real density, std::vector<real>* values) const override {
+    if (parameter_[j].second > 0 && kinds_[parameter_[j].first] == PROFILE_TERM_COLE_COLE)
+      AppendUniform(kFarAlpha[0], kFarAlpha[1], kAlphaSpacing, density, values);
+  }
   bool Alike(u64 k, u64 j) const override { return kinds_[k] == kinds_[j]; }
 
   // A term's third parameter from the units of its grid, and back.
@@ -202,7 +213,7 @@ class ProfileScan : public SeparableModel {
     if (kind == PROFILE_TERM_SOLOMON)
       AppendSolomonEtaGrid(density, values);
     else if (kind == PROFILE_TERM_COLE_COLE)
-      AppendUniform(0.2, 2.0, 0.3, density, values);
+      AppendUniform(0.2, 2.0, kAlphaSpacing, density, values);
     else
       AppendUniform(-3.5, 3.5, 0.5, density, values);
   }

@@ -1,4 +1,5 @@
-// NMRD profile fits: exact profiles of each term kind recovered from automatic and given starts,
+// NMRD profile fits: exact profiles of each term kind recovered from automatic and given starts
+// (Cole-Cole's alpha beyond the scan's grid among them),
 // a noisy BPP profile against scipy, held offsets and parameters, bounds, residuals as data
 // minus model, the paramagnetic-ion fit on a profile of its own model, and the statuses.
 #include "quor/profile_fits.h"
@@ -95,6 +96,35 @@ TEST(MultiTermFfcProfileFit, AutomaticStartsReachTheProfile) {
   for (size_t j = 0; j < p.size(); ++j) EXPECT_NEAR(p[j], truth[j], 1e-3 * truth[j]) << j;
   EXPECT_NEAR(offset, 0.5, 1e-3);
   EXPECT_LT(Rms(residuals), 1e-3 * Rms(y));
+}
+
+TEST(MultiTermFfcProfileFit, AutomaticStartsReachColeColeBeyondTheScannedAlpha) {
+  // Exact profiles whose Cole-Cole alpha lies beyond the scan's grid of it (0.2 to 2), past the
+  // pole of its shape at alpha 4, alone and beside a Lorentz term. Their optimum is the profile
+  // itself (RMS 0).
+  struct Case {
+    std::vector<unsigned> kinds;
+    Array truth;  // tau, A and alpha of the Cole-Cole term, then tau and A of the Lorentz term
+  };
+  const Case cases[] = {
+      {{6}, {1e-6, 1.0, 5.0}},
+      {{6, 3}, {1e-6, 0.3, 5.0, 1e-8, 2.0}},
+  };
+  const Array x = Frequencies(25);
+  for (const Case& c : cases) {
+    const Array y = Profile(x, 1, 0.5, c.kinds, c.truth);
+    Array p(c.truth.size(), 123.0);  // replaced
+    double offset = 0.25;
+    Array residuals(x.size());
+    ASSERT_EQ(MultiTermFfcProfileFit(0x20100, 1, x.size(), x.data(), y.data(), c.kinds.size(),
+                                     c.kinds.data(), &offset, p.data(), nullptr, nullptr, nullptr,
+                                     residuals.data()),
+              ZQ_OK);
+    for (size_t j = 0; j < p.size(); ++j)
+      EXPECT_NEAR(p[j], c.truth[j], 1e-6 * c.truth[j]) << c.truth[2] << " " << j;
+    EXPECT_NEAR(offset, 0.5, 1e-6) << c.truth[2];
+    EXPECT_LT(Rms(residuals), 1e-9 * Rms(y)) << c.truth[2];
+  }
 }
 
 TEST(MultiTermFfcProfileFit, NoisyBppAgainstScipy) {
