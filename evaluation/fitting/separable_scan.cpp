@@ -892,30 +892,25 @@ class Search {
     }
     // The axes: every own parameter of the term, each with its grid and the index on it nearest
     // to the fit's place; a point of the term is its indices in mixed radix, the last fastest.
-    // Values beyond the scan's grids (the model's FarGrid) are marked far.
+    // The values beyond the scan's grids (the model's FarGrid) join the grid; a point is far
+    // where it lies outside [low, high], the scan's own grid.
     struct Axis {
       u64 j;
       std::vector<real> grid;
       u64 place;
-      std::vector<bool> far;
+      real low, high;
+      bool Far(u64 i) const { return grid[i] < low || grid[i] > high; }
     };
     std::vector<Axis> axes;
     u64 total = 1;
     for (u64 j = at_[k]; j < at_[k] + model_.Own(k); ++j) {
-      Axis a{j, {}, 0, {}};
+      Axis a{j, {}, 0, 0, 0};
       model_.Grid(j, theta, kRelocationDensity, &a.grid);
       if (a.grid.empty()) return false;
-      std::vector<real> far;
-      model_.FarGrid(j, theta, kRelocationDensity, &far);
-      std::vector<std::pair<real, bool>> merged;
-      for (real v : a.grid) merged.emplace_back(v, false);
-      for (real v : far) merged.emplace_back(v, true);
-      std::sort(merged.begin(), merged.end());
-      a.grid.clear();
-      for (const auto& m : merged) {
-        a.grid.push_back(m.first);
-        a.far.push_back(m.second);
-      }
+      a.low = a.grid.front();
+      a.high = a.grid.back();
+      model_.FarGrid(j, theta, kRelocationDensity, &a.grid);
+      std::sort(a.grid.begin(), a.grid.end());
       const auto at = std::lower_bound(a.grid.begin(), a.grid.end(), theta[j]);
       a.place = static_cast<u64>(at - a.grid.begin());
       if (a.place == a.grid.size() ||
@@ -964,7 +959,7 @@ class Search {
       }
       if (!lowest) continue;
       bool far = false;
-      for (u64 c = 0; c < axes.size(); ++c) far = far || axes[c].far[at[c]];
+      for (u64 c = 0; c < axes.size(); ++c) far = far || axes[c].Far(at[c]);
       (far ? farMinima : minima).emplace_back(squares[index], index);
     }
     std::sort(minima.begin(), minima.end());

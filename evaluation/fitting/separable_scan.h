@@ -44,9 +44,9 @@ class SeparableModel {
   // parameters given (null for a shared one). At each shared point the scan takes every point
   // of the terms' grids together, alike terms in one order only.
   virtual void Grid(u64 j, const real* shared, real density, std::vector<real>* values) const = 0;
-  // Values of a term's own parameter j beyond its grid (for the shared parameters given, at the
-  // density) where the model reaches further than the scan can afford: the moves of one term
-  // take them too. None by default.
+  // Appends values of a term's own parameter j beyond both ends of its grid (for the shared
+  // parameters given, at the density) where the model reaches further than the scan can afford:
+  // the moves of one term take them too. None by default.
   virtual void FarGrid(u64, const real*, real, std::vector<real>*) const {}
   // Terms k < j of one shape, which the scan takes in one order only.
   virtual bool Alike(u64 k, u64 j) const = 0;
