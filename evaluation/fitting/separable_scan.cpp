@@ -67,13 +67,16 @@ constexpr u64 kLevenbergIterations = 200;
 // over the terms at most. After two terms traded their correlation times (in the first sweep),
 // each of them that has other parameters moves too, its kTradedRelocations best points polished.
 // Where the model gives a term's parameters values beyond the scan's grids (FarGrid), the moves
-// take those too, and the kFarRelocations best points among them are polished besides.
+// of that term take those too, on grids kFarDensity as dense as the scan's finest (the shapes
+// out there are steep or peak sharply at their correlation time, and sparser grids step over
+// their valleys), and the kFarRelocations best points among the far values are polished besides.
 constexpr u64 kRelocatedFits = 3;
 constexpr real kRelocationDensity = 0.5;
 constexpr u64 kRelocations = 2;
 constexpr u64 kRelocationRounds = 3;
 constexpr u64 kTradedRelocations = 1;
-constexpr u64 kFarRelocations = 1;
+constexpr real kFarDensity = 1;
+constexpr u64 kFarRelocations = 2;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -556,7 +559,8 @@ class Search {
     std::stable_sort(fits->begin(), fits->end(), order);
     // The terms of the kRelocatedFits best distinct fits moved one at a time, each over its own
     // grids; a single term only where the model gives it values beyond the scan's grids.
-    if (terms_ > 1 || (terms_ == 1 && !fits->empty() && HasFarValues(fits->front().theta))) {
+    if (terms_ > 1 ||
+        (terms_ == 1 && !fits->empty() && HasFarValues(fits->front().theta.data(), 0))) {
       std::vector<SeparableFit> moved;
       for (u64 i : DistinctFits(*fits, kRelocatedFits)) {
         SeparableFit fit = (*fits)[i];
@@ -568,12 +572,12 @@ class Search {
     return ZQ_OK;
   }
 
-  // True when the model gives a term's parameter values beyond the scan's grids (at theta's
-  // shared parameters).
-  bool HasFarValues(const std::vector<real>& theta) const {
+  // True when the model gives one of term k's own parameters values beyond the scan's grids (at
+  // theta's shared parameters).
+  bool HasFarValues(const real* theta, u64 k) const {
     std::vector<real> far;
-    for (u64 j = shared_; j < dims_ && far.empty(); ++j)
-      model_.FarGrid(j, theta.data(), kRelocationDensity, &far);
+    for (u64 j = at_[k]; j < at_[k] + model_.Own(k) && far.empty(); ++j)
+      model_.FarGrid(j, theta, kRelocationDensity, &far);
     return !far.empty();
   }
 
@@ -869,12 +873,13 @@ class Search {
     return movedAny;
   }
 
-  // Term k over its own grids (kRelocationDensity of the scan's finest), the other terms held
-  // where the fit has them, each point scored with the linear parameters solved; the
-  // kRelocations best points of those grids that no neighbour lowers, away from the term's place
-  // in the fit, polished with every parameter free (after a trade: the kTradedRelocations best,
-  // near its place too), and the kFarRelocations best of those at values beyond the scan's grids
-  // (none after a trade). True when that bettered the fit.
+  // Term k over its own grids (kRelocationDensity of the scan's finest, kFarDensity where the
+  // model gives it values beyond them), the other terms held where the fit has them, each point
+  // scored with the linear parameters solved; the kRelocations best points of those grids that no
+  // neighbour lowers, away from the term's place in the fit, polished with every parameter free
+  // (after a trade: the kTradedRelocations best, near its place too), and the kFarRelocations best
+  // of those at values beyond the scan's grids (none after a trade). True when that bettered the
+  // fit.
   bool MoveTerm(SeparableFit* fit, u64 k, bool traded = false) {
     const u64 n = pts_.n;
     const real* theta = fit->theta.data();
@@ -903,13 +908,14 @@ class Search {
     };
     std::vector<Axis> axes;
     u64 total = 1;
+    const real density = HasFarValues(theta, k) ? kFarDensity : kRelocationDensity;
     for (u64 j = at_[k]; j < at_[k] + model_.Own(k); ++j) {
       Axis a{j, {}, 0, 0, 0};
-      model_.Grid(j, theta, kRelocationDensity, &a.grid);
+      model_.Grid(j, theta, density, &a.grid);
       if (a.grid.empty()) return false;
       a.low = a.grid.front();
       a.high = a.grid.back();
-      model_.FarGrid(j, theta, kRelocationDensity, &a.grid);
+      model_.FarGrid(j, theta, density, &a.grid);
       std::sort(a.grid.begin(), a.grid.end());
       const auto at = std::lower_bound(a.grid.begin(), a.grid.end(), theta[j]);
       a.place = static_cast<u64>(at - a.grid.begin());

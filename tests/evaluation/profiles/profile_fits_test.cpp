@@ -100,15 +100,20 @@ TEST(MultiTermFfcProfileFit, AutomaticStartsReachTheProfile) {
 
 TEST(MultiTermFfcProfileFit, AutomaticStartsReachColeColeBeyondTheScannedAlpha) {
   // Exact profiles whose Cole-Cole alpha lies beyond the scan's grid of it (0.2 to 2), past the
-  // pole of its shape at alpha 4, alone and beside a Lorentz term. Their optimum is the profile
-  // itself (RMS 0).
+  // poles of its shape at alpha 4 and 12, alone and beside a Lorentz term. Their optimum is the
+  // profile itself (RMS 0). Out there the shape steps steeply (alpha 6 to 7) or peaks sharply
+  // at its correlation time (near 12), between the points of sparse grids.
   struct Case {
     std::vector<unsigned> kinds;
     Array truth;  // tau, A and alpha of the Cole-Cole term, then tau and A of the Lorentz term
   };
   const Case cases[] = {
       {{6}, {1e-6, 1.0, 5.0}},
+      {{6}, {1e-6, 1.0, 6.1}},
+      {{6}, {1e-6, 1.0, 12.1}},
       {{6, 3}, {1e-6, 0.3, 5.0, 1e-8, 2.0}},
+      {{6, 3}, {1e-6, 0.3, 7.0, 1e-8, 2.0}},
+      {{6, 3}, {1e-6, 0.3, 11.5, 1e-8, 2.0}},
   };
   const Array x = Frequencies(25);
   for (const Case& c : cases) {
