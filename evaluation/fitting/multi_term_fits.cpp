@@ -1,5 +1,7 @@
 // Sums of decay and dispersion terms with an offset, and systems of power-sum equations, both
 // fitted by the simplex directly on the caller's parameters.
+#include "evaluation/fitting/multi_term_fits.h"
+
 #include <cmath>
 
 #include "arrays/linear_algebra/linear_algebra_kernels.h"
@@ -19,33 +21,6 @@ namespace {
 // Automatic power-sum fits end after this many failed runs in a row.
 constexpr u64 kMaxConsecutiveFailedRuns = 100;
 
-// The value of one term of kind `kind` (A amplitude, R rate, e the first extra parameter).
-real Term(u32 kind, real x, real A, real R, real e) {
-  const real u = R * x;
-  switch (kind) {
-    case 1:
-      return A * std::exp(-u);
-    case 2:
-      return A * std::exp(-u * u);
-    case 3:
-      return A * std::exp(u * u);
-    case 4:
-      return A / (1 + u * u);
-    case 5:
-      return A * rPow(x, R);
-    case 6:
-      return A / (1 + u * u) + A / (0.25 + u * u);
-    case 7:
-      return A / (1 + rPow(u, e));
-    case 8: {
-      const real a = (1 - e) * u, b = (1 + e) * u;
-      return A / (1 + a * a) + 3 * A / (1 + u * u) + 6 * A / (1 + b * b);
-    }
-    default:
-      return 0;
-  }
-}
-
 // Parameters: the offset, N amplitudes, N rates, K extras. The sum of squared deviations.
 u32 MultiTermFunctionTarget(FitMinimizer* m) {
   const FitData* d = m->fitData;
@@ -56,7 +31,8 @@ u32 MultiTermFunctionTarget(FitMinimizer* m) {
   real total = 0;
   for (u64 i = 0; i < d->count; ++i) {
     real model = offset;
-    for (u64 k = 0; k < N; ++k) model += Term(d->kinds[k], d->x[i], *v[1 + k], *v[1 + N + k], e);
+    for (u64 k = 0; k < N; ++k)
+      model += MultiTermValue(d->kinds[k], d->x[i], *v[1 + k], *v[1 + N + k], e);
     const real r = model - d->y[i];
     total += r * r;
   }
@@ -90,6 +66,33 @@ u32 PowersSumTarget(FitMinimizer* m) {
 }
 
 }  // namespace
+
+real MultiTermValue(u32 kind, real x, real A, real R, real e) {
+  const real u = R * x;
+  switch (kind) {
+    case 1:
+      return A * std::exp(-u);
+    case 2:
+      return A * std::exp(-u * u);
+    case 3:
+      return A * std::exp(u * u);
+    case 4:
+      return A / (1 + u * u);
+    case 5:
+      return A * rPow(x, R);
+    case 6:
+      return A / (1 + u * u) + A / (0.25 + u * u);
+    case 7:
+      return A / (1 + rPow(u, e));
+    case 8: {
+      const real a = (1 - e) * u, b = (1 + e) * u;
+      return A / (1 + a * a) + 3 * A / (1 + u * u) + 6 * A / (1 + b * b);
+    }
+    default:
+      return 0;
+  }
+}
+
 }  // namespace quor
 
 using namespace quor;

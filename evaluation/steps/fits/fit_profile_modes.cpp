@@ -10,6 +10,7 @@
 
 #include "arrays/profiles/profile_terms.h"
 #include "evaluation/fitting/fit_data.h"
+#include "evaluation/fitting/multi_term_fits.h"
 #include "evaluation/fitting/separable_scan.h"
 #include "evaluation/steps/step_checks.h"
 #include "quor/arrays_search.h"
@@ -178,28 +179,17 @@ u32 RelaxationKind(const EvpRecord* record, u32 missing) {
   return kind == kProfileR1 || kind == kProfileR2 ? static_cast<u32>(kind) : 0;
 }
 
-// The model of modes 7 to 9 at x.
-real DispersionModel(FitStepMode mode, u64 N, const real* c, const real* tau, real offset, real eta,
-                     real x) {
+// The model of modes 7 to 9 at x: the offset and the mode's terms, MultiTermFunctionFit's.
+real DispersionModel(const DispersionMode& m, u64 N, const real* c, const real* tau, real offset,
+                     real eta, real x) {
   real v = offset;
-  for (u64 k = 0; k < N; ++k) {
-    const real u = tau[k] * x;
-    if (mode == FitStepMode::Bpp) {
-      v += c[k] / (u * u + 1) + c[k] / (u * u + 0.25);
-    } else if (mode == FitStepMode::StretchedLorentz) {
-      v += c[k] / (rPow(u, eta) + 1);
-    } else {
-      v += c[k] / (rPow((1 - eta) * u, 2) + 1) + 3 * c[k] / (rPow(u, 2) + 1) +
-           6 * c[k] / (rPow((1 + eta) * u, 2) + 1);
-    }
-  }
+  for (u64 k = 0; k < N; ++k) v += MultiTermValue(m.termKind, x, c[k], tau[k], eta);
   return v;
 }
 
 // One term of modes 7 to 9 of amplitude 1 at u = tau x.
-real DispersionTerm(FitStepMode mode, real u, real eta) {
-  const real one = 1.0;
-  return DispersionModel(mode, 1, &one, &u, 0.0, eta, 1.0);
+real DispersionTerm(const DispersionMode& m, real u, real eta) {
+  return MultiTermValue(m.termKind, u, 1.0, 1.0, eta);
 }
 
 // The free parameters of modes 7 to 9 in the order of the fit (the offset unless held, the
@@ -229,7 +219,7 @@ real DispersionSquares(const DispersionMode& m, const ScaledWindow& w, u64 n,
                        const DispersionFit& f) {
   real squares = 0;
   for (u64 i = 0; i < n; ++i) {
-    const real r = DispersionModel(m.mode, f.N, f.c, f.tau, f.offset, f.eta, w.X()[i]) - w.Y()[i];
+    const real r = DispersionModel(m, f.N, f.c, f.tau, f.offset, f.eta, w.X()[i]) - w.Y()[i];
     squares += r * r;
   }
   return squares;
@@ -272,24 +262,11 @@ class DispersionScan : public SeparableModel {
     return m_.extraOverDecades ? std::sinh(shared[0]) : shared[0];
   }
   real Searched(real eta) const { return m_.extraOverDecades ? std::asinh(eta) : eta; }
-  // The term of amplitude 1 (the squares of BPP and Solomon as products, the power of the
-  // stretched Lorentz term by rPow as the model has it).
+  // The term of amplitude 1, the model's own.
   void Column(u64, const real* shared, const real* own, real* column) const override {
     const real eta = Eta(shared), tau = std::exp(own[0]);
     const real* x = w_.X();
-    if (m_.mode == FitStepMode::Bpp) {
-      for (u64 i = 0; i < n_; ++i) {
-        const real u = tau * x[i];
-        column[i] = 1 / (u * u + 1) + 1 / (u * u + 0.25);
-      }
-    } else if (m_.mode == FitStepMode::StretchedLorentz) {
-      for (u64 i = 0; i < n_; ++i) column[i] = 1 / (rPow(tau * x[i], eta) + 1);
-    } else {
-      for (u64 i = 0; i < n_; ++i) {
-        const real u = tau * x[i], a = (1 - eta) * u, b = (1 + eta) * u;
-        column[i] = 1 / (a * a + 1) + 3 / (u * u + 1) + 6 / (b * b + 1);
-      }
-    }
+    for (u64 i = 0; i < n_; ++i) column[i] = MultiTermValue(m_.termKind, x[i], 1.0, tau, eta);
   }
   void Grid(u64 j, const real* shared, real density, std::vector<real>* values) const override {
     if (j < Shared() && m_.extraOverDecades)
@@ -388,9 +365,9 @@ StatusCode ScanDispersion(const FitTarget& t, const DispersionMode& m, const Sca
       const real eta = m.extra ? m.extraStart[e] : 0.0;
       starts.emplace_back();
       if (m.extra) starts.back().push_back(scan.Searched(eta));
-      const real u = place == 1 ? 1.0 : FitHalfwayArgument([&m, eta](real v) {
-        return DispersionTerm(m.mode, v, eta);
-      });
+      const real u =
+          place == 1 ? 1.0
+                     : FitHalfwayArgument([&m, eta](real v) { return DispersionTerm(m, v, eta); });
       for (u64 k = 0; k < N; ++k)
         starts.back().push_back(std::log(u / w.Halfway()) +
                                 std::log(kComponentSpread) *
@@ -530,8 +507,8 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
     // In the window's units the values' range is 1.
     for (u64 k = 0; k < N; ++k)
       if (StatusCode refused = RefuseTermThePointsDoNotFix(
-              t, k, N, 1.0, best.c[k] * DispersionTerm(m->mode, 0, best.eta), [&](u64 i) {
-                return best.c[k] * DispersionTerm(m->mode, best.tau[k] * w.X()[i], best.eta);
+              t, k, N, 1.0, best.c[k] * DispersionTerm(*m, 0, best.eta), [&](u64 i) {
+                return best.c[k] * DispersionTerm(*m, best.tau[k] * w.X()[i], best.eta);
               }))
         return refused;
   } else {
@@ -556,7 +533,7 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
     c[k] = w.Amplitude(c[k]);
     tau[k] = w.Rate(tau[k]);
   }
-  out->Evaluate(t, [&](real x) { return DispersionModel(m->mode, N, c, tau, offset, eta, x); });
+  out->Evaluate(t, [&](real x) { return DispersionModel(*m, N, c, tau, offset, eta, x); });
   // Without a term nothing is scanned: the search started from the data's own values.
   if (N == 0)
     if (StatusCode status = out->search.Record(best.starts, best.fitted, best.count)) return status;
