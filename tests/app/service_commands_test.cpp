@@ -70,11 +70,19 @@ TEST(ServiceCommands, LocalTimeTextHasNoPadding) {
 }
 
 // The command's text names a moment between two readings of the C library's clock.
+// The seconds of the clock the command reads. std::time may read a coarser clock that lags it by
+// a tick, so that across a second's boundary the command's second lay past the one it gave after.
+std::time_t RealtimeSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 TEST(ServiceCommands, LocalTimeCommandReadsTheClock) {
   RecordingAppHost host;
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = RealtimeSeconds();
   host.Send(ZQ_CMD_LOCAL_TIME_TEXT);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = RealtimeSeconds();
   char* text = ResultAs<char>(host.app);
   ASSERT_NE(text, nullptr);
   std::tm parts{};
