@@ -57,7 +57,10 @@ class ProfileFitOptimum : public ProfileSession {
 // that two sets of parameters meet within 1e-9 of their range (which the Solomon fit refuses) and
 // multi-term optima that give a term no amplitude are not among them. Every fit answers
 // "completed" with the optimum's RMS (relative for the multi-term fit, which minimizes those)
-// within 1 %, or, on an exact profile, within 1e-6 of the values' range (relative: 1e-6).
+// within 1 %, or, on an exact profile, within 1e-6 of the values' range (relative: 1e-6); where
+// the optimum has a term so far beyond the points that they show only its tail or the start of
+// its dispersion ("limit": the squares fall without end as its parameters run off), the fit
+// refuses the points so.
 TEST_F(ProfileFitOptimum, EveryProfileReachesTheLeastSquaresOptimum) {
   const std::vector<VectorCase> table = ReadVectorTable("fits/profile_fit_optima.txt");
   ASSERT_EQ(table.size(), 78u);
@@ -76,6 +79,11 @@ TEST_F(ProfileFitOptimum, EveryProfileReachesTheLeastSquaresOptimum) {
     const std::vector<double>& y = c.Field("y");
     LoadProfile(x, y);
     Run(step.c_str());
+    if (c.Has("limit")) {
+      EXPECT_EQ(host.app->status, ZQ_NO_CONVERGENCE) << LastReport();
+      EXPECT_NE(LastReport().find("lies beyond the points"), std::string::npos) << LastReport();
+      continue;
+    }
     if (host.app->status != ZQ_OK) {
       ADD_FAILURE() << "status " << host.app->status << ": " << LastReport();
       continue;
@@ -133,10 +141,11 @@ TEST_F(ProfileFitOptimum, ASolomonProfileOfSmallEtaGivesItsParameters) {
 // (the dispersion of tau = 0.8 / 1e-309 = 8e308 at frequencies near 1e-309, the offset held at
 // 0); points whose frequencies are all one, whether the offset is free or held (a function of the
 // frequency takes one value from them); a term of a multi-term fit on rates that follow its tail
-// alone (whose parameters ran to 4e19 where nothing refused them); and a term whose best
-// amplitude is 0 (a falling BPP term of a positive amplitude on rates that rise with the field:
-// any amplitude above 0 only adds to the misfit of the mean). Each fails with its reason and leaves
-// the data as they were.
+// alone (whose parameters ran to 4e19 where nothing refused them), a rising one on its tail
+// alone, and, with a free offset, terms on the start of a dispersion far above the points; and a
+// term whose best amplitude is 0 (a falling BPP term of a positive amplitude on rates that rise
+// with the field: any amplitude above 0 only adds to the misfit of the mean). Each fails with its
+// reason and leaves the data as they were.
 TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
   struct Case {
     const char* what;
@@ -163,6 +172,24 @@ TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
   // parameter sets meet exactly, and refuse it so).
   std::vector<double> tail;
   for (double v : fields) tail.push_back(0.5 + 0.02 / (v * v));
+  // 0.5 + 0.02 v^2: the rising tail of a stretched Lorentz term of exponent -2 whose dispersion
+  // lies far above the points (its plateau lies above them, at infinite frequency). 2 - 0.01 v^2
+  // and 1 + 0.01 v^2: the start of a dispersion far above the points, where a term departs from
+  // its plateau as (v tau)^2; with a free offset to take up the plateau, the offset, amplitude and
+  // tau of modes 7 to 9 ran off together (offset -2.5e7, amplitude 5e6 for BPP), and a rising
+  // term of mode 11 reached tau 2.6e-16 s with amplitude 3e17.
+  std::vector<double> risingTail, falling, risingStart;
+  for (double v : fields) {
+    risingTail.push_back(0.5 + 0.02 * v * v);
+    falling.push_back(2 - 0.01 * v * v);
+    risingStart.push_back(1 + 0.01 * v * v);
+  }
+  const char* const tailLine =
+      " Data set: term 1 of 1 lies beyond the points, which show only its tail and do not fix its "
+      "parameters\n";
+  const char* const startLine =
+      " Data set: term 1 of 1 lies beyond the points, which show only the start of its "
+      "dispersion and do not fix its parameters\n";
   const std::string atOne = "the 8 points to fit lie at 1 abscissa, ";
   const Case cases[] = {
       {"BPP beyond the doubles", tiny, bpp, "# Fit, 7, 0, 0, , 0, -1, 1, 0", ZQ_NO_CONVERGENCE,
@@ -194,6 +221,16 @@ TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
        "fix its parameters\n"},
       {"a BPP term on rising rates", fields, rising, "# Fit, 11, 0, 0, , 0, -1, 1, 1, , 1",
        ZQ_NO_CONVERGENCE, " Data set: term 1 of 1 does not change over the points fitted\n"},
+      {"a stretched Lorentz term on a rising tail alone", fields, risingTail,
+       "# Fit, 11, 0, 0, , 0, -1, 1, 1, , 4", ZQ_NO_CONVERGENCE, tailLine},
+      {"BPP at the start of its dispersion", fields, falling, "# Fit, 7, 0, 0, , 0, -1, 1",
+       ZQ_NO_CONVERGENCE, startLine},
+      {"stretched Lorentz at the start of its dispersion", fields, falling,
+       "# Fit, 8, 0, 0, , 0, -1, 1", ZQ_NO_CONVERGENCE, startLine},
+      {"Solomon at the start of its dispersion", fields, falling, "# Fit, 9, 0, 0, , 0, -1, 1",
+       ZQ_NO_CONVERGENCE, startLine},
+      {"BPP at the start of a dispersion of a negative amplitude", fields, risingStart,
+       "# Fit, 7, 0, 0, , 0, -1, 1", ZQ_NO_CONVERGENCE, startLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

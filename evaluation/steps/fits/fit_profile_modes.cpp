@@ -422,23 +422,33 @@ StatusCode SearchDispersion(const FitTarget& t, const DispersionMode& m, const S
   return ZQ_OK;
 }
 
-// Beyond this many times its largest value over the points, a term's value at zero frequency
-// (its plateau below the dispersion) says that every point lies far in its tail: there a term
-// falls as a power of v tau, and the points fix only the plateau over that power of tau, not the
-// two apart (the deviation from the power is 1e-6 of the term, below what any profile's noise
+// Beyond this many times its largest value over the points, a term's plateau (its value at zero
+// frequency, below the dispersion, or for a term that rises with the field its limit at infinite
+// frequency, above it) says that every point lies far in its tail: there a term falls or rises
+// as a power of v tau, and the points fix only the plateau over that power of tau, not the two
+// apart (the deviation from the power is 1e-6 of the term, below what any profile's noise
 // lets one see). A search that follows that valley runs the plateau and tau off to the ends of
-// the doubles.
+// the doubles. Likewise, where the offset is free, a term that changes over the points by less
+// than a kTailOnly-th of its swing from one plateau to the other: the points lie at the start
+// of its dispersion, where it departs from its plateau as a power of v tau, and the offset
+// takes up the plateau, so that the search runs the offset, the amplitude and tau off together.
 constexpr real kTailOnly = 1e6;
 
 // Refuses term k (of terms) when the points cannot fix its parameters: when it changes by no
 // more than what a least-squares search resolves of the values (kRangeResolution of their
 // range) over the points the fit takes, so that it adds nothing the offset does not (a tau so
 // short that the term is flat, so long that it is gone, or no amplitude); or when the points
-// show only its tail (kTailOnly). value(i) is the term at taken point i, plateau its value at
-// zero frequency.
-template <class Term>
-StatusCode RefuseTermThePointsDoNotFix(const FitTarget& t, u64 k, u64 terms, real range,
-                                       real plateau, Term value) {
+// show only its tail or, with a free offset, only the start of its dispersion (kTailOnly).
+// value(i) is the term at taken point i, at(v) the term at frequency v (or v tau), taken at 0
+// and infinity for its plateaus.
+template <class Term, class At>
+StatusCode RefuseTermThePointsDoNotFix(const FitTarget& t, u64 k, u64 terms, real range, At at,
+                                       Term value) {
+  const real below = at(0.0), above = at(INFINITY);
+  // fmax keeps the other limit where one is not a number (0 times infinity); the swing is then
+  // not a number and refuses nothing.
+  const real plateau = std::fmax(std::fabs(below), std::fabs(above));
+  const real swing = std::fabs(below - above);
   real low = INFINITY, high = -INFINITY, largest = 0;
   for (u64 i = 0; i < t.taken; ++i) {
     const real v = value(i);
@@ -453,6 +463,10 @@ StatusCode RefuseTermThePointsDoNotFix(const FitTarget& t, u64 k, u64 terms, rea
     why =
         "term %llu of %llu lies beyond the points, which show only its tail and do not fix its "
         "parameters";
+  else if (OffsetFlags(t.record) == 0 && swing > kTailOnly * (high - low))
+    why =
+        "term %llu of %llu lies beyond the points, which show only the start of its dispersion "
+        "and do not fix its parameters";
   if (!why) return ZQ_OK;
   return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE, why,
                       static_cast<unsigned long long>(k + 1),
@@ -505,12 +519,12 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
   if (N > 0) {
     if (StatusCode status = SearchDispersion(t, *m, w, N, &best)) return status;
     // In the window's units the values' range is 1.
-    for (u64 k = 0; k < N; ++k)
+    for (u64 k = 0; k < N; ++k) {
+      const auto term = [&](real u) { return best.c[k] * DispersionTerm(*m, u, best.eta); };
       if (StatusCode refused = RefuseTermThePointsDoNotFix(
-              t, k, N, 1.0, best.c[k] * DispersionTerm(*m, 0, best.eta), [&](u64 i) {
-                return best.c[k] * DispersionTerm(*m, best.tau[k] * w.X()[i], best.eta);
-              }))
+              t, k, N, 1.0, term, [&](u64 i) { return term(best.tau[k] * w.X()[i]); }))
         return refused;
+    }
   } else {
     // Without a term only the offset and eta are free: the mode's own search from its start,
     // which fails when nothing moves.
@@ -651,12 +665,12 @@ StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
   const real range = RArrRangeMinMax(t.taken, t.ty, &lowest, &highest);
   for (u64 j = 0, p = 0; j < terms; p += ProfileTermParamCount(kinds[j]), ++j) {
     if (kinds[j] == PROFILE_TERM_PARAMAGNETIC_IONS) continue;
-    u64 at = p;
-    const real plateau = VFProfileTerm(selector, 0, kinds[j], params.Data(), &at);
-    if (StatusCode refused = RefuseTermThePointsDoNotFix(t, j, terms, range, plateau, [&](u64 i) {
-          u64 index = p;
-          return VFProfileTerm(selector, t.tx[i], kinds[j], params.Data(), &index);
-        }))
+    const auto at = [&](real v) {
+      u64 index = p;
+      return VFProfileTerm(selector, v, kinds[j], params.Data(), &index);
+    };
+    if (StatusCode refused =
+            RefuseTermThePointsDoNotFix(t, j, terms, range, at, [&](u64 i) { return at(t.tx[i]); }))
       return refused;
   }
 
