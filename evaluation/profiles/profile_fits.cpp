@@ -33,10 +33,12 @@ constexpr real kSmallestOffset = 1e-15;
 constexpr real kSmallestShare = 1e-12;
 constexpr real kHertzPerMegahertz = 1e6;
 constexpr real kAutoStartThird = 2.0;
-// The grid of Cole-Cole's alpha: kAlphaSpacing apart from 0.2 to 2 in the scan; the moves of one
-// term take it on to kFarAlpha too, past the poles of its shape at 4 and 12 (where alpha = 4 mod 8
-// makes it 1 / (1 - (u tau)^(alpha / 2))), about which it peaks sharply at its correlation time
-// and a profile's optimum may lie, beyond what the scan can afford.
+// The grid of Cole-Cole's alpha: kAlphaSpacing apart over kScanAlpha in the scan; the moves of
+// one term take it on over kFarAlpha too (its values above the scan's), past the poles of its
+// shape at 4 and 12 (where alpha = 4 mod 8 makes it 1 / (1 - (u tau)^(alpha / 2))), about which
+// it peaks sharply at its correlation time and a profile's optimum may lie, beyond what the scan
+// can afford.
+constexpr real kScanAlpha[] = {0.2, 2.0};
 constexpr real kFarAlpha[] = {2.0, 14.0};
 constexpr real kAlphaSpacing = 0.3;
 
@@ -190,10 +192,16 @@ class ProfileScan : public SeparableModel {
       AppendThirdGrid(kinds_[k], density, values);
     }
   }
-  // The moves of one term take Cole-Cole's alpha on to kFarAlpha.
+  // The moves of one term take Cole-Cole's alpha on over kFarAlpha, above the scan's grid at the
+  // density (which ends on kFarAlpha's first value where it is as dense as the scan's finest).
   void FarGrid(u64 j, const real*, real density, std::vector<real>* values) const override {
-    if (parameter_[j].second > 0 && kinds_[parameter_[j].first] == PROFILE_TERM_COLE_COLE)
-      AppendUniform(kFarAlpha[0], kFarAlpha[1], kAlphaSpacing, density, values);
+    const u32 kind = kinds_[parameter_[j].first];
+    if (parameter_[j].second == 0 || kind != PROFILE_TERM_COLE_COLE) return;
+    std::vector<real> scan, far;
+    AppendThirdGrid(kind, density, &scan);
+    AppendUniform(kFarAlpha[0], kFarAlpha[1], kAlphaSpacing, density, &far);
+    for (real alpha : far)
+      if (scan.empty() || alpha > scan.back()) values->push_back(alpha);
   }
   bool Alike(u64 k, u64 j) const override { return kinds_[k] == kinds_[j]; }
 
@@ -213,7 +221,7 @@ class ProfileScan : public SeparableModel {
     if (kind == PROFILE_TERM_SOLOMON)
       AppendSolomonEtaGrid(density, values);
     else if (kind == PROFILE_TERM_COLE_COLE)
-      AppendUniform(0.2, 2.0, kAlphaSpacing, density, values);
+      AppendUniform(kScanAlpha[0], kScanAlpha[1], kAlphaSpacing, density, values);
     else
       AppendUniform(-3.5, 3.5, 0.5, density, values);
   }
