@@ -77,6 +77,12 @@ constexpr u64 kRelocationRounds = 3;
 constexpr u64 kTradedRelocations = 1;
 constexpr real kFarDensity = 1;
 constexpr u64 kFarRelocations = 2;
+// The moves of one term also score the model's points at the limits of the term's shapes
+// (LimitPoints), the other terms held, and polish the kLimitRelocations best of them that score
+// below kLimitLead times the fit's squares (none after a trade). A step or a pole between two
+// neighbouring abscissae lies in a valley narrower than any grid's spacing.
+constexpr u64 kLimitRelocations = 8;
+constexpr real kLimitLead = 1.5;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -877,9 +883,9 @@ class Search {
   // model gives it values beyond them), the other terms held where the fit has them, each point
   // scored with the linear parameters solved; the kRelocations best points of those grids that no
   // neighbour lowers, away from the term's place in the fit, polished with every parameter free
-  // (after a trade: the kTradedRelocations best, near its place too), and the kFarRelocations best
-  // of those at values beyond the scan's grids (none after a trade). True when that bettered the
-  // fit.
+  // (after a trade: the kTradedRelocations best, near its place too), the kFarRelocations best
+  // of those at values beyond the scan's grids and the kLimitRelocations best of the model's
+  // limit points (neither after a trade). True when that bettered the fit.
   bool MoveTerm(SeparableFit* fit, u64 k, bool traded = false) {
     const u64 n = pts_.n;
     const real* theta = fit->theta.data();
@@ -975,10 +981,31 @@ class Search {
     const u64 farPolished = traded ? 0 : kFarRelocations;
     if (farMinima.size() > farPolished) farMinima.resize(farPolished);
     minima.insert(minima.end(), farMinima.begin(), farMinima.end());
+    // The term's parameters at each point to polish, in the order tried.
+    std::vector<std::vector<real>> tried;
     for (const auto& point : minima) {
       split(point.second, &at);
+      for (u64 c = 0; c < axes.size(); ++c) own[c] = axes[c].grid[at[c]];
+      tried.push_back(own);
+    }
+    if (!traded) {
+      std::vector<std::vector<real>> limits;
+      model_.LimitPoints(k, &limits);
+      std::vector<std::pair<real, u64>> scored;
+      for (u64 p = 0; p < limits.size(); ++p) {
+        if (limits[p].size() != axes.size()) continue;
+        model_.Column(k, theta, limits[p].data(), column.data());
+        sums = solver_.Weigh(column.data(), table.data());
+        const real s = solver_.GramSquares(wp.data(), mp.data());
+        if (s < kLimitLead * fit->squares) scored.emplace_back(s, p);
+      }
+      std::sort(scored.begin(), scored.end());
+      for (u64 p = 0; p < scored.size() && p < kLimitRelocations; ++p)
+        tried.push_back(std::move(limits[scored[p].second]));
+    }
+    for (const std::vector<real>& point : tried) {
       theta_ = fit->theta;
-      for (u64 c = 0; c < axes.size(); ++c) theta_[axes[c].j] = axes[c].grid[at[c]];
+      for (u64 c = 0; c < axes.size(); ++c) theta_[axes[c].j] = point[c];
       const real s = Levenberg(kLevenbergIterations);
       if (s < fit->squares * (1 - kSameSquares)) {
         *fit = Current(s);

@@ -48,6 +48,10 @@ class SeparableModel {
   // parameters given, at the density) where the model reaches further than the scan can afford:
   // the moves of one term take them too. None by default.
   virtual void FarGrid(u64, const real*, real, std::vector<real>*) const {}
+  // Appends points of term k's own parameters (each in theta's order of them) at the limits of
+  // its shapes, which no grid reaches: steps and poles that the model places between or at the
+  // abscissae. The moves of one term score them too. None by default.
+  virtual void LimitPoints(u64, std::vector<std::vector<real>>*) const {}
   // Terms k < j of one shape, which the scan takes in one order only.
   virtual bool Alike(u64 k, u64 j) const = 0;
 };

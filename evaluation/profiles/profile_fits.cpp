@@ -4,6 +4,7 @@
 // unit factors for the paramagnetic parameters.
 #include "quor/profile_fits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <new>
@@ -41,6 +42,12 @@ constexpr real kAutoStartThird = 2.0;
 constexpr real kScanAlpha[] = {0.2, 2.0};
 constexpr real kFarAlpha[] = {2.0, 14.0};
 constexpr real kAlphaSpacing = 0.3;
+// The limits of the shapes that the moves of one term try (ProfileScan::LimitPoints): Cole-Cole's
+// poles, rising and falling, and a stretching exponent that makes a step of the term between two
+// neighbouring abscissae (an abscissa 1.4 % from the step sees the term within 1e-6 of its
+// plateau).
+constexpr real kPoleAlpha[] = {-12.0, -4.0, 4.0, 12.0};
+constexpr real kStepExponent = 1000;
 
 // Walks the terms' parameter blocks: f(kind, block start, parameter count) for every term of a
 // kind 1 to 7 (other kinds have no parameters).
@@ -204,6 +211,30 @@ class ProfileScan : public SeparableModel {
       if (scan.empty() || alpha > scan.back()) values->push_back(alpha);
   }
   bool Alike(u64 k, u64 j) const override { return kinds_[k] == kinds_[j]; }
+  // A stretched Lorentz term as a step (beta = +-kStepExponent) between each two neighbouring
+  // abscissae and at each one (where it halves, and a slight shift of tau sets that point's
+  // value alone); a Cole-Cole term at each pole of its shape (kPoleAlpha) between each two.
+  void LimitPoints(u64 k, std::vector<std::vector<real>>* points) const override {
+    const u32 kind = kinds_[k];
+    if (kind != PROFILE_TERM_STRETCHED_LORENTZ && kind != PROFILE_TERM_COLE_COLE) return;
+    std::vector<real> lnU = lnU_;
+    std::sort(lnU.begin(), lnU.end());
+    lnU.erase(std::unique(lnU.begin(), lnU.end()), lnU.end());
+    for (u64 i = 0; i < lnU.size(); ++i) {
+      // ln tau where u = 1 at the abscissa, and halfway to the next one.
+      const real at = -lnU[i];
+      const real between = i + 1 < lnU.size() ? -(lnU[i] + lnU[i + 1]) / 2 : NAN;
+      if (kind == PROFILE_TERM_COLE_COLE) {
+        if (std::isfinite(between))
+          for (real alpha : kPoleAlpha) points->push_back({between, alpha});
+        continue;
+      }
+      for (real beta : {-kStepExponent, kStepExponent}) {
+        points->push_back({at, beta});
+        if (std::isfinite(between)) points->push_back({between, beta});
+      }
+    }
+  }
 
   // A term's third parameter from the units of its grid, and back.
   static real Third(u32 kind, real searched) {

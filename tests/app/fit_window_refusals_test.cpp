@@ -54,6 +54,7 @@ struct Case {
   // The zones recover with two rates (TwoRateRecoveryZones), which a fit of two components
   // tells apart; else with one (RecoveryZones), of which two components are refused.
   bool two_rates = false;
+  u64 row_points = kPoints;  // the points of the row the window lies in
 };
 
 std::string Text(const char* format, u64 first, u64 last) {
@@ -73,9 +74,9 @@ std::string RefusalLine(const Case& c) {
   return text;
 }
 
-// The window of n points, at the start or at the end of the kPoints.
+// The window of n points, at the start or at the end of the row's points.
 void Window(const Case& c, u64 n, u64* first, u64* last) {
-  *first = c.from_end ? kPoints - n : 0;
+  *first = c.from_end ? c.row_points - n : 0;
   *last = *first + n - 1;
 }
 
@@ -113,13 +114,14 @@ const Case kCases[] = {
     {"FIT 7, one BPP term, the offset held", 2, 2, "Data set", "FIT", nullptr,
      "# Fit, 7, 0, 2, , %llu, %llu, 1, 0"},
     {"FIT 8, a stretched Lorentz term", 4, 4, "Data set", "FIT", nullptr,
-     "# Fit, 8, 0, 2, , %llu, %llu, 1"},
+     "# Fit, 8, 0, 2, , %llu, %llu, 1", true, 0, Exact::None, false, kRecoveryZones},
     {"FIT 9, two Solomon terms, the offset held", 5, 5, "Data set", "FIT", nullptr,
      "# Fit, 9, 0, 2, , %llu, %llu, 2, 0"},
     {"FIT 10, paramagnetic ions", 9, 9, "Data set", "FIT", nullptr,
      "# Fit, 10, 0, 2, , %llu, %llu"},
     {"FIT 11, a BPP and a stretched Lorentz term", 6, 6, "Data set", "FIT", nullptr,
-     "# Fit, 11, 0, 2, , %llu, %llu, 1, 1, 0.25, 1, 4"},
+     "# Fit, 11, 0, 2, , %llu, %llu, 1, 1, 0.25, 1, 4", true, 0, Exact::None, false,
+     kRecoveryZones},
     {"ILT, its discrete components", 3, 4, "Zone 1", "ILT", nullptr,
      "# Ilt, 1, 0, 1z0, , %llu, %llu"},
     // The extrapolations fit a polynomial of order + 1 coefficients to a block's points;

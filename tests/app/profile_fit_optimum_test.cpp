@@ -47,23 +47,24 @@ class ProfileFitOptimum : public ProfileSession {
 // 15 of one to three multi-term profile terms (BPP, Lorentz, stretched Lorentz, Solomon,
 // Cole-Cole), exact or with 0.5 % to 3 % noise, |eta| from 0.1 to 5000 of both signs, the
 // dispersions from a tenth of the first frequency to ten times the last, 5 to 40 points over
-// 1.3 to 4 decades, in four pairs of units of x and y, some with the offset held; then 27 of a
+// 1.3 to 4 decades, in four pairs of units of x and y, some with the offset held; then 31 of a
 // wider sweep whose optimum a search easily misses for another valley (one to three Solomon
 // terms, two and three multi-term profile terms). Their optimum comes from
 // scipy.optimize.least_squares on the residuals with the offset and amplitudes projected out
 // (linear least squares; non-negative ones for the multi-term fit), from 20000 random points
-// (three times 100000 for the sweep's, and for four of them starts in the valleys that other
-// searches found), a dense grid and the profile's own parameters; profiles
+// (three times 100000 for the sweep's, and for seven of them starts in the valleys that other
+// searches found, steps and poles of the multi-term shapes among them), a dense grid and the profile's own parameters; profiles
 // that two sets of parameters meet within 1e-9 of their range (which the Solomon fit refuses) and
 // multi-term optima that give a term no amplitude are not among them. Every fit answers
 // "completed" with the optimum's RMS (relative for the multi-term fit, which minimizes those)
 // within 1 %, or, on an exact profile, within 1e-6 of the values' range (relative: 1e-6); where
 // the optimum has a term so far beyond the points that they show only its tail or the start of
-// its dispersion ("limit": the squares fall without end as its parameters run off), the fit
-// refuses the points so.
+// its dispersion, or a term whose whole change falls between two neighbouring points or at one
+// ("limit": the squares fall without end as its parameters run off), the fit refuses the points
+// so.
 TEST_F(ProfileFitOptimum, EveryProfileReachesTheLeastSquaresOptimum) {
   const std::vector<VectorCase> table = ReadVectorTable("fits/profile_fit_optima.txt");
-  ASSERT_EQ(table.size(), 78u);
+  ASSERT_EQ(table.size(), 82u);
   for (const VectorCase& c : table) {
     const int mode = static_cast<int>(c.Field("mode")[0]);
     const int terms = static_cast<int>(c.Field("terms")[0]);
@@ -81,7 +82,7 @@ TEST_F(ProfileFitOptimum, EveryProfileReachesTheLeastSquaresOptimum) {
     Run(step.c_str());
     if (c.Has("limit")) {
       EXPECT_EQ(host.app->status, ZQ_NO_CONVERGENCE) << LastReport();
-      EXPECT_NE(LastReport().find("lies beyond the points"), std::string::npos) << LastReport();
+      EXPECT_NE(LastReport().find("fix its parameters"), std::string::npos) << LastReport();
       continue;
     }
     if (host.app->status != ZQ_OK) {
@@ -142,10 +143,11 @@ TEST_F(ProfileFitOptimum, ASolomonProfileOfSmallEtaGivesItsParameters) {
 // 0); points whose frequencies are all one, whether the offset is free or held (a function of the
 // frequency takes one value from them); a term of a multi-term fit on rates that follow its tail
 // alone (whose parameters ran to 4e19 where nothing refused them), a rising one on its tail
-// alone, and, with a free offset, terms on the start of a dispersion far above the points; and a
-// term whose best amplitude is 0 (a falling BPP term of a positive amplitude on rates that rise
-// with the field: any amplitude above 0 only adds to the misfit of the mean). Each fails with its
-// reason and leaves the data as they were.
+// alone, and, with a free offset, terms on the start of a dispersion far above the points; a
+// stretched Lorentz term on a step between two points; and a term whose best amplitude is 0 (a
+// falling BPP term of a positive amplitude on rates that rise with the field: any amplitude above
+// 0 only adds to the misfit of the mean). Each fails with its reason and leaves the data as they
+// were.
 TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
   struct Case {
     const char* what;
@@ -178,12 +180,20 @@ TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
   // its plateau as (v tau)^2; with a free offset to take up the plateau, the offset, amplitude and
   // tau of modes 7 to 9 ran off together (offset -2.5e7, amplitude 5e6 for BPP), and a rising
   // term of mode 11 reached tau 2.6e-16 s with amplitude 3e17.
-  std::vector<double> risingTail, falling, risingStart;
+  // 2 on the first six fields, 1 on the last six, plus 0.01 sin(7.3 i): a step between two
+  // neighbouring points, which a stretched Lorentz term meets ever more closely as its exponent
+  // grows, with a tau anywhere between those two or at one of them, where it takes that point's
+  // value alone (modes 11 and 8 answered exponents of 52 and 53 with status 0).
+  std::vector<double> risingTail, falling, risingStart, step;
   for (double v : fields) {
     risingTail.push_back(0.5 + 0.02 * v * v);
     falling.push_back(2 - 0.01 * v * v);
     risingStart.push_back(1 + 0.01 * v * v);
+    const double i = static_cast<double>(step.size());
+    step.push_back((i < 6 ? 2.0 : 1.0) + 0.01 * std::sin(7.3 * i));
   }
+  const char* const stepLine =
+      " Data set: term 1 of 1 changes at too few of the points to fix its parameters\n";
   const char* const tailLine =
       " Data set: term 1 of 1 lies beyond the points, which show only its tail and do not fix its "
       "parameters\n";
@@ -231,6 +241,10 @@ TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
        ZQ_NO_CONVERGENCE, startLine},
       {"BPP at the start of a dispersion of a negative amplitude", fields, risingStart,
        "# Fit, 7, 0, 0, , 0, -1, 1", ZQ_NO_CONVERGENCE, startLine},
+      {"a stretched Lorentz term on a step between two points", fields, step,
+       "# Fit, 11, 0, 0, , 0, -1, 1, 1, , 4", ZQ_NO_CONVERGENCE, stepLine},
+      {"stretched Lorentz on a step between two points", fields, step, "# Fit, 8, 0, 0, , 0, -1, 1",
+       ZQ_NO_CONVERGENCE, stepLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

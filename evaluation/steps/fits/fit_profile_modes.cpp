@@ -438,23 +438,31 @@ constexpr real kTailOnly = 1e6;
 // more than what a least-squares search resolves of the values (kRangeResolution of their
 // range) over the points the fit takes, so that it adds nothing the offset does not (a tau so
 // short that the term is flat, so long that it is gone, or no amplitude); or when the points
-// show only its tail or, with a free offset, only the start of its dispersion (kTailOnly).
+// show only its tail or, with a free offset, only the start of its dispersion (kTailOnly); or
+// when fewer of them than the `shaping` parameters that place and shape the term (tau, and a
+// stretching exponent, eta or alpha that no other term shares) lie off its two plateaus by more
+// than a kTailOnly-th of its swing: the rest see the plateaus alone, so that the term's whole
+// change falls between two neighbouring points or at one, where a tau anywhere in that gap and any
+// steepness beyond some value give one fit (a stretched Lorentz term that the search makes a
+// step, its exponent running to the hundreds or thousands, to meet one noisy point).
 // value(i) is the term at taken point i, at(v) the term at frequency v (or v tau), taken at 0
 // and infinity for its plateaus.
 template <class Term, class At>
-StatusCode RefuseTermThePointsDoNotFix(const FitTarget& t, u64 k, u64 terms, real range, At at,
-                                       Term value) {
+StatusCode RefuseTermThePointsDoNotFix(const FitTarget& t, u64 k, u64 terms, u64 shaping,
+                                       real range, At at, Term value) {
   const real below = at(0.0), above = at(INFINITY);
   // fmax keeps the other limit where one is not a number (0 times infinity); the swing is then
   // not a number and refuses nothing.
   const real plateau = std::fmax(std::fabs(below), std::fabs(above));
   const real swing = std::fabs(below - above);
   real low = INFINITY, high = -INFINITY, largest = 0;
+  u64 changing = 0;
   for (u64 i = 0; i < t.taken; ++i) {
     const real v = value(i);
     low = std::fmin(low, v);
     high = std::fmax(high, v);
     largest = std::fmax(largest, std::fabs(v));
+    if (!(std::fmin(std::fabs(v - below), std::fabs(v - above)) * kTailOnly <= swing)) ++changing;
   }
   const char* why = nullptr;
   if (!(high - low > kRangeResolution * range))
@@ -467,6 +475,8 @@ StatusCode RefuseTermThePointsDoNotFix(const FitTarget& t, u64 k, u64 terms, rea
     why =
         "term %llu of %llu lies beyond the points, which show only the start of its dispersion "
         "and do not fix its parameters";
+  else if (changing < shaping)
+    why = "term %llu of %llu changes at too few of the points to fix its parameters";
   if (!why) return ZQ_OK;
   return RefuseOnNode(t.record, *t.node, ZQ_NO_CONVERGENCE, why,
                       static_cast<unsigned long long>(k + 1),
@@ -518,11 +528,13 @@ StatusCode FitDispersionTerms(FitTarget& t, FitOutcome* out) {
   DispersionFit best;
   if (N > 0) {
     if (StatusCode status = SearchDispersion(t, *m, w, N, &best)) return status;
-    // In the window's units the values' range is 1.
+    // In the window's units the values' range is 1. A term's tau places it, and the mode's eta
+    // shapes it where no other term shares that eta.
+    const u64 shaping = m->extra && N == 1 ? 2 : 1;
     for (u64 k = 0; k < N; ++k) {
       const auto term = [&](real u) { return best.c[k] * DispersionTerm(*m, u, best.eta); };
       if (StatusCode refused = RefuseTermThePointsDoNotFix(
-              t, k, N, 1.0, term, [&](u64 i) { return term(best.tau[k] * w.X()[i]); }))
+              t, k, N, shaping, 1.0, term, [&](u64 i) { return term(best.tau[k] * w.X()[i]); }))
         return refused;
     }
   } else {
@@ -669,8 +681,10 @@ StatusCode FitProfileTerms(FitTarget& t, FitOutcome* out) {
       u64 index = p;
       return VFProfileTerm(selector, v, kinds[j], params.Data(), &index);
     };
-    if (StatusCode refused =
-            RefuseTermThePointsDoNotFix(t, j, terms, range, at, [&](u64 i) { return at(t.tx[i]); }))
+    // Its parameters but the amplitude place and shape it.
+    const u64 shaping = ProfileTermParamCount(kinds[j]) - 1;
+    if (StatusCode refused = RefuseTermThePointsDoNotFix(t, j, terms, shaping, range, at,
+                                                         [&](u64 i) { return at(t.tx[i]); }))
       return refused;
   }
 
