@@ -945,12 +945,16 @@ class Search {
     LinearSolver::Moments sums;
     wp[k] = table.data();
     mp[k] = &sums;
+    // The squares with term k at `point` (its own parameters), the others where the fit has them.
+    const auto score = [&](const real* point) {
+      model_.Column(k, theta, point, column.data());
+      sums = solver_.Weigh(column.data(), table.data());
+      return solver_.GramSquares(wp.data(), mp.data());
+    };
     for (u64 index = 0; index < total; ++index) {
       split(index, &at);
       for (u64 c = 0; c < axes.size(); ++c) own[c] = axes[c].grid[at[c]];
-      model_.Column(k, theta, own.data(), column.data());
-      sums = solver_.Weigh(column.data(), table.data());
-      squares[index] = solver_.GramSquares(wp.data(), mp.data());
+      squares[index] = score(own.data());
     }
     const u64 around = NeighbourCount(axes.size());
     const auto size = [&](u64 c) { return axes[c].grid.size(); };
@@ -994,9 +998,7 @@ class Search {
       std::vector<std::pair<real, u64>> scored;
       for (u64 p = 0; p < limits.size(); ++p) {
         if (limits[p].size() != axes.size()) continue;
-        model_.Column(k, theta, limits[p].data(), column.data());
-        sums = solver_.Weigh(column.data(), table.data());
-        const real s = solver_.GramSquares(wp.data(), mp.data());
+        const real s = score(limits[p].data());
         if (s < kLimitLead * fit->squares) scored.emplace_back(s, p);
       }
       std::sort(scored.begin(), scored.end());
