@@ -53,15 +53,15 @@ class ProfileFitOptimum : public ProfileSession {
 // scipy.optimize.least_squares on the residuals with the offset and amplitudes projected out
 // (linear least squares; non-negative ones for the multi-term fit), from 20000 random points
 // (three times 100000 for the sweep's, and for seven of them starts in the valleys that other
-// searches found, steps and poles of the multi-term shapes among them), a dense grid and the profile's own parameters; profiles
-// that two sets of parameters meet within 1e-9 of their range (which the Solomon fit refuses) and
-// multi-term optima that give a term no amplitude are not among them. Every fit answers
-// "completed" with the optimum's RMS (relative for the multi-term fit, which minimizes those)
-// within 1 %, or, on an exact profile, within 1e-6 of the values' range (relative: 1e-6); where
-// the optimum has a term so far beyond the points that they show only its tail or the start of
-// its dispersion, or a term whose whole change falls between two neighbouring points or at one
-// ("limit": the squares fall without end as its parameters run off), the fit refuses the points
-// so.
+// searches found, steps and poles of the multi-term shapes among them), a dense grid and the
+// profile's own parameters; profiles that two sets of parameters meet within 1e-9 of their range
+// (which the Solomon fit refuses) and multi-term optima that give a term no amplitude are not among
+// them. Every fit answers "completed" with the optimum's RMS (relative for the multi-term fit,
+// which minimizes those) within 1 %, or, on an exact profile, within 1e-6 of the values' range
+// (relative: 1e-6); where the optimum has a term so far beyond the points that they show only its
+// tail or the start of its dispersion, or a term whose whole change falls between two neighbouring
+// points or at one ("limit": the squares fall without end as its parameters run off), the fit
+// refuses the points so.
 TEST_F(ProfileFitOptimum, EveryProfileReachesTheLeastSquaresOptimum) {
   const std::vector<VectorCase> table = ReadVectorTable("fits/profile_fit_optima.txt");
   ASSERT_EQ(table.size(), 82u);
@@ -192,6 +192,15 @@ TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
     const double i = static_cast<double>(step.size());
     step.push_back((i < 6 ? 2.0 : 1.0) + 0.01 * std::sin(7.3 * i));
   }
+  // The same step in other units: frequencies 1000 times as large and rates 1e6 times, and
+  // both 1000 times as small.
+  std::vector<double> fieldsLarge, stepLarge, fieldsSmall, stepSmall;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    fieldsLarge.push_back(1e3 * fields[i]);
+    stepLarge.push_back(1e6 * step[i]);
+    fieldsSmall.push_back(1e-3 * fields[i]);
+    stepSmall.push_back(1e-3 * step[i]);
+  }
   const char* const stepLine =
       " Data set: term 1 of 1 changes at too few of the points to fix its parameters\n";
   const char* const tailLine =
@@ -245,6 +254,10 @@ TEST_F(ProfileFitOptimum, ResultsThatAreNoResultsAreRefused) {
        "# Fit, 11, 0, 0, , 0, -1, 1, 1, , 4", ZQ_NO_CONVERGENCE, stepLine},
       {"stretched Lorentz on a step between two points", fields, step, "# Fit, 8, 0, 0, , 0, -1, 1",
        ZQ_NO_CONVERGENCE, stepLine},
+      {"a stretched Lorentz term on a step, in larger units", fieldsLarge, stepLarge,
+       "# Fit, 11, 0, 0, , 0, -1, 1, 1, , 4", ZQ_NO_CONVERGENCE, stepLine},
+      {"stretched Lorentz on a step, in smaller units", fieldsSmall, stepSmall,
+       "# Fit, 8, 0, 0, , 0, -1, 1", ZQ_NO_CONVERGENCE, stepLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
