@@ -80,7 +80,11 @@ constexpr u64 kFarRelocations = 2;
 // The moves of one term also score the model's points at the limits of the term's shapes
 // (LimitPoints), the other terms held, and polish the kLimitRelocations best of them that score
 // below kLimitLead times the fit's squares (none after a trade). A step or a pole between two
-// neighbouring abscissae lies in a valley narrower than any grid's spacing.
+// neighbouring abscissae lies in a valley narrower than any grid's spacing. Last, where nothing
+// before bettered the fit, they polish from the model's mirror points of the term's place
+// (MirrorPoints), none after a trade. Such a point can score far above the fit, so no ranking of
+// points takes it, yet the valley it leads to may lie lower (a Solomon term with eta of the other
+// sign, the other terms shifted to match).
 constexpr u64 kLimitRelocations = 8;
 constexpr real kLimitLead = 1.5;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
@@ -858,7 +862,9 @@ class Search {
       // Terms of different shapes trade their correlation times. Their other parameters stay
       // with each term, shaped for its former place: in the first sweep, where the polish does
       // not better the fit, each of the two terms that has other parameters is then moved over
-      // its own grids, about its new place too.
+      // its own grids, about its new place too, and where that does not better it either, the
+      // trade is polished again with each of the two at its mirror points (a Solomon term that
+      // takes another's place may need eta of the other sign there).
       for (u64 k = 0; k < terms_; ++k)
         for (u64 l = k + 1; l < terms_; ++l) {
           if (leader_[k] == leader_[l]) continue;
@@ -869,6 +875,20 @@ class Search {
               std::isfinite(traded.squares))
             for (u64 t : {k, l})
               if (model_.Own(t) > 1) MoveTerm(&traded, t, true);
+          if (round == 0 && !(traded.squares < fit->squares * (1 - kSameSquares)))
+            for (u64 t : {k, l}) {
+              std::vector<real> swapped = fit->theta;
+              std::swap(swapped[at_[k]], swapped[at_[l]]);
+              std::vector<std::vector<real>> mirrors;
+              model_.MirrorPoints(t, swapped.data() + at_[t], &mirrors);
+              for (const std::vector<real>& point : mirrors) {
+                if (point.size() != model_.Own(t)) continue;
+                theta_ = swapped;
+                std::copy(point.begin(), point.end(), theta_.begin() + at_[t]);
+                const real squares = Levenberg(kLevenbergIterations);
+                if (squares < traded.squares) traded = Current(squares);
+              }
+            }
           if (traded.squares < fit->squares * (1 - kSameSquares)) {
             *fit = std::move(traded);
             moved = movedAny = true;
@@ -884,8 +904,9 @@ class Search {
   // scored with the linear parameters solved; the kRelocations best points of those grids that no
   // neighbour lowers, away from the term's place in the fit, polished with every parameter free
   // (after a trade: the kTradedRelocations best, near its place too), the kFarRelocations best
-  // of those at values beyond the scan's grids and the kLimitRelocations best of the model's
-  // limit points (neither after a trade). True when that bettered the fit.
+  // of those at values beyond the scan's grids, the kLimitRelocations best of the model's
+  // limit points and last the model's mirror points of the term's place (none of these three
+  // after a trade). True when that bettered the fit.
   bool MoveTerm(SeparableFit* fit, u64 k, bool traded = false) {
     const u64 n = pts_.n;
     const real* theta = fit->theta.data();
@@ -1004,6 +1025,10 @@ class Search {
       std::sort(scored.begin(), scored.end());
       for (u64 p = 0; p < scored.size() && p < kLimitRelocations; ++p)
         tried.push_back(std::move(limits[scored[p].second]));
+      std::vector<std::vector<real>> mirrors;
+      model_.MirrorPoints(k, theta + at_[k], &mirrors);
+      for (std::vector<real>& point : mirrors)
+        if (point.size() == axes.size()) tried.push_back(std::move(point));
     }
     for (const std::vector<real>& point : tried) {
       theta_ = fit->theta;

@@ -52,6 +52,12 @@ class SeparableModel {
   // its shapes, which no grid reaches: steps and poles that the model places between or at the
   // abscissae. The moves of one term score them too. None by default.
   virtual void LimitPoints(u64, std::vector<std::vector<real>>*) const {}
+  // Appends points of term k's own parameters (in theta's order of them) from which the term,
+  // now at `own`, may reach a valley that no grid ranks: a Solomon term's -eta for eta, whose
+  // outer dispersions trade their weights (1 and 6). The moves of one term polish from them
+  // whatever they score, and so does a trade of two terms' correlation times that nothing else
+  // bettered. None by default.
+  virtual void MirrorPoints(u64, const real*, std::vector<std::vector<real>>*) const {}
   // Terms k < j of one shape, which the scan takes in one order only.
   virtual bool Alike(u64 k, u64 j) const = 0;
 };

@@ -236,6 +236,12 @@ class ProfileScan : public SeparableModel {
     }
   }
 
+  // A Solomon term with eta of the other sign: where |eta| is large its outer dispersions, at
+  // u = 1/|1 - eta| and 1/|1 + eta|, stay nearly where they were and trade their weights.
+  void MirrorPoints(u64 k, const real* own, std::vector<std::vector<real>>* points) const override {
+    if (kinds_[k] == PROFILE_TERM_SOLOMON && own[1] != 0) points->push_back({own[0], -own[1]});
+  }
+
   // A term's third parameter from the units of its grid, and back.
   static real Third(u32 kind, real searched) {
     return kind == PROFILE_TERM_SOLOMON ? std::sinh(searched) : searched;
