@@ -80,13 +80,16 @@ constexpr u64 kFarRelocations = 2;
 // The moves of one term also score the model's points at the limits of the term's shapes
 // (LimitPoints), the other terms held, and polish the kLimitRelocations best of them that score
 // below kLimitLead times the fit's squares (none after a trade). A step or a pole between two
-// neighbouring abscissae lies in a valley narrower than any grid's spacing. Last, where nothing
-// before bettered the fit, they polish from the model's mirror points of the term's place
-// (MirrorPoints), none after a trade. Such a point can score far above the fit, so no ranking of
-// points takes it, yet the valley it leads to may lie lower (a Solomon term with eta of the other
-// sign, the other terms shifted to match).
+// neighbouring abscissae lies in a valley narrower than any grid's spacing.
 constexpr u64 kLimitRelocations = 8;
 constexpr real kLimitLead = 1.5;
+// Where the moves end, the fit is polished from the model's mirror points of its terms (alone,
+// then with two terms' correlation times traded); a better fit replaces it and the moves sweep
+// again, up to kMirrorStages times. A mirror point can score far above the fit, so no ranking of
+// points takes it, yet the valley it leads to may lie lower (a Solomon term with eta of the other
+// sign, the other terms shifted to match). Tried only after the moves, it leaves their path as
+// it was: the fit the moves end at is bettered or kept.
+constexpr u64 kMirrorStages = 2;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -847,13 +850,55 @@ class Search {
     return fit;
   }
 
+  // The sweeps of moves (Sweeps), then the polish from the mirror points (Mirror) and, where that
+  // bettered the fit, the sweeps again, up to kMirrorStages times. True when the fit was moved.
+  bool Relocate(SeparableFit* fit) {
+    bool movedAny = Sweeps(fit);
+    for (u64 stage = 0; stage < kMirrorStages && Mirror(fit); ++stage) {
+      movedAny = true;
+      Sweeps(fit);
+    }
+    return movedAny;
+  }
+
+  // Each term at the model's mirror points of its place (MirrorPoints), the others held, and
+  // then each trade of two terms' correlation times with either of the two at its mirror points
+  // there, polished with every parameter free; the first that betters the fit replaces it. True
+  // then.
+  bool Mirror(SeparableFit* fit) {
+    // The start with terms k and l traded (none when k == l) and term t at a mirror point.
+    const auto tryFrom = [&](u64 k, u64 l, u64 t) {
+      std::vector<real> start = fit->theta;
+      std::swap(start[at_[k]], start[at_[l]]);
+      std::vector<std::vector<real>> mirrors;
+      model_.MirrorPoints(t, start.data() + at_[t], &mirrors);
+      for (const std::vector<real>& point : mirrors) {
+        if (point.size() != model_.Own(t)) continue;
+        theta_ = start;
+        std::copy(point.begin(), point.end(), theta_.begin() + at_[t]);
+        const real squares = Levenberg(kLevenbergIterations);
+        if (squares < fit->squares * (1 - kSameSquares)) {
+          *fit = Current(squares);
+          return true;
+        }
+      }
+      return false;
+    };
+    for (u64 k = 0; k < terms_; ++k)
+      if (tryFrom(k, k, k)) return true;
+    for (u64 k = 0; k < terms_; ++k)
+      for (u64 l = k + 1; l < terms_; ++l)
+        if (leader_[k] != leader_[l] && (tryFrom(k, l, k) || tryFrom(k, l, l))) return true;
+    return false;
+  }
+
   // Moves of one term at a time: term k's own parameters over their grids (kRelocationDensity of
   // the scan's finest) with the other terms where the fit has them, each point scored with the
   // linear parameters solved; the kRelocations best points of those grids that no neighbour
   // lowers, away from the term's place in the fit, are polished with every parameter free. A
   // better fit replaces the fit and the terms are tried again, up to kRelocationRounds times.
   // True when the fit was moved.
-  bool Relocate(SeparableFit* fit) {
+  bool Sweeps(SeparableFit* fit) {
     bool movedAny = false;
     for (u64 round = 0; round < kRelocationRounds; ++round) {
       bool moved = false;
@@ -862,9 +907,7 @@ class Search {
       // Terms of different shapes trade their correlation times. Their other parameters stay
       // with each term, shaped for its former place: in the first sweep, where the polish does
       // not better the fit, each of the two terms that has other parameters is then moved over
-      // its own grids, about its new place too, and where that does not better it either, the
-      // trade is polished again with each of the two at its mirror points (a Solomon term that
-      // takes another's place may need eta of the other sign there).
+      // its own grids, about its new place too.
       for (u64 k = 0; k < terms_; ++k)
         for (u64 l = k + 1; l < terms_; ++l) {
           if (leader_[k] == leader_[l]) continue;
@@ -875,20 +918,6 @@ class Search {
               std::isfinite(traded.squares))
             for (u64 t : {k, l})
               if (model_.Own(t) > 1) MoveTerm(&traded, t, true);
-          if (round == 0 && !(traded.squares < fit->squares * (1 - kSameSquares)))
-            for (u64 t : {k, l}) {
-              std::vector<real> swapped = fit->theta;
-              std::swap(swapped[at_[k]], swapped[at_[l]]);
-              std::vector<std::vector<real>> mirrors;
-              model_.MirrorPoints(t, swapped.data() + at_[t], &mirrors);
-              for (const std::vector<real>& point : mirrors) {
-                if (point.size() != model_.Own(t)) continue;
-                theta_ = swapped;
-                std::copy(point.begin(), point.end(), theta_.begin() + at_[t]);
-                const real squares = Levenberg(kLevenbergIterations);
-                if (squares < traded.squares) traded = Current(squares);
-              }
-            }
           if (traded.squares < fit->squares * (1 - kSameSquares)) {
             *fit = std::move(traded);
             moved = movedAny = true;
@@ -904,9 +933,8 @@ class Search {
   // scored with the linear parameters solved; the kRelocations best points of those grids that no
   // neighbour lowers, away from the term's place in the fit, polished with every parameter free
   // (after a trade: the kTradedRelocations best, near its place too), the kFarRelocations best
-  // of those at values beyond the scan's grids, the kLimitRelocations best of the model's
-  // limit points and last the model's mirror points of the term's place (none of these three
-  // after a trade). True when that bettered the fit.
+  // of those at values beyond the scan's grids and the kLimitRelocations best of the model's
+  // limit points (neither after a trade). True when that bettered the fit.
   bool MoveTerm(SeparableFit* fit, u64 k, bool traded = false) {
     const u64 n = pts_.n;
     const real* theta = fit->theta.data();
@@ -1025,10 +1053,6 @@ class Search {
       std::sort(scored.begin(), scored.end());
       for (u64 p = 0; p < scored.size() && p < kLimitRelocations; ++p)
         tried.push_back(std::move(limits[scored[p].second]));
-      std::vector<std::vector<real>> mirrors;
-      model_.MirrorPoints(k, theta + at_[k], &mirrors);
-      for (std::vector<real>& point : mirrors)
-        if (point.size() == axes.size()) tried.push_back(std::move(point));
     }
     for (const std::vector<real>& point : tried) {
       theta_ = fit->theta;

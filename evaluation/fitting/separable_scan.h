@@ -54,9 +54,9 @@ class SeparableModel {
   virtual void LimitPoints(u64, std::vector<std::vector<real>>*) const {}
   // Appends points of term k's own parameters (in theta's order of them) from which the term,
   // now at `own`, may reach a valley that no grid ranks: a Solomon term's -eta for eta, whose
-  // outer dispersions trade their weights (1 and 6). The moves of one term polish from them
-  // whatever they score, and so does a trade of two terms' correlation times that nothing else
-  // bettered. None by default.
+  // outer dispersions trade their weights (1 and 6). Where the moves of the terms end, the fit is
+  // polished from them whatever they score, with two terms' correlation times traded too. None
+  // by default.
   virtual void MirrorPoints(u64, const real*, std::vector<std::vector<real>>*) const {}
   // Terms k < j of one shape, which the scan takes in one order only.
   virtual bool Alike(u64 k, u64 j) const = 0;
