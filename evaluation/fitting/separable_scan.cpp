@@ -83,13 +83,15 @@ constexpr u64 kFarRelocations = 2;
 // neighbouring abscissae lies in a valley narrower than any grid's spacing.
 constexpr u64 kLimitRelocations = 8;
 constexpr real kLimitLead = 1.5;
-// Where the moves end, the fit is polished from the model's mirror points of its terms (alone,
-// then with two terms' correlation times traded); a better fit replaces it and the moves sweep
-// again, up to kMirrorStages times. A mirror point can score far above the fit, so no ranking of
-// points takes it, yet the valley it leads to may lie lower (a Solomon term with eta of the other
-// sign, the other terms shifted to match). Tried only after the moves, it leaves their path as
+// Where the moves end, the fit is polished from starts that no ranking of points takes (Restart):
+// the model's mirror points of its terms, alone and with two terms' correlation times traded, and
+// each such trade with either term moved over its own grids from the trade itself (the moves
+// polish a trade first, which can leave the valley the trade leads to). A mirror point can score
+// far above the fit, yet the valley it leads to may lie lower (a Solomon term with eta of the
+// other sign, the other terms shifted to match). A better fit replaces the fit and the moves sweep
+// again, up to kRestartStages times. Tried only after the moves, the restarts leave their path as
 // it was: the fit the moves end at is bettered or kept.
-constexpr u64 kMirrorStages = 2;
+constexpr u64 kRestartStages = 2;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -850,22 +852,23 @@ class Search {
     return fit;
   }
 
-  // The sweeps of moves (Sweeps), then the polish from the mirror points (Mirror) and, where that
-  // bettered the fit, the sweeps again, up to kMirrorStages times. True when the fit was moved.
+  // The sweeps of moves (Sweeps), then the restarts (Restart) and, where they bettered the fit,
+  // the sweeps again, up to kRestartStages times. True when the fit was moved.
   bool Relocate(SeparableFit* fit) {
     bool movedAny = Sweeps(fit);
-    for (u64 stage = 0; stage < kMirrorStages && Mirror(fit); ++stage) {
+    for (u64 stage = 0; stage < kRestartStages && Restart(fit); ++stage) {
       movedAny = true;
       Sweeps(fit);
     }
     return movedAny;
   }
 
-  // Each term at the model's mirror points of its place (MirrorPoints), the others held, and
-  // then each trade of two terms' correlation times with either of the two at its mirror points
-  // there, polished with every parameter free; the first that betters the fit replaces it. True
-  // then.
-  bool Mirror(SeparableFit* fit) {
+  // Each term at the model's mirror points of its place (MirrorPoints), the others held; each
+  // trade of two terms' correlation times with either of the two at its mirror points there; each
+  // polished with every parameter free. Then each such trade with either of the two that has
+  // other parameters moved over its own grids (as after a trade in the sweeps), from the trade
+  // itself. The first that betters the fit replaces it; true then.
+  bool Restart(SeparableFit* fit) {
     // The start with terms k and l traded (none when k == l) and term t at a mirror point.
     const auto tryFrom = [&](u64 k, u64 l, u64 t) {
       std::vector<real> start = fit->theta;
@@ -889,6 +892,22 @@ class Search {
     for (u64 k = 0; k < terms_; ++k)
       for (u64 l = k + 1; l < terms_; ++l)
         if (leader_[k] != leader_[l] && (tryFrom(k, l, k) || tryFrom(k, l, l))) return true;
+    for (u64 k = 0; k < terms_; ++k)
+      for (u64 l = k + 1; l < terms_; ++l) {
+        if (leader_[k] == leader_[l]) continue;
+        for (u64 t : {k, l}) {
+          if (model_.Own(t) < 2) continue;
+          SeparableFit traded;
+          traded.theta = fit->theta;
+          std::swap(traded.theta[at_[k]], traded.theta[at_[l]]);
+          traded.squares = Score(traded.theta.data());
+          if (!std::isfinite(traded.squares)) continue;
+          if (MoveTerm(&traded, t, true) && traded.squares < fit->squares * (1 - kSameSquares)) {
+            *fit = std::move(traded);
+            return true;
+          }
+        }
+      }
     return false;
   }
 
