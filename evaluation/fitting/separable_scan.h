@@ -94,7 +94,8 @@ void AppendUniform(real low, real high, real spacing, real density, std::vector<
 // the best distinct valleys of those are polished to the end (Levenberg-Marquardt, the best of
 // them also the simplex). With more than one term, each term of the best distinct fits is then
 // moved over its own grids (the others held) and polished again wherever that lowers the sum of
-// squares. At every theta the offset and the amplitudes are those of least squares
+// squares; where the moves end, each such fit is polished again from its terms' mirror points
+// and from trades of two terms' correlation times (MirrorPoints). At every theta the offset and the amplitudes are those of least squares
 // (non-negative ones with points.positive; a term whose column adds nothing to the others' gets
 // 0), and a column that is not finite rules theta out. *fits receives every fit polished to the
 // end and every fit the moves bettered, ordered by their sums of squares (the first of equal ones
