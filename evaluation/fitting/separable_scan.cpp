@@ -852,6 +852,14 @@ class Search {
     return fit;
   }
 
+  // theta with the correlation times (first own parameters) of terms k and l traded; theta itself
+  // when k == l.
+  std::vector<real> Traded(const std::vector<real>& theta, u64 k, u64 l) const {
+    std::vector<real> traded = theta;
+    std::swap(traded[at_[k]], traded[at_[l]]);
+    return traded;
+  }
+
   // The sweeps of moves (Sweeps), then the restarts (Restart) and, where they bettered the fit,
   // the sweeps again, up to kRestartStages times. True when the fit was moved.
   bool Relocate(SeparableFit* fit) {
@@ -871,8 +879,7 @@ class Search {
   bool Restart(SeparableFit* fit) {
     // The start with terms k and l traded (none when k == l) and term t at a mirror point.
     const auto tryFrom = [&](u64 k, u64 l, u64 t) {
-      std::vector<real> start = fit->theta;
-      std::swap(start[at_[k]], start[at_[l]]);
+      const std::vector<real> start = Traded(fit->theta, k, l);
       std::vector<std::vector<real>> mirrors;
       model_.MirrorPoints(t, start.data() + at_[t], &mirrors);
       for (const std::vector<real>& point : mirrors) {
@@ -898,8 +905,7 @@ class Search {
         for (u64 t : {k, l}) {
           if (model_.Own(t) < 2) continue;
           SeparableFit traded;
-          traded.theta = fit->theta;
-          std::swap(traded.theta[at_[k]], traded.theta[at_[l]]);
+          traded.theta = Traded(fit->theta, k, l);
           traded.squares = Score(traded.theta.data());
           if (!std::isfinite(traded.squares)) continue;
           if (MoveTerm(&traded, t, true) && traded.squares < fit->squares * (1 - kSameSquares)) {
@@ -930,8 +936,7 @@ class Search {
       for (u64 k = 0; k < terms_; ++k)
         for (u64 l = k + 1; l < terms_; ++l) {
           if (leader_[k] == leader_[l]) continue;
-          theta_ = fit->theta;
-          std::swap(theta_[at_[k]], theta_[at_[l]]);
+          theta_ = Traded(fit->theta, k, l);
           SeparableFit traded = Current(Levenberg(kLevenbergIterations));
           if (round == 0 && !(traded.squares < fit->squares * (1 - kSameSquares)) &&
               std::isfinite(traded.squares))

@@ -172,6 +172,9 @@ class ProfileScan : public SeparableModel {
     for (u64 k = 0; k < kinds_.size(); ++k)
       for (u64 o = 0; o < Own(k); ++o) parameter_.emplace_back(k, o);
     for (u64 i = 0; i < n; ++i) lnU_.push_back(std::log(std::fabs(x[i]) * kHertzPerMegahertz));
+    sortedLnU_ = lnU_;
+    std::sort(sortedLnU_.begin(), sortedLnU_.end());
+    sortedLnU_.erase(std::unique(sortedLnU_.begin(), sortedLnU_.end()), sortedLnU_.end());
   }
   u64 Terms() const override { return kinds_.size(); }
   u64 Shared() const override { return 0; }
@@ -217,9 +220,7 @@ class ProfileScan : public SeparableModel {
   void LimitPoints(u64 k, std::vector<std::vector<real>>* points) const override {
     const u32 kind = kinds_[k];
     if (kind != PROFILE_TERM_STRETCHED_LORENTZ && kind != PROFILE_TERM_COLE_COLE) return;
-    std::vector<real> lnU = lnU_;
-    std::sort(lnU.begin(), lnU.end());
-    lnU.erase(std::unique(lnU.begin(), lnU.end()), lnU.end());
+    const std::vector<real>& lnU = sortedLnU_;
     for (u64 i = 0; i < lnU.size(); ++i) {
       // ln tau where u = 1 at the abscissa, and halfway to the next one.
       const real at = -lnU[i];
@@ -270,6 +271,7 @@ class ProfileScan : public SeparableModel {
   std::vector<std::vector<real>> positions_;    // of each term
   std::vector<std::pair<u64, u64>> parameter_;  // term and place in it of each of theta
   std::vector<real> lnU_;                       // ln |x| 1e6: ln u of tau = 1 s
+  std::vector<real> sortedLnU_;                 // those of the distinct |x|, ascending
 };
 
 // The term parameters (physical units) of the dispersion terms in the scan's theta.
