@@ -173,7 +173,11 @@ struct Mending {
 // the first line that follows the block once closed, as it lies in the text. The block reaches
 // up to the next header line or the end: a quote within that reach ends it, and a line end goes
 // right after that quote; without one a quote goes after the block's last non-empty line (the
-// lines between it and the reach are empty).
+// lines between it and the reach are empty). Where the rest of that quote's line is a header,
+// a line end after the quote would make that rest a header line, which the text as it is does
+// not have (the sections a reader finds would change with the first write): the block is then
+// closed by a quote and line end of its own right before that quote, whose line no walk takes
+// for a header.
 u64 CloseBlock(std::string_view text, const Line& opening, size_t quote, Mending* mending) {
   u64 last_end = opening.end;  // the opening line holds its quote
   u64 at = opening.next;
@@ -188,6 +192,12 @@ u64 CloseBlock(std::string_view text, const Line& opening, size_t quote, Mending
     at = line.next;
   }
   const bool quote_in_reach = quote != std::string_view::npos && !header;
+  if (quote_in_reach && HeaderOf(text, LineAt(text, quote + 1)) >= 0) {
+    mending->text.append(text.substr(mending->copied, quote - mending->copied));
+    mending->text.append(1, kQuote).append(kLineEnd);
+    mending->copied = quote;
+    return quote;
+  }
   const u64 offset = quote_in_reach ? quote + 1 : last_end;
   mending->text.append(text.substr(mending->copied, offset - mending->copied));
   mending->text += quote_in_reach ? std::string_view(kLineEnd) : std::string_view(&kQuote, 1);

@@ -43,16 +43,17 @@ class ConfigRepairedScriptWrite : public testing::Test {
   }
   void TearDown() override { quor::SetLibraryProgramFolder(saved_folder_.c_str()); }
 
-  // What ZQ_CMD_READ_USER_SCRIPT answers (nullopt for null), the text released with
-  // ZQ_CMD_FREE_RESULT.
-  std::optional<std::string> ReadScript() {
-    host_.Send(ZQ_CMD_READ_USER_SCRIPT);
+  // What a reader answers (nullopt for null), the text released with ZQ_CMD_FREE_RESULT.
+  std::optional<std::string> Read(u32 code) {
+    host_.Send(code);
     char* text = ResultAs<char>(host_.app);
     if (!text) return std::nullopt;
     std::string answer = text;
     host_.Send(ZQ_CMD_FREE_RESULT, &text);
     return answer;
   }
+  std::optional<std::string> ReadScript() { return Read(ZQ_CMD_READ_USER_SCRIPT); }
+  std::optional<std::string> ReadRecentFiles() { return Read(ZQ_CMD_READ_RECENT_FILES); }
 
   TempDir program_;
   RecordingAppHost host_;
@@ -69,6 +70,26 @@ TEST_F(ConfigRepairedScriptWrite, TheWrittenScriptReadsBack) {
     host_.Send(ZQ_CMD_WRITE_USER_SCRIPT, c.script);
     ASSERT_EQ(host_.app->status, ZQ_OK);
     EXPECT_EQ(ReadScript(), std::string(c.script));
+  }
+}
+
+// A quote right after the opening one, followed on its line by a header's text: the block holds
+// no script, and the line is no header, so the recent files are those of the section after it.
+// The repair must not make the rest of that line a header of its own (it did: after the write the
+// recent files were those of that new, empty section).
+TEST_F(ConfigRepairedScriptWrite, TheRepairLeavesTheOtherSectionsAsTheyRead) {
+  program_.Write("config.txt", std::string(kFirstLines) +
+                                   "User's script:\r\n\"\"Recent files:\r\nRecent files:\r\n"
+                                   "\"/d/a.sdf\"5\r\n");
+  const std::optional<std::string> recent = ReadRecentFiles();
+  ASSERT_NE(recent, std::nullopt);
+  ASSERT_EQ(ReadScript(), std::nullopt);
+  for (const char* script : {"", "new"}) {
+    SCOPED_TRACE(script);
+    host_.Send(ZQ_CMD_WRITE_USER_SCRIPT, script);
+    ASSERT_EQ(host_.app->status, ZQ_OK);
+    EXPECT_EQ(ReadScript(), std::string(script));
+    EXPECT_EQ(ReadRecentFiles(), recent);
   }
 }
 
