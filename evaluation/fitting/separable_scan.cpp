@@ -84,14 +84,21 @@ constexpr u64 kFarRelocations = 2;
 constexpr u64 kLimitRelocations = 8;
 constexpr real kLimitLead = 1.5;
 // Where the moves end, the fit is polished from starts that no ranking of points takes (Restart):
-// the model's mirror points of its terms, alone and with two terms' correlation times traded, and
-// each such trade with either term moved over its own grids from the trade itself (the moves
-// polish a trade first, which can leave the valley the trade leads to). A mirror point can score
+// the best points of its profile over the shared parameters, the model's mirror points of its
+// terms, alone and with two terms' correlation times traded, and each such trade with either term
+// moved over its own grids from the trade itself (the moves polish a trade first, which can
+// leave the valley the trade leads to). A mirror point can score
 // far above the fit, yet the valley it leads to may lie lower (a Solomon term with eta of the
 // other sign, the other terms shifted to match). A better fit replaces the fit and the moves sweep
 // again, up to kRestartStages times. Tried only after the moves, the restarts leave their path as
 // it was: the fit the moves end at is bettered or kept.
 constexpr u64 kRestartStages = 2;
+// The moves of the terms hold the shared parameters, and a fit's polish moves them only within
+// its valley; where the moves end, the fit's profile over them (MoveShared) gives starts in the
+// other valleys, the kSharedRelocations best of which are polished. With shared parameters, the
+// terms' places shift with them (a Solomon term's outer dispersions with eta), so that the
+// terms of a fit near a far valley must move together to reach it.
+constexpr u64 kSharedRelocations = 8;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -871,11 +878,12 @@ class Search {
     return movedAny;
   }
 
-  // Each term at the model's mirror points of its place (MirrorPoints), the others held; each
-  // trade of two terms' correlation times with either of the two at its mirror points there; each
-  // polished with every parameter free. Then each such trade with either of the two that has
-  // other parameters moved over its own grids (as after a trade in the sweeps), from the trade
-  // itself. The first that betters the fit replaces it; true then.
+  // The best points of the fit's profile over the shared parameters (MoveShared). Each term at
+  // the model's mirror points of its place (MirrorPoints), the others held; each trade of two
+  // terms' correlation times with either of the two at its mirror points there; each polished
+  // with every parameter free. Then each such trade with either of the two that has other
+  // parameters moved over its own grids (as after a trade in the sweeps), from the trade itself.
+  // The first that betters the fit replaces it; true then.
   bool Restart(SeparableFit* fit) {
     // The start with terms k and l traded (none when k == l) and term t at a mirror point.
     const auto tryFrom = [&](u64 k, u64 l, u64 t) {
@@ -894,6 +902,7 @@ class Search {
       }
       return false;
     };
+    if (MoveShared(fit)) return true;
     for (u64 k = 0; k < terms_; ++k)
       if (tryFrom(k, k, k)) return true;
     for (u64 k = 0; k < terms_; ++k)
@@ -914,6 +923,71 @@ class Search {
           }
         }
       }
+    return false;
+  }
+
+  // The profile of the fit over the shared parameters: at each point of their grids
+  // (kRelocationDensity of the scan's finest) the terms' own parameters polished from the fit's,
+  // the shared ones held, by kRowIterations steps of Levenberg-Marquardt. The kSharedRelocations
+  // best points of the profile that no neighbour along an axis lowers, away from the fit's own
+  // place, are polished with every parameter free; the first that betters the fit replaces it
+  // (true then).
+  bool MoveShared(SeparableFit* fit) {
+    if (shared_ == 0) return false;
+    std::vector<std::vector<real>> grids(shared_);
+    std::vector<u64> place(shared_);
+    u64 total = 1;
+    for (u64 j = 0; j < shared_; ++j) {
+      model_.Grid(j, nullptr, kRelocationDensity, &grids[j]);
+      if (grids[j].empty()) return false;
+      // The grid point nearest the fit's value.
+      const std::vector<real>& grid = grids[j];
+      place[j] = static_cast<u64>(std::lower_bound(grid.begin(), grid.end(), fit->theta[j]) -
+                                  grid.begin());
+      if (place[j] == grid.size() ||
+          (place[j] > 0 && fit->theta[j] - grid[place[j] - 1] < grid[place[j]] - fit->theta[j]))
+        --place[j];
+      total *= grid.size();
+    }
+    // A point of the profile is its indices in mixed radix, the last fastest.
+    std::vector<u64> d(shared_);
+    const auto digits = [&](u64 index) {
+      for (u64 j = shared_; j-- > 0;) {
+        d[j] = index % grids[j].size();
+        index /= grids[j].size();
+      }
+    };
+    std::vector<real> squares(total);
+    std::vector<std::vector<real>> profile(total);
+    for (u64 index = 0; index < total; ++index) {
+      digits(index);
+      theta_ = fit->theta;
+      for (u64 j = 0; j < shared_; ++j) theta_[j] = grids[j][d[j]];
+      squares[index] = Levenberg(kRowIterations, shared_);
+      profile[index] = theta_;
+    }
+    std::vector<std::pair<real, u64>> minima;
+    for (u64 index = 0; index < total; ++index) {
+      if (!std::isfinite(squares[index])) continue;
+      digits(index);
+      if (d == place) continue;
+      bool lowest = true;
+      for (u64 j = shared_, stride = 1; j-- > 0 && lowest; stride *= grids[j].size()) {
+        if (d[j] > 0 && squares[index - stride] < squares[index]) lowest = false;
+        if (d[j] + 1 < grids[j].size() && squares[index + stride] < squares[index]) lowest = false;
+      }
+      if (lowest) minima.emplace_back(squares[index], index);
+    }
+    std::sort(minima.begin(), minima.end());
+    if (minima.size() > kSharedRelocations) minima.resize(kSharedRelocations);
+    for (const auto& m : minima) {
+      theta_ = profile[m.second];
+      const real s = Levenberg(kLevenbergIterations);
+      if (s < fit->squares * (1 - kSameSquares)) {
+        *fit = Current(s);
+        return true;
+      }
+    }
     return false;
   }
 

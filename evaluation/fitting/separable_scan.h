@@ -94,12 +94,14 @@ void AppendUniform(real low, real high, real spacing, real density, std::vector<
 // the best distinct valleys of those are polished to the end (Levenberg-Marquardt, the best of
 // them also the simplex). With more than one term, each term of the best distinct fits is then
 // moved over its own grids (the others held) and polished again wherever that lowers the sum of
-// squares; where the moves end, each such fit is polished again from its terms' mirror points
-// and from trades of two terms' correlation times (MirrorPoints). At every theta the offset and
-// the amplitudes are those of least squares (non-negative ones with points.positive; a term whose
-// column adds nothing to the others' gets 0), and a column that is not finite rules theta out. *fits receives every fit polished to the
-// end and every fit the moves bettered, ordered by their sums of squares (the first of equal ones
-// first). ZQ_NO_MEMORY, or the minimizer's status.
+// squares; where the moves end, each such fit is polished again from the best points of its
+// profile over the shared parameters (the terms polished at each point of their grids), from its
+// terms' mirror points and from trades of two terms' correlation times (MirrorPoints). At every
+// theta the offset and the amplitudes are those of least squares (non-negative ones with
+// points.positive; a term whose column adds nothing to the others' gets 0), and a column that is
+// not finite rules theta out. *fits receives every fit polished to the end and every fit the moves
+// bettered, ordered by their sums of squares (the first of equal ones first). ZQ_NO_MEMORY, or the
+// minimizer's status.
 StatusCode SeparableSearch(const SeparablePoints& points, const SeparableModel& model,
                            const std::vector<std::vector<real>>& starts, u64 primary,
                            std::vector<SeparableFit>* fits);
