@@ -99,6 +99,12 @@ constexpr u64 kRestartStages = 2;
 // terms' places shift with them (a Solomon term's outer dispersions with eta), so that the
 // terms of a fit near a far valley must move together to reach it.
 constexpr u64 kSharedRelocations = 8;
+// Last among the restarts, a term the model names (FineMoves) moves over its own grids
+// kFineDensity times as dense as the scan's finest, the kFineRelocations best points polished:
+// its valleys can lie between the points of the moves' grids (a Solomon term's outer
+// dispersions shift fast with eta, and its grid of tau spans the dispersions of every eta).
+constexpr real kFineDensity = 2;
+constexpr u64 kFineRelocations = 4;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -883,7 +889,8 @@ class Search {
   // terms' correlation times with either of the two at its mirror points there; each polished
   // with every parameter free. Then each such trade with either of the two that has other
   // parameters moved over its own grids (as after a trade in the sweeps), from the trade itself.
-  // The first that betters the fit replaces it; true then.
+  // Then each term the model names (FineMoves) moved over its finer grids. The first that
+  // betters the fit replaces it; true then.
   bool Restart(SeparableFit* fit) {
     // The start with terms k and l traded (none when k == l) and term t at a mirror point.
     const auto tryFrom = [&](u64 k, u64 l, u64 t) {
@@ -917,12 +924,15 @@ class Search {
           traded.theta = Traded(fit->theta, k, l);
           traded.squares = Score(traded.theta.data());
           if (!std::isfinite(traded.squares)) continue;
-          if (MoveTerm(&traded, t, true) && traded.squares < fit->squares * (1 - kSameSquares)) {
+          if (MoveTerm(&traded, t, Move::kTraded) &&
+              traded.squares < fit->squares * (1 - kSameSquares)) {
             *fit = std::move(traded);
             return true;
           }
         }
       }
+    for (u64 k = 0; k < terms_; ++k)
+      if (model_.FineMoves(k) && MoveTerm(fit, k, Move::kFine)) return true;
     return false;
   }
 
@@ -1015,7 +1025,7 @@ class Search {
           if (round == 0 && !(traded.squares < fit->squares * (1 - kSameSquares)) &&
               std::isfinite(traded.squares))
             for (u64 t : {k, l})
-              if (model_.Own(t) > 1) MoveTerm(&traded, t, true);
+              if (model_.Own(t) > 1) MoveTerm(&traded, t, Move::kTraded);
           if (traded.squares < fit->squares * (1 - kSameSquares)) {
             *fit = std::move(traded);
             moved = movedAny = true;
@@ -1026,14 +1036,20 @@ class Search {
     return movedAny;
   }
 
+  // How a term moves: in the sweeps, after a trade of correlation times, or over the finer grids
+  // of a term the model names (FineMoves) where the moves end.
+  enum class Move { kSweep, kTraded, kFine };
+
   // Term k over its own grids (kRelocationDensity of the scan's finest, kFarDensity where the
-  // model gives it values beyond them), the other terms held where the fit has them, each point
-  // scored with the linear parameters solved; the kRelocations best points of those grids that no
-  // neighbour lowers, away from the term's place in the fit, polished with every parameter free
-  // (after a trade: the kTradedRelocations best, near its place too), the kFarRelocations best
-  // of those at values beyond the scan's grids and the kLimitRelocations best of the model's
-  // limit points (neither after a trade). True when that bettered the fit.
-  bool MoveTerm(SeparableFit* fit, u64 k, bool traded = false) {
+  // model gives it values beyond them, kFineDensity for a fine move), the other terms held where
+  // the fit has them, each point scored with the linear parameters solved; the kRelocations best
+  // points of those grids that no neighbour lowers, away from the term's place in the fit,
+  // polished with every parameter free (after a trade: the kTradedRelocations best, near its
+  // place too; in a fine move the kFineRelocations best), the kFarRelocations best of those at
+  // values beyond the scan's grids and the kLimitRelocations best of the model's limit points
+  // (neither after a trade). True when that bettered the fit.
+  bool MoveTerm(SeparableFit* fit, u64 k, Move move = Move::kSweep) {
+    const bool traded = move == Move::kTraded;
     const u64 n = pts_.n;
     const real* theta = fit->theta.data();
     std::vector<std::vector<real>> weighted(terms_, std::vector<real>(n));
@@ -1061,7 +1077,9 @@ class Search {
     };
     std::vector<Axis> axes;
     u64 total = 1;
-    const real density = HasFarValues(theta, k) ? kFarDensity : kRelocationDensity;
+    const real density = move == Move::kFine      ? kFineDensity
+                         : HasFarValues(theta, k) ? kFarDensity
+                                                  : kRelocationDensity;
     for (u64 j = at_[k]; j < at_[k] + model_.Own(k); ++j) {
       Axis a{j, {}, 0, 0, 0};
       model_.Grid(j, theta, density, &a.grid);
@@ -1127,7 +1145,9 @@ class Search {
     }
     std::sort(minima.begin(), minima.end());
     std::sort(farMinima.begin(), farMinima.end());
-    const u64 polished = traded ? kTradedRelocations : kRelocations;
+    const u64 polished = traded                ? kTradedRelocations
+                         : move == Move::kFine ? kFineRelocations
+                                               : kRelocations;
     if (minima.size() > polished) minima.resize(polished);
     const u64 farPolished = traded ? 0 : kFarRelocations;
     if (farMinima.size() > farPolished) farMinima.resize(farPolished);

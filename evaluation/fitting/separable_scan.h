@@ -40,9 +40,9 @@ class SeparableModel {
   // parameters out).
   virtual void Column(u64 term, const real* shared, const real* own, real* column) const = 0;
   // The scan's grid of parameter j of theta, its values ascending, `density` times as dense as
-  // the finest grid (0 < density <= 1); the grid of a term's own parameter for the shared
-  // parameters given (null for a shared one). At each shared point the scan takes every point
-  // of the terms' grids together, alike terms in one order only.
+  // the finest grid (density > 0: the scan takes up to 1, the fine moves more); the grid of a
+  // term's own parameter for the shared parameters given (null for a shared one). At each shared
+  // point the scan takes every point of the terms' grids together, alike terms in one order only.
   virtual void Grid(u64 j, const real* shared, real density, std::vector<real>* values) const = 0;
   // Appends values of a term's own parameter j beyond both ends of its grid (for the shared
   // parameters given, at the density) where the model reaches further than the scan can afford:
@@ -58,6 +58,10 @@ class SeparableModel {
   // polished from them whatever they score, with two terms' correlation times traded too. None
   // by default.
   virtual void MirrorPoints(u64, const real*, std::vector<std::vector<real>>*) const {}
+  // True for a term whose valleys can lie between the points of the moves' grids: where the
+  // moves of the terms end, it moves again over its own grids denser than the scan's finest.
+  // False by default.
+  virtual bool FineMoves(u64) const { return false; }
   // Terms k < j of one shape, which the scan takes in one order only.
   virtual bool Alike(u64 k, u64 j) const = 0;
 };
@@ -96,7 +100,8 @@ void AppendUniform(real low, real high, real spacing, real density, std::vector<
 // moved over its own grids (the others held) and polished again wherever that lowers the sum of
 // squares; where the moves end, each such fit is polished again from the best points of its
 // profile over the shared parameters (the terms polished at each point of their grids), from its
-// terms' mirror points and from trades of two terms' correlation times (MirrorPoints). At every
+// terms' mirror points and from trades of two terms' correlation times (MirrorPoints), and the
+// terms the model names (FineMoves) are moved over finer grids. At every
 // theta the offset and the amplitudes are those of least squares (non-negative ones with
 // points.positive; a term whose column adds nothing to the others' gets 0), and a column that is
 // not finite rules theta out. *fits receives every fit polished to the end and every fit the moves

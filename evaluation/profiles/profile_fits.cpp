@@ -139,11 +139,12 @@ void AutomaticTermStarts(u32 selector, u64 n, const real* x, const real* y, u64 
 // kinds 4 to 6, the third parameter in the units of its grid: the stretching exponent and the
 // Cole-Cole alpha as they are, Solomon's delta, which runs over decades of both signs, as asinh
 // delta. A term is placed by its halfway argument, a Solomon term also by its dispersions at
-// u = 1/|1 - delta|, 1 and 1/|1 + delta|.
+// u = 1/|1 - delta|, 1 and 1/|1 + delta|. With fineMoves, its Solomon terms move over finer
+// grids where the moves end (FineMoves).
 class ProfileScan : public SeparableModel {
  public:
-  ProfileScan(u32 selector, u64 n, const real* x, u64 N, const u32* kinds)
-      : selector_(selector), n_(n), x_(x) {
+  ProfileScan(u32 selector, u64 n, const real* x, u64 N, const u32* kinds, bool fineMoves)
+      : selector_(selector), n_(n), x_(x), fineMoves_(fineMoves) {
     ForEachTermBlock(N, kinds, [this](u32 kind, u64, u64 count) {
       if (kind == PROFILE_TERM_PARAMAGNETIC_IONS) return;
       kinds_.push_back(kind);
@@ -243,6 +244,10 @@ class ProfileScan : public SeparableModel {
     if (kinds_[k] == PROFILE_TERM_SOLOMON && own[1] != 0) points->push_back({own[0], -own[1]});
   }
 
+  // A Solomon term: its grid of tau spans the outer dispersions of every eta, and they shift fast
+  // with eta, so that its valleys can lie between the points of the moves' grids.
+  bool FineMoves(u64 k) const override { return fineMoves_ && kinds_[k] == PROFILE_TERM_SOLOMON; }
+
   // A term's third parameter from the units of its grid, and back.
   static real Third(u32 kind, real searched) {
     return kind == PROFILE_TERM_SOLOMON ? std::sinh(searched) : searched;
@@ -267,6 +272,7 @@ class ProfileScan : public SeparableModel {
   u32 selector_;
   u64 n_;
   const real* x_;
+  bool fineMoves_;
   std::vector<u32> kinds_;
   std::vector<std::vector<real>> positions_;    // of each term
   std::vector<std::pair<u64, u64>> parameter_;  // term and place in it of each of theta
@@ -305,7 +311,10 @@ struct TermSearch {
     std::vector<u32> listed;
     for (u64 k = 0; k < kinds.size(); ++k)
       if (terms >> k & 1) listed.push_back(kinds[k]);
-    ProfileScan scan(selector, points.n, x, listed.size(), listed.data());
+    // Only the search of all the terms moves its Solomon terms over finer grids (FineMoves),
+    // the dearest of the moves: the fits of fewer terms only seed it.
+    const bool whole = terms == (u64{1} << kinds.size()) - 1;
+    ProfileScan scan(selector, points.n, x, listed.size(), listed.data(), whole);
     std::vector<std::vector<real>> starts = own;
     if (listed.size() > 1 && listed.size() <= kRecursiveTerms) {
       for (u64 left = 0; left < kinds.size(); ++left) {
