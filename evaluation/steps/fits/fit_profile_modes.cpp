@@ -279,6 +279,8 @@ class DispersionScan : public SeparableModel {
       AppendTimeGrid(w_.X(), n_, 1.0, Positions(shared), density, values);
   }
   bool Alike(u64, u64) const override { return true; }
+  // A term's one parameter, tau: where the moves end, its move over a finer grid costs little.
+  bool FineMoves(u64) const override { return true; }
   // The arguments u where the term disperses for the shared parameters.
   std::vector<real> Positions(const real* shared) const {
     std::vector<real> positions = {1.0};
