@@ -586,13 +586,15 @@ class Search {
     }
     std::stable_sort(fits->begin(), fits->end(), order);
     // The terms of the kRelocatedFits best distinct fits moved one at a time, each over its own
-    // grids; a single term only where the model gives it values beyond the scan's grids.
-    if (terms_ > 1 ||
-        (terms_ == 1 && !fits->empty() && HasFarValues(fits->front().theta.data(), 0))) {
+    // grids; a single term only where the model gives it values beyond the scan's grids, else
+    // with shared parameters polished from their mirror points alone.
+    const bool far = terms_ == 1 && !fits->empty() && HasFarValues(fits->front().theta.data(), 0);
+    if (terms_ > 1 || far || (terms_ == 1 && shared_ > 0)) {
       std::vector<SeparableFit> moved;
       for (u64 i : DistinctFits(*fits, kRelocatedFits)) {
         SeparableFit fit = (*fits)[i];
-        if (Relocate(&fit)) moved.push_back(std::move(fit));
+        if (terms_ > 1 || far ? Relocate(&fit) : MirrorShared(&fit))
+          moved.push_back(std::move(fit));
       }
       fits->insert(fits->begin(), moved.begin(), moved.end());
       std::stable_sort(fits->begin(), fits->end(), order);
@@ -909,7 +911,7 @@ class Search {
       }
       return false;
     };
-    if (MoveShared(fit)) return true;
+    if (MirrorShared(fit) || MoveShared(fit)) return true;
     for (u64 k = 0; k < terms_; ++k)
       if (tryFrom(k, k, k)) return true;
     for (u64 k = 0; k < terms_; ++k)
@@ -933,6 +935,26 @@ class Search {
       }
     for (u64 k = 0; k < terms_; ++k)
       if (model_.FineMoves(k) && MoveTerm(fit, k, Move::kFine)) return true;
+    return false;
+  }
+
+  // The fit polished from each of the model's mirror points of its shared parameters
+  // (SharedMirrorPoints), the terms where the fit has them. The first that betters the fit
+  // replaces it; true then.
+  bool MirrorShared(SeparableFit* fit) {
+    if (shared_ == 0) return false;
+    std::vector<std::vector<real>> mirrors;
+    model_.SharedMirrorPoints(fit->theta.data(), &mirrors);
+    for (const std::vector<real>& point : mirrors) {
+      if (point.size() != shared_) continue;
+      theta_ = fit->theta;
+      std::copy(point.begin(), point.end(), theta_.begin());
+      const real squares = Levenberg(kLevenbergIterations);
+      if (squares < fit->squares * (1 - kSameSquares)) {
+        *fit = Current(squares);
+        return true;
+      }
+    }
     return false;
   }
 

@@ -58,6 +58,9 @@ class SeparableModel {
   // polished from them whatever they score, with two terms' correlation times traded too. None
   // by default.
   virtual void MirrorPoints(u64, const real*, std::vector<std::vector<real>>*) const {}
+  // The same for the shared parameters, now at `shared`: the Solomon fit's -eta for its shared
+  // eta. None by default.
+  virtual void SharedMirrorPoints(const real*, std::vector<std::vector<real>>*) const {}
   // True for a term whose valleys can lie between the points of the moves' grids: where the
   // moves of the terms end, it moves again over its own grids denser than the scan's finest.
   // False by default.
@@ -98,9 +101,10 @@ void AppendUniform(real low, real high, real spacing, real density, std::vector<
 // the best distinct valleys of those are polished to the end (Levenberg-Marquardt, the best of
 // them also the simplex). With more than one term, each term of the best distinct fits is then
 // moved over its own grids (the others held) and polished again wherever that lowers the sum of
-// squares; where the moves end, each such fit is polished again from the best points of its
-// profile over the shared parameters (the terms polished at each point of their grids), from its
-// terms' mirror points and from trades of two terms' correlation times (MirrorPoints), and the
+// squares; where the moves end, each such fit is polished again from the mirror points of its
+// shared parameters (SharedMirrorPoints; with one term, the only restart), from the best points
+// of its profile over them (the terms polished at each point of their grids), from its terms'
+// mirror points and from trades of two terms' correlation times (MirrorPoints), and the
 // terms the model names (FineMoves) are moved over finer grids. At every
 // theta the offset and the amplitudes are those of least squares (non-negative ones with
 // points.positive; a term whose column adds nothing to the others' gets 0), and a column that is

@@ -281,6 +281,12 @@ class DispersionScan : public SeparableModel {
   bool Alike(u64, u64) const override { return true; }
   // A term's one parameter, tau: where the moves end, its move over a finer grid costs little.
   bool FineMoves(u64) const override { return true; }
+  // The Solomon fit with eta of the other sign: where |eta| is small its outer dispersions, at
+  // u = 1/|1 - eta| and 1/|1 + eta|, trade their weights (1 and 6) about u = 1.
+  void SharedMirrorPoints(const real* shared,
+                          std::vector<std::vector<real>>* points) const override {
+    if (m_.mode == FitStepMode::Solomon && shared[0] != 0) points->push_back({-shared[0]});
+  }
   // The arguments u where the term disperses for the shared parameters.
   std::vector<real> Positions(const real* shared) const {
     std::vector<real> positions = {1.0};
