@@ -104,13 +104,12 @@ void AppendUniform(real low, real high, real spacing, real density, std::vector<
 // squares; where the moves end, each such fit is polished again from the mirror points of its
 // shared parameters (SharedMirrorPoints; with one term, the only restart), from the best points
 // of its profile over them (the terms polished at each point of their grids), from its terms'
-// mirror points and from trades of two terms' correlation times (MirrorPoints), and the
-// terms the model names (FineMoves) are moved over finer grids. At every
-// theta the offset and the amplitudes are those of least squares (non-negative ones with
-// points.positive; a term whose column adds nothing to the others' gets 0), and a column that is
-// not finite rules theta out. *fits receives every fit polished to the end and every fit the moves
-// bettered, ordered by their sums of squares (the first of equal ones first). ZQ_NO_MEMORY, or the
-// minimizer's status.
+// mirror points and from trades of two terms' correlation times (MirrorPoints), and the terms
+// the model names (FineMoves) are moved over finer grids. At every theta the offset and the
+// amplitudes are those of least squares (non-negative ones with points.positive; a term whose
+// column adds nothing to the others' gets 0), and a column that is not finite rules theta out.
+// *fits receives every fit polished to the end and every fit the moves bettered, ordered by their
+// sums of squares (the first of equal ones first). ZQ_NO_MEMORY, or the minimizer's status.
 StatusCode SeparableSearch(const SeparablePoints& points, const SeparableModel& model,
                            const std::vector<std::vector<real>>& starts, u64 primary,
                            std::vector<SeparableFit>* fits);
