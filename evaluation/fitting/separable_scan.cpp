@@ -138,6 +138,14 @@ constexpr u64 kPolishCalls = 4000;
 // values' own.
 constexpr real kExactFromGram = 1e-4;
 
+// The index of the point of a non-empty ascending grid nearest to value (of two as near, the
+// upper).
+u64 NearestPoint(const std::vector<real>& grid, real value) {
+  u64 p = static_cast<u64>(std::lower_bound(grid.begin(), grid.end(), value) - grid.begin());
+  if (p == grid.size() || (p > 0 && value - grid[p - 1] < grid[p] - value)) --p;
+  return p;
+}
+
 // The neighbours of a grid point over `axes` axes: up to kWholeNeighbourhood axes every point
 // around it, diagonals too, else the two along each axis.
 u64 NeighbourCount(u64 axes) {
@@ -867,6 +875,15 @@ class Search {
     return fit;
   }
 
+  // theta_ polished to the end by Levenberg-Marquardt; where that lowers the squares of *fit by
+  // more than kSameSquares of them, the polished fit replaces it: true then.
+  bool PolishBetters(SeparableFit* fit) {
+    const real squares = Levenberg(kLevenbergIterations);
+    if (!(squares < fit->squares * (1 - kSameSquares))) return false;
+    *fit = Current(squares);
+    return true;
+  }
+
   // theta with the correlation times (first own parameters) of terms k and l traded; theta itself
   // when k == l.
   std::vector<real> Traded(const std::vector<real>& theta, u64 k, u64 l) const {
@@ -903,11 +920,7 @@ class Search {
         if (point.size() != model_.Own(t)) continue;
         theta_ = start;
         std::copy(point.begin(), point.end(), theta_.begin() + at_[t]);
-        const real squares = Levenberg(kLevenbergIterations);
-        if (squares < fit->squares * (1 - kSameSquares)) {
-          *fit = Current(squares);
-          return true;
-        }
+        if (PolishBetters(fit)) return true;
       }
       return false;
     };
@@ -949,11 +962,7 @@ class Search {
       if (point.size() != shared_) continue;
       theta_ = fit->theta;
       std::copy(point.begin(), point.end(), theta_.begin());
-      const real squares = Levenberg(kLevenbergIterations);
-      if (squares < fit->squares * (1 - kSameSquares)) {
-        *fit = Current(squares);
-        return true;
-      }
+      if (PolishBetters(fit)) return true;
     }
     return false;
   }
@@ -972,14 +981,8 @@ class Search {
     for (u64 j = 0; j < shared_; ++j) {
       model_.Grid(j, nullptr, kRelocationDensity, &grids[j]);
       if (grids[j].empty()) return false;
-      // The grid point nearest the fit's value.
-      const std::vector<real>& grid = grids[j];
-      place[j] = static_cast<u64>(std::lower_bound(grid.begin(), grid.end(), fit->theta[j]) -
-                                  grid.begin());
-      if (place[j] == grid.size() ||
-          (place[j] > 0 && fit->theta[j] - grid[place[j] - 1] < grid[place[j]] - fit->theta[j]))
-        --place[j];
-      total *= grid.size();
+      place[j] = NearestPoint(grids[j], fit->theta[j]);
+      total *= grids[j].size();
     }
     // A point of the profile is its indices in mixed radix, the last fastest.
     std::vector<u64> d(shared_);
@@ -1014,11 +1017,7 @@ class Search {
     if (minima.size() > kSharedRelocations) minima.resize(kSharedRelocations);
     for (const auto& m : minima) {
       theta_ = profile[m.second];
-      const real s = Levenberg(kLevenbergIterations);
-      if (s < fit->squares * (1 - kSameSquares)) {
-        *fit = Current(s);
-        return true;
-      }
+      if (PolishBetters(fit)) return true;
     }
     return false;
   }
@@ -1110,11 +1109,7 @@ class Search {
       a.high = a.grid.back();
       model_.FarGrid(j, theta, density, &a.grid);
       std::sort(a.grid.begin(), a.grid.end());
-      const auto at = std::lower_bound(a.grid.begin(), a.grid.end(), theta[j]);
-      a.place = static_cast<u64>(at - a.grid.begin());
-      if (a.place == a.grid.size() ||
-          (a.place > 0 && theta[j] - a.grid[a.place - 1] < a.grid[a.place] - theta[j]))
-        a.place = a.place > 0 ? a.place - 1 : 0;
+      a.place = NearestPoint(a.grid, theta[j]);
       total *= a.grid.size();
       axes.push_back(std::move(a));
     }
@@ -1197,11 +1192,7 @@ class Search {
     for (const std::vector<real>& point : tried) {
       theta_ = fit->theta;
       for (u64 c = 0; c < axes.size(); ++c) theta_[axes[c].j] = point[c];
-      const real s = Levenberg(kLevenbergIterations);
-      if (s < fit->squares * (1 - kSameSquares)) {
-        *fit = Current(s);
-        return true;
-      }
+      if (PolishBetters(fit)) return true;
     }
     return false;
   }
