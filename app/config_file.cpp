@@ -166,6 +166,11 @@ struct Splice {
 struct Mending {
   std::string text;
   u64 copied = 0;
+  // Copies the walked text up to offset, then inserts bytes there.
+  void InsertAt(std::string_view walked, u64 offset, std::string_view bytes) {
+    text.append(walked.substr(copied, offset - copied)).append(bytes);
+    copied = offset;
+  }
 };
 
 // Closes the block without its closing quote that opens on line opening, whose first quote
@@ -193,16 +198,15 @@ u64 CloseBlock(std::string_view text, const Line& opening, size_t quote, Mending
   }
   const bool quote_in_reach = quote != std::string_view::npos && !header;
   if (quote_in_reach && HeaderOf(text, LineAt(text, quote + 1)) >= 0) {
-    mending->text.append(text.substr(mending->copied, quote - mending->copied));
-    mending->text.append(1, kQuote).append(kLineEnd);
-    mending->copied = quote;
+    mending->InsertAt(text, quote, std::string(1, kQuote).append(kLineEnd));
     return quote;
   }
-  const u64 offset = quote_in_reach ? quote + 1 : last_end;
-  mending->text.append(text.substr(mending->copied, offset - mending->copied));
-  mending->text += quote_in_reach ? std::string_view(kLineEnd) : std::string_view(&kQuote, 1);
-  mending->copied = offset;
-  return quote_in_reach ? quote + 1 : at;
+  if (quote_in_reach) {
+    mending->InsertAt(text, quote + 1, kLineEnd);
+    return quote + 1;
+  }
+  mending->InsertAt(text, last_end, std::string_view(&kQuote, 1));
+  return at;
 }
 
 // Walks the sections of a configuration text from the line after the discriminator's (the one
