@@ -62,15 +62,19 @@ constexpr real kDampingFloor = 1e-9;
 constexpr real kLargestStep = 2;
 constexpr real kSettled = 1e-10;
 constexpr u64 kLevenbergIterations = 200;
-// Moves of one term of each of the kRelocatedFits best fits: its grids kRelocationDensity as
-// dense as the scan's finest, the kRelocations best points polished, kRelocationRounds sweeps
-// over the terms at most. After two terms traded their correlation times (in the first sweep),
-// each of them that has other parameters moves too, its kTradedRelocations best points polished.
-// Where the model gives a term's parameters values beyond the scan's grids (FarGrid), the moves
-// of that term take those too, on grids kFarDensity as dense as the scan's finest (the shapes
-// out there are steep or peak sharply at their correlation time, and sparser grids step over
-// their valleys), and the kFarRelocations best points among the far values are polished besides.
+// Moves of one term of each of the kRelocatedFits best fits (kManyTermsRelocatedFits with
+// kManyTerms terms or more, whose best fit more often lies below a valley further down the list of
+// polished fits): its grids kRelocationDensity as dense as the scan's finest, the kRelocations best
+// points polished, kRelocationRounds sweeps over the terms at most. After two terms traded their
+// correlation times (in the first sweep), each of them that has other parameters moves too, its
+// kTradedRelocations best points polished. Where the model gives a term's parameters values beyond
+// the scan's grids (FarGrid), the moves of that term take those too, on grids kFarDensity as dense
+// as the scan's finest (the shapes out there are steep or peak sharply at their correlation time,
+// and sparser grids step over their valleys), and the kFarRelocations best points among the far
+// values are polished besides.
 constexpr u64 kRelocatedFits = 3;
+constexpr u64 kManyTerms = 3;
+constexpr u64 kManyTermsRelocatedFits = 5;
 constexpr real kRelocationDensity = 0.5;
 constexpr u64 kRelocations = 2;
 constexpr u64 kRelocationRounds = 3;
@@ -593,13 +597,14 @@ class Search {
       if (StatusCode status = PolishFrom(start, fits)) return status;
     }
     std::stable_sort(fits->begin(), fits->end(), order);
-    // The terms of the kRelocatedFits best distinct fits moved one at a time, each over its own
-    // grids; a single term only where the model gives it values beyond the scan's grids, else
-    // with shared parameters polished from their mirror points alone.
+    // The terms of the kRelocatedFits (kManyTermsRelocatedFits) best distinct fits moved one at
+    // a time, each over its own grids; a single term only where the model gives it values beyond
+    // the scan's grids, else with shared parameters polished from their mirror points alone.
     const bool far = terms_ == 1 && !fits->empty() && HasFarValues(fits->front().theta.data(), 0);
     if (terms_ > 1 || far || (terms_ == 1 && shared_ > 0)) {
       std::vector<SeparableFit> moved;
-      for (u64 i : DistinctFits(*fits, kRelocatedFits)) {
+      const u64 relocated = terms_ >= kManyTerms ? kManyTermsRelocatedFits : kRelocatedFits;
+      for (u64 i : DistinctFits(*fits, relocated)) {
         SeparableFit fit = (*fits)[i];
         if (terms_ > 1 || far ? Relocate(&fit) : MirrorShared(&fit))
           moved.push_back(std::move(fit));
