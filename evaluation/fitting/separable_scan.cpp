@@ -1062,6 +1062,51 @@ class Search {
     return movedAny;
   }
 
+  // The squares with one term's own parameters moved and the other terms held: their weighted
+  // columns are made once (Hold), the moved term's at each point scored (Squares), the linear
+  // parameters solved.
+  class OneTerm {
+   public:
+    OneTerm(Search* search, u64 k)
+        : s_(*search),
+          k_(k),
+          weighted_(s_.terms_, std::vector<real>(s_.pts_.n)),
+          moments_(s_.terms_),
+          wp_(s_.terms_),
+          mp_(s_.terms_),
+          column_(s_.pts_.n) {
+      for (u64 l = 0; l < s_.terms_; ++l) {
+        wp_[l] = weighted_[l].data();
+        mp_[l] = &moments_[l];
+      }
+    }
+    // The other terms at theta (their own parameters and the shared ones).
+    void Hold(const real* theta) {
+      theta_ = theta;
+      for (u64 l = 0; l < s_.terms_; ++l) {
+        if (l == k_) continue;
+        s_.model_.Column(l, theta, theta + s_.at_[l], column_.data());
+        moments_[l] = s_.solver_.Weigh(column_.data(), weighted_[l].data());
+      }
+    }
+    // The squares with the term's own parameters at `own`, the shared ones those held.
+    real Squares(const real* own) {
+      s_.model_.Column(k_, theta_, own, column_.data());
+      moments_[k_] = s_.solver_.Weigh(column_.data(), weighted_[k_].data());
+      return s_.solver_.GramSquares(wp_.data(), mp_.data());
+    }
+
+   private:
+    Search& s_;
+    u64 k_;
+    const real* theta_ = nullptr;
+    std::vector<std::vector<real>> weighted_;
+    std::vector<LinearSolver::Moments> moments_;
+    std::vector<const real*> wp_;
+    std::vector<const LinearSolver::Moments*> mp_;
+    std::vector<real> column_;
+  };
+
   // How a term moves: in the sweeps, after a trade of correlation times, or over the finer grids
   // of a term the model names (FineMoves) where the moves end.
   enum class Move { kSweep, kTraded, kFine };
@@ -1076,20 +1121,9 @@ class Search {
   // (neither after a trade). True when that bettered the fit.
   bool MoveTerm(SeparableFit* fit, u64 k, Move move = Move::kSweep) {
     const bool traded = move == Move::kTraded;
-    const u64 n = pts_.n;
     const real* theta = fit->theta.data();
-    std::vector<std::vector<real>> weighted(terms_, std::vector<real>(n));
-    std::vector<LinearSolver::Moments> moments(terms_);
-    std::vector<const real*> wp(terms_);
-    std::vector<const LinearSolver::Moments*> mp(terms_);
-    std::vector<real> column(n);
-    for (u64 l = 0; l < terms_; ++l) {
-      wp[l] = weighted[l].data();
-      mp[l] = &moments[l];
-      if (l == k) continue;
-      model_.Column(l, theta, theta + at_[l], column.data());
-      moments[l] = solver_.Weigh(column.data(), weighted[l].data());
-    }
+    OneTerm one(this, k);
+    one.Hold(theta);
     // The axes: every own parameter of the term, each with its grid and the index on it nearest
     // to the fit's place; a point of the term is its indices in mixed radix, the last fastest.
     // The values beyond the scan's grids (the model's FarGrid) join the grid; a point is far
@@ -1128,16 +1162,9 @@ class Search {
       for (u64 c = 0; c < axes.size(); ++c) index = index * axes[c].grid.size() + a[c];
       return index;
     };
-    std::vector<real> squares(total), own(axes.size()), table(n);
-    LinearSolver::Moments sums;
-    wp[k] = table.data();
-    mp[k] = &sums;
+    std::vector<real> squares(total), own(axes.size());
     // The squares with term k at `point` (its own parameters), the others where the fit has them.
-    const auto score = [&](const real* point) {
-      model_.Column(k, theta, point, column.data());
-      sums = solver_.Weigh(column.data(), table.data());
-      return solver_.GramSquares(wp.data(), mp.data());
-    };
+    const auto score = [&](const real* point) { return one.Squares(point); };
     for (u64 index = 0; index < total; ++index) {
       split(index, &at);
       for (u64 c = 0; c < axes.size(); ++c) own[c] = axes[c].grid[at[c]];
