@@ -103,6 +103,13 @@ constexpr u64 kRestartStages = 2;
 // terms' places shift with them (a Solomon term's outer dispersions with eta), so that the
 // terms of a fit near a far valley must move together to reach it.
 constexpr u64 kSharedRelocations = 8;
+// Last of all, with kManyTerms terms or more, each term of one parameter of its own (its
+// correlation time) moves together with the shared parameters (MoveWithShared), the other terms
+// held: a fit whose shared parameters lie in another valley may need one term far from its place
+// there too (a Solomon fit's third dispersion, which a near fit at another eta spends on the
+// offset), which neither the moves of one term nor the profile over the shared parameters (the
+// terms polished from their places) reach. The kSharedTermRelocations best points are polished.
+constexpr u64 kSharedTermRelocations = 8;
 // Last among the restarts, a term the model names (FineMoves) moves over its own grids
 // kFineDensity times as dense as the scan's finest, the kFineRelocations best points polished:
 // its valleys can lie between the points of the moves' grids (a Solomon term's outer
@@ -953,6 +960,9 @@ class Search {
       }
     for (u64 k = 0; k < terms_; ++k)
       if (model_.FineMoves(k) && MoveTerm(fit, k, Move::kFine)) return true;
+    if (terms_ >= kManyTerms)
+      for (u64 k = 0; k < terms_; ++k)
+        if (MoveWithShared(fit, k)) return true;
     return false;
   }
 
@@ -1022,6 +1032,80 @@ class Search {
     if (minima.size() > kSharedRelocations) minima.resize(kSharedRelocations);
     for (const auto& m : minima) {
       theta_ = profile[m.second];
+      if (PolishBetters(fit)) return true;
+    }
+    return false;
+  }
+
+  // Term k, of one parameter of its own, moved together with the shared parameters: at each point
+  // of their grids (kRelocationDensity of the scan's finest) the term over its grid for those
+  // shared values, the other terms held where the fit has them, each point scored with the
+  // linear parameters solved. The kSharedTermRelocations best points that no neighbour lowers
+  // (along the term's grid, and at the nearest value of it at each neighbouring shared point),
+  // away from the fit's own place, are polished with every parameter free; the first that
+  // betters the fit replaces it (true then).
+  bool MoveWithShared(SeparableFit* fit, u64 k) {
+    if (shared_ == 0 || model_.Own(k) != 1) return false;
+    std::vector<std::vector<real>> grids(shared_);
+    std::vector<u64> place(shared_);
+    u64 rows = 1;
+    for (u64 j = 0; j < shared_; ++j) {
+      model_.Grid(j, nullptr, kRelocationDensity, &grids[j]);
+      if (grids[j].empty()) return false;
+      place[j] = NearestPoint(grids[j], fit->theta[j]);
+      rows *= grids[j].size();
+    }
+    // A row is a point of the shared grids, its indices in mixed radix, the last fastest; it
+    // holds the term's grid for those shared values and the squares along it.
+    std::vector<u64> d(shared_);
+    const auto digits = [&](u64 row) {
+      for (u64 j = shared_; j-- > 0;) {
+        d[j] = row % grids[j].size();
+        row /= grids[j].size();
+      }
+    };
+    const real tau = fit->theta[at_[k]];
+    std::vector<std::vector<real>> values(rows), squares(rows);
+    std::vector<real> theta = fit->theta;
+    OneTerm one(this, k);
+    for (u64 row = 0; row < rows; ++row) {
+      digits(row);
+      for (u64 j = 0; j < shared_; ++j) theta[j] = grids[j][d[j]];
+      one.Hold(theta.data());
+      model_.Grid(at_[k], theta.data(), kRelocationDensity, &values[row]);
+      for (real v : values[row]) squares[row].push_back(one.Squares(&v));
+    }
+    std::vector<std::pair<real, std::pair<u64, u64>>> minima;
+    for (u64 row = 0; row < rows; ++row) {
+      digits(row);
+      bool nearRow = true;
+      for (u64 j = 0; j < shared_; ++j)
+        nearRow = nearRow && d[j] + 1 >= place[j] && d[j] <= place[j] + 1;
+      const std::vector<real>& s = squares[row];
+      const u64 at = values[row].empty() ? 0 : NearestPoint(values[row], tau);
+      for (u64 i = 0; i < s.size(); ++i) {
+        if (!std::isfinite(s[i]) || (nearRow && i + 1 >= at && i <= at + 1)) continue;
+        bool lowest = (i == 0 || s[i - 1] > s[i]) && (i + 1 == s.size() || !(s[i + 1] < s[i]));
+        for (u64 j = shared_, stride = 1; j-- > 0 && lowest; stride *= grids[j].size()) {
+          // The neighbouring rows along shared parameter j, where there are such.
+          const u64 below = d[j] > 0 ? row - stride : row;
+          const u64 above = d[j] + 1 < grids[j].size() ? row + stride : row;
+          for (u64 other : {below, above}) {
+            if (other == row || values[other].empty()) continue;
+            const real o = squares[other][NearestPoint(values[other], values[row][i])];
+            if (o < s[i] || (o == s[i] && other < row)) lowest = false;
+          }
+        }
+        if (lowest) minima.push_back({s[i], {row, i}});
+      }
+    }
+    std::sort(minima.begin(), minima.end());
+    if (minima.size() > kSharedTermRelocations) minima.resize(kSharedTermRelocations);
+    for (const auto& m : minima) {
+      digits(m.second.first);
+      theta_ = fit->theta;
+      for (u64 j = 0; j < shared_; ++j) theta_[j] = grids[j][d[j]];
+      theta_[at_[k]] = values[m.second.first][m.second.second];
       if (PolishBetters(fit)) return true;
     }
     return false;
