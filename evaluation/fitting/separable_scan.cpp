@@ -989,43 +989,22 @@ class Search {
   // place, are polished with every parameter free; the first that betters the fit replaces it
   // (true then).
   bool MoveShared(SeparableFit* fit) {
-    if (shared_ == 0) return false;
-    std::vector<std::vector<real>> grids(shared_);
-    std::vector<u64> place(shared_);
-    u64 total = 1;
-    for (u64 j = 0; j < shared_; ++j) {
-      model_.Grid(j, nullptr, kRelocationDensity, &grids[j]);
-      if (grids[j].empty()) return false;
-      place[j] = NearestPoint(grids[j], fit->theta[j]);
-      total *= grids[j].size();
-    }
-    // A point of the profile is its indices in mixed radix, the last fastest.
-    std::vector<u64> d(shared_);
-    const auto digits = [&](u64 index) {
-      for (u64 j = shared_; j-- > 0;) {
-        d[j] = index % grids[j].size();
-        index /= grids[j].size();
-      }
-    };
-    std::vector<real> squares(total);
-    std::vector<std::vector<real>> profile(total);
-    for (u64 index = 0; index < total; ++index) {
-      digits(index);
+    SharedPoints points;
+    if (!points.Make(model_, shared_, fit->theta.data())) return false;
+    std::vector<real> squares(points.count);
+    std::vector<std::vector<real>> profile(points.count);
+    for (u64 index = 0; index < points.count; ++index) {
       theta_ = fit->theta;
-      for (u64 j = 0; j < shared_; ++j) theta_[j] = grids[j][d[j]];
+      points.Set(index, theta_.data());
       squares[index] = Levenberg(kRowIterations, shared_);
       profile[index] = theta_;
     }
     std::vector<std::pair<real, u64>> minima;
-    for (u64 index = 0; index < total; ++index) {
-      if (!std::isfinite(squares[index])) continue;
-      digits(index);
-      if (d == place) continue;
+    for (u64 index = 0; index < points.count; ++index) {
+      if (!std::isfinite(squares[index]) || points.Near(index, 0)) continue;
       bool lowest = true;
-      for (u64 j = shared_, stride = 1; j-- > 0 && lowest; stride *= grids[j].size()) {
-        if (d[j] > 0 && squares[index - stride] < squares[index]) lowest = false;
-        if (d[j] + 1 < grids[j].size() && squares[index + stride] < squares[index]) lowest = false;
-      }
+      points.ForNeighbours(
+          index, [&](u64 other) { lowest = lowest && !(squares[other] < squares[index]); });
       if (lowest) minima.emplace_back(squares[index], index);
     }
     std::sort(minima.begin(), minima.end());
@@ -1045,66 +1024,40 @@ class Search {
   // away from the fit's own place, are polished with every parameter free; the first that
   // betters the fit replaces it (true then).
   bool MoveWithShared(SeparableFit* fit, u64 k) {
-    if (shared_ == 0 || model_.Own(k) != 1) return false;
-    std::vector<std::vector<real>> grids(shared_);
-    std::vector<u64> place(shared_);
-    u64 rows = 1;
-    for (u64 j = 0; j < shared_; ++j) {
-      model_.Grid(j, nullptr, kRelocationDensity, &grids[j]);
-      if (grids[j].empty()) return false;
-      place[j] = NearestPoint(grids[j], fit->theta[j]);
-      rows *= grids[j].size();
-    }
-    // A row is a point of the shared grids, its indices in mixed radix, the last fastest; it
-    // holds the term's grid for those shared values and the squares along it.
-    std::vector<u64> d(shared_);
-    const auto digits = [&](u64 row) {
-      for (u64 j = shared_; j-- > 0;) {
-        d[j] = row % grids[j].size();
-        row /= grids[j].size();
-      }
-    };
+    SharedPoints points;
+    if (model_.Own(k) != 1 || !points.Make(model_, shared_, fit->theta.data())) return false;
+    // A row is a point of the shared grids: the term's grid for those shared values and the
+    // squares along it.
     const real tau = fit->theta[at_[k]];
-    std::vector<std::vector<real>> values(rows), squares(rows);
+    std::vector<std::vector<real>> values(points.count), squares(points.count);
     std::vector<real> theta = fit->theta;
     OneTerm one(this, k);
-    for (u64 row = 0; row < rows; ++row) {
-      digits(row);
-      for (u64 j = 0; j < shared_; ++j) theta[j] = grids[j][d[j]];
+    for (u64 row = 0; row < points.count; ++row) {
+      points.Set(row, theta.data());
       one.Hold(theta.data());
       model_.Grid(at_[k], theta.data(), kRelocationDensity, &values[row]);
       for (real v : values[row]) squares[row].push_back(one.Squares(&v));
     }
     std::vector<std::pair<real, std::pair<u64, u64>>> minima;
-    for (u64 row = 0; row < rows; ++row) {
-      digits(row);
-      bool nearRow = true;
-      for (u64 j = 0; j < shared_; ++j)
-        nearRow = nearRow && d[j] + 1 >= place[j] && d[j] <= place[j] + 1;
+    for (u64 row = 0; row < points.count; ++row) {
       const std::vector<real>& s = squares[row];
       const u64 at = values[row].empty() ? 0 : NearestPoint(values[row], tau);
       for (u64 i = 0; i < s.size(); ++i) {
-        if (!std::isfinite(s[i]) || (nearRow && i + 1 >= at && i <= at + 1)) continue;
+        if (!std::isfinite(s[i]) || (points.Near(row, 1) && i + 1 >= at && i <= at + 1)) continue;
         bool lowest = (i == 0 || s[i - 1] > s[i]) && (i + 1 == s.size() || !(s[i + 1] < s[i]));
-        for (u64 j = shared_, stride = 1; j-- > 0 && lowest; stride *= grids[j].size()) {
-          // The neighbouring rows along shared parameter j, where there are such.
-          const u64 below = d[j] > 0 ? row - stride : row;
-          const u64 above = d[j] + 1 < grids[j].size() ? row + stride : row;
-          for (u64 other : {below, above}) {
-            if (other == row || values[other].empty()) continue;
-            const real o = squares[other][NearestPoint(values[other], values[row][i])];
-            if (o < s[i] || (o == s[i] && other < row)) lowest = false;
-          }
-        }
+        points.ForNeighbours(row, [&](u64 other) {
+          if (!lowest || values[other].empty()) return;
+          const real o = squares[other][NearestPoint(values[other], values[row][i])];
+          lowest = !(o < s[i] || (o == s[i] && other < row));
+        });
         if (lowest) minima.push_back({s[i], {row, i}});
       }
     }
     std::sort(minima.begin(), minima.end());
     if (minima.size() > kSharedTermRelocations) minima.resize(kSharedTermRelocations);
     for (const auto& m : minima) {
-      digits(m.second.first);
       theta_ = fit->theta;
-      for (u64 j = 0; j < shared_; ++j) theta_[j] = grids[j][d[j]];
+      points.Set(m.second.first, theta_.data());
       theta_[at_[k]] = values[m.second.first][m.second.second];
       if (PolishBetters(fit)) return true;
     }
@@ -1145,6 +1098,57 @@ class Search {
     }
     return movedAny;
   }
+
+  // The points of the shared parameters' grids (kRelocationDensity of the scan's finest), each
+  // its indices in mixed radix, the last fastest; `place` is the point nearest to a fit's.
+  struct SharedPoints {
+    std::vector<std::vector<real>> grids;
+    std::vector<u64> place;
+    u64 count = 1;
+
+    // The grids about theta's shared parameters; false where there are none.
+    bool Make(const SeparableModel& model, u64 shared, const real* theta) {
+      if (shared == 0) return false;
+      grids.resize(shared);
+      for (u64 j = 0; j < shared; ++j) {
+        model.Grid(j, nullptr, kRelocationDensity, &grids[j]);
+        if (grids[j].empty()) return false;
+        place.push_back(NearestPoint(grids[j], theta[j]));
+        count *= grids[j].size();
+      }
+      return true;
+    }
+    // The indices of point `index` on each grid.
+    std::vector<u64> Digits(u64 index) const {
+      std::vector<u64> d(grids.size());
+      for (u64 j = grids.size(); j-- > 0;) {
+        d[j] = index % grids[j].size();
+        index /= grids[j].size();
+      }
+      return d;
+    }
+    // theta's shared parameters at point `index`.
+    void Set(u64 index, real* theta) const {
+      const std::vector<u64> d = Digits(index);
+      for (u64 j = 0; j < grids.size(); ++j) theta[j] = grids[j][d[j]];
+    }
+    // True when no index of the point is more than `apart` from the place's.
+    bool Near(u64 index, u64 apart) const {
+      const std::vector<u64> d = Digits(index);
+      for (u64 j = 0; j < grids.size(); ++j)
+        if (d[j] + apart < place[j] || d[j] > place[j] + apart) return false;
+      return true;
+    }
+    // f(other) for each neighbouring point along each grid.
+    template <class F>
+    void ForNeighbours(u64 index, F f) const {
+      const std::vector<u64> d = Digits(index);
+      for (u64 j = grids.size(), stride = 1; j-- > 0; stride *= grids[j].size()) {
+        if (d[j] > 0) f(index - stride);
+        if (d[j] + 1 < grids[j].size()) f(index + stride);
+      }
+    }
+  };
 
   // The squares with one term's own parameters moved and the other terms held: their weighted
   // columns are made once (Hold), the moved term's at each point scored (Squares), the linear
