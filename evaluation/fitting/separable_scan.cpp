@@ -94,9 +94,11 @@ constexpr real kLimitLead = 1.5;
 // leave the valley the trade leads to). A mirror point can score
 // far above the fit, yet the valley it leads to may lie lower (a Solomon term with eta of the
 // other sign, the other terms shifted to match). A better fit replaces the fit and the moves sweep
-// again, up to kRestartStages times. Tried only after the moves, the restarts leave their path as
-// it was: the fit the moves end at is bettered or kept.
-constexpr u64 kRestartStages = 2;
+// again, up to kRestartStages times: the restarts are tried in a fixed order and the first that
+// betters the fit ends a stage, so the later ones (the moves with the shared parameters last of
+// all) are reached only when the earlier ones no longer better it. Tried only after the moves,
+// the restarts leave their path as it was: the fit the moves end at is bettered or kept.
+constexpr u64 kRestartStages = 4;
 // The moves of the terms hold the shared parameters, and a fit's polish moves them only within
 // its valley; where the moves end, the fit's profile over them (MoveShared) gives starts in the
 // other valleys, the kSharedRelocations best of which are polished. With shared parameters, the
