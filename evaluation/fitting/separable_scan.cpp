@@ -94,15 +94,24 @@ constexpr real kLimitLead = 1.5;
 // leave the valley the trade leads to). A mirror point can score
 // far above the fit, yet the valley it leads to may lie lower (a Solomon term with eta of the
 // other sign, the other terms shifted to match). A better fit replaces the fit and the moves sweep
-// again, up to kRestartStages times. Tried only after the moves, the restarts leave their path as
-// it was: the fit the moves end at is bettered or kept.
-constexpr u64 kRestartStages = 2;
+// again, up to kRestartStages times: the restarts are tried in a fixed order and the first that
+// betters the fit ends a stage, so the later ones (the moves with the shared parameters last of
+// all) are reached only when the earlier ones no longer better it. Tried only after the moves,
+// the restarts leave their path as it was: the fit the moves end at is bettered or kept.
+constexpr u64 kRestartStages = 4;
 // The moves of the terms hold the shared parameters, and a fit's polish moves them only within
 // its valley; where the moves end, the fit's profile over them (MoveShared) gives starts in the
 // other valleys, the kSharedRelocations best of which are polished. With shared parameters, the
 // terms' places shift with them (a Solomon term's outer dispersions with eta), so that the
 // terms of a fit near a far valley must move together to reach it.
 constexpr u64 kSharedRelocations = 8;
+// Last of all, with kManyTerms terms or more, each term of one parameter of its own (its
+// correlation time) moves together with the shared parameters (MoveWithShared), the other terms
+// held: a fit whose shared parameters lie in another valley may need one term far from its place
+// there too (a Solomon fit's third dispersion, which a near fit at another eta spends on the
+// offset), which neither the moves of one term nor the profile over the shared parameters (the
+// terms polished from their places) reach. The kSharedTermRelocations best points are polished.
+constexpr u64 kSharedTermRelocations = 8;
 // Last among the restarts, a term the model names (FineMoves) moves over its own grids
 // kFineDensity times as dense as the scan's finest, the kFineRelocations best points polished:
 // its valleys can lie between the points of the moves' grids (a Solomon term's outer
@@ -953,6 +962,9 @@ class Search {
       }
     for (u64 k = 0; k < terms_; ++k)
       if (model_.FineMoves(k) && MoveTerm(fit, k, Move::kFine)) return true;
+    if (terms_ >= kManyTerms)
+      for (u64 k = 0; k < terms_; ++k)
+        if (MoveWithShared(fit, k)) return true;
     return false;
   }
 
@@ -979,49 +991,76 @@ class Search {
   // place, are polished with every parameter free; the first that betters the fit replaces it
   // (true then).
   bool MoveShared(SeparableFit* fit) {
-    if (shared_ == 0) return false;
-    std::vector<std::vector<real>> grids(shared_);
-    std::vector<u64> place(shared_);
-    u64 total = 1;
-    for (u64 j = 0; j < shared_; ++j) {
-      model_.Grid(j, nullptr, kRelocationDensity, &grids[j]);
-      if (grids[j].empty()) return false;
-      place[j] = NearestPoint(grids[j], fit->theta[j]);
-      total *= grids[j].size();
-    }
-    // A point of the profile is its indices in mixed radix, the last fastest.
-    std::vector<u64> d(shared_);
-    const auto digits = [&](u64 index) {
-      for (u64 j = shared_; j-- > 0;) {
-        d[j] = index % grids[j].size();
-        index /= grids[j].size();
-      }
-    };
-    std::vector<real> squares(total);
-    std::vector<std::vector<real>> profile(total);
-    for (u64 index = 0; index < total; ++index) {
-      digits(index);
+    SharedPoints points;
+    if (!points.Make(model_, shared_, fit->theta.data())) return false;
+    std::vector<real> squares(points.count);
+    std::vector<std::vector<real>> profile(points.count);
+    for (u64 index = 0; index < points.count; ++index) {
       theta_ = fit->theta;
-      for (u64 j = 0; j < shared_; ++j) theta_[j] = grids[j][d[j]];
+      points.Set(index, theta_.data());
       squares[index] = Levenberg(kRowIterations, shared_);
       profile[index] = theta_;
     }
     std::vector<std::pair<real, u64>> minima;
-    for (u64 index = 0; index < total; ++index) {
-      if (!std::isfinite(squares[index])) continue;
-      digits(index);
-      if (d == place) continue;
+    for (u64 index = 0; index < points.count; ++index) {
+      if (!std::isfinite(squares[index]) || points.Near(index, 0)) continue;
       bool lowest = true;
-      for (u64 j = shared_, stride = 1; j-- > 0 && lowest; stride *= grids[j].size()) {
-        if (d[j] > 0 && squares[index - stride] < squares[index]) lowest = false;
-        if (d[j] + 1 < grids[j].size() && squares[index + stride] < squares[index]) lowest = false;
-      }
+      points.ForNeighbours(
+          index, [&](u64 other) { lowest = lowest && !(squares[other] < squares[index]); });
       if (lowest) minima.emplace_back(squares[index], index);
     }
     std::sort(minima.begin(), minima.end());
     if (minima.size() > kSharedRelocations) minima.resize(kSharedRelocations);
     for (const auto& m : minima) {
       theta_ = profile[m.second];
+      if (PolishBetters(fit)) return true;
+    }
+    return false;
+  }
+
+  // Term k, of one parameter of its own, moved together with the shared parameters: at each point
+  // of their grids (kRelocationDensity of the scan's finest) the term over its grid for those
+  // shared values, the other terms held where the fit has them, each point scored with the
+  // linear parameters solved. The kSharedTermRelocations best points that no neighbour lowers
+  // (along the term's grid, and at the nearest value of it at each neighbouring shared point),
+  // away from the fit's own place, are polished with every parameter free; the first that
+  // betters the fit replaces it (true then).
+  bool MoveWithShared(SeparableFit* fit, u64 k) {
+    SharedPoints points;
+    if (model_.Own(k) != 1 || !points.Make(model_, shared_, fit->theta.data())) return false;
+    // A row is a point of the shared grids: the term's grid for those shared values and the
+    // squares along it.
+    const real tau = fit->theta[at_[k]];
+    std::vector<std::vector<real>> values(points.count), squares(points.count);
+    std::vector<real> theta = fit->theta;
+    OneTerm one(this, k);
+    for (u64 row = 0; row < points.count; ++row) {
+      points.Set(row, theta.data());
+      one.Hold(theta.data());
+      model_.Grid(at_[k], theta.data(), kRelocationDensity, &values[row]);
+      for (real v : values[row]) squares[row].push_back(one.Squares(&v));
+    }
+    std::vector<std::pair<real, std::pair<u64, u64>>> minima;
+    for (u64 row = 0; row < points.count; ++row) {
+      const std::vector<real>& s = squares[row];
+      const u64 at = values[row].empty() ? 0 : NearestPoint(values[row], tau);
+      for (u64 i = 0; i < s.size(); ++i) {
+        if (!std::isfinite(s[i]) || (points.Near(row, 1) && i + 1 >= at && i <= at + 1)) continue;
+        bool lowest = (i == 0 || s[i - 1] > s[i]) && (i + 1 == s.size() || !(s[i + 1] < s[i]));
+        points.ForNeighbours(row, [&](u64 other) {
+          if (!lowest || values[other].empty()) return;
+          const real o = squares[other][NearestPoint(values[other], values[row][i])];
+          lowest = !(o < s[i] || (o == s[i] && other < row));
+        });
+        if (lowest) minima.push_back({s[i], {row, i}});
+      }
+    }
+    std::sort(minima.begin(), minima.end());
+    if (minima.size() > kSharedTermRelocations) minima.resize(kSharedTermRelocations);
+    for (const auto& m : minima) {
+      theta_ = fit->theta;
+      points.Set(m.second.first, theta_.data());
+      theta_[at_[k]] = values[m.second.first][m.second.second];
       if (PolishBetters(fit)) return true;
     }
     return false;
@@ -1062,6 +1101,102 @@ class Search {
     return movedAny;
   }
 
+  // The points of the shared parameters' grids (kRelocationDensity of the scan's finest), each
+  // its indices in mixed radix, the last fastest; `place` is the point nearest to a fit's.
+  struct SharedPoints {
+    std::vector<std::vector<real>> grids;
+    std::vector<u64> place;
+    u64 count = 1;
+
+    // The grids about theta's shared parameters; false where there are none.
+    bool Make(const SeparableModel& model, u64 shared, const real* theta) {
+      if (shared == 0) return false;
+      grids.resize(shared);
+      for (u64 j = 0; j < shared; ++j) {
+        model.Grid(j, nullptr, kRelocationDensity, &grids[j]);
+        if (grids[j].empty()) return false;
+        place.push_back(NearestPoint(grids[j], theta[j]));
+        count *= grids[j].size();
+      }
+      return true;
+    }
+    // The indices of point `index` on each grid.
+    std::vector<u64> Digits(u64 index) const {
+      std::vector<u64> d(grids.size());
+      for (u64 j = grids.size(); j-- > 0;) {
+        d[j] = index % grids[j].size();
+        index /= grids[j].size();
+      }
+      return d;
+    }
+    // theta's shared parameters at point `index`.
+    void Set(u64 index, real* theta) const {
+      const std::vector<u64> d = Digits(index);
+      for (u64 j = 0; j < grids.size(); ++j) theta[j] = grids[j][d[j]];
+    }
+    // True when no index of the point is more than `apart` from the place's.
+    bool Near(u64 index, u64 apart) const {
+      const std::vector<u64> d = Digits(index);
+      for (u64 j = 0; j < grids.size(); ++j)
+        if (d[j] + apart < place[j] || d[j] > place[j] + apart) return false;
+      return true;
+    }
+    // f(other) for each neighbouring point along each grid.
+    template <class F>
+    void ForNeighbours(u64 index, F f) const {
+      const std::vector<u64> d = Digits(index);
+      for (u64 j = grids.size(), stride = 1; j-- > 0; stride *= grids[j].size()) {
+        if (d[j] > 0) f(index - stride);
+        if (d[j] + 1 < grids[j].size()) f(index + stride);
+      }
+    }
+  };
+
+  // The squares with one term's own parameters moved and the other terms held: their weighted
+  // columns are made once (Hold), the moved term's at each point scored (Squares), the linear
+  // parameters solved.
+  class OneTerm {
+   public:
+    OneTerm(Search* search, u64 k)
+        : s_(*search),
+          k_(k),
+          weighted_(s_.terms_, std::vector<real>(s_.pts_.n)),
+          moments_(s_.terms_),
+          wp_(s_.terms_),
+          mp_(s_.terms_),
+          column_(s_.pts_.n) {
+      for (u64 l = 0; l < s_.terms_; ++l) {
+        wp_[l] = weighted_[l].data();
+        mp_[l] = &moments_[l];
+      }
+    }
+    // The other terms at theta (their own parameters and the shared ones).
+    void Hold(const real* theta) {
+      theta_ = theta;
+      for (u64 l = 0; l < s_.terms_; ++l) {
+        if (l == k_) continue;
+        s_.model_.Column(l, theta, theta + s_.at_[l], column_.data());
+        moments_[l] = s_.solver_.Weigh(column_.data(), weighted_[l].data());
+      }
+    }
+    // The squares with the term's own parameters at `own`, the shared ones those held.
+    real Squares(const real* own) {
+      s_.model_.Column(k_, theta_, own, column_.data());
+      moments_[k_] = s_.solver_.Weigh(column_.data(), weighted_[k_].data());
+      return s_.solver_.GramSquares(wp_.data(), mp_.data());
+    }
+
+   private:
+    Search& s_;
+    u64 k_;
+    const real* theta_ = nullptr;
+    std::vector<std::vector<real>> weighted_;
+    std::vector<LinearSolver::Moments> moments_;
+    std::vector<const real*> wp_;
+    std::vector<const LinearSolver::Moments*> mp_;
+    std::vector<real> column_;
+  };
+
   // How a term moves: in the sweeps, after a trade of correlation times, or over the finer grids
   // of a term the model names (FineMoves) where the moves end.
   enum class Move { kSweep, kTraded, kFine };
@@ -1076,20 +1211,9 @@ class Search {
   // (neither after a trade). True when that bettered the fit.
   bool MoveTerm(SeparableFit* fit, u64 k, Move move = Move::kSweep) {
     const bool traded = move == Move::kTraded;
-    const u64 n = pts_.n;
     const real* theta = fit->theta.data();
-    std::vector<std::vector<real>> weighted(terms_, std::vector<real>(n));
-    std::vector<LinearSolver::Moments> moments(terms_);
-    std::vector<const real*> wp(terms_);
-    std::vector<const LinearSolver::Moments*> mp(terms_);
-    std::vector<real> column(n);
-    for (u64 l = 0; l < terms_; ++l) {
-      wp[l] = weighted[l].data();
-      mp[l] = &moments[l];
-      if (l == k) continue;
-      model_.Column(l, theta, theta + at_[l], column.data());
-      moments[l] = solver_.Weigh(column.data(), weighted[l].data());
-    }
+    OneTerm one(this, k);
+    one.Hold(theta);
     // The axes: every own parameter of the term, each with its grid and the index on it nearest
     // to the fit's place; a point of the term is its indices in mixed radix, the last fastest.
     // The values beyond the scan's grids (the model's FarGrid) join the grid; a point is far
@@ -1128,16 +1252,9 @@ class Search {
       for (u64 c = 0; c < axes.size(); ++c) index = index * axes[c].grid.size() + a[c];
       return index;
     };
-    std::vector<real> squares(total), own(axes.size()), table(n);
-    LinearSolver::Moments sums;
-    wp[k] = table.data();
-    mp[k] = &sums;
+    std::vector<real> squares(total), own(axes.size());
     // The squares with term k at `point` (its own parameters), the others where the fit has them.
-    const auto score = [&](const real* point) {
-      model_.Column(k, theta, point, column.data());
-      sums = solver_.Weigh(column.data(), table.data());
-      return solver_.GramSquares(wp.data(), mp.data());
-    };
+    const auto score = [&](const real* point) { return one.Squares(point); };
     for (u64 index = 0; index < total; ++index) {
       split(index, &at);
       for (u64 c = 0; c < axes.size(); ++c) own[c] = axes[c].grid[at[c]];
