@@ -110,8 +110,12 @@ constexpr u64 kSharedRelocations = 8;
 // held: a fit whose shared parameters lie in another valley may need one term far from its place
 // there too (a Solomon fit's third dispersion, which a near fit at another eta spends on the
 // offset), which neither the moves of one term nor the profile over the shared parameters (the
-// terms polished from their places) reach. The kSharedTermRelocations best points are polished.
+// terms polished from their places) reach. The kSharedTermRelocations best points are polished
+// by kQuickIterations steps of Levenberg-Marquardt, and the kSharedTermPolished best of those to
+// the end: their grid points score far above the fit, and which of them leads to a lower valley
+// shows only once they are polished.
 constexpr u64 kSharedTermRelocations = 8;
+constexpr u64 kSharedTermPolished = 2;
 // Last among the restarts, a term the model names (FineMoves) moves over its own grids
 // kFineDensity times as dense as the scan's finest, the kFineRelocations best points polished:
 // its valleys can lie between the points of the moves' grids (a Solomon term's outer
@@ -1023,8 +1027,9 @@ class Search {
   // shared values, the other terms held where the fit has them, each point scored with the
   // linear parameters solved. The kSharedTermRelocations best points that no neighbour lowers
   // (along the term's grid, and at the nearest value of it at each neighbouring shared point),
-  // away from the fit's own place, are polished with every parameter free; the first that
-  // betters the fit replaces it (true then).
+  // away from the fit's own place, are polished briefly with every parameter free, and the
+  // kSharedTermPolished best of those to the end; the first that betters the fit replaces it
+  // (true then).
   bool MoveWithShared(SeparableFit* fit, u64 k) {
     SharedPoints points;
     if (model_.Own(k) != 1 || !points.Make(model_, shared_, fit->theta.data())) return false;
@@ -1057,10 +1062,18 @@ class Search {
     }
     std::sort(minima.begin(), minima.end());
     if (minima.size() > kSharedTermRelocations) minima.resize(kSharedTermRelocations);
+    std::vector<std::pair<real, std::vector<real>>> quick;
     for (const auto& m : minima) {
       theta_ = fit->theta;
       points.Set(m.second.first, theta_.data());
       theta_[at_[k]] = values[m.second.first][m.second.second];
+      const real squares = Levenberg(kQuickIterations);
+      if (std::isfinite(squares)) quick.emplace_back(squares, theta_);
+    }
+    std::stable_sort(quick.begin(), quick.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (u64 i = 0; i < quick.size() && i < kSharedTermPolished; ++i) {
+      theta_ = quick[i].second;
       if (PolishBetters(fit)) return true;
     }
     return false;
