@@ -1067,8 +1067,8 @@ class Search {
       theta_ = fit->theta;
       points.Set(m.second.first, theta_.data());
       theta_[at_[k]] = values[m.second.first][m.second.second];
-      const real squares = Levenberg(kQuickIterations);
-      if (std::isfinite(squares)) quick.emplace_back(squares, theta_);
+      const real briefly = Levenberg(kQuickIterations);
+      if (std::isfinite(briefly)) quick.emplace_back(briefly, theta_);
     }
     std::stable_sort(quick.begin(), quick.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -95,21 +95,22 @@ void AppendSolomonEtaGrid(real density, std::vector<real>* values);
 // The points of [low, high] spaced `spacing` over the density apart, centred in the interval.
 void AppendUniform(real low, real high, real spacing, real density, std::vector<real>* values);
 
-// The fits of the model from its starts (vectors of theta) and a scan. The first `primary`
-// starts are polished briefly in their order, beside the best of the other starts and the best
-// points of the scan that no neighbour on the grids lowers (none when the model has no terms);
-// the best distinct valleys of those are polished to the end (Levenberg-Marquardt, the best of
-// them also the simplex). With more than one term, each term of the best distinct fits is then
-// moved over its own grids (the others held) and polished again wherever that lowers the sum of
-// squares; where the moves end, each such fit is polished again from the mirror points of its
-// shared parameters (SharedMirrorPoints; with one term, the only restart), from the best points
-// of its profile over them (the terms polished at each point of their grids), from its terms'
-// mirror points and from trades of two terms' correlation times (MirrorPoints), and the terms
-// the model names (FineMoves) are moved over finer grids. At every theta the offset and the
-// amplitudes are those of least squares (non-negative ones with points.positive; a term whose
-// column adds nothing to the others' gets 0), and a column that is not finite rules theta out.
-// *fits receives every fit polished to the end and every fit the moves bettered, ordered by their
-// sums of squares (the first of equal ones first). ZQ_NO_MEMORY, or the minimizer's status.
+// The fits of the model from its starts (vectors of theta) and a scan. The first `primary` starts
+// are polished briefly in their order, beside the best of the other starts and the best points of
+// the scan that no neighbour on the grids lowers (none when the model has no terms); the best
+// distinct valleys of those are polished to the end (Levenberg-Marquardt, the best of them also the
+// simplex). With more than one term, each term of the best distinct fits is then moved over its own
+// grids (the others held) and polished again wherever that lowers the sum of squares; where the
+// moves end, each such fit is polished again from the mirror points of its shared parameters
+// (SharedMirrorPoints; with one term, the only restart), from the best points of its profile over
+// them (the terms polished at each point of their grids), from its terms' mirror points and from
+// trades of two terms' correlation times (MirrorPoints), the terms the model names (FineMoves) are
+// moved over finer grids, and, with three terms or more, each term of one parameter of its own is
+// moved together with the shared parameters. At every theta the offset and the amplitudes are those
+// of least squares (non-negative ones with points.positive; a term whose column adds nothing to the
+// others' gets 0), and a column that is not finite rules theta out. *fits receives every fit
+// polished to the end and every fit the moves bettered, ordered by their sums of squares (the first
+// of equal ones first). ZQ_NO_MEMORY, or the minimizer's status.
 StatusCode SeparableSearch(const SeparablePoints& points, const SeparableModel& model,
                            const std::vector<std::vector<real>>& starts, u64 primary,
                            std::vector<SeparableFit>* fits);
