@@ -893,11 +893,16 @@ class Search {
     return fit;
   }
 
-  // theta_ polished to the end by Levenberg-Marquardt; where that lowers the squares of *fit by
-  // more than kSameSquares of them, the polished fit replaces it: true then.
+  // Whether squares lie below those of fit by more than kSameSquares of them.
+  static bool Betters(real squares, const SeparableFit& fit) {
+    return squares < fit.squares * (1 - kSameSquares);
+  }
+
+  // theta_ polished to the end by Levenberg-Marquardt; where that betters *fit, the polished fit
+  // replaces it: true then.
   bool PolishBetters(SeparableFit* fit) {
     const real squares = Levenberg(kLevenbergIterations);
-    if (!(squares < fit->squares * (1 - kSameSquares))) return false;
+    if (!Betters(squares, *fit)) return false;
     *fit = Current(squares);
     return true;
   }
@@ -957,8 +962,7 @@ class Search {
           traded.theta = Traded(fit->theta, k, l);
           traded.squares = Score(traded.theta.data());
           if (!std::isfinite(traded.squares)) continue;
-          if (MoveTerm(&traded, t, Move::kTraded) &&
-              traded.squares < fit->squares * (1 - kSameSquares)) {
+          if (MoveTerm(&traded, t, Move::kTraded) && Betters(traded.squares, *fit)) {
             *fit = std::move(traded);
             return true;
           }
@@ -1046,34 +1050,39 @@ class Search {
       for (real v : values[row]) squares[row].push_back(one.Squares(&v));
     }
     std::vector<std::pair<real, std::pair<u64, u64>>> minima;
+    std::vector<u64> neighbours;
     for (u64 row = 0; row < points.count; ++row) {
       const std::vector<real>& s = squares[row];
       const u64 at = values[row].empty() ? 0 : NearestPoint(values[row], tau);
+      const bool nearRow = points.Near(row, 1);
+      neighbours.clear();
+      points.ForNeighbours(row, [&](u64 other) {
+        if (!values[other].empty()) neighbours.push_back(other);
+      });
       for (u64 i = 0; i < s.size(); ++i) {
-        if (!std::isfinite(s[i]) || (points.Near(row, 1) && i + 1 >= at && i <= at + 1)) continue;
+        if (!std::isfinite(s[i]) || (nearRow && i + 1 >= at && i <= at + 1)) continue;
         bool lowest = (i == 0 || s[i - 1] > s[i]) && (i + 1 == s.size() || !(s[i + 1] < s[i]));
-        points.ForNeighbours(row, [&](u64 other) {
-          if (!lowest || values[other].empty()) return;
+        for (u64 other : neighbours) {
           const real o = squares[other][NearestPoint(values[other], values[row][i])];
-          lowest = !(o < s[i] || (o == s[i] && other < row));
-        });
+          lowest = lowest && !(o < s[i] || (o == s[i] && other < row));
+        }
         if (lowest) minima.push_back({s[i], {row, i}});
       }
     }
     std::sort(minima.begin(), minima.end());
     if (minima.size() > kSharedTermRelocations) minima.resize(kSharedTermRelocations);
-    std::vector<std::pair<real, std::vector<real>>> quick;
+    std::vector<Kept> quick;
     for (const auto& m : minima) {
       theta_ = fit->theta;
       points.Set(m.second.first, theta_.data());
       theta_[at_[k]] = values[m.second.first][m.second.second];
       const real briefly = Levenberg(kQuickIterations);
-      if (std::isfinite(briefly)) quick.emplace_back(briefly, theta_);
+      if (std::isfinite(briefly)) quick.push_back(Kept{briefly, theta_});
     }
     std::stable_sort(quick.begin(), quick.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+                     [](const Kept& a, const Kept& b) { return a.squares < b.squares; });
     for (u64 i = 0; i < quick.size() && i < kSharedTermPolished; ++i) {
-      theta_ = quick[i].second;
+      theta_ = quick[i].theta;
       if (PolishBetters(fit)) return true;
     }
     return false;
@@ -1100,11 +1109,10 @@ class Search {
           if (leader_[k] == leader_[l]) continue;
           theta_ = Traded(fit->theta, k, l);
           SeparableFit traded = Current(Levenberg(kLevenbergIterations));
-          if (round == 0 && !(traded.squares < fit->squares * (1 - kSameSquares)) &&
-              std::isfinite(traded.squares))
+          if (round == 0 && !Betters(traded.squares, *fit) && std::isfinite(traded.squares))
             for (u64 t : {k, l})
               if (model_.Own(t) > 1) MoveTerm(&traded, t, Move::kTraded);
-          if (traded.squares < fit->squares * (1 - kSameSquares)) {
+          if (Betters(traded.squares, *fit)) {
             *fit = std::move(traded);
             moved = movedAny = true;
           }
