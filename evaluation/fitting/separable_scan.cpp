@@ -1,11 +1,13 @@
 // The scan and the polish of separable models: linear least squares (non-negative where asked)
 // at every point of the nonlinear parameters, a scan over their grids within a budget, the
-// simplex in the nonlinear parameters from the best points of distinct valleys, and moves of
-// the best fits' terms one at a time (each over its own grids, then Levenberg-Marquardt).
+// simplex in the nonlinear parameters from the best points of distinct valleys, moves of the
+// best fits' terms one at a time (each over its own grids, then Levenberg-Marquardt), and
+// samples of the best fit's pairs of terms.
 #include "evaluation/fitting/separable_scan.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <unordered_map>
@@ -122,6 +124,17 @@ constexpr u64 kSharedTermPolished = 2;
 // dispersions shift fast with eta, and its grid of tau spans the dispersions of every eta).
 constexpr real kFineDensity = 2;
 constexpr u64 kFineRelocations = 4;
+// Once the moves of the best fits end, each pair of terms (with two terms, both) is sampled at
+// kPairSamples points of a Halton sequence over the box of their own parameters' grids (the
+// scan's finest with the far values), the shared parameters and the other terms held where the
+// best fit has them. The grids rank a valley by their points alone: one whose floor lies between
+// them, or one that two terms reach only together, ranks below the valleys that the polishes
+// start from. The kSampleQuick best points of distinct squares are polished by kQuickIterations
+// steps of Levenberg-Marquardt and the kSamplePolished best of those to the end; a better fit
+// replaces the best fit, and the fit the samples bettered is moved as the best fits are.
+constexpr u64 kPairSamples = 3000;
+constexpr u64 kSampleQuick = 30;
+constexpr u64 kSamplePolished = 6;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -161,6 +174,20 @@ u64 NearestPoint(const std::vector<real>& grid, real value) {
   u64 p = static_cast<u64>(std::lower_bound(grid.begin(), grid.end(), value) - grid.begin());
   if (p == grid.size() || (p > 0 && value - grid[p - 1] < grid[p] - value)) --p;
   return p;
+}
+
+// The bases of the Halton sequence's coordinates, one per parameter sampled: the first primes.
+constexpr u64 kHaltonBases[] = {2, 3, 5, 7, 11, 13, 17, 19};
+
+// Point `index` (from 1) of the Halton sequence in `base`: the digits of index in the base,
+// mirrored about the radix point, a number in (0, 1).
+real Halton(u64 index, u64 base) {
+  real part = 1, value = 0;
+  for (; index > 0; index /= base) {
+    part /= static_cast<real>(base);
+    value += part * static_cast<real>(index % base);
+  }
+  return value;
 }
 
 // The neighbours of a grid point over `axes` axes: up to kWholeNeighbourhood axes every point
@@ -549,6 +576,26 @@ struct Kept {
   std::vector<real> theta;
 };
 
+// Kept points by their sums of squares.
+bool FewerSquares(const Kept& a, const Kept& b) { return a.squares < b.squares; }
+
+// The `count` best of *points whose sums of squares differ from each better one's by more than
+// kSameStart of theirs, by their sums of squares (the first of equal ones first); the rest dropped.
+void KeepBestDistinct(u64 count, std::vector<Kept>* points) {
+  std::vector<Kept>& p = *points;
+  std::stable_sort(p.begin(), p.end(), FewerSquares);
+  u64 taken = 0;
+  for (u64 i = 0; i < p.size() && taken < count; ++i) {
+    bool same = false;
+    for (u64 t = 0; t < taken && !same; ++t)
+      same = std::fabs(p[i].squares - p[t].squares) <= kSameStart * p[i].squares;
+    if (same) continue;
+    if (i != taken) p[taken] = std::move(p[i]);
+    ++taken;
+  }
+  p.resize(taken);
+}
+
 class Search {
  public:
   Search(const SeparablePoints& points, const SeparableModel& model)
@@ -582,18 +629,7 @@ class Search {
     for (u64 i = 0; i < starts.size(); ++i)
       if (starts[i].size() == dims_)
         (i < primary ? kept : others).push_back(Kept{Score(starts[i].data()), starts[i]});
-    std::stable_sort(others.begin(), others.end(),
-                     [](const Kept& a, const Kept& b) { return a.squares < b.squares; });
-    u64 taken = 0;
-    for (u64 i = 0; i < others.size() && taken < kSurveyed; ++i) {
-      bool same = false;
-      for (u64 t = 0; t < taken && !same; ++t)
-        same = std::fabs(others[i].squares - others[t].squares) <= kSameStart * others[i].squares;
-      if (same) continue;
-      if (i != taken) others[taken] = std::move(others[i]);
-      ++taken;
-    }
-    others.resize(taken);
+    KeepBestDistinct(kSurveyed, &others);
     kept.insert(kept.end(), others.begin(), others.end());
     if (terms_ > 0) Scan(&kept);
     if (StatusCode status = Survey(&kept)) return status;
@@ -624,6 +660,10 @@ class Search {
       }
       fits->insert(fits->begin(), moved.begin(), moved.end());
       std::stable_sort(fits->begin(), fits->end(), order);
+    }
+    if (terms_ > 1 && model_.SamplesPairs() && !fits->empty()) {
+      SeparableFit fit = fits->front();
+      if (SamplePairs(&fit)) fits->insert(fits->begin(), std::move(fit));
     }
     return ZQ_OK;
   }
@@ -802,8 +842,7 @@ class Search {
       point.theta = theta_;
     }
     kept->insert(kept->end(), quick.begin(), quick.end());
-    std::stable_sort(kept->begin(), kept->end(),
-                     [](const Kept& a, const Kept& b) { return a.squares < b.squares; });
+    std::stable_sort(kept->begin(), kept->end(), FewerSquares);
     std::vector<Kept> distinct;
     for (Kept& point : *kept) {
       if (distinct.size() == kPolished || !std::isfinite(point.squares)) break;
@@ -1071,21 +1110,71 @@ class Search {
     }
     std::sort(minima.begin(), minima.end());
     if (minima.size() > kSharedTermRelocations) minima.resize(kSharedTermRelocations);
-    std::vector<Kept> quick;
+    std::vector<std::vector<real>> starts;
     for (const auto& m : minima) {
-      theta_ = fit->theta;
-      points.Set(m.second.first, theta_.data());
-      theta_[at_[k]] = values[m.second.first][m.second.second];
+      starts.push_back(fit->theta);
+      points.Set(m.second.first, starts.back().data());
+      starts.back()[at_[k]] = values[m.second.first][m.second.second];
+    }
+    return PolishBrieflyBetters(starts, kSharedTermPolished, fit);
+  }
+
+  // Each start polished by kQuickIterations steps of Levenberg-Marquardt, then the `polished`
+  // best of those to the end; the first that betters *fit replaces it: true then.
+  bool PolishBrieflyBetters(const std::vector<std::vector<real>>& starts, u64 polished,
+                            SeparableFit* fit) {
+    std::vector<Kept> quick;
+    for (const std::vector<real>& start : starts) {
+      theta_ = start;
       const real briefly = Levenberg(kQuickIterations);
       if (std::isfinite(briefly)) quick.push_back(Kept{briefly, theta_});
     }
-    std::stable_sort(quick.begin(), quick.end(),
-                     [](const Kept& a, const Kept& b) { return a.squares < b.squares; });
-    for (u64 i = 0; i < quick.size() && i < kSharedTermPolished; ++i) {
+    std::stable_sort(quick.begin(), quick.end(), FewerSquares);
+    for (u64 i = 0; i < quick.size() && i < polished; ++i) {
       theta_ = quick[i].theta;
       if (PolishBetters(fit)) return true;
     }
     return false;
+  }
+
+  // The samples of each pair of terms k < l (kPairSamples): their own parameters at the points of
+  // a Halton sequence over the box of their grids, the rest held where the fit has them; the
+  // kSampleQuick best points of distinct squares polished (PolishBrieflyBetters). A better fit
+  // replaces the fit, and the next pairs are sampled about it; where the samples bettered the fit,
+  // it is moved again (Relocate). True then.
+  bool SamplePairs(SeparableFit* fit) {
+    bool bettered = false;
+    for (u64 k = 0; k < terms_; ++k)
+      for (u64 l = k + 1; l < terms_; ++l) {
+        // The parameters sampled and the box of each.
+        std::vector<u64> sampled;
+        std::vector<real> low, high;
+        for (u64 t : {k, l})
+          for (u64 j = at_[t]; j < at_[t] + model_.Own(t); ++j) {
+            std::vector<real> values;
+            model_.Grid(j, fit->theta.data(), 1, &values);
+            model_.FarGrid(j, fit->theta.data(), 1, &values);
+            if (values.empty()) continue;
+            sampled.push_back(j);
+            low.push_back(*std::min_element(values.begin(), values.end()));
+            high.push_back(*std::max_element(values.begin(), values.end()));
+          }
+        if (sampled.empty() || sampled.size() > std::size(kHaltonBases)) continue;
+        std::vector<Kept> points;
+        std::vector<real> theta = fit->theta;
+        for (u64 i = 1; i <= kPairSamples; ++i) {
+          for (u64 d = 0; d < sampled.size(); ++d)
+            theta[sampled[d]] = low[d] + Halton(i, kHaltonBases[d]) * (high[d] - low[d]);
+          const real squares = Score(theta.data());
+          if (std::isfinite(squares)) points.push_back(Kept{squares, theta});
+        }
+        KeepBestDistinct(kSampleQuick, &points);
+        std::vector<std::vector<real>> starts;
+        for (Kept& point : points) starts.push_back(std::move(point.theta));
+        if (PolishBrieflyBetters(starts, kSamplePolished, fit)) bettered = true;
+      }
+    if (bettered) Relocate(fit);
+    return bettered;
   }
 
   // Moves of one term at a time: term k's own parameters over their grids (kRelocationDensity of

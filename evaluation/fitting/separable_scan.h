@@ -65,6 +65,9 @@ class SeparableModel {
   // moves of the terms end, it moves again over its own grids denser than the scan's finest.
   // False by default.
   virtual bool FineMoves(u64) const { return false; }
+  // True where the search samples each pair of terms once the moves of its best fits end (a search
+  // that only seeds one of more terms may leave that out). True by default.
+  virtual bool SamplesPairs() const { return true; }
   // Terms k < j of one shape, which the scan takes in one order only.
   virtual bool Alike(u64 k, u64 j) const = 0;
 };
@@ -106,11 +109,14 @@ void AppendUniform(real low, real high, real spacing, real density, std::vector<
 // them (the terms polished at each point of their grids), from its terms' mirror points and from
 // trades of two terms' correlation times (MirrorPoints), the terms the model names (FineMoves) are
 // moved over finer grids, and, with three terms or more, each term of one parameter of its own is
-// moved together with the shared parameters. At every theta the offset and the amplitudes are those
-// of least squares (non-negative ones with points.positive; a term whose column adds nothing to the
-// others' gets 0), and a column that is not finite rules theta out. *fits receives every fit
-// polished to the end and every fit the moves bettered, ordered by their sums of squares (the first
-// of equal ones first). ZQ_NO_MEMORY, or the minimizer's status.
+// moved together with the shared parameters. Last, where the model asks (SamplesPairs), each pair
+// of terms of the best fit is sampled at the points of a Halton sequence over the box of its grids,
+// the rest held, and polished from the best samples; a fit that betters the best is moved again.
+// At every theta the offset and the amplitudes are those of least squares (non-negative ones with
+// points.positive; a term whose column adds nothing to the others' gets 0), and a column that is
+// not finite rules theta out. *fits receives every fit polished to the end and every fit the moves
+// or the samples bettered, ordered by their sums of squares (the first of equal ones first).
+// ZQ_NO_MEMORY, or the minimizer's status.
 StatusCode SeparableSearch(const SeparablePoints& points, const SeparableModel& model,
                            const std::vector<std::vector<real>>& starts, u64 primary,
                            std::vector<SeparableFit>* fits);

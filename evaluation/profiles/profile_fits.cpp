@@ -139,12 +139,13 @@ void AutomaticTermStarts(u32 selector, u64 n, const real* x, const real* y, u64 
 // kinds 4 to 6, the third parameter in the units of its grid: the stretching exponent and the
 // Cole-Cole alpha as they are, Solomon's delta, which runs over decades of both signs, as asinh
 // delta. A term is placed by its halfway argument, a Solomon term also by its dispersions at
-// u = 1/|1 - delta|, 1 and 1/|1 + delta|. With fineMoves, its Solomon terms move over finer
-// grids where the moves end (FineMoves).
+// u = 1/|1 - delta|, 1 and 1/|1 + delta|. With whole (the search of every term), its Solomon
+// terms move over finer grids where the moves end (FineMoves) and its pairs of terms are sampled
+// (SamplesPairs).
 class ProfileScan : public SeparableModel {
  public:
-  ProfileScan(u32 selector, u64 n, const real* x, u64 N, const u32* kinds, bool fineMoves)
-      : selector_(selector), n_(n), x_(x), fineMoves_(fineMoves) {
+  ProfileScan(u32 selector, u64 n, const real* x, u64 N, const u32* kinds, bool whole)
+      : selector_(selector), n_(n), x_(x), whole_(whole) {
     ForEachTermBlock(N, kinds, [this](u32 kind, u64, u64 count) {
       if (kind == PROFILE_TERM_PARAMAGNETIC_IONS) return;
       kinds_.push_back(kind);
@@ -246,7 +247,8 @@ class ProfileScan : public SeparableModel {
 
   // A Solomon term: its grid of tau spans the outer dispersions of every eta, and they shift fast
   // with eta, so that its valleys can lie between the points of the moves' grids.
-  bool FineMoves(u64 k) const override { return fineMoves_ && kinds_[k] == PROFILE_TERM_SOLOMON; }
+  bool FineMoves(u64 k) const override { return whole_ && kinds_[k] == PROFILE_TERM_SOLOMON; }
+  bool SamplesPairs() const override { return whole_; }
 
   // A term's third parameter from the units of its grid, and back.
   static real Third(u32 kind, real searched) {
@@ -272,7 +274,7 @@ class ProfileScan : public SeparableModel {
   u32 selector_;
   u64 n_;
   const real* x_;
-  bool fineMoves_;
+  bool whole_;
   std::vector<u32> kinds_;
   std::vector<std::vector<real>> positions_;    // of each term
   std::vector<std::pair<u64, u64>> parameter_;  // term and place in it of each of theta
@@ -311,8 +313,9 @@ struct TermSearch {
     std::vector<u32> listed;
     for (u64 k = 0; k < kinds.size(); ++k)
       if (terms >> k & 1) listed.push_back(kinds[k]);
-    // Only the search of all the terms moves its Solomon terms over finer grids (FineMoves),
-    // the dearest of the moves: the fits of fewer terms only seed it.
+    // Only the search of all the terms moves its Solomon terms over finer grids (FineMoves) and
+    // samples its pairs of terms (SamplesPairs), the dearest of the moves: the fits of fewer terms
+    // only seed it.
     const bool whole = terms == (u64{1} << kinds.size()) - 1;
     ProfileScan scan(selector, points.n, x, listed.size(), listed.data(), whole);
     std::vector<std::vector<real>> starts = own;
