@@ -1362,13 +1362,12 @@ class Search {
       for (u64 c = 0; c < axes.size(); ++c) index = index * axes[c].grid.size() + a[c];
       return index;
     };
+    // The squares with term k at each point of its grids, the others where the fit has them.
     std::vector<real> squares(total), own(axes.size());
-    // The squares with term k at `point` (its own parameters), the others where the fit has them.
-    const auto score = [&](const real* point) { return one.Squares(point); };
     for (u64 index = 0; index < total; ++index) {
       split(index, &at);
       for (u64 c = 0; c < axes.size(); ++c) own[c] = axes[c].grid[at[c]];
-      squares[index] = score(own.data());
+      squares[index] = one.Squares(own.data());
     }
     const u64 around = NeighbourCount(axes.size());
     const auto size = [&](u64 c) { return axes[c].grid.size(); };
@@ -1414,7 +1413,7 @@ class Search {
       std::vector<std::pair<real, u64>> scored;
       for (u64 p = 0; p < limits.size(); ++p) {
         if (limits[p].size() != axes.size()) continue;
-        const real s = score(limits[p].data());
+        const real s = one.Squares(limits[p].data());
         if (s < kLimitLead * fit->squares) scored.emplace_back(s, p);
       }
       std::sort(scored.begin(), scored.end());
