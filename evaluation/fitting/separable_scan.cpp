@@ -2,7 +2,7 @@
 // at every point of the nonlinear parameters, a scan over their grids within a budget, the
 // simplex in the nonlinear parameters from the best points of distinct valleys, moves of the
 // best fits' terms one at a time (each over its own grids, then Levenberg-Marquardt), and
-// samples of the best fit's pairs of terms.
+// samples of the best fit's pairs of terms and about the best fit.
 #include "evaluation/fitting/separable_scan.h"
 
 #include <algorithm>
@@ -135,6 +135,15 @@ constexpr u64 kFineRelocations = 4;
 constexpr u64 kPairSamples = 3000;
 constexpr u64 kSampleQuick = 30;
 constexpr u64 kSamplePolished = 6;
+// Then every nonlinear parameter of the best fit at once is moved by up to kNearReach (a factor
+// of e^2 in a correlation time) at kNearSamples points of a Halton sequence, each polished by
+// kQuickIterations steps of Levenberg-Marquardt, and the kSamplePolished best of those to the
+// end. Some valleys are reached only with every term moved a little together (two terms of one
+// shape close to each other where the fit has one, a third term's shape changed with them),
+// which neither the moves of one term nor the pairs take, and which no ranking of points finds:
+// only the polish tells which of the points leads there.
+constexpr u64 kNearSamples = 100;
+constexpr real kNearReach = 2;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -663,7 +672,11 @@ class Search {
     }
     if (terms_ > 1 && model_.SamplesPairs() && !fits->empty()) {
       SeparableFit fit = fits->front();
-      if (SamplePairs(&fit)) fits->insert(fits->begin(), std::move(fit));
+      const bool pairs = SamplePairs(&fit);
+      if (SampleNear(&fit) || pairs) {
+        Relocate(&fit);
+        fits->insert(fits->begin(), std::move(fit));
+      }
     }
     return ZQ_OK;
   }
@@ -1140,8 +1153,7 @@ class Search {
   // The samples of each pair of terms k < l (kPairSamples): their own parameters at the points of
   // a Halton sequence over the box of their grids, the rest held where the fit has them; the
   // kSampleQuick best points of distinct squares polished (PolishBrieflyBetters). A better fit
-  // replaces the fit, and the next pairs are sampled about it; where the samples bettered the fit,
-  // it is moved again (Relocate). True then.
+  // replaces the fit, and the next pairs are sampled about it; true then.
   bool SamplePairs(SeparableFit* fit) {
     bool bettered = false;
     for (u64 k = 0; k < terms_; ++k)
@@ -1173,8 +1185,19 @@ class Search {
         for (Kept& point : points) starts.push_back(std::move(point.theta));
         if (PolishBrieflyBetters(starts, kSamplePolished, fit)) bettered = true;
       }
-    if (bettered) Relocate(fit);
     return bettered;
+  }
+
+  // The samples about the fit (kNearSamples): every parameter of theta moved by up to kNearReach
+  // at the points of a Halton sequence (none with more parameters than it has bases), each
+  // polished (PolishBrieflyBetters). A better fit replaces the fit; true then.
+  bool SampleNear(SeparableFit* fit) {
+    if (dims_ > std::size(kHaltonBases)) return false;
+    std::vector<std::vector<real>> starts(kNearSamples, fit->theta);
+    for (u64 i = 0; i < kNearSamples; ++i)
+      for (u64 j = 0; j < dims_; ++j)
+        starts[i][j] += kNearReach * (2 * Halton(i + 1, kHaltonBases[j]) - 1);
+    return PolishBrieflyBetters(starts, kSamplePolished, fit);
   }
 
   // Moves of one term at a time: term k's own parameters over their grids (kRelocationDensity of
