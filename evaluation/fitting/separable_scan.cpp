@@ -670,10 +670,11 @@ class Search {
       fits->insert(fits->begin(), moved.begin(), moved.end());
       std::stable_sort(fits->begin(), fits->end(), order);
     }
-    if (terms_ > 1 && model_.SamplesPairs() && !fits->empty()) {
+    if (terms_ > 1 && model_.SamplesBestFit() && !fits->empty()) {
       SeparableFit fit = fits->front();
-      const bool pairs = SamplePairs(&fit);
-      if (SampleNear(&fit) || pairs) {
+      bool bettered = SamplePairs(&fit);
+      if (SampleNear(&fit)) bettered = true;
+      if (bettered) {
         Relocate(&fit);
         fits->insert(fits->begin(), std::move(fit));
       }

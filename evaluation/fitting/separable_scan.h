@@ -65,10 +65,10 @@ class SeparableModel {
   // moves of the terms end, it moves again over its own grids denser than the scan's finest.
   // False by default.
   virtual bool FineMoves(u64) const { return false; }
-  // True where the search samples each pair of terms and about its best fit once the moves of its
-  // best fits end (a search that only seeds one of more terms may leave that out). True by
-  // default.
-  virtual bool SamplesPairs() const { return true; }
+  // True where the search samples about its best fit (each pair of terms, and every parameter at
+  // once) once the moves of its best fits end (a search that only seeds one of more terms may leave
+  // that out). True by default.
+  virtual bool SamplesBestFit() const { return true; }
   // Terms k < j of one shape, which the scan takes in one order only.
   virtual bool Alike(u64 k, u64 j) const = 0;
 };
@@ -110,7 +110,7 @@ void AppendUniform(real low, real high, real spacing, real density, std::vector<
 // them (the terms polished at each point of their grids), from its terms' mirror points and from
 // trades of two terms' correlation times (MirrorPoints), the terms the model names (FineMoves) are
 // moved over finer grids, and, with three terms or more, each term of one parameter of its own is
-// moved together with the shared parameters. Last, where the model asks (SamplesPairs), each pair
+// moved together with the shared parameters. Last, where the model asks (SamplesBestFit), each pair
 // of terms of the best fit is sampled at the points of a Halton sequence over the box of its grids,
 // the rest held, and so is every parameter at once about the best fit, each polished from its best
 // samples; a fit that betters the best is moved again.

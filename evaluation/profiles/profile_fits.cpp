@@ -140,8 +140,8 @@ void AutomaticTermStarts(u32 selector, u64 n, const real* x, const real* y, u64 
 // Cole-Cole alpha as they are, Solomon's delta, which runs over decades of both signs, as asinh
 // delta. A term is placed by its halfway argument, a Solomon term also by its dispersions at
 // u = 1/|1 - delta|, 1 and 1/|1 + delta|. With whole (the search of every term), its Solomon
-// terms move over finer grids where the moves end (FineMoves) and its pairs of terms are sampled
-// (SamplesPairs).
+// terms move over finer grids where the moves end (FineMoves) and its best fit is sampled about
+// (SamplesBestFit: its pairs of terms, and every parameter at once).
 class ProfileScan : public SeparableModel {
  public:
   ProfileScan(u32 selector, u64 n, const real* x, u64 N, const u32* kinds, bool whole)
@@ -248,7 +248,7 @@ class ProfileScan : public SeparableModel {
   // A Solomon term: its grid of tau spans the outer dispersions of every eta, and they shift fast
   // with eta, so that its valleys can lie between the points of the moves' grids.
   bool FineMoves(u64 k) const override { return whole_ && kinds_[k] == PROFILE_TERM_SOLOMON; }
-  bool SamplesPairs() const override { return whole_; }
+  bool SamplesBestFit() const override { return whole_; }
 
   // A term's third parameter from the units of its grid, and back.
   static real Third(u32 kind, real searched) {
@@ -314,8 +314,8 @@ struct TermSearch {
     for (u64 k = 0; k < kinds.size(); ++k)
       if (terms >> k & 1) listed.push_back(kinds[k]);
     // Only the search of all the terms moves its Solomon terms over finer grids (FineMoves) and
-    // samples its pairs of terms (SamplesPairs), the dearest of the moves: the fits of fewer terms
-    // only seed it.
+    // samples about its best fit (SamplesBestFit), the dearest of the moves: the fits of fewer
+    // terms only seed it.
     const bool whole = terms == (u64{1} << kinds.size()) - 1;
     ProfileScan scan(selector, points.n, x, listed.size(), listed.data(), whole);
     std::vector<std::vector<real>> starts = own;
