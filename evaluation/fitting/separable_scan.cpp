@@ -2,7 +2,7 @@
 // at every point of the nonlinear parameters, a scan over their grids within a budget, the
 // simplex in the nonlinear parameters from the best points of distinct valleys, moves of the
 // best fits' terms one at a time (each over its own grids, then Levenberg-Marquardt), and
-// samples of the best fit's pairs of terms and about the best fit.
+// samples of the best fit's pairs of terms, about the best fit and over the box of every grid.
 #include "evaluation/fitting/separable_scan.h"
 
 #include <algorithm>
@@ -144,6 +144,18 @@ constexpr u64 kSamplePolished = 6;
 // only the polish tells which of the points leads there.
 constexpr u64 kNearSamples = 100;
 constexpr real kNearReach = 2;
+// Last, every nonlinear parameter at once is sampled over the box of the scan's grids at
+// kBoxSamples points of a Halton sequence (from point kHaltonSkip on: its first points in the
+// larger bases rise together along a line), every term's correlation time over the narrowest box
+// of the terms' (a term of a flat or a steep shape has a grid of correlation times far wider than
+// the points' window, which would spread the samples thin where every term lies). The
+// kBoxPolished best points of distinct squares are each polished to the end: some valleys need
+// every term placed afresh at once (two terms trading their roles while a third moves in), and
+// their floors show only at the end of the polish (a brief polish of each, the best few to the
+// end, reaches fewer of them).
+constexpr u64 kBoxSamples = 2000;
+constexpr u64 kBoxPolished = 30;
+constexpr u64 kHaltonSkip = 1000;
 // Up to this many grids a scan point's neighbours are all the points around it, diagonals too.
 constexpr u64 kWholeNeighbourhood = 2;
 // Scores of up to this many scan points stand in an array.
@@ -674,6 +686,7 @@ class Search {
       SeparableFit fit = fits->front();
       bool bettered = SamplePairs(&fit);
       if (SampleNear(&fit)) bettered = true;
+      if (SampleBox(&fit)) bettered = true;
       if (bettered) {
         Relocate(&fit);
         fits->insert(fits->begin(), std::move(fit));
@@ -1151,6 +1164,19 @@ class Search {
     return false;
   }
 
+  // The least and the largest value of parameter j's grid at theta as dense as the scan's finest
+  // (with the model's far values where `far`) in *low and *high; false, and neither set, when the
+  // grid has no values.
+  bool GridExtent(u64 j, const real* theta, bool far, real* low, real* high) const {
+    std::vector<real> values;
+    model_.Grid(j, theta, 1, &values);
+    if (far) model_.FarGrid(j, theta, 1, &values);
+    if (values.empty()) return false;
+    *low = *std::min_element(values.begin(), values.end());
+    *high = *std::max_element(values.begin(), values.end());
+    return true;
+  }
+
   // The samples of each pair of terms k < l (kPairSamples): their own parameters at the points of
   // a Halton sequence over the box of their grids, the rest held where the fit has them; the
   // kSampleQuick best points of distinct squares polished (PolishBrieflyBetters). A better fit
@@ -1164,13 +1190,11 @@ class Search {
         std::vector<real> low, high;
         for (u64 t : {k, l})
           for (u64 j = at_[t]; j < at_[t] + model_.Own(t); ++j) {
-            std::vector<real> values;
-            model_.Grid(j, fit->theta.data(), 1, &values);
-            model_.FarGrid(j, fit->theta.data(), 1, &values);
-            if (values.empty()) continue;
+            real a, b;
+            if (!GridExtent(j, fit->theta.data(), true, &a, &b)) continue;
             sampled.push_back(j);
-            low.push_back(*std::min_element(values.begin(), values.end()));
-            high.push_back(*std::max_element(values.begin(), values.end()));
+            low.push_back(a);
+            high.push_back(b);
           }
         if (sampled.empty() || sampled.size() > std::size(kHaltonBases)) continue;
         std::vector<Kept> points;
@@ -1199,6 +1223,42 @@ class Search {
       for (u64 j = 0; j < dims_; ++j)
         starts[i][j] += kNearReach * (2 * Halton(i + 1, kHaltonBases[j]) - 1);
     return PolishBrieflyBetters(starts, kSamplePolished, fit);
+  }
+
+  // The samples of every parameter at once over the box of the scan's grids (kBoxSamples), the
+  // correlation times over the narrowest box of the terms' (none with more parameters than the
+  // sequence has bases); the kBoxPolished best points of distinct squares each polished to the
+  // end. A better fit replaces the fit; true then.
+  bool SampleBox(SeparableFit* fit) {
+    if (dims_ > std::size(kHaltonBases)) return false;
+    std::vector<real> low = fit->theta, high = fit->theta;
+    for (u64 j = 0; j < dims_; ++j) GridExtent(j, fit->theta.data(), false, &low[j], &high[j]);
+    u64 narrowest = dims_;
+    for (u64 k = 0; k < terms_; ++k) {
+      const u64 j = at_[k];
+      if (high[j] > low[j] &&
+          (narrowest == dims_ || high[j] - low[j] < high[narrowest] - low[narrowest]))
+        narrowest = j;
+    }
+    for (u64 k = 0; k < terms_ && narrowest < dims_; ++k) {
+      low[at_[k]] = low[narrowest];
+      high[at_[k]] = high[narrowest];
+    }
+    std::vector<Kept> points;
+    std::vector<real> theta = fit->theta;
+    for (u64 i = 1; i <= kBoxSamples; ++i) {
+      for (u64 j = 0; j < dims_; ++j)
+        theta[j] = low[j] + Halton(kHaltonSkip + i, kHaltonBases[j]) * (high[j] - low[j]);
+      const real squares = Score(theta.data());
+      if (std::isfinite(squares)) points.push_back(Kept{squares, theta});
+    }
+    KeepBestDistinct(kBoxPolished, &points);
+    bool bettered = false;
+    for (const Kept& point : points) {
+      theta_ = point.theta;
+      if (PolishBetters(fit)) bettered = true;
+    }
+    return bettered;
   }
 
   // Moves of one term at a time: term k's own parameters over their grids (kRelocationDensity of

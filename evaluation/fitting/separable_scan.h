@@ -66,8 +66,8 @@ class SeparableModel {
   // False by default.
   virtual bool FineMoves(u64) const { return false; }
   // True where the search samples about its best fit (each pair of terms, and every parameter at
-  // once) once the moves of its best fits end (a search that only seeds one of more terms may leave
-  // that out). True by default.
+  // once, about it and over the whole box of the grids) once the moves of its best fits end (a
+  // search that only seeds one of more terms may leave that out). True by default.
   virtual bool SamplesBestFit() const { return true; }
   // Terms k < j of one shape, which the scan takes in one order only.
   virtual bool Alike(u64 k, u64 j) const = 0;
@@ -112,7 +112,8 @@ void AppendUniform(real low, real high, real spacing, real density, std::vector<
 // moved over finer grids, and, with three terms or more, each term of one parameter of its own is
 // moved together with the shared parameters. Last, where the model asks (SamplesBestFit), each pair
 // of terms of the best fit is sampled at the points of a Halton sequence over the box of its grids,
-// the rest held, and so is every parameter at once about the best fit, each polished from its best
+// the rest held, and so is every parameter at once about the best fit and over the box of every
+// grid (the correlation times over the narrowest of the terms' boxes), each polished from its best
 // samples; a fit that betters the best is moved again.
 // At every theta the offset and the amplitudes are those of least squares (non-negative ones with
 // points.positive; a term whose column adds nothing to the others' gets 0), and a column that is

@@ -141,7 +141,7 @@ void AutomaticTermStarts(u32 selector, u64 n, const real* x, const real* y, u64 
 // delta. A term is placed by its halfway argument, a Solomon term also by its dispersions at
 // u = 1/|1 - delta|, 1 and 1/|1 + delta|. With whole (the search of every term), its Solomon
 // terms move over finer grids where the moves end (FineMoves) and its best fit is sampled about
-// (SamplesBestFit: its pairs of terms, and every parameter at once).
+// (SamplesBestFit: its pairs of terms, and every parameter at once, about it and over the box).
 class ProfileScan : public SeparableModel {
  public:
   ProfileScan(u32 selector, u64 n, const real* x, u64 N, const u32* kinds, bool whole)

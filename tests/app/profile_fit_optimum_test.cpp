@@ -47,7 +47,7 @@ class ProfileFitOptimum : public ProfileSession {
 // of one to three multi-term profile terms (BPP, Lorentz, stretched Lorentz, Solomon, Cole-Cole),
 // exact or with 0.5 % to 3 % noise, |eta| from 0.1 to 5000 of both signs, the dispersions from a
 // tenth of the first frequency to ten times the last, 5 to 40 points over 1.3 to 4 decades, in four
-// pairs of units of x and y, some with the offset held; then 62 of a wider sweep whose optimum a
+// pairs of units of x and y, some with the offset held; then 69 of a wider sweep whose optimum a
 // search easily misses for another valley (one to three Solomon terms, two and three multi-term
 // profile terms; among these, exact profiles whose exact fit needs a Solomon term with eta of the
 // other sign than a near fit has, two that a search loses when it tries that too early, two whose
@@ -63,21 +63,26 @@ class ProfileFitOptimum : public ProfileSession {
 // of its shape, a stretched-Lorentz exponent beyond its grid, two terms that reach it only
 // together, one of them exact), and three whose optimum needs every term moved a little at once
 // (one of them exact, whose optimum has two terms of one shape close together where a near fit has
-// one). Their optimum comes from scipy.optimize.least_squares on the residuals with the offset and
-// amplitudes projected out (linear least squares; non-negative ones for the multi-term fit), from
-// 20000 random points (three times 100000 for the sweep's, and for seven of them starts in the
-// valleys that other searches found, steps and poles of the multi-term shapes among them), a dense
-// grid and the profile's own parameters; profiles that two sets of parameters meet within 1e-9 of
-// their range (which the Solomon fit refuses) and multi-term optima that give a term no amplitude
-// are not among them. Every fit answers "completed" with the optimum's RMS (relative for the
-// multi-term fit, which minimizes those) within 1 %, or, on an exact profile, within 1e-6 of the
-// values' range (relative: 1e-6); where the optimum has a term so far beyond the points that they
-// show only its tail or the start of its dispersion, or a term whose whole change falls between two
-// neighbouring points or at one ("limit": the squares fall without end as its parameters run off),
-// the fit refuses the points so.
+// one), and seven whose optimum needs every term placed afresh at once, which only samples of every
+// parameter over the whole box reach (an exact one whose fit has two terms trading their roles
+// while a third moves in, three Solomon terms with a negative amplitude, a Cole-Cole term at a pole
+// and a stretched-Lorentz exponent of -8, two that a near fit left refused for a term the points do
+// not fix, and one whose lower fit has a term whose whole change falls between two points, which
+// the near fit answered as completed). Their optimum comes from scipy.optimize.least_squares on the
+// residuals with the offset and amplitudes projected out (linear least squares; non-negative ones
+// for the multi-term fit), from 20000 random points (three times 100000 for the sweep's, and for
+// seven of them starts in the valleys that other searches found, steps and poles of the multi-term
+// shapes among them), a dense grid and the profile's own parameters; profiles that two sets of
+// parameters meet within 1e-9 of their range (which the Solomon fit refuses) and multi-term optima
+// that give a term no amplitude are not among them. Every fit answers "completed" with the
+// optimum's RMS (relative for the multi-term fit, which minimizes those) within 1 %, or, on an
+// exact profile, within 1e-6 of the values' range (relative: 1e-6); where the optimum has a term so
+// far beyond the points that they show only its tail or the start of its dispersion, or a term
+// whose whole change falls between two neighbouring points or at one ("limit": the squares fall
+// without end as its parameters run off), the fit refuses the points so.
 TEST_F(ProfileFitOptimum, EveryProfileReachesTheLeastSquaresOptimum) {
   const std::vector<VectorCase> table = ReadVectorTable("fits/profile_fit_optima.txt");
-  ASSERT_EQ(table.size(), 113u);
+  ASSERT_EQ(table.size(), 120u);
   for (const VectorCase& c : table) {
     const int mode = static_cast<int>(c.Field("mode")[0]);
     const int terms = static_cast<int>(c.Field("terms")[0]);
