@@ -1177,6 +1177,23 @@ class Search {
     return true;
   }
 
+  // The `kept` best points of distinct squares (KeepBestDistinct) among `count` points of a Halton
+  // sequence from its point `first` on: theta with each parameter sampled[d] at low[d] plus the
+  // point's coordinate d times high[d] - low[d], the rest as theta has them.
+  std::vector<Kept> BestSamples(std::vector<real> theta, const std::vector<u64>& sampled,
+                                const std::vector<real>& low, const std::vector<real>& high,
+                                u64 first, u64 count, u64 kept) {
+    std::vector<Kept> points;
+    for (u64 i = first; i < first + count; ++i) {
+      for (u64 d = 0; d < sampled.size(); ++d)
+        theta[sampled[d]] = low[d] + Halton(i, kHaltonBases[d]) * (high[d] - low[d]);
+      const real squares = Score(theta.data());
+      if (std::isfinite(squares)) points.push_back(Kept{squares, theta});
+    }
+    KeepBestDistinct(kept, &points);
+    return points;
+  }
+
   // The samples of each pair of terms k < l (kPairSamples): their own parameters at the points of
   // a Halton sequence over the box of their grids, the rest held where the fit has them; the
   // kSampleQuick best points of distinct squares polished (PolishBrieflyBetters). A better fit
@@ -1197,17 +1214,10 @@ class Search {
             high.push_back(b);
           }
         if (sampled.empty() || sampled.size() > std::size(kHaltonBases)) continue;
-        std::vector<Kept> points;
-        std::vector<real> theta = fit->theta;
-        for (u64 i = 1; i <= kPairSamples; ++i) {
-          for (u64 d = 0; d < sampled.size(); ++d)
-            theta[sampled[d]] = low[d] + Halton(i, kHaltonBases[d]) * (high[d] - low[d]);
-          const real squares = Score(theta.data());
-          if (std::isfinite(squares)) points.push_back(Kept{squares, theta});
-        }
-        KeepBestDistinct(kSampleQuick, &points);
         std::vector<std::vector<real>> starts;
-        for (Kept& point : points) starts.push_back(std::move(point.theta));
+        for (Kept& point :
+             BestSamples(fit->theta, sampled, low, high, 1, kPairSamples, kSampleQuick))
+          starts.push_back(std::move(point.theta));
         if (PolishBrieflyBetters(starts, kSamplePolished, fit)) bettered = true;
       }
     return bettered;
@@ -1231,6 +1241,8 @@ class Search {
   // end. A better fit replaces the fit; true then.
   bool SampleBox(SeparableFit* fit) {
     if (dims_ > std::size(kHaltonBases)) return false;
+    std::vector<u64> every(dims_);
+    for (u64 j = 0; j < dims_; ++j) every[j] = j;
     std::vector<real> low = fit->theta, high = fit->theta;
     for (u64 j = 0; j < dims_; ++j) GridExtent(j, fit->theta.data(), false, &low[j], &high[j]);
     u64 narrowest = dims_;
@@ -1244,17 +1256,9 @@ class Search {
       low[at_[k]] = low[narrowest];
       high[at_[k]] = high[narrowest];
     }
-    std::vector<Kept> points;
-    std::vector<real> theta = fit->theta;
-    for (u64 i = 1; i <= kBoxSamples; ++i) {
-      for (u64 j = 0; j < dims_; ++j)
-        theta[j] = low[j] + Halton(kHaltonSkip + i, kHaltonBases[j]) * (high[j] - low[j]);
-      const real squares = Score(theta.data());
-      if (std::isfinite(squares)) points.push_back(Kept{squares, theta});
-    }
-    KeepBestDistinct(kBoxPolished, &points);
     bool bettered = false;
-    for (const Kept& point : points) {
+    for (const Kept& point :
+         BestSamples(fit->theta, every, low, high, kHaltonSkip + 1, kBoxSamples, kBoxPolished)) {
       theta_ = point.theta;
       if (PolishBetters(fit)) bettered = true;
     }
